@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Configures and builds one build: release (default) or asan.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+kind=${1:-release}
+jobs=${JOBS:-$(nproc)}
+case "$kind" in
+    release) cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release >/dev/null ;;
+    asan) cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRACER_SANITIZE=ON -DRACER_BENCH=OFF >/dev/null ;;
+    *) echo "unknown build '$kind' (release or asan)" >&2; exit 2 ;;
+esac
+cmake --build "build/$kind" -j "$jobs"
