@@ -1,0 +1,22 @@
+#pragma once
+#include <string>
+
+namespace Vantorel::Common {
+
+// The persisted keys the game reads and writes.
+struct PlayerDataTags {
+    static inline const std::string AvatarName = "AvatarName";
+    static inline const std::string Music = "Music";
+    static inline const std::string SFX = "SFX";
+    static inline const std::string ByPassRewardedAd = "ByPassRewardedAd";
+    static inline const std::string PlayerEneteredAName = "PlayerEneteredAName";
+    static inline const std::string SessionCount = "SessionCount";
+    static inline const std::string PlayerBestScore = "PlayerBestScore";
+    static inline const std::string CoinCount = "CoinCount";
+    static inline const std::string GamePlayedCount = "GamePlayedCount";
+    static inline const std::string GamePlayCountToInterstitial = "GamePlayCountToInterstitial";
+    static inline const std::string PlayerName = "PlayerName";
+    static inline const std::string CurrentVersion = "CurrentVersion";
+};
+
+}  // namespace Vantorel::Common

@@ -1,0 +1,16 @@
+#pragma once
+
+namespace Vantorel::Common {
+
+enum class SoundNames : int {
+    ButtonClick1 = 0,
+    ButtonClick2 = 1,
+    CoinCollect = 2,
+    Music = 3,
+    AvatarBought = 4,
+    CarImpactWithItems = 5,
+    PowerupTaken = 6,
+    Crash = 7,
+};
+
+}  // namespace Vantorel::Common
