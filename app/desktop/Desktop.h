@@ -1,0 +1,55 @@
+#pragma once
+// The desktop front end's one entry point. This header includes no window, GL, audio or UI
+// library, so the program's main() can include it in every build.
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Engine {
+class Scene;
+}
+
+namespace Desktop {
+
+// A developer panel drawn over the game (the debug log, the tuning panel): F1 toggles the first,
+// F2 the second. `draw` runs inside the UI frame while the panel is open.
+struct DeveloperPanel {
+    std::string name;
+    std::function<void(Engine::Scene&)> draw;
+};
+
+struct DesktopOptions {
+    int windowWidth = 540;  // portrait by default
+    int windowHeight = 960;
+    bool fullscreen = false;
+
+    // With a file: run `frames` frames at the target frame step as fast as they draw, save the
+    // last one as a PNG and exit. Without a file, `frames` > 0 runs that many frames in real time
+    // and exits (0: until the window closes).
+    std::string screenshotPath;
+    int frames = 0;
+
+    std::optional<std::uint64_t> seed;  // seeds Engine::Random before the scene is built
+    bool autopilot = false;             // shown on screen; the scene builder installs the driver
+
+    // Scripted input for tests and demos, e.g. "30:click PlayButton; 60:swipe up; 200:key escape".
+    std::string inputScript;
+
+    // Builds the scene to run (called once the window exists, before Begin). Empty: the front
+    // end's own demo scene.
+    std::function<void(Engine::Scene&)> buildScene;
+    // Runs before every frame's tick (for example an autopilot feeding the scene's input).
+    std::function<void(Engine::Scene&)> beforeFrame;
+    std::vector<DeveloperPanel> panels;
+};
+
+// Opens the window, runs the scene until the window closes (or the frames are done) and returns
+// the process exit code: 0 on success, 1 when the front end could not start.
+int RunDesktop(const DesktopOptions& options);
+
+// True when this build contains the desktop front end.
+bool DesktopAvailable();
+
+}  // namespace Desktop

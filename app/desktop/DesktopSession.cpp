@@ -1,0 +1,226 @@
+#include "app/desktop/DesktopSession.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+#include <imgui.h>
+#include <imgui_impl_opengl3.h>
+#include <imgui_impl_sdl.h>
+
+#include <algorithm>
+#include <ctime>
+
+#include "app/desktop/AudioPlayer.h"
+#include "app/desktop/DemoScene.h"
+#include "app/desktop/Fonts.h"
+#include "app/desktop/InputMapper.h"
+#include "app/desktop/InputScript.h"
+#include "app/desktop/RenderList.h"
+#include "app/desktop/SceneGatherer.h"
+#include "app/desktop/SceneRenderer.h"
+#include "app/desktop/Screenshot.h"
+#include "app/desktop/UiDrawer.h"
+#include "app/desktop/Window.h"
+#include "platform/core/Random.h"
+#include "platform/core/Scene.h"
+#include "platform/log/Console.h"
+
+namespace Desktop {
+namespace {
+
+double ThreadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+double Seconds(std::uint64_t ticks) {
+    return static_cast<double>(ticks) / static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+}  // namespace
+
+DesktopSession::DesktopSession(DesktopOptions options) : options_(std::move(options)) {}
+
+DesktopSession::~DesktopSession() {
+    // The scene goes before the sound and the GL objects that mirror it.
+    scene_.reset();
+    audio_.reset();
+    if (imguiReady_) {
+        ImGui_ImplOpenGL3_Shutdown();
+        ImGui_ImplSDL2_Shutdown();
+        ImGui::DestroyContext();
+    }
+    renderer_.reset();
+    window_.reset();
+    SDL_Quit();
+}
+
+bool DesktopSession::Open() {
+    window_ = std::make_unique<Window>();
+    if (!window_->Open("Racer", options_.windowWidth, options_.windowHeight, options_.fullscreen)) return false;
+
+    renderer_ = std::make_unique<SceneRenderer>();
+    if (!renderer_->Init()) return false;
+    gatherer_ = std::make_unique<SceneGatherer>();
+    renderList_ = std::make_unique<RenderList>();
+    renderList_->items.reserve(4096);
+    renderList_->particles.reserve(4096);
+
+    IMGUI_CHECKVERSION();
+    ImGui::CreateContext();
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;  // panels do not leave files behind
+    ImGui::StyleColorsDark();
+    ImGui_ImplSDL2_InitForOpenGL(window_->Handle(), window_->GlContext());
+    ImGui_ImplOpenGL3_Init("#version 330 core");
+    imguiReady_ = true;
+    fonts_ = std::make_unique<Fonts>();
+    fonts_->Load(1.0f);
+    ui_ = std::make_unique<UiDrawer>(*fonts_);
+
+    audio_ = std::make_unique<AudioPlayer>();
+    audio_->Open();
+
+    inputMapper_ = std::make_unique<InputMapper>();
+    script_ = std::make_unique<InputScript>();
+    if (!options_.inputScript.empty() && !script_->Parse(options_.inputScript)) return false;
+
+    if (options_.seed) Engine::Random::Seed(*options_.seed);
+    scene_ = std::make_unique<Engine::Scene>();
+    FollowWindowSize();
+    if (options_.buildScene)
+        options_.buildScene(*scene_);
+    else
+        BuildDemoScene(*scene_);
+    if (!scene_->HasBegun()) scene_->Begin();
+    SDL_StartTextInput();
+    lastFrame_ = SDL_GetPerformanceCounter();
+    return true;
+}
+
+void DesktopSession::FollowWindowSize() {
+    const int w = window_->Width(), h = window_->Height();
+    int pointsW = 0, pointsH = 0;
+    SDL_GetWindowSize(window_->Handle(), &pointsW, &pointsH);
+    inputMapper_->SetDrawableSize(w, h);
+    inputMapper_->SetScale(pointsW > 0 ? static_cast<float>(w) / static_cast<float>(pointsW) : 1.0f,
+                           pointsH > 0 ? static_cast<float>(h) / static_cast<float>(pointsH) : 1.0f);
+    width_ = w;
+    height_ = h;
+}
+
+void DesktopSession::PollEvents() {
+    ImGuiIO& io = ImGui::GetIO();
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        ImGui_ImplSDL2_ProcessEvent(&event);
+        if (event.type == SDL_QUIT) quit_ = true;
+        if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE) quit_ = true;
+        if (event.type == SDL_KEYDOWN && event.key.repeat == 0) {
+            const SDL_Keycode key = event.key.keysym.sym;
+            if (key == SDLK_F11) window_->ToggleFullscreen();
+            if (key == SDLK_F1) panelOpen_[0] = !panelOpen_[0];
+            if (key == SDLK_F2) panelOpen_[1] = !panelOpen_[1];
+        }
+        // An open developer panel under the pointer (or with a text field) keeps its input.
+        const bool mouseEvent = event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP ||
+                                event.type == SDL_MOUSEWHEEL;
+        const bool keyEvent = event.type == SDL_KEYDOWN || event.type == SDL_KEYUP || event.type == SDL_TEXTINPUT;
+        if ((mouseEvent && io.WantCaptureMouse) || (keyEvent && io.WantTextInput)) continue;
+        inputMapper_->Handle(event, scene_->input());
+    }
+    FollowWindowSize();
+}
+
+float DesktopSession::FrameStep() const {
+    const int target = 60;
+    return 1.0f / static_cast<float>(std::max(target, 1));
+}
+
+void DesktopSession::Pace(std::uint64_t frameStart) {
+    if (unpaced_) return;
+    const int target = 60;
+    if (target <= 0) return;
+    const double budget = 1.0 / target;
+    for (;;) {
+        const double spent = Seconds(SDL_GetPerformanceCounter() - frameStart);
+        if (spent >= budget) break;
+        const double left = budget - spent;
+        if (left > 0.002) SDL_Delay(static_cast<Uint32>((left - 0.001) * 1000.0));
+    }
+}
+
+void DesktopSession::DrawFrame() {
+    const float aspect = height_ > 0 ? static_cast<float>(width_) / static_cast<float>(height_) : 1.0f;
+    gatherer_->Gather(*scene_, aspect, *renderList_);
+    renderer_->Draw(*renderList_, width_, height_);
+
+    ImGui_ImplOpenGL3_NewFrame();
+    ImGui_ImplSDL2_NewFrame();
+    ImGui::NewFrame();
+    ui_->Draw(*scene_, width_, height_, *inputMapper_);
+    for (std::size_t i = 0; i < 2; ++i) {
+        if (!panelOpen_[i]) continue;
+        if (i < options_.panels.size() && options_.panels[i].draw) {
+            options_.panels[i].draw(*scene_);
+        } else {
+            ImGui::SetNextWindowPos(ImVec2(12.0f, 12.0f + 90.0f * static_cast<float>(i)), ImGuiCond_FirstUseEver);
+            if (ImGui::Begin(i == 0 ? "Debug (F1)" : "Tuning (F2)", &panelOpen_[i])) {
+                ImGui::Text("%.1f frames per second", static_cast<double>(ImGui::GetIO().Framerate));
+                ImGui::Text("%d objects", scene_->ObjectCount());
+            }
+            ImGui::End();
+        }
+    }
+    if (options_.autopilot) {
+        ImDrawList* overlay = ImGui::GetForegroundDrawList();
+        overlay->AddText(fonts_->Pick(18.0f, true), 18.0f, ImVec2(10.0f, static_cast<float>(height_) - 28.0f),
+                         IM_COL32(255, 255, 255, 200), "AUTOPILOT");
+    }
+    ImGui::Render();
+    glViewport(0, 0, width_, height_);
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+}
+
+bool DesktopSession::Frame() {
+    if (quit_) return false;
+    const std::uint64_t frameStart = SDL_GetPerformanceCounter();
+    const double cpuStart = ThreadCpuSeconds();
+    PollEvents();
+    if (quit_) return false;
+
+    const long long frame = scene_->time().frameCount;
+    if (!script_->Empty())
+        script_->Feed(frame, static_cast<float>(width_), static_cast<float>(height_), scene_->input(),
+                      [this](const std::string& name) { return ui_->FindElement(*scene_, name, width_, height_); });
+    if (options_.beforeFrame) options_.beforeFrame(*scene_);
+
+    // A fixed step when frames run unpaced (screenshots replay the same way every time);
+    // otherwise the time the last frame really took.
+    const std::uint64_t now = SDL_GetPerformanceCounter();
+    const float dt = unpaced_ ? FrameStep() : static_cast<float>(Seconds(now - lastFrame_));
+    lastFrame_ = now;
+    const std::uint64_t tickStart = SDL_GetPerformanceCounter();
+    scene_->Tick(std::max(dt, 1e-4f));
+    const std::uint64_t tickEnd = SDL_GetPerformanceCounter();
+    inputMapper_->ClearFrame();
+
+    DrawFrame();
+    audio_->Sync(*scene_);
+
+    ++stats_.frames;
+    const bool last = options_.frames > 0 && stats_.frames >= options_.frames;
+    if (last && !options_.screenshotPath.empty())
+        screenshotFailed_ = !SaveScreenshot(options_.screenshotPath, width_, height_);
+    window_->Swap();
+    const std::uint64_t frameEnd = SDL_GetPerformanceCounter();
+    Pace(frameStart);
+
+    stats_.updateSeconds += Seconds(tickEnd - tickStart);
+    stats_.renderSeconds += Seconds(frameEnd - tickEnd);
+    stats_.wallSeconds += Seconds(SDL_GetPerformanceCounter() - frameStart);
+    stats_.cpuSeconds += ThreadCpuSeconds() - cpuStart;
+    return !last;
+}
+
+}  // namespace Desktop

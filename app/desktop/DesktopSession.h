@@ -1,0 +1,80 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+
+#include "app/desktop/Desktop.h"
+
+namespace Engine {
+class Scene;
+}
+
+namespace Desktop {
+
+class Window;
+class SceneRenderer;
+class SceneGatherer;
+class UiDrawer;
+class AudioPlayer;
+class InputMapper;
+class InputScript;
+class Fonts;
+struct RenderList;
+
+// Timing of the frames run so far (for the benchmark and the closing log line).
+struct FrameStats {
+    long long frames = 0;
+    double wallSeconds = 0.0;       // from the first frame's start to the last frame's end
+    double cpuSeconds = 0.0;        // CPU time of the main thread over those frames
+    double updateSeconds = 0.0;     // of which the scene's tick
+    double renderSeconds = 0.0;     // of which drawing (3D, UI) and the buffer swap
+};
+
+// One run of the front end: the window, the scene, and every frame's input, tick, drawing and
+// sound. RunDesktop opens one and calls Frame until it returns false; the benchmark does the same.
+class DesktopSession {
+public:
+    explicit DesktopSession(DesktopOptions options);
+    ~DesktopSession();
+    DesktopSession(const DesktopSession&) = delete;
+    DesktopSession& operator=(const DesktopSession&) = delete;
+
+    // Opens the window and GL, the UI and the sound, builds the scene and begins it.
+    bool Open();
+    // Runs one frame; false once the window was closed or the requested frames are done.
+    bool Frame();
+    // Frames run as fast as they draw with a fixed step (screenshots, the benchmark).
+    void SetUnpaced(bool unpaced) { unpaced_ = unpaced; }
+
+    Engine::Scene& scene() { return *scene_; }
+    const FrameStats& stats() const { return stats_; }
+    bool screenshotFailed() const { return screenshotFailed_; }
+
+private:
+    void PollEvents();
+    void FollowWindowSize();
+    void DrawFrame();
+    void Pace(std::uint64_t frameStart);
+    float FrameStep() const;
+
+    DesktopOptions options_;
+    std::unique_ptr<Window> window_;
+    std::unique_ptr<Engine::Scene> scene_;
+    std::unique_ptr<SceneRenderer> renderer_;
+    std::unique_ptr<SceneGatherer> gatherer_;
+    std::unique_ptr<RenderList> renderList_;
+    std::unique_ptr<Fonts> fonts_;
+    std::unique_ptr<UiDrawer> ui_;
+    std::unique_ptr<AudioPlayer> audio_;
+    std::unique_ptr<InputMapper> inputMapper_;
+    std::unique_ptr<InputScript> script_;
+    bool imguiReady_ = false;
+    bool quit_ = false;
+    bool unpaced_ = false;
+    bool screenshotFailed_ = false;
+    bool panelOpen_[2] = {false, false};
+    int width_ = 0, height_ = 0;
+    std::uint64_t lastFrame_ = 0;
+    FrameStats stats_;
+};
+
+}  // namespace Desktop

@@ -1,0 +1,113 @@
+#include "app/desktop/InputMapper.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+
+namespace Desktop {
+
+const char* InputMapper::KeyName(int key) {
+    switch (key) {
+        case SDLK_LEFT:
+        case SDLK_a: return "left";
+        case SDLK_RIGHT:
+        case SDLK_d: return "right";
+        case SDLK_UP:
+        case SDLK_w: return "up";
+        case SDLK_DOWN:
+        case SDLK_s: return "down";
+        case SDLK_ESCAPE: return "escape";
+        case SDLK_SPACE: return "space";
+        case SDLK_RETURN: return "return";
+        default: return nullptr;
+    }
+}
+
+void InputMapper::PublishTouches(Engine::Input& input) {
+    std::vector<Engine::Touch> touches;
+    touches.reserve(fingers_.size());
+    for (std::size_t i = 0; i < fingers_.size(); ++i)
+        touches.push_back({static_cast<int>(i), fingers_[i].position, fingers_[i].phase});
+    input.SetTouches(std::move(touches));
+}
+
+void InputMapper::Handle(const SDL_Event& event, Engine::Input& input) {
+    switch (event.type) {
+        case SDL_MOUSEBUTTONDOWN:
+            if (event.button.button == SDL_BUTTON_LEFT && event.button.which != SDL_TOUCH_MOUSEID) {
+                mouseHeld_ = true;
+                input.PointerDown(FromWindow(static_cast<float>(event.button.x), static_cast<float>(event.button.y)));
+            }
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (event.button.button == SDL_BUTTON_LEFT && event.button.which != SDL_TOUCH_MOUSEID && mouseHeld_) {
+                mouseHeld_ = false;
+                input.PointerUp(FromWindow(static_cast<float>(event.button.x), static_cast<float>(event.button.y)));
+            }
+            break;
+        case SDL_MOUSEMOTION:
+            if (event.motion.which != SDL_TOUCH_MOUSEID)
+                input.PointerMove(FromWindow(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)));
+            break;
+        case SDL_MOUSEWHEEL: wheel_ += static_cast<float>(event.wheel.y); break;
+        case SDL_FINGERDOWN: {
+            const Engine::Vector2 position = FromFraction(event.tfinger.x, event.tfinger.y);
+            fingers_.push_back({static_cast<long long>(event.tfinger.fingerId), position, Engine::TouchPhase::Began});
+            if (primaryFinger_ < 0 && !mouseHeld_) {
+                primaryFinger_ = static_cast<long long>(event.tfinger.fingerId);
+                input.PointerMove(position);
+                input.PointerDown(position);
+            }
+            PublishTouches(input);
+            break;
+        }
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            const long long id = static_cast<long long>(event.tfinger.fingerId);
+            const Engine::Vector2 position = FromFraction(event.tfinger.x, event.tfinger.y);
+            const bool up = event.type == SDL_FINGERUP;
+            for (Finger& f : fingers_)
+                if (f.id == id) {
+                    f.position = position;
+                    f.phase = up ? Engine::TouchPhase::Ended : Engine::TouchPhase::Moved;
+                }
+            if (id == primaryFinger_) {
+                input.PointerMove(position);
+                if (up) {
+                    input.PointerUp(position);
+                    primaryFinger_ = -1;
+                }
+            }
+            PublishTouches(input);
+            break;
+        }
+        case SDL_KEYDOWN:
+            if (event.key.repeat == 0)
+                if (const char* name = KeyName(event.key.keysym.sym)) input.KeyDown(name);
+            if (event.key.keysym.sym == SDLK_BACKSPACE) ++backspaces_;
+            if (event.key.keysym.sym == SDLK_RETURN || event.key.keysym.sym == SDLK_KP_ENTER) returnPressed_ = true;
+            break;
+        case SDL_KEYUP:
+            if (const char* name = KeyName(event.key.keysym.sym)) input.KeyUp(name);
+            break;
+        case SDL_TEXTINPUT: typed_ += event.text.text; break;
+        default: break;
+    }
+}
+
+void InputMapper::ClearFrame() {
+    typed_.clear();
+    wheel_ = 0.0f;
+    backspaces_ = 0;
+    returnPressed_ = false;
+    // Fingers that ended leave the list; the rest are stationary until they move again.
+    fingers_.erase(std::remove_if(fingers_.begin(), fingers_.end(),
+                                  [](const Finger& f) {
+                                      return f.phase == Engine::TouchPhase::Ended ||
+                                             f.phase == Engine::TouchPhase::Canceled;
+                                  }),
+                   fingers_.end());
+    for (Finger& f : fingers_) f.phase = Engine::TouchPhase::Stationary;
+}
+
+}  // namespace Desktop

@@ -1,0 +1,56 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "platform/core/Math.h"
+#include "platform/input/Input.h"
+
+union SDL_Event;
+
+namespace Desktop {
+
+// Turns SDL events into the engine's input: the left mouse button or the first finger is the
+// primary pointer (pixels of the drawable, y upwards); arrow keys and W A S D are "left",
+// "right", "up" and "down"; Escape is "escape". Typed text and wheel steps are kept for the UI.
+class InputMapper {
+public:
+    // Window points to drawable pixels (they differ on high-density screens).
+    void SetScale(float x, float y) { scaleX_ = x; scaleY_ = y; }
+    void SetDrawableSize(int width, int height) {
+        width_ = static_cast<float>(width);
+        height_ = static_cast<float>(height);
+    }
+
+    // Feeds `input` with the pointer, touch and key events; keeps text, wheel and editing keys.
+    void Handle(const SDL_Event& event, Engine::Input& input);
+    // Per frame: what the UI reads and then clears.
+    const std::string& TypedText() const { return typed_; }
+    float WheelSteps() const { return wheel_; }
+    bool BackspacePressed() const { return backspaces_ > 0; }
+    int Backspaces() const { return backspaces_; }
+    bool ReturnPressed() const { return returnPressed_; }
+    void ClearFrame();
+
+    static const char* KeyName(int sdlKeycode);  // null for keys the game does not name
+
+private:
+    Engine::Vector2 FromWindow(float x, float y) const { return {x * scaleX_, height_ - y * scaleY_}; }
+    Engine::Vector2 FromFraction(float x, float y) const { return {x * width_, (1.0f - y) * height_}; }
+    void PublishTouches(Engine::Input& input);
+
+    float scaleX_ = 1.0f, scaleY_ = 1.0f, width_ = 0.0f, height_ = 0.0f;
+    long long primaryFinger_ = -1;
+    bool mouseHeld_ = false;
+    struct Finger {
+        long long id;
+        Engine::Vector2 position;
+        Engine::TouchPhase phase;
+    };
+    std::vector<Finger> fingers_;
+    std::string typed_;
+    float wheel_ = 0.0f;
+    int backspaces_ = 0;
+    bool returnPressed_ = false;
+};
+
+}  // namespace Desktop

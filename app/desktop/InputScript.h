@@ -1,0 +1,52 @@
+#pragma once
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/core/Math.h"
+
+namespace Engine {
+class Input;
+}
+
+namespace Desktop {
+
+// Timed input for tests and demos, fed into the engine's input exactly like the mouse and the
+// keyboard: "FRAME:ACTION" entries separated by ';'. Actions:
+//   click NAME              press and release on the centre of the UI element named NAME
+//   tap X Y                 press and release at X, Y (fractions of the screen, y upwards)
+//   swipe up|down|left|right   a quick drag across a fifth of the screen from its centre
+//   key NAME                press and release a named key ("up", "escape", ...)
+class InputScript {
+public:
+    // The screen rectangle (min, max corners, pixels, y upwards) of a UI element by name.
+    using ElementFinder = std::function<std::optional<Engine::Vector4>(const std::string& name)>;
+
+    // False with a console error naming the entry that does not parse.
+    bool Parse(const std::string& text);
+    bool Empty() const { return steps_.empty(); }
+    // Feeds what happens in `frame`; `width` and `height` are the screen in pixels.
+    void Feed(long long frame, float width, float height, Engine::Input& input, const ElementFinder& find);
+    // The frame after the last scripted input.
+    long long LastFrame() const;
+
+private:
+    enum class Kind { Click, Tap, Swipe, Key };
+    struct Step {
+        long long frame = 0;
+        Kind kind = Kind::Tap;
+        std::string argument;
+        Engine::Vector2 point{0.5f, 0.5f};
+    };
+    std::vector<Step> steps_;
+    struct Pending {
+        long long frame;
+        int action;  // 0 move, 1 up, 2 key up
+        Engine::Vector2 position;
+        std::string key;
+    };
+    std::vector<Pending> pending_;
+};
+
+}  // namespace Desktop

@@ -1,0 +1,67 @@
+#pragma once
+#include <vector>
+
+#include "app/desktop/ShapeMeshes.h"
+#include "platform/core/Math.h"
+
+namespace Desktop {
+
+// How a surface is shaded.
+enum class SurfaceKind : int {
+    Lit = 0,       // sun, sky light, shadows, a little shine
+    Emissive = 1,  // its own colour at full strength (lights, screens); still fogged
+    Road = 2,      // lit asphalt with lane markings painted along the road (world x)
+};
+
+struct RenderItem {
+    Engine::Matrix4 model{1.0f};
+    Engine::Vector4 color{1.0f};
+    MeshShape shape = MeshShape::Box;
+    SurfaceKind surface = SurfaceKind::Lit;
+    bool castShadows = true;
+    bool receiveShadows = true;
+};
+
+// A camera-facing particle; with a stretch it is drawn as a streak from `position` to
+// `position + stretch`.
+struct ParticleItem {
+    Engine::Vector3 position{0.0f};
+    float size = 0.1f;
+    Engine::Vector4 color{1.0f};
+    Engine::Vector3 stretch{0.0f};
+};
+
+// The painted lines of the road: the z of each line between lanes (dashed) and of the two road
+// edges (solid).
+struct RoadMarkings {
+    std::vector<float> laneLinesZ;
+    float edgeLeftZ = 0.0f;
+    float edgeRightZ = 0.0f;
+    bool valid = false;
+};
+
+// What one frame draws in 3D, gathered from the scene. Its vectors keep their capacity.
+struct RenderList {
+    std::vector<RenderItem> items;
+    std::vector<ParticleItem> particles;
+    RoadMarkings road;
+
+    Engine::Matrix4 view{1.0f};        // world to GL eye space
+    Engine::Matrix4 projection{1.0f};  // GL clip space
+    Engine::Vector3 cameraPosition{0.0f};
+    Engine::Vector3 cameraForward{0.0f, 0.0f, 1.0f};
+    float farClip = 1000.0f;
+    bool hasCamera = false;
+    bool shadows = true;
+    float time = 0.0f;
+
+    void Clear() {
+        items.clear();
+        particles.clear();
+        road.laneLinesZ.clear();
+        road.valid = false;
+        hasCamera = false;
+    }
+};
+
+}  // namespace Desktop
