@@ -51,6 +51,11 @@ struct RenderList {
     Engine::Vector3 cameraPosition{0.0f};
     Engine::Vector3 cameraForward{0.0f, 0.0f, 1.0f};
     float farClip = 1000.0f;
+    Engine::Vector3 clearColor{0.24f, 0.47f, 0.85f};  // the sky overhead
+    bool fog = false;
+    Engine::Vector3 fogColor{0.78f, 0.86f, 0.95f};  // and at the horizon
+    float fogStart = 50.0f;
+    float fogEnd = 300.0f;
     bool hasCamera = false;
     bool shadows = true;
     float time = 0.0f;

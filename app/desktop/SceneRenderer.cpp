@@ -214,9 +214,8 @@ void SceneRenderer::DrawShapes(const RenderList& list, const Engine::Matrix4& li
     SetVec3(litProgram_.Uniform("uZenith"), atmosphere.zenith);
     SetVec3(litProgram_.Uniform("uHorizon"), atmosphere.horizon);
     SetVec3(litProgram_.Uniform("uGround"), atmosphere.ground);
-    const float fogEnd = std::min(atmosphere.fogEnd, list.farClip * 0.95f);
-    glUniform1f(litProgram_.Uniform("uFogStart"), std::min(atmosphere.fogStart, fogEnd * 0.5f));
-    glUniform1f(litProgram_.Uniform("uFogEnd"), fogEnd);
+    glUniform1f(litProgram_.Uniform("uFogStart"), atmosphere.fogStart);
+    glUniform1f(litProgram_.Uniform("uFogEnd"), atmosphere.fogEnd);
     glUniform1i(litProgram_.Uniform("uShadows"), list.shadows ? 1 : 0);
     glUniform1f(litProgram_.Uniform("uShadowTexel"), 1.0f / kShadowSize);
     glActiveTexture(GL_TEXTURE0);
@@ -265,8 +264,22 @@ void SceneRenderer::DrawParticles(const RenderList& list) {
     glDepthMask(GL_TRUE);
 }
 
+void SceneRenderer::SetAtmosphere(const RenderList& list) {
+    atmosphere.zenith = list.clearColor;
+    if (list.fog) {
+        atmosphere.horizon = list.fogColor;
+        atmosphere.fogStart = list.fogStart;
+        atmosphere.fogEnd = std::max(list.fogEnd, list.fogStart + 1.0f);
+    } else {
+        atmosphere.horizon = glm::mix(list.clearColor, Engine::Vector3(1.0f), 0.55f);
+        atmosphere.fogStart = list.farClip * 0.55f;
+        atmosphere.fogEnd = list.farClip * 0.98f;
+    }
+}
+
 void SceneRenderer::Draw(const RenderList& list, int width, int height) {
     if (!ready_) return;
+    SetAtmosphere(list);
     glViewport(0, 0, width, height);
     glClearColor(atmosphere.horizon.x, atmosphere.horizon.y, atmosphere.horizon.z, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);

@@ -21,19 +21,21 @@ public:
     bool Init();
     void Draw(const RenderList& list, int width, int height);
 
-    // Colours of the world around the road.
+private:
+    // The light and colours of this frame's world: the camera's clear colour overhead, its fog
+    // colour at the horizon. Without camera fog, a thin haze still hides the far clip plane.
     struct Atmosphere {
-        Engine::Vector3 zenith{0.24f, 0.47f, 0.85f};
-        Engine::Vector3 horizon{0.78f, 0.86f, 0.95f};
-        Engine::Vector3 ground{0.36f, 0.42f, 0.33f};
+        Engine::Vector3 zenith;
+        Engine::Vector3 horizon;
+        Engine::Vector3 ground{0.36f, 0.40f, 0.33f};
         Engine::Vector3 sunColor{1.0f, 0.95f, 0.86f};
-        Engine::Vector3 towardsSun{0.45f, 0.8f, 0.35f};
-        float fogStart = 60.0f;
-        float fogEnd = 260.0f;
+        Engine::Vector3 towardsSun{0.42f, 0.8f, 0.42f};
+        float fogStart = 0.0f;
+        float fogEnd = 0.0f;
     };
+    void SetAtmosphere(const RenderList& list);
     Atmosphere atmosphere;
 
-private:
     struct Instance {
         float model[16];
         float color[4];

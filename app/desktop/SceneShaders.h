@@ -75,7 +75,7 @@ void main() {
     int kind = int(vParams.x + 0.5);
 
     if (kind == 2) {
-        // Road: dashed lines between the lanes, solid lines at the edges, a faint grain.
+        // Road: dashed lines between the lanes, solid lines at the edges.
         float paint = 0.0;
         float dash = step(0.45, fract(vWorld.x / 9.0));
         for (int i = 0; i < uLaneLineCount; ++i) paint = max(paint, Line(vWorld.z, uLaneLinesZ[i], 0.09) * dash);
@@ -83,8 +83,6 @@ void main() {
             paint = max(paint, Line(vWorld.z, uRoadEdges.x, 0.12));
             paint = max(paint, Line(vWorld.z, uRoadEdges.y, 0.12));
         }
-        float grain = fract(sin(dot(floor(vWorld.xz * 3.0), vec2(12.9898, 78.233))) * 43758.5453);
-        albedo = albedo * (0.94 + 0.08 * grain);
         albedo = mix(albedo, vec3(0.95, 0.95, 0.9), paint);
     }
 
@@ -100,8 +98,8 @@ void main() {
     }
 
     float distance = length(toCamera);
-    float fog = smoothstep(uFogStart, uFogEnd, distance);
-    colour = mix(colour, uHorizon, fog * fog);
+    float fog = clamp((distance - uFogStart) / max(uFogEnd - uFogStart, 1e-3), 0.0, 1.0);
+    colour = mix(colour, uHorizon, fog);
     fragColor = vec4(colour, vColor.a);
 }
 )";

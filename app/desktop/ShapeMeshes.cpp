@@ -48,8 +48,8 @@ std::vector<Vector3> Plane() {
     constexpr int cells = 10;
     for (int i = 0; i < cells; ++i)
         for (int j = 0; j < cells; ++j) {
-            const float x0 = -5.0f + static_cast<float>(i), x1 = x0 + 1.0f;
-            const float z0 = -5.0f + static_cast<float>(j), z1 = z0 + 1.0f;
+            const float x0 = -0.5f + static_cast<float>(i) / cells, x1 = x0 + 1.0f / cells;
+            const float z0 = -0.5f + static_cast<float>(j) / cells, z1 = z0 + 1.0f / cells;
             Quad(v, {x0, 0, z0}, {x0, 0, z1}, {x1, 0, z1}, {x1, 0, z0});
         }
     return v;

@@ -5,9 +5,9 @@
 
 namespace Desktop {
 
-// The unit shapes the renderer draws, centred on their object: a box of side 1, a cylinder of
-// diameter 1 and height 1 along y, a plane of 10 x 10 on the xz plane, a sphere of diameter 1 and
-// a quad of side 1 facing -z. Positions only: the fragment stage derives flat normals.
+// The unit shapes the renderer draws, centred on the origin: a box of side 1, a cylinder of
+// diameter 1 and height 1 along y, a plane of 1 x 1 in the x-z plane, a sphere of diameter 1 and
+// a quad of side 1 in the x-y plane. Positions only: the fragment stage derives flat normals.
 enum class MeshShape { Box, Cylinder, Plane, Sphere, Quad, Count };
 
 std::vector<Engine::Vector3> BuildShapeTriangles(MeshShape shape);

@@ -1,0 +1,130 @@
+#include "app/desktop/ParticleSimulator.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "platform/core/Transform.h"
+#include "platform/render/ParticleEffect.h"
+
+namespace Desktop {
+namespace {
+
+using Engine::Vector3;
+using Engine::Vector4;
+
+// A well-mixed hash of three integers to [0, 1).
+float Hash(std::uint32_t a, std::uint32_t b, std::uint32_t salt) {
+    std::uint32_t h = a * 0x9E3779B1u ^ (b + 0x7F4A7C15u) * 0x85EBCA77u ^ salt * 0xC2B2AE3Du;
+    h ^= h >> 15;
+    h *= 0x2C1B3C6Du;
+    h ^= h >> 12;
+    h *= 0x297A2D39u;
+    h ^= h >> 15;
+    return static_cast<float>(h >> 8) / 16777216.0f;
+}
+
+Vector3 Direction(std::uint32_t play, std::uint32_t n, float upBias) {
+    const float z = std::clamp(Hash(play, n, 1) * 2.0f - 1.0f + upBias, -1.0f, 1.0f);
+    const float a = Hash(play, n, 2) * 6.2831853f;
+    const float r = std::sqrt(std::max(0.0f, 1.0f - z * z));
+    return {r * std::cos(a), z, r * std::sin(a)};
+}
+
+}  // namespace
+
+ParticleSimulator::EffectState& ParticleSimulator::StateOf(const Engine::ParticleEffect& effect) {
+    for (EffectState& s : states_)
+        if (s.effect.Get() == &effect) return s;
+    states_.push_back({Engine::Ref<const Engine::ParticleEffect>(&effect), effect.playCount(), -1.0f});
+    return states_.back();
+}
+
+void ParticleSimulator::EndFrame() {
+    states_.erase(std::remove_if(states_.begin(), states_.end(), [](const EffectState& s) { return !s.effect; }),
+                  states_.end());
+}
+
+void ParticleSimulator::Emit(const Engine::ParticleEffect& effect, float sceneTime, std::vector<ParticleItem>& out) {
+    (void)sceneTime;
+    if (effect.playCount() == 0) return;
+    EffectState& state = StateOf(effect);
+    if (state.playCount != effect.playCount()) {
+        state.playCount = effect.playCount();
+        state.stoppedAt = -1.0f;
+    }
+    const float t = effect.TimeSincePlay();
+    if (!effect.isPlaying() && state.stoppedAt < 0.0f)
+        state.stoppedAt = effect.looping ? t : std::min(t, effect.duration);
+    const float emitEnd = state.stoppedAt >= 0.0f ? state.stoppedAt : (effect.looping ? t : std::min(t, effect.duration));
+    const float lifetime = std::max(effect.lifetime, 0.01f);
+    if (t - emitEnd > lifetime) return;  // every particle has died
+
+    const Engine::Transform& transform = effect.transform();
+    const Vector3 origin = transform.position();
+    const Vector3 forward = transform.Forward();
+    const Vector3 right = transform.Right();
+    const Vector3 up = transform.Up();
+    const auto play = static_cast<std::uint32_t>(effect.playCount());
+
+    auto emitOne = [&](std::uint32_t n, float emittedAt) {
+        const float age = t - emittedAt;
+        if (age < 0.0f || age > lifetime) return;
+        const float life = age / lifetime;
+        const float jitter = Hash(play, n, 3);
+        ParticleItem p;
+        p.color = effect.color;
+        switch (effect.kind) {
+            case Engine::ParticleKind::Burst: {
+                const Vector3 velocity = Direction(play, n, 0.6f) * effect.speed * (0.45f + 0.55f * jitter);
+                p.position = origin + velocity * age + Vector3(0, -4.9f, 0) * age * age;
+                p.position.y = std::max(p.position.y, origin.y - 0.5f);
+                p.size = effect.size * (1.0f - 0.6f * life) * (0.6f + 0.8f * Hash(play, n, 4));
+                p.color.w *= 1.0f - life * life;
+                break;
+            }
+            case Engine::ParticleKind::Sparks: {
+                const Vector3 velocity = Direction(play, n, 0.8f) * effect.speed * (0.8f + 0.7f * jitter);
+                const Vector3 v = velocity + Vector3(0, -9.8f, 0) * age;
+                p.position = origin + velocity * age + Vector3(0, -4.9f, 0) * age * age;
+                p.stretch = -v * 0.04f;
+                p.size = effect.size * 0.35f;
+                p.color = Vector4(std::min(1.0f, p.color.x * 1.2f + 0.2f), std::min(1.0f, p.color.y * 1.2f + 0.1f),
+                                  p.color.z, p.color.w * (1.0f - life));
+                break;
+            }
+            case Engine::ParticleKind::Smoke: {
+                const Vector3 drift = Direction(play, n, 1.4f) * effect.speed * 0.35f;
+                p.position = origin + (drift + Vector3(0, effect.speed * 0.25f, 0)) * age;
+                p.size = effect.size * (1.0f + 2.5f * life);
+                p.color.w *= 0.6f * (1.0f - life);
+                break;
+            }
+            case Engine::ParticleKind::SpeedLines: {
+                // Streaks on a tube around the emitter's forward axis, rushing backwards past it.
+                const float angle = Hash(play, n, 5) * 6.2831853f;
+                const float radius = 1.2f + 2.6f * Hash(play, n, 6);
+                const float ahead = 6.0f + 14.0f * Hash(play, n, 7);
+                const Vector3 ring = right * (std::cos(angle) * radius) + up * (std::sin(angle) * radius * 0.7f + 0.6f);
+                p.position = origin + ring + forward * (ahead - effect.speed * age);
+                p.stretch = -forward * (0.8f + effect.speed * 0.05f);
+                p.size = effect.size * 0.25f;
+                p.color.w *= std::sin(life * 3.14159265f) * 0.8f;
+                break;
+            }
+        }
+        if (p.color.w > 0.003f && p.size > 0.0f) out.push_back(p);
+    };
+
+    int budget = kMaxPerEffect;
+    for (int i = 0; i < effect.burstCount && budget > 0; ++i, --budget) emitOne(static_cast<std::uint32_t>(i), 0.0f);
+    if (effect.rate > 0.0f) {
+        const double rate = effect.rate;
+        const long long first = std::max(0LL, static_cast<long long>(std::ceil((t - lifetime) * rate)));
+        const long long last = static_cast<long long>(std::floor(emitEnd * rate));
+        for (long long k = std::max(first, last - budget + 1); k <= last; ++k)
+            emitOne(static_cast<std::uint32_t>(100000 + k), static_cast<float>(static_cast<double>(k) / rate));
+    }
+}
+
+}  // namespace Desktop
