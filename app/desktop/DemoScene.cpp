@@ -4,6 +4,16 @@
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleEffect.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/InputField.h"
+#include "platform/ui/LayoutGroup.h"
+#include "platform/ui/RectMask.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/ScrollRect.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/Toggle.h"
 
 namespace Desktop {
 namespace {
@@ -48,6 +58,106 @@ Engine::SceneObject& Car(Engine::Scene& scene, Vector3 at, Vector4 body, bool po
         Shape(scene, &bar, "Lamp", MeshShape::Box, {0, 0, 0.35f}, {0.3f, 0.16f, 0.6f}, {0, 0, 1, 1});
     }
     return car;
+}
+
+// A UI element anchored to a point of its parent (fractions), `offset` canvas units from it.
+Engine::SceneObject& Element(Engine::SceneObject& parent, const char* name, Engine::Vector2 anchor,
+                             Engine::Vector2 offset, Engine::Vector2 size) {
+    Engine::SceneObject& o = parent.scene().CreateObject(name, &parent);
+    Engine::RectTransform& rect = o.AddComponent<Engine::RectTransform>();
+    rect.anchorMin = rect.anchorMax = anchor;
+    rect.anchoredPosition = offset;
+    rect.sizeDelta = size;
+    return o;
+}
+
+Engine::Text& Label(Engine::SceneObject& parent, const std::string& text, float size, Vector4 colour,
+                    Engine::TextAnchor alignment = Engine::TextAnchor::MiddleCenter) {
+    Engine::SceneObject& o = parent.scene().CreateObject("Label", &parent);
+    o.AddComponent<Engine::RectTransform>().SetAnchors({0, 0}, {1, 1});
+    o.GetComponent<Engine::RectTransform>()->sizeDelta = {0, 0};
+    Engine::Text& label = o.AddComponent<Engine::Text>();
+    label.text = text;
+    label.fontSize = size;
+    label.color = colour;
+    label.alignment = alignment;
+    return label;
+}
+
+Engine::Image& Fill(Engine::SceneObject& o, Vector4 colour, const std::string& sprite = {}) {
+    Engine::Image& image = o.AddComponent<Engine::Image>();
+    image.color = colour;
+    image.sprite = sprite;
+    return image;
+}
+
+void BuildDemoUi(Engine::Scene& scene) {
+    Engine::SceneObject& root = scene.CreateObject("DemoCanvas");
+    Engine::Canvas& canvas = root.AddComponent<Engine::Canvas>();
+    canvas.referenceResolution = {540, 960};
+    canvas.matchWidthOrHeight = 0.5f;
+
+    Engine::SceneObject& top = Element(root, "TopBar", {0.5f, 1.0f}, {0, -60}, {500, 84});
+    Fill(top, {0.1f, 0.12f, 0.2f, 0.72f});
+    Fill(Element(top, "CoinIcon", {0, 0.5f}, {44, 0}, {48, 48}), {1, 1, 1, 1}, "coin");
+    Label(Element(top, "Coins", {0, 0.5f}, {150, 0}, {150, 60}), "1250", 34, {1, 1, 1, 1}, Engine::TextAnchor::MiddleLeft);
+    Label(Element(top, "Score", {1, 0.5f}, {-110, 0}, {200, 60}), "SCORE 4821", 26, {1, 0.85f, 0.3f, 1});
+
+    Engine::SceneObject& fuel = Element(root, "Boost", {0.5f, 1.0f}, {0, -126}, {300, 16});
+    Fill(fuel, {0, 0, 0, 0.35f});
+    Engine::Image& bar = Fill(Element(fuel, "BoostFill", {0.5f, 0.5f}, {0, 0}, {300, 16}), {0.3f, 0.85f, 0.4f, 1});
+    bar.fillAmount = 0.65f;
+
+    Engine::SceneObject& play = Element(root, "PlayButton", {0.5f, 0.0f}, {0, 190}, {300, 96});
+    Fill(play, {0.98f, 0.55f, 0.12f, 1});
+    play.AddComponent<Engine::Button>();
+    Label(play, "PLAY", 44, {1, 1, 1, 1});
+
+    const char* icons[] = {"settings", "leaderboard", "car", "gift", "music", "sound_off"};
+    for (int i = 0; i < 6; ++i) {
+        Engine::SceneObject& b = Element(root, icons[i], {0.5f, 0.0f}, {-200.0f + 80.0f * i, 80}, {64, 64});
+        Fill(b, {0.16f, 0.45f, 0.85f, 1});
+        b.AddComponent<Engine::Button>();
+        Fill(Element(b, "Icon", {0.5f, 0.5f}, {0, 0}, {40, 40}), {1, 1, 1, 1}, icons[i]);
+    }
+
+    Engine::SceneObject& name = Element(root, "NameInput", {0.5f, 0.0f}, {-60, 290}, {300, 56});
+    Fill(name, {1, 1, 1, 0.92f});
+    Engine::InputField& field = name.AddComponent<Engine::InputField>();
+    Engine::Text& typed = Label(name, "", 26, {0.15f, 0.15f, 0.2f, 1}, Engine::TextAnchor::MiddleLeft);
+    field.textComponent = typed;
+    field.SetTextWithoutNotify("Driver");
+
+    Engine::SceneObject& toggle = Element(root, "SfxToggle", {0.5f, 0.0f}, {160, 290}, {110, 56});
+    Fill(toggle, {0.2f, 0.7f, 0.35f, 1});
+    Engine::Toggle& sfx = toggle.AddComponent<Engine::Toggle>();
+    Engine::Image& check = Fill(Element(toggle, "Check", {0.5f, 0.5f}, {0, 0}, {36, 36}), {1, 1, 1, 1}, "check");
+    sfx.graphic = check;
+    sfx.SetIsOnWithoutNotify(true);
+
+    // A scroll view of pickups.
+    Engine::SceneObject& view = Element(root, "Shop", {0.5f, 1.0f}, {0, -215}, {500, 110});
+    Fill(view, {0, 0, 0, 0.3f});
+    view.AddComponent<Engine::RectMask>();
+    Engine::ScrollRect& scroll = view.AddComponent<Engine::ScrollRect>();
+    scroll.vertical = false;
+    Engine::SceneObject& content = Element(view, "Content", {0, 0}, {0, 0}, {0, 110});
+    Engine::RectTransform& contentRect = *content.GetComponent<Engine::RectTransform>();
+    contentRect.SetAnchors({0, 0}, {0, 1});
+    contentRect.pivot = {0, 0.5f};
+    auto& row = content.AddComponent<Engine::HorizontalLayoutGroup>();
+    row.spacing = 10;
+    row.padding = {10, 10, 10, 10};
+    row.fitToChildren = true;
+    row.childAlignment = Engine::TextAnchor::MiddleLeft;
+    scroll.content = contentRect;
+    const char* items[] = {"magnet", "double", "coin", "star", "trophy", "heart", "lock", "police"};
+    for (const char* item : items) {
+        Engine::SceneObject& cell = Element(content, item, {0, 1}, {0, 0}, {90, 90});
+        Fill(cell, {0.95f, 0.95f, 1, 0.9f});
+        cell.AddComponent<Engine::Button>();
+        Fill(Element(cell, "Icon", {0.5f, 0.5f}, {0, 0}, {60, 60}), {1, 1, 1, 1}, item);
+    }
 }
 
 }  // namespace
@@ -95,6 +205,8 @@ void BuildDemoScene(Engine::Scene& scene) {
     speed.lifetime = 0.5f;
     speed.speed = 40;
     speed.size = 0.2f;
+
+    BuildDemoUi(scene);
 }
 
 }  // namespace Desktop

@@ -23,6 +23,8 @@
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
 #include "platform/log/Console.h"
+#include "platform/services/Services.h"
+#include "platform/ui/Canvas.h"
 
 namespace Desktop {
 namespace {
@@ -87,11 +89,14 @@ bool DesktopSession::Open() {
 
     if (options_.seed) Engine::Random::Seed(*options_.seed);
     scene_ = std::make_unique<Engine::Scene>();
+    scene_->services().fullScreen = window_->IsFullscreen();
     FollowWindowSize();
     if (options_.buildScene)
         options_.buildScene(*scene_);
     else
         BuildDemoScene(*scene_);
+    // The canvases built just now learn the screen they cover.
+    Engine::Canvas::SetScreenSize(*scene_, {static_cast<float>(width_), static_cast<float>(height_)});
     if (!scene_->HasBegun()) scene_->Begin();
     SDL_StartTextInput();
     lastFrame_ = SDL_GetPerformanceCounter();
@@ -99,14 +104,28 @@ bool DesktopSession::Open() {
 }
 
 void DesktopSession::FollowWindowSize() {
+    Engine::Services& services = scene_->services();
+    // What the game asked of the window: a size, full screen or not.
+    if (std::optional<Engine::ResolutionRequest> request = services.TakeResolutionRequest()) {
+        if (request->fullScreen != window_->IsFullscreen()) window_->ToggleFullscreen();
+        if (!request->fullScreen) SDL_SetWindowSize(window_->Handle(), request->width, request->height);
+        services.fullScreen = request->fullScreen;
+    }
+    if (services.fullScreen != window_->IsFullscreen()) window_->ToggleFullscreen();
+    window_->SetSwapInterval(std::clamp(services.vSyncCount, 0, 4));
+
     const int w = window_->Width(), h = window_->Height();
     int pointsW = 0, pointsH = 0;
     SDL_GetWindowSize(window_->Handle(), &pointsW, &pointsH);
     inputMapper_->SetDrawableSize(w, h);
     inputMapper_->SetScale(pointsW > 0 ? static_cast<float>(w) / static_cast<float>(pointsW) : 1.0f,
                            pointsH > 0 ? static_cast<float>(h) / static_cast<float>(pointsH) : 1.0f);
-    width_ = w;
-    height_ = h;
+    if (w > 0 && h > 0 && (w != width_ || h != height_)) {
+        width_ = w;
+        height_ = h;
+        services.SetScreenSize(w, h);
+        Engine::Canvas::SetScreenSize(*scene_, {static_cast<float>(w), static_cast<float>(h)});
+    }
 }
 
 void DesktopSession::PollEvents() {
@@ -118,7 +137,7 @@ void DesktopSession::PollEvents() {
         if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE) quit_ = true;
         if (event.type == SDL_KEYDOWN && event.key.repeat == 0) {
             const SDL_Keycode key = event.key.keysym.sym;
-            if (key == SDLK_F11) window_->ToggleFullscreen();
+            if (key == SDLK_F11) scene_->services().fullScreen = !window_->IsFullscreen();
             if (key == SDLK_F1) panelOpen_[0] = !panelOpen_[0];
             if (key == SDLK_F2) panelOpen_[1] = !panelOpen_[1];
         }
@@ -132,15 +151,21 @@ void DesktopSession::PollEvents() {
     FollowWindowSize();
 }
 
+// The frame rate the game asked for; -1 (the platform's default) is 60 on a desktop.
+static int TargetFrameRate(const Engine::Services& services) {
+    return services.targetFrameRate > 0 ? services.targetFrameRate : 60;
+}
+
 float DesktopSession::FrameStep() const {
-    const int target = 60;
-    return 1.0f / static_cast<float>(std::max(target, 1));
+    return 1.0f / static_cast<float>(TargetFrameRate(scene_->services()));
 }
 
 void DesktopSession::Pace(std::uint64_t frameStart) {
     if (unpaced_) return;
-    const int target = 60;
-    if (target <= 0) return;
+    const Engine::Services& services = scene_->services();
+    // With vertical sync the swap waits for the display, unless the game asked for fewer frames.
+    const int target = TargetFrameRate(services);
+    if (services.vSyncCount > 0 && services.targetFrameRate <= 0) return;
     const double budget = 1.0 / target;
     for (;;) {
         const double spent = Seconds(SDL_GetPerformanceCounter() - frameStart);
@@ -158,7 +183,7 @@ void DesktopSession::DrawFrame() {
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
     ImGui::NewFrame();
-    ui_->Draw(*scene_, width_, height_, *inputMapper_);
+    ui_->Draw(*scene_, width_, height_);
     for (std::size_t i = 0; i < 2; ++i) {
         if (!panelOpen_[i]) continue;
         if (i < options_.panels.size() && options_.panels[i].draw) {
@@ -192,7 +217,7 @@ bool DesktopSession::Frame() {
     const long long frame = scene_->time().frameCount;
     if (!script_->Empty())
         script_->Feed(frame, static_cast<float>(width_), static_cast<float>(height_), scene_->input(),
-                      [this](const std::string& name) { return ui_->FindElement(*scene_, name, width_, height_); });
+                      [this](const std::string& name) { return ui_->FindElement(*scene_, name); });
     if (options_.beforeFrame) options_.beforeFrame(*scene_);
 
     // A fixed step when frames run unpaced (screenshots replay the same way every time);

@@ -18,7 +18,9 @@ const char* InputMapper::KeyName(int key) {
         case SDLK_s: return "down";
         case SDLK_ESCAPE: return "escape";
         case SDLK_SPACE: return "space";
-        case SDLK_RETURN: return "return";
+        case SDLK_BACKSPACE: return "backspace";
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: return "enter";
         default: return nullptr;
     }
 }
@@ -49,7 +51,9 @@ void InputMapper::Handle(const SDL_Event& event, Engine::Input& input) {
             if (event.motion.which != SDL_TOUCH_MOUSEID)
                 input.PointerMove(FromWindow(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)));
             break;
-        case SDL_MOUSEWHEEL: wheel_ += static_cast<float>(event.wheel.y); break;
+        case SDL_MOUSEWHEEL:
+            input.Scroll({static_cast<float>(event.wheel.x), static_cast<float>(event.wheel.y)});
+            break;
         case SDL_FINGERDOWN: {
             const Engine::Vector2 position = FromFraction(event.tfinger.x, event.tfinger.y);
             fingers_.push_back({static_cast<long long>(event.tfinger.fingerId), position, Engine::TouchPhase::Began});
@@ -82,24 +86,18 @@ void InputMapper::Handle(const SDL_Event& event, Engine::Input& input) {
             break;
         }
         case SDL_KEYDOWN:
-            if (event.key.repeat == 0)
-                if (const char* name = KeyName(event.key.keysym.sym)) input.KeyDown(name);
-            if (event.key.keysym.sym == SDLK_BACKSPACE) ++backspaces_;
-            if (event.key.keysym.sym == SDLK_RETURN || event.key.keysym.sym == SDLK_KP_ENTER) returnPressed_ = true;
+            if (const char* name = KeyName(event.key.keysym.sym))
+                if (event.key.repeat == 0 || event.key.keysym.sym == SDLK_BACKSPACE) input.KeyDown(name);
             break;
         case SDL_KEYUP:
             if (const char* name = KeyName(event.key.keysym.sym)) input.KeyUp(name);
             break;
-        case SDL_TEXTINPUT: typed_ += event.text.text; break;
+        case SDL_TEXTINPUT: input.TypeText(event.text.text); break;
         default: break;
     }
 }
 
 void InputMapper::ClearFrame() {
-    typed_.clear();
-    wheel_ = 0.0f;
-    backspaces_ = 0;
-    returnPressed_ = false;
     // Fingers that ended leave the list; the rest are stationary until they move again.
     fingers_.erase(std::remove_if(fingers_.begin(), fingers_.end(),
                                   [](const Finger& f) {

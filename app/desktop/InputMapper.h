@@ -1,5 +1,4 @@
 #pragma once
-#include <string>
 #include <vector>
 
 #include "platform/core/Math.h"
@@ -11,7 +10,8 @@ namespace Desktop {
 
 // Turns SDL events into the engine's input: the left mouse button or the first finger is the
 // primary pointer (pixels of the drawable, y upwards); arrow keys and W A S D are "left",
-// "right", "up" and "down"; Escape is "escape". Typed text and wheel steps are kept for the UI.
+// "right", "up" and "down"; Escape is "escape"; Backspace and Enter edit text (they repeat while
+// held); typed text and wheel notches go to the UI through the input as well.
 class InputMapper {
 public:
     // Window points to drawable pixels (they differ on high-density screens).
@@ -21,14 +21,8 @@ public:
         height_ = static_cast<float>(height);
     }
 
-    // Feeds `input` with the pointer, touch and key events; keeps text, wheel and editing keys.
     void Handle(const SDL_Event& event, Engine::Input& input);
-    // Per frame: what the UI reads and then clears.
-    const std::string& TypedText() const { return typed_; }
-    float WheelSteps() const { return wheel_; }
-    bool BackspacePressed() const { return backspaces_ > 0; }
-    int Backspaces() const { return backspaces_; }
-    bool ReturnPressed() const { return returnPressed_; }
+    // After the frame: fingers that ended are forgotten, the rest stand still until they move.
     void ClearFrame();
 
     static const char* KeyName(int sdlKeycode);  // null for keys the game does not name
@@ -47,10 +41,6 @@ private:
         Engine::TouchPhase phase;
     };
     std::vector<Finger> fingers_;
-    std::string typed_;
-    float wheel_ = 0.0f;
-    int backspaces_ = 0;
-    bool returnPressed_ = false;
 };
 
 }  // namespace Desktop

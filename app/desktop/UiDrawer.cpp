@@ -2,26 +2,236 @@
 
 #include <imgui.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "app/desktop/Fonts.h"
-#include "app/desktop/InputMapper.h"
+#include "app/desktop/VectorIcons.h"
 #include "platform/core/Scene.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/InputField.h"
+#include "platform/ui/Selectable.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/TextAnchor.h"
+#include "platform/ui/UIGeometry.h"
 
 namespace Desktop {
+namespace {
 
-void UiDrawer::Draw(Engine::Scene& scene, int width, int height, InputMapper& keys) {
-    (void)scene;
-    (void)width;
-    (void)height;
-    (void)keys;
+ImU32 Colour(const Engine::Vector4& c, float shade, float alpha) {
+    return ImGui::ColorConvertFloat4ToU32(ImVec4(std::clamp(c.x * shade, 0.0f, 1.0f), std::clamp(c.y * shade, 0.0f, 1.0f),
+                                                 std::clamp(c.z * shade, 0.0f, 1.0f), std::clamp(c.w * alpha, 0.0f, 1.0f)));
 }
 
-std::optional<Engine::Vector4> UiDrawer::FindElement(Engine::Scene& scene, const std::string& name, int width,
-                                                     int height) {
-    (void)scene;
-    (void)name;
-    (void)width;
-    (void)height;
-    return std::nullopt;
+const Engine::Selectable* SelectableOf(const Engine::SceneObject& object) {
+    for (const auto& component : object.Components())
+        if (const auto* s = dynamic_cast<const Engine::Selectable*>(component.get()); s && s->IsActiveAndEnabled())
+            return s;
+    return nullptr;
+}
+
+}  // namespace
+
+UiDrawer::UiDrawer(const Fonts& fonts) : fonts_(&fonts) { elements_.reserve(512); }
+
+Engine::Vector4 UiDrawer::ToScreen(const Engine::Rect& rect, const Look& look) const {
+    Engine::Vector2 a = rect.min, b = rect.max;
+    if (look.scale != 1.0f) {
+        a = look.pivot + (a - look.pivot) * look.scale;
+        b = look.pivot + (b - look.pivot) * look.scale;
+    }
+    return {a.x, height_ - b.y, b.x, height_ - a.y};
+}
+
+void UiDrawer::Draw(Engine::Scene& scene, int width, int height) {
+    width_ = static_cast<float>(width);
+    height_ = static_cast<float>(height);
+    time_ = static_cast<float>(ImGui::GetTime());
+    ImDrawList& draw = *ImGui::GetBackgroundDrawList();
+    Engine::EventSystem& events = scene.eventSystem();
+    events.CollectElements(elements_);
+
+    const Engine::SceneObject* pressed = events.PressedObject();
+    const Engine::Selectable* pressedWidget = pressed ? SelectableOf(*pressed) : nullptr;
+    if (pressedWidget && !pressedWidget->IsInteractable()) pressed = nullptr;
+    Engine::Vector2 pressedCentre{0.0f};
+    const Engine::InputField* focused = events.FocusedInputField();
+    const Engine::SceneObject* caretLabel = focused && focused->textComponent ? &focused->textComponent->object() : nullptr;
+
+    for (const Engine::UIElement& element : elements_) {
+        const Engine::Rect clip = element.clipRect;
+        if (clip.width() <= 0.0f || clip.height() <= 0.0f) continue;
+        Look look;
+        if (pressed && element.object == pressed) pressedCentre = element.screenRect.center();
+        if (pressed && (element.object == pressed || element.object->IsChildOf(*pressed))) {
+            look.scale = 0.94f;
+            look.pivot = pressedCentre;
+            look.shade = 0.82f;
+        }
+        const Engine::Selectable* widget = SelectableOf(*element.object);
+        if (widget && !widget->interactable) {
+            look.shade *= 0.75f;
+            look.alpha *= 0.55f;
+        }
+        draw.PushClipRect(ImVec2(clip.min.x, height_ - clip.max.y), ImVec2(clip.max.x, height_ - clip.min.y), true);
+        for (const auto& component : element.object->Components()) {
+            if (!component->IsActiveAndEnabled()) continue;
+            if (const auto* image = dynamic_cast<const Engine::Image*>(component.get()))
+                DrawImage(draw, element, *image, look, widget != nullptr);
+            else if (const auto* text = dynamic_cast<const Engine::Text*>(component.get())) {
+                const Engine::Vector2 end = DrawText(draw, element, *text, look);
+                if (element.object == caretLabel && std::fmod(time_, 1.0f) < 0.55f) {
+                    const float size = std::max(text->fontSize * element.canvas->EffectiveScaleFactor(), 8.0f);
+                    draw.AddRectFilled(ImVec2(end.x + 2.0f, end.y - size * 0.95f), ImVec2(end.x + 4.0f, end.y + size * 0.05f),
+                                       Colour(text->color, 1.0f, 1.0f));
+                }
+            }
+        }
+        if (focused && element.object == &focused->object()) {
+            const Engine::Vector4 r = ToScreen(element.screenRect, look);
+            draw.AddRect(ImVec2(r.x, r.y), ImVec2(r.z, r.w), IM_COL32(90, 170, 255, 230),
+                         std::min(12.0f, (r.w - r.y) * 0.3f), 0, 3.0f);
+        }
+        draw.PopClipRect();
+    }
+}
+
+void UiDrawer::DrawImage(ImDrawList& draw, const Engine::UIElement& element, const Engine::Image& image,
+                         const Look& look, bool widget) {
+    if (image.color.w * look.alpha <= 0.003f) return;
+    const float fill = image.DrawnFill();
+    if (fill <= 0.0f) return;
+    const Engine::Vector4 r = ToScreen(element.screenRect, look);
+    const float w = r.z - r.x, h = r.w - r.y;
+    if (w <= 0.0f || h <= 0.0f) return;
+    const float unit = element.canvas ? element.canvas->EffectiveScaleFactor() : 1.0f;
+    const bool fullScreen = w >= width_ * 0.98f && h >= height_ * 0.98f;
+    const float rounding = fullScreen ? 0.0f : std::min(std::min(w, h) * 0.22f, 16.0f * unit);
+
+    // Fill: a horizontal or vertical fill cuts the rectangle; a radial one sweeps clockwise
+    // from the top.
+    bool clipped = false;
+    if (fill < 1.0f && image.fillMethod != Engine::FillMethod::Radial360) {
+        ImVec2 a(r.x, r.y), b(r.z, r.w);
+        if (image.fillMethod == Engine::FillMethod::Horizontal) b.x = r.x + w * fill;
+        else a.y = r.w - h * fill;
+        draw.PushClipRect(a, b, true);
+        clipped = true;
+    }
+
+    float tint[4] = {image.color.x * look.shade, image.color.y * look.shade, image.color.z * look.shade,
+                     image.color.w * look.alpha};
+    if (!image.sprite.empty() &&
+        DrawVectorIcon(draw, image.sprite, ImVec2(r.x, r.y), ImVec2(r.z, r.w), tint, fonts_->Pick(h * 0.5f, true))) {
+        if (clipped) draw.PopClipRect();
+        return;
+    }
+
+    const ImU32 colour = Colour(image.color, look.shade, look.alpha);
+    if (fill < 1.0f && image.fillMethod == Engine::FillMethod::Radial360) {
+        const ImVec2 centre((r.x + r.z) * 0.5f, (r.y + r.w) * 0.5f);
+        const float radius = std::sqrt(w * w + h * h) * 0.5f;
+        draw.PushClipRect(ImVec2(r.x, r.y), ImVec2(r.z, r.w), true);
+        const float start = -1.5707963f;
+        const int pieces = static_cast<int>(std::ceil(fill * 4.0f));
+        for (int i = 0; i < pieces; ++i) {
+            const float a0 = start + 6.2831853f * fill * static_cast<float>(i) / static_cast<float>(pieces);
+            const float a1 = start + 6.2831853f * fill * static_cast<float>(i + 1) / static_cast<float>(pieces);
+            draw.PathLineTo(centre);
+            draw.PathArcTo(centre, radius, a0, a1, 12);
+            draw.PathFillConvex(colour);
+        }
+        draw.PopClipRect();
+        return;
+    }
+
+    if (widget && !fullScreen && image.color.w * look.alpha > 0.5f) {
+        // Widgets stand slightly off the screen: a soft shadow under them.
+        const float drop = std::max(2.0f, 3.0f * unit) * look.scale;
+        draw.AddRectFilled(ImVec2(r.x, r.y + drop), ImVec2(r.z, r.w + drop), IM_COL32(0, 0, 0, static_cast<int>(60 * look.alpha)),
+                           rounding);
+    }
+    draw.AddRectFilled(ImVec2(r.x, r.y), ImVec2(r.z, r.w), colour, rounding);
+    if (widget && !fullScreen) {
+        // A light top half gives buttons some body.
+        draw.AddRectFilled(ImVec2(r.x, r.y), ImVec2(r.z, r.y + h * 0.5f),
+                           IM_COL32(255, 255, 255, static_cast<int>(28 * image.color.w * look.alpha)), rounding,
+                           ImDrawFlags_RoundCornersTop);
+    }
+    if (clipped) draw.PopClipRect();
+}
+
+Engine::Vector2 UiDrawer::DrawText(ImDrawList& draw, const Engine::UIElement& element, const Engine::Text& text,
+                                   const Look& look) {
+    const Engine::Vector4 r = ToScreen(element.screenRect, look);
+    const Engine::UIFrame frame = Engine::ComputeFrame(*element.object);
+    const float pixels = text.fontSize * frame.PixelsPerUnit() * std::abs(frame.scale.y) * look.scale;
+    Engine::Vector2 end{r.x, r.w};
+    if (text.text.empty() || pixels < 2.0f || text.color.w * look.alpha <= 0.003f) return {r.x, (r.y + r.w) * 0.5f};
+    ImFont* font = fonts_->Pick(pixels, pixels >= 19.0f);
+    const float scale = pixels / font->FontSize;
+    const float lineHeight = pixels * 1.12f;
+    const float wrapWidth = std::max(r.z - r.x, pixels);
+    const Engine::Vector2 anchor = Engine::AnchorFractionFromTopLeft(text.alignment);
+
+    // Lines: the text's own, each wrapped at the rectangle's width.
+    struct Line {
+        const char* begin;
+        const char* end;
+    };
+    Line lines[64];
+    int count = 0;
+    const char* s = text.text.data();
+    const char* textEnd = s + text.text.size();
+    while (s <= textEnd && count < 64) {
+        const char* newline = std::find(s, textEnd, '\n');
+        const char* cursor = s;
+        do {
+            const char* wrap = font->CalcWordWrapPositionA(scale, cursor, newline, wrapWidth);
+            if (wrap == cursor && cursor < newline) wrap = cursor + 1;
+            lines[count++] = {cursor, wrap};
+            cursor = wrap;
+            while (cursor < newline && *cursor == ' ') ++cursor;
+        } while (cursor < newline && count < 64);
+        s = newline + 1;
+        if (newline == textEnd) break;
+    }
+
+    const float blockHeight = lineHeight * static_cast<float>(count);
+    float y = r.y + ((r.w - r.y) - blockHeight) * anchor.y + (lineHeight - pixels) * 0.5f;
+    const float luminance = 0.3f * text.color.x + 0.59f * text.color.y + 0.11f * text.color.z;
+    const ImU32 colour = Colour(text.color, look.shade, look.alpha);
+    const ImU32 shadow = IM_COL32(0, 0, 0, static_cast<int>(90 * text.color.w * look.alpha));
+    for (int i = 0; i < count; ++i) {
+        const ImVec2 extent = font->CalcTextSizeA(pixels, 1e9f, 0.0f, lines[i].begin, lines[i].end);
+        const float x = r.x + ((r.z - r.x) - extent.x) * anchor.x;
+        if (luminance > 0.65f) {
+            const float drop = std::max(1.0f, pixels * 0.06f);
+            draw.AddText(font, pixels, ImVec2(x + drop * 0.5f, y + drop), shadow, lines[i].begin, lines[i].end);
+        }
+        draw.AddText(font, pixels, ImVec2(x, y), colour, lines[i].begin, lines[i].end);
+        end = {x + extent.x, y + pixels};
+        y += lineHeight;
+    }
+    return end;
+}
+
+std::optional<Engine::Vector4> UiDrawer::FindElement(Engine::Scene& scene, const std::string& name) {
+    scene.eventSystem().CollectElements(elements_);
+    std::optional<Engine::Vector4> found;
+    bool foundWidget = false;
+    for (const Engine::UIElement& e : elements_) {
+        if (e.object->name() != name) continue;
+        const bool widget = SelectableOf(*e.object) != nullptr;
+        if (foundWidget && !widget) continue;
+        const Engine::Rect r = e.screenRect.Intersect(e.clipRect);
+        if (r.width() <= 0.0f || r.height() <= 0.0f) continue;
+        found = Engine::Vector4(r.min.x, r.min.y, r.max.x, r.max.y);
+        foundWidget = widget;
+    }
+    return found;
 }
 
 }  // namespace Desktop

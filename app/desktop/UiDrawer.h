@@ -1,29 +1,57 @@
 #pragma once
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/core/Math.h"
+#include "platform/ui/EventSystem.h"
+
+struct ImDrawList;
 
 namespace Engine {
 class Scene;
-}
+class Image;
+class Text;
+}  // namespace Engine
 
 namespace Desktop {
 
 class Fonts;
-class InputMapper;
 
-// Draws the scene's UI model (canvases of images, texts, buttons, toggles, text inputs and
-// scroll views) with Dear ImGui's draw lists, every frame as the model stands.
+// Draws the scene's UI model with Dear ImGui's draw lists, every frame as the model stands (so
+// window slides, fades and scale-ups show as their tweens run): the elements the event system
+// collects, in its drawing order and inside their masks. Images are rounded rectangles with
+// their colour, alpha and fill (or a vector picture for a named sprite), texts are DejaVu labels
+// wrapped and aligned in their rectangles; a pressed button sinks and darkens, a widget that is
+// not interactable is dimmed, a focused text input shows a frame and a blinking caret.
 class UiDrawer {
 public:
-    explicit UiDrawer(const Fonts& fonts) : fonts_(&fonts) {}
-    void Draw(Engine::Scene& scene, int width, int height, InputMapper& keys);
-    // The screen rectangle (x0, y0, x1, y1, pixels, y upwards) of a shown element by name.
-    std::optional<Engine::Vector4> FindElement(Engine::Scene& scene, const std::string& name, int width, int height);
+    explicit UiDrawer(const Fonts& fonts);
+    void Draw(Engine::Scene& scene, int width, int height);
+    // The screen rectangle (x0, y0, x1, y1, pixels, y upwards) of the top-most shown element with
+    // this name, preferring widgets.
+    std::optional<Engine::Vector4> FindElement(Engine::Scene& scene, const std::string& name);
 
 private:
+    struct Look {
+        float scale = 1.0f;              // about `pivot`, for a pressed button's subtree
+        Engine::Vector2 pivot{0.0f};
+        float shade = 1.0f;              // colour factor
+        float alpha = 1.0f;
+    };
+    void DrawImage(ImDrawList& draw, const Engine::UIElement& element, const Engine::Image& image, const Look& look,
+                   bool widget);
+    // Returns the end of the last line (for a caret), ImGui coordinates.
+    Engine::Vector2 DrawText(ImDrawList& draw, const Engine::UIElement& element, const Engine::Text& text,
+                             const Look& look);
+    Engine::Vector4 ToScreen(const Engine::Rect& rect, const Look& look) const;  // ImGui x0, y0, x1, y1
+
     const Fonts* fonts_;
+    float height_ = 0.0f;
+    float width_ = 0.0f;
+    float time_ = 0.0f;
+    std::vector<Engine::UIElement> elements_;
+    std::string line_;
 };
 
 }  // namespace Desktop
