@@ -3,10 +3,30 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 
+#include <algorithm>
+#include <cmath>
+
+#include "app/desktop/WavFile.h"
+#include "platform/assets/Assets.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/core/Scene.h"
 #include "platform/log/Console.h"
 
 namespace Desktop {
+namespace {
+
+constexpr int kOneShotVoices = 24;
+
+float AlPitch(float pitch) {
+    // OpenAL plays forwards only and needs a positive pitch; a reversed clip plays forwards.
+    const float p = std::abs(pitch);
+    return std::isfinite(p) ? std::clamp(p, 0.01f, 8.0f) : 1.0f;
+}
+
+float AlGain(float volume) { return std::isfinite(volume) ? std::clamp(volume, 0.0f, 4.0f) : 0.0f; }
+
+}  // namespace
 
 AudioPlayer::AudioPlayer() = default;
 AudioPlayer::~AudioPlayer() { Close(); }
@@ -26,16 +46,173 @@ bool AudioPlayer::Open() {
     }
     device_ = device;
     context_ = context;
+    oneShotVoices_.resize(kOneShotVoices);
+    alGenSources(kOneShotVoices, oneShotVoices_.data());
+    for (ALuint s : oneShotVoices_) alSourcei(s, AL_SOURCE_RELATIVE, AL_TRUE);
+    voices_.reserve(64);
+    buffers_.reserve(32);
+    live_.reserve(64);
     return true;
+}
+
+void AudioPlayer::Collect(const Engine::SceneObject& object) {
+    for (const auto& component : object.Components())
+        if (auto* source = dynamic_cast<Engine::AudioSource*>(component.get()); source && source->IsActiveAndEnabled())
+            live_.push_back(source);
+    for (const Engine::SceneObject* child : object.Children())
+        if (child->activeInHierarchy()) Collect(*child);
 }
 
 void AudioPlayer::Sync(Engine::Scene& scene) {
     if (!context_) return;
-    (void)scene;
+    live_.clear();
+    for (const Engine::SceneObject* root : scene.Roots())
+        if (root->activeInHierarchy()) Collect(*root);
+
+    for (Voice& voice : voices_) voice.seen = false;
+    for (Engine::AudioSource* source : live_) {
+        auto it = std::find_if(voices_.begin(), voices_.end(), [source](const Voice& v) { return v.source.Get() == source; });
+        if (it == voices_.end()) {
+            Voice voice;
+            voice.source = source;
+            alGenSources(1, &voice.alSource);
+            alSourcei(voice.alSource, AL_SOURCE_RELATIVE, AL_TRUE);
+            voices_.push_back(voice);
+            it = voices_.end() - 1;
+        }
+        it->seen = true;
+        Update(*it, *source);
+    }
+    // Sources that went inactive fall silent; destroyed ones give their voice back.
+    for (auto it = voices_.begin(); it != voices_.end();) {
+        if (!it->seen) Silence(*it);
+        if (!it->source) {
+            alDeleteSources(1, &it->alSource);
+            it = voices_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void AudioPlayer::Silence(Voice& voice) {
+    ALint state = 0;
+    alGetSourcei(voice.alSource, AL_SOURCE_STATE, &state);
+    if (state == AL_PLAYING || state == AL_PAUSED) alSourceStop(voice.alSource);
+    if (voice.source) voice.playCount = voice.source->playCount();
+}
+
+void AudioPlayer::Update(Voice& voice, Engine::AudioSource& source) {
+    const ALuint al = voice.alSource;
+    ALint state = 0;
+    alGetSourcei(al, AL_SOURCE_STATE, &state);
+    const bool wanted = source.isPlaying() || source.isPaused();
+    const bool restarted = source.playCount() != voice.playCount || source.clip.get() != voice.clip;
+    if (wanted && restarted && source.clip) {
+        alSourceStop(al);
+        const ALuint buffer = BufferOf(source.clip);
+        alSourcei(al, AL_BUFFER, static_cast<ALint>(buffer));
+        if (buffer) {
+            alSourcef(al, AL_SEC_OFFSET, std::max(0.0f, source.time()));
+            alSourcePlay(al);
+        }
+        voice.playCount = source.playCount();
+        voice.clip = source.clip.get();
+        alGetSourcei(al, AL_SOURCE_STATE, &state);
+    }
+    if (!wanted && (state == AL_PLAYING || state == AL_PAUSED)) alSourceStop(al);
+    if (source.isPaused() && state == AL_PLAYING) alSourcePause(al);
+    if (source.isPlaying() && state == AL_PAUSED) alSourcePlay(al);
+    if (!wanted) voice.playCount = source.playCount();
+    alSourcei(al, AL_LOOPING, source.loop ? AL_TRUE : AL_FALSE);
+    alSourcef(al, AL_PITCH, AlPitch(source.pitch));
+    alSourcef(al, AL_GAIN, AlGain(source.volume));
+
+    // One-shots not played yet (those older than the model keeps are gone).
+    for (long long n = std::max(voice.oneShots, source.oneShotCount() - Engine::AudioSource::kKeptOneShots);
+         n < source.oneShotCount(); ++n) {
+        const Engine::AudioSource::OneShot* shot = source.GetOneShot(n);
+        if (!shot || !shot->clip) continue;
+        const ALuint buffer = BufferOf(shot->clip);
+        if (!buffer) continue;
+        const ALuint s = FreeOneShotVoice();
+        alSourceStop(s);
+        alSourcei(s, AL_BUFFER, static_cast<ALint>(buffer));
+        alSourcef(s, AL_PITCH, AlPitch(source.pitch));
+        alSourcef(s, AL_GAIN, AlGain(source.volume * shot->volumeScale));
+        alSourcePlay(s);
+    }
+    voice.oneShots = source.oneShotCount();
+}
+
+unsigned int AudioPlayer::FreeOneShotVoice() {
+    for (std::size_t i = 0; i < oneShotVoices_.size(); ++i) {
+        const std::size_t k = (nextOneShot_ + i) % oneShotVoices_.size();
+        ALint state = 0;
+        alGetSourcei(oneShotVoices_[k], AL_SOURCE_STATE, &state);
+        if (state != AL_PLAYING) {
+            nextOneShot_ = k + 1;
+            return oneShotVoices_[k];
+        }
+    }
+    // All busy: the oldest started gives way.
+    const std::size_t k = nextOneShot_ % oneShotVoices_.size();
+    nextOneShot_ = k + 1;
+    return oneShotVoices_[k];
+}
+
+unsigned int AudioPlayer::BufferOf(const std::shared_ptr<const Engine::AudioClip>& clip) {
+    for (const Buffer& b : buffers_)
+        if (b.clip == clip) return b.alBuffer;
+    Buffer entry{clip, 0};
+    std::vector<std::int16_t> converted;
+    const void* data = nullptr;
+    std::size_t bytes = 0;
+    int channels = clip->channels, rate = clip->sampleRate, bits = 16;
+    WavData wav;
+    if (!clip->samples.empty() && channels > 0 && rate > 0) {
+        data = clip->samples.data();
+        bytes = clip->samples.size() * sizeof(std::int16_t);
+    } else {
+        const std::string path = (Engine::Assets::Root() / "Sounds" / (clip->name + ".wav")).string();
+        std::string error;
+        if (ReadWav(path, wav, error) && wav.floatSamples) {
+            Engine::Console::Error("desktop: sound '" + clip->name + "' plays silent: " + path +
+                                   " holds float samples; 8- or 16-bit PCM is played");
+        } else if (!error.empty() || wav.bytes.empty()) {
+            Engine::Console::Error("desktop: sound '" + clip->name + "' plays silent: " + (error.empty() ? path + ": no samples" : error));
+        } else {
+            data = wav.bytes.data();
+            bytes = wav.bytes.size();
+            channels = wav.channels;
+            rate = wav.sampleRate;
+            bits = wav.bitsPerSample;
+        }
+    }
+    if (data && bytes > 0 && channels > 0 && rate > 0) {
+        const ALenum format = channels == 1 ? (bits == 8 ? AL_FORMAT_MONO8 : AL_FORMAT_MONO16)
+                                            : (bits == 8 ? AL_FORMAT_STEREO8 : AL_FORMAT_STEREO16);
+        alGenBuffers(1, &entry.alBuffer);
+        alBufferData(entry.alBuffer, format, data, static_cast<ALsizei>(bytes), rate);
+        if (alGetError() != AL_NO_ERROR) {
+            alDeleteBuffers(1, &entry.alBuffer);
+            entry.alBuffer = 0;
+            Engine::Console::Error("desktop: sound '" + clip->name + "' could not be loaded into OpenAL");
+        }
+    }
+    buffers_.push_back(entry);
+    return entry.alBuffer;
 }
 
 void AudioPlayer::Close() {
     if (context_) {
+        for (Voice& v : voices_) alDeleteSources(1, &v.alSource);
+        voices_.clear();
+        if (!oneShotVoices_.empty()) alDeleteSources(static_cast<ALsizei>(oneShotVoices_.size()), oneShotVoices_.data());
+        oneShotVoices_.clear();
+        for (Buffer& b : buffers_)
+            if (b.alBuffer) alDeleteBuffers(1, &b.alBuffer);
+        buffers_.clear();
         alcMakeContextCurrent(nullptr);
         alcDestroyContext(static_cast<ALCcontext*>(context_));
     }

@@ -1,19 +1,24 @@
 #pragma once
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/core/Ref.h"
+
 namespace Engine {
 class Scene;
+class SceneObject;
 class AudioSource;
 struct AudioClip;
 }  // namespace Engine
 
 namespace Desktop {
 
-// Plays the scene's audio sources through OpenAL Soft. Without a device it stays silent and says
-// so once.
+// Plays the scene's audio sources through OpenAL Soft, as the model shows them: a source's clip
+// while it is playing (from the start again whenever its play count moves on), paused while it
+// is paused, with its pitch, volume and loop flag; and every one-shot it has not played yet, on a
+// pool of voices so that one-shots overlap. Clips without samples are read from
+// <assets>/Sounds/<name>.wav. Without an audio device it stays silent and says so once.
 class AudioPlayer {
 public:
     AudioPlayer();
@@ -23,13 +28,36 @@ public:
 
     bool Open();
     bool IsOpen() const { return context_ != nullptr; }
-    // Brings OpenAL in line with the scene's sources: starts, pauses, stops, pitch, volume, loop.
     void Sync(Engine::Scene& scene);
     void Close();
 
 private:
+    struct Voice {
+        Engine::Ref<Engine::AudioSource> source;
+        unsigned int alSource = 0;
+        long long playCount = 0;
+        long long oneShots = 0;
+        const Engine::AudioClip* clip = nullptr;
+        bool seen = false;
+    };
+    struct Buffer {
+        std::shared_ptr<const Engine::AudioClip> clip;
+        unsigned int alBuffer = 0;  // 0: no sound could be made of it
+    };
+
+    void Collect(const Engine::SceneObject& object);
+    void Update(Voice& voice, Engine::AudioSource& source);
+    void Silence(Voice& voice);
+    unsigned int BufferOf(const std::shared_ptr<const Engine::AudioClip>& clip);
+    unsigned int FreeOneShotVoice();
+
     void* device_ = nullptr;
     void* context_ = nullptr;
+    std::vector<Voice> voices_;
+    std::vector<Buffer> buffers_;
+    std::vector<unsigned int> oneShotVoices_;
+    std::vector<Engine::AudioSource*> live_;  // scratch, every frame
+    std::size_t nextOneShot_ = 0;
 };
 
 }  // namespace Desktop

@@ -1,5 +1,9 @@
 #include "app/desktop/DemoScene.h"
 
+#include <algorithm>
+
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/core/Scene.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
@@ -110,7 +114,18 @@ void BuildDemoUi(Engine::Scene& scene) {
 
     Engine::SceneObject& play = Element(root, "PlayButton", {0.5f, 0.0f}, {0, 190}, {300, 96});
     Fill(play, {0.98f, 0.55f, 0.12f, 1});
-    play.AddComponent<Engine::Button>();
+    // The demo's sound: an engine hum that rises a step on every press of PLAY, with a coin chime.
+    Engine::AudioSource& engine = scene.CreateObject("EngineSound").AddComponent<Engine::AudioSource>();
+    engine.clip = Engine::AudioClip::Make("EngineLoop", 1.0f);
+    engine.loop = true;
+    engine.playOnEnable = true;
+    auto coin = Engine::AudioClip::Make("CoinCollect", 0.42f);
+    Engine::Ref<Engine::AudioSource> engineRef(engine);
+    play.AddComponent<Engine::Button>().onClick.AddListener([engineRef, coin] {
+        if (!engineRef) return;
+        engineRef->pitch = std::min(engineRef->pitch + 0.25f, 2.5f);
+        engineRef->PlayOneShot(coin);
+    });
     Label(play, "PLAY", 44, {1, 1, 1, 1});
 
     const char* icons[] = {"settings", "leaderboard", "car", "gift", "music", "sound_off"};

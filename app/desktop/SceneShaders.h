@@ -91,7 +91,8 @@ void main() {
         colour = albedo;
     } else {
         float diffuse = max(dot(normal, uTowardsSun), 0.0) * Shadow();
-        vec3 sky = mix(uGround, uZenith, normal.y * 0.5 + 0.5);
+        // Light from the sky, mostly white so that colours keep their hue, and from the ground.
+        vec3 sky = mix(uGround, mix(uZenith, vec3(1.0), 0.6), normal.y * 0.5 + 0.5);
         vec3 halfway = normalize(uTowardsSun + normalize(toCamera));
         float shine = pow(max(dot(normal, halfway), 0.0), 48.0) * 0.25 * diffuse;
         colour = albedo * (uSunColor * diffuse * 0.85 + sky * 0.55) + uSunColor * shine;

@@ -36,13 +36,17 @@ bool ReadWav(const std::string& path, WavData& out, std::string& error) {
             return false;
         }
         if (std::memcmp(data.data() + at, "fmt ", 4) == 0 && size >= 16) {
-            const std::uint16_t format = U16(data.data() + body);
+            std::uint16_t format = U16(data.data() + body);
+            // The extensible header names the real format in the first two bytes of its GUID.
+            if (format == 0xFFFE && size >= 40) format = U16(data.data() + body + 24);
             out.channels = U16(data.data() + body + 2);
             out.sampleRate = static_cast<int>(U32(data.data() + body + 4));
             out.bitsPerSample = U16(data.data() + body + 14);
-            if (format != 1 || (out.channels != 1 && out.channels != 2) ||
-                (out.bitsPerSample != 8 && out.bitsPerSample != 16) || out.sampleRate <= 0) {
-                error = path + ": only 8- or 16-bit PCM, mono or stereo, is read";
+            out.floatSamples = format == 3;
+            const bool pcm = format == 1 && (out.bitsPerSample == 8 || out.bitsPerSample == 16);
+            const bool floats = format == 3 && out.bitsPerSample == 32;
+            if ((!pcm && !floats) || (out.channels != 1 && out.channels != 2) || out.sampleRate <= 0) {
+                error = path + ": only 8- or 16-bit PCM or 32-bit float samples, mono or stereo, are read";
                 return false;
             }
             haveFormat = true;
