@@ -1,0 +1,12 @@
+#pragma once
+// The scenes the desktop benchmark runs.
+#include "app/desktop/Desktop.h"
+
+namespace DesktopBench {
+
+// The game's main menu as the program opens on it.
+Desktop::DesktopOptions MainMenuOptions();
+// A run on the road: started from the menu, driven by the autopilot.
+Desktop::DesktopOptions RunningRoadOptions();
+
+}  // namespace DesktopBench

@@ -1,0 +1,68 @@
+// Frames of the desktop front end under an X display (run with xvfb-run, or on a desktop):
+// frames per second, the main thread's CPU time per frame (tick, drawing, sound) and the CPU
+// time of the whole process (the GL driver may draw on threads of its own), and heap allocations
+// per frame once running. Frames run unpaced with a fixed step, so the figures show the cost
+// of a frame rather than the pacing.
+#include <benchmark/benchmark.h>
+
+#ifdef RACER_DESKTOP_BUILT
+#include <cstdlib>
+#include <ctime>
+
+#include "app/desktop/DesktopSession.h"
+#include "bench/AllocationCounter.h"
+#include "bench/DesktopBenchScenes.h"
+
+namespace {
+
+double CpuSeconds(clockid_t clock) {
+    timespec t{};
+    clock_gettime(clock, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+void RunDesktopFrames(benchmark::State& state, const Desktop::DesktopOptions& options, int warmUpFrames) {
+    if (!std::getenv("DISPLAY")) {
+        state.SkipWithError("needs an X display: run under xvfb-run -a -s '-screen 0 1280x1024x24'");
+        for (auto _ : state) {
+        }
+        return;
+    }
+    Desktop::DesktopSession session(options);
+    if (!session.Open()) {
+        state.SkipWithError("the desktop front end did not start");
+        for (auto _ : state) {
+        }
+        return;
+    }
+    session.SetUnpaced(true);
+    for (int i = 0; i < warmUpFrames; ++i) session.Frame();
+
+    const Desktop::FrameStats start = session.stats();
+    const double processStart = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+    const Bench::AllocationScope allocations;
+    for (auto _ : state) session.Frame();
+    const Desktop::FrameStats end = session.stats();
+    const double frames = static_cast<double>(end.frames - start.frames);
+    const double wall = end.wallSeconds - start.wallSeconds;
+    state.counters["fps"] = benchmark::Counter(wall > 0 ? frames / wall : 0.0);
+    state.counters["main_cpu_ms"] = benchmark::Counter(1000.0 * (end.cpuSeconds - start.cpuSeconds) / frames);
+    state.counters["tick_ms"] = benchmark::Counter(1000.0 * (end.updateSeconds - start.updateSeconds) / frames);
+    state.counters["draw_ms"] = benchmark::Counter(1000.0 * (end.renderSeconds - start.renderSeconds) / frames);
+    state.counters["process_cpu_ms"] =
+        benchmark::Counter(1000.0 * (CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - processStart) / frames);
+    state.counters["allocs_per_frame"] = benchmark::Counter(static_cast<double>(allocations.Count()) / frames);
+}
+
+void BM_DesktopMainMenu(benchmark::State& state) {
+    RunDesktopFrames(state, DesktopBench::MainMenuOptions(), 60);
+}
+BENCHMARK(BM_DesktopMainMenu)->Iterations(300)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_DesktopRunningRoad(benchmark::State& state) {
+    RunDesktopFrames(state, DesktopBench::RunningRoadOptions(), 240);
+}
+BENCHMARK(BM_DesktopRunningRoad)->Iterations(600)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+#endif
