@@ -42,8 +42,7 @@ void ContactTracker::Queue(std::vector<Event>& into, bool enter, const ActivePai
     const bool trigger = pair.key.trigger;
     const Kind kind = trigger ? (enter ? Kind::TriggerEnter : Kind::TriggerExit)
                               : (enter ? Kind::CollisionEnter : Kind::CollisionExit);
-    into.push_back(Event{kind, pair.key, Ref<Collider>(pair.a), Ref<Collider>(pair.b),
-                         Ref<Rigidbody>(pair.a->attachedRigidbody()), Ref<Rigidbody>(pair.b->attachedRigidbody()),
+    into.push_back(Event{kind, pair.key, Ref<Collider>(pair.a), Ref<Collider>(pair.b), pair.bodyA, pair.bodyB,
                          pair.contact, pair.relativeVelocity, departed, false, false});
 }
 
@@ -60,13 +59,16 @@ void ContactTracker::Update(std::vector<TouchingPair>& touches) {
             continue;
         }
         const TouchingPair& t = touches[j];
-        const ActivePair pair{KeyOf(t), t.a, t.b, t.contact, t.relativeVelocity};
-        if (i < active_.size() && active_[i].key == pair.key) {
+        const Key key = KeyOf(t);
+        if (i < active_.size() && active_[i].key == key) {
             // Still touching: the latest contact is the one an exit reports.
-            current_.push_back(pair);
+            ActivePair& pair = current_.emplace_back(std::move(active_[i]));
+            pair.contact = t.contact;
+            pair.relativeVelocity = t.relativeVelocity;
             ++i;
         } else {
-            current_.push_back(pair);
+            const ActivePair& pair = current_.emplace_back(ActivePair{
+                key, t.a, t.b, Ref<Rigidbody>(t.bodyA), Ref<Rigidbody>(t.bodyB), t.contact, t.relativeVelocity});
             Queue(enters_, true, pair, 0);
         }
         ++j;
@@ -80,9 +82,9 @@ void ContactTracker::Remove(const Collider& collider, bool sendExits) {
     const std::uint64_t id = collider.InstanceId();
     std::size_t kept = 0;
     for (std::size_t i = 0; i < active_.size(); ++i) {
-        const ActivePair& pair = active_[i];
+        ActivePair& pair = active_[i];
         if (pair.key.a != id && pair.key.b != id) {
-            if (kept != i) active_[kept] = pair;
+            if (kept != i) active_[kept] = std::move(active_[i]);
             ++kept;
             continue;
         }
@@ -98,7 +100,7 @@ void ContactTracker::Remove(const Collider& collider, bool sendExits) {
         }
         if (!withdrawn && sendExits) Queue(events_, false, pair, pair.key.a == id ? 1 : 2);
     }
-    active_.resize(kept);
+    active_.erase(active_.begin() + static_cast<std::ptrdiff_t>(kept), active_.end());
     if (sendExits) Deliver();  // at once, unless a delivery is running: then it comes in turn
 }
 

@@ -17,6 +17,8 @@ class SceneObject;
 struct TouchingPair {
     Collider* a = nullptr;
     Collider* b = nullptr;
+    Rigidbody* bodyA = nullptr;  // the attached bodies, null when static
+    Rigidbody* bodyB = nullptr;
     bool trigger = false;
     ContactPoint contact;
     Vector3 relativeVelocity{0.0f};  // a's velocity minus b's
@@ -58,6 +60,10 @@ private:
         Key key;
         Collider* a;  // in the world for as long as the pair is active
         Collider* b;
+        // The bodies whose objects heard the begin: they hear the end too, even if a collider
+        // has moved to another body since.
+        Ref<Rigidbody> bodyA;
+        Ref<Rigidbody> bodyB;
         ContactPoint contact;
         Vector3 relativeVelocity;
     };

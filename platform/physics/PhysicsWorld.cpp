@@ -34,6 +34,11 @@ std::uint64_t ChainSignature(const SceneObject& object) {
 
 bool IsDynamic(const Rigidbody* body) { return body && !body->isKinematic; }
 
+Vector3 LimitSpin(const Vector3& w, float limit) {
+    const float spin = glm::length(w);
+    return limit >= 0.0f && spin > limit ? w * (limit / spin) : w;
+}
+
 }  // namespace
 
 PhysicsWorld::PhysicsWorld(Scene& scene) : scene_(&scene) {
@@ -247,8 +252,7 @@ void PhysicsWorld::MoveBodies(float dt) {
         if (b.drag > 0.0f) v *= 1.0f / (1.0f + b.drag * dt);
         Vector3 w = b.angularVelocity;
         if (b.angularDrag > 0.0f) w *= 1.0f / (1.0f + b.angularDrag * dt);
-        const float spin = glm::length(w);
-        if (b.maxAngularVelocity >= 0.0f && spin > b.maxAngularVelocity) w *= b.maxAngularVelocity / spin;
+        w = LimitSpin(w, b.maxAngularVelocity);
         for (int axis = 0; axis < 3; ++axis) {
             if (b.IsPositionFrozen(axis)) v[axis] = 0.0f;
             if (b.IsRotationFrozen(axis)) w[axis] = 0.0f;
@@ -313,6 +317,7 @@ void PhysicsWorld::FinishBodies(float dt) {
         if (!b.step_.movable) continue;
         if (b.step_.correction != Vector3(0.0f)) b.transform().Translate(b.step_.correction);
         if (b.step_.supported) b.angularVelocity *= std::max(0.0f, 1.0f - kSupportedSpinDamping * dt);
+        b.angularVelocity = LimitSpin(b.angularVelocity, b.maxAngularVelocity);  // impacts add spin
     }
 }
 
@@ -322,10 +327,10 @@ void PhysicsWorld::CollectTouches() {
                          const Vector3& relativeVelocity) {
         // The tracker keys pairs with the lower instance id first.
         if (a.collider->InstanceId() < b.collider->InstanceId()) {
-            touches_.push_back({a.collider, b.collider, trigger, contact, relativeVelocity});
+            touches_.push_back({a.collider, b.collider, a.body, b.body, trigger, contact, relativeVelocity});
         } else {
             contact.normal = -contact.normal;
-            touches_.push_back({b.collider, a.collider, trigger, contact, -relativeVelocity});
+            touches_.push_back({b.collider, a.collider, b.body, a.body, trigger, contact, -relativeVelocity});
         }
     };
     for (const SolidContact& c : solver_.contacts()) {
