@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "platform/physics/BoxSweep.h"
-#include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 
 namespace Engine {
@@ -33,10 +32,12 @@ Bounds ContactSolver::CurrentEnd(const ColliderProxy& proxy) {
     return body ? proxy.end.Translated(body->step_.correction) : proxy.end;
 }
 
-void ContactSolver::AddCandidate(int a, int b) {
+void ContactSolver::AddCandidate(int a, int b, std::uint64_t idA, std::uint64_t idB) {
     SolidContact contact;
     contact.a = a;
     contact.b = b;
+    contact.firstId = std::min(idA, idB);
+    contact.secondId = std::max(idA, idB);
     contacts_.push_back(contact);
 }
 
@@ -59,14 +60,9 @@ void ContactSolver::Solve(std::vector<ColliderProxy>& proxies, const SolverSetti
 
     // Earliest impacts first, so that a body stopped by the first thing it hits no longer
     // reaches what lay behind it. Ties go by collider identity, for the same result every run.
-    std::sort(contacts_.begin(), contacts_.end(), [&](const SolidContact& x, const SolidContact& y) {
+    std::sort(contacts_.begin(), contacts_.end(), [](const SolidContact& x, const SolidContact& y) {
         if (x.time != y.time) return x.time < y.time;
-        const auto ids = [&](const SolidContact& c) {
-            const auto i = proxies[static_cast<std::size_t>(c.a)].collider->InstanceId();
-            const auto j = proxies[static_cast<std::size_t>(c.b)].collider->InstanceId();
-            return std::pair(std::min(i, j), std::max(i, j));
-        };
-        return ids(x) < ids(y);
+        return x.firstId < y.firstId || (x.firstId == y.firstId && x.secondId < y.secondId);
     });
 
     for (SolidContact& contact : contacts_) {

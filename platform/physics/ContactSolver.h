@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <vector>
 
 #include "platform/core/Math.h"
@@ -21,6 +22,8 @@ struct SolverSettings {
 struct SolidContact {
     int a = -1;
     int b = -1;
+    std::uint64_t firstId = 0;  // the two colliders' instance ids, lower first: the order of ties
+    std::uint64_t secondId = 0;
     float time = 0.0f;
     int axis = 0;
     Vector3 normal{0.0f};
@@ -46,7 +49,7 @@ public:
     ContactSolver() { contacts_.reserve(256); }
 
     void Clear() { contacts_.clear(); }
-    void AddCandidate(int a, int b);
+    void AddCandidate(int a, int b, std::uint64_t idA, std::uint64_t idB);
     void Solve(std::vector<ColliderProxy>& proxies, const SolverSettings& settings);
 
     const std::vector<SolidContact>& contacts() const { return contacts_; }

@@ -35,7 +35,7 @@ ContactTracker::ContactTracker() {
 }
 
 ContactTracker::Key ContactTracker::KeyOf(const TouchingPair& touch) {
-    return {touch.a->InstanceId(), touch.b->InstanceId(), touch.trigger};
+    return {touch.idA, touch.idB, touch.trigger};
 }
 
 void ContactTracker::Queue(std::vector<Event>& into, bool enter, const ActivePair& pair, int departed) {

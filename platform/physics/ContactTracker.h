@@ -17,6 +17,8 @@ class SceneObject;
 struct TouchingPair {
     Collider* a = nullptr;
     Collider* b = nullptr;
+    std::uint64_t idA = 0;       // their instance ids, idA < idB
+    std::uint64_t idB = 0;
     Rigidbody* bodyA = nullptr;  // the attached bodies, null when static
     Rigidbody* bodyB = nullptr;
     bool trigger = false;

@@ -306,7 +306,7 @@ void PhysicsWorld::FindCandidates() {
         if (a.collider->isTrigger || b.collider->isTrigger) {
             triggerPairs_.push_back(pair);
         } else if (IsDynamic(a.body) || IsDynamic(b.body)) {
-            solver_.AddCandidate(pair.a, pair.b);
+            solver_.AddCandidate(pair.a, pair.b, a.collider->InstanceId(), b.collider->InstanceId());
         }
     }
 }
@@ -326,11 +326,13 @@ void PhysicsWorld::CollectTouches() {
     const auto add = [&](const ColliderProxy& a, const ColliderProxy& b, bool trigger, ContactPoint contact,
                          const Vector3& relativeVelocity) {
         // The tracker keys pairs with the lower instance id first.
-        if (a.collider->InstanceId() < b.collider->InstanceId()) {
-            touches_.push_back({a.collider, b.collider, a.body, b.body, trigger, contact, relativeVelocity});
+        const std::uint64_t idA = a.collider->InstanceId();
+        const std::uint64_t idB = b.collider->InstanceId();
+        if (idA < idB) {
+            touches_.push_back({a.collider, b.collider, idA, idB, a.body, b.body, trigger, contact, relativeVelocity});
         } else {
             contact.normal = -contact.normal;
-            touches_.push_back({b.collider, a.collider, b.body, a.body, trigger, contact, -relativeVelocity});
+            touches_.push_back({b.collider, a.collider, idB, idA, b.body, a.body, trigger, contact, -relativeVelocity});
         }
     };
     for (const SolidContact& c : solver_.contacts()) {

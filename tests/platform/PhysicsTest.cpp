@@ -336,3 +336,29 @@ TEST(PhysicsQueries, OverlapBoundsFindsActiveColliders) {
     EXPECT_EQ(found[0]->name(), "a");
     EXPECT_EQ(found[1]->name(), "b");
 }
+
+TEST(PhysicsQueries, BoxBoundsEncloseTheTurnedScaledBox) {
+    Scene scene;
+    SceneObject& parent = scene.CreateObject("parent");
+    parent.transform().SetLocalPosition({4, -1, 2});
+    parent.transform().SetLocalRotation(EulerDegrees(10, 35, -20));
+    parent.transform().SetLocalScale({2, 1, 0.5f});
+    SceneObject& child = scene.CreateObject("child", &parent);
+    child.transform().SetLocalPosition({1, 2, 3});
+    child.transform().SetLocalRotation(EulerDegrees(0, 0, 45));
+    auto& box = AddBox(child, {1, 2, -3});  // a negative size counts as its magnitude
+    box.center = {0.5f, 0, -1};
+
+    // The world-aligned box around the eight turned corners, through the transform's own maths.
+    Bounds expected = Bounds::Empty();
+    for (int corner = 0; corner < 8; ++corner) {
+        const Vector3 sign((corner & 1) ? 1.0f : -1.0f, (corner & 2) ? 1.0f : -1.0f, (corner & 4) ? 1.0f : -1.0f);
+        const Vector3 p = child.transform().TransformPoint(box.center + sign * Vector3(0.5f, 1.0f, 1.5f));
+        expected.Encapsulate({p, p});
+    }
+    const Bounds actual = box.bounds();
+    for (int axis = 0; axis < 3; ++axis) {
+        EXPECT_NEAR(actual.min[axis], expected.min[axis], 1e-4f) << axis;
+        EXPECT_NEAR(actual.max[axis], expected.max[axis], 1e-4f) << axis;
+    }
+}
