@@ -107,10 +107,16 @@ bool ContactSolver::ResolveGeometry(SolidContact& contact, const std::vector<Col
         contact.normal = Axis(sweep.axis, -sweep.approach);
         return true;
     }
+    // Boxes already in touch at the start keep the axis they touch on (a car pushing into the
+    // one ahead goes on pressing along the road, however deep the step's motion takes it);
+    // others take the axis of least penetration where the step left them.
+    const bool touchedAtStart = !sweep.separatedAtStart;
+    const Bounds& aAt = touchedAtStart ? pa.start : aEnd;
+    const Bounds& bAt = touchedAtStart ? pb.start : bEnd;
     float best = INFINITY;
     for (int axis = 0; axis < 3; ++axis) {
-        const float up = bEnd.max[axis] - aEnd.min[axis];    // pushing a towards +axis
-        const float down = aEnd.max[axis] - bEnd.min[axis];  // pushing a towards -axis
+        const float up = bAt.max[axis] - aAt.min[axis];    // pushing a towards +axis
+        const float down = aAt.max[axis] - bAt.min[axis];  // pushing a towards -axis
         const float depth = std::min(up, down);
         if (depth < best) {
             best = depth;

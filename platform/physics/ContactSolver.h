@@ -43,7 +43,8 @@ struct SolidContact {
 //
 // The contact axis: for boxes that were apart at the start of the step and met face to face,
 // the axis they met on (so a fast body stops at the face it hit, however far the step would
-// have carried it); otherwise the axis of least penetration at the end of the step.
+// have carried it); for boxes already touching, the axis of least penetration at the start;
+// otherwise (a graze) the axis of least penetration at the end of the step.
 class ContactSolver {
 public:
     ContactSolver() { contacts_.reserve(256); }

@@ -217,6 +217,30 @@ TEST(PhysicsCollisions, ColliderAndBodyOnOneObjectHearOnce) {
     EXPECT_NEAR(car.transform().position().x, 1.0f, 1e-4f);  // pushed out along the least overlap
 }
 
+// The police car driving into a traffic group: both move along the road only, the police
+// faster, for many steps. The contact stays on the road axis, near the start and far down it.
+TEST(PhysicsCollisions, SteadyPushAlongTheRoadNeverPassesThrough) {
+    for (const float x : {0.0f, -150000.0f}) {
+        std::vector<std::string> journal;
+        Scene scene;
+        const auto roadOnly = RigidbodyConstraints::FreezeAll & ~RigidbodyConstraints::FreezePositionX;
+        SceneObject& group = Box(scene, "group", {x, 0.5f, 0}, {4, 1, 2});
+        auto& traffic = Mover(group, {-1500, 0, 0});
+        traffic.constraints = roadOnly;
+        SceneObject& police = Box(scene, "police", {x + 4.5f, 0.5f, 0}, {4, 1, 2});
+        auto& chaser = Mover(police, {-1600, 0, 0});
+        chaser.constraints = roadOnly;
+        Journal(police, journal);
+        for (int frame = 0; frame < 100; ++frame) {
+            traffic.velocity.x = -1500.0f;  // both drivers hold their speed
+            chaser.velocity.x = -1600.0f;
+            scene.Tick(0.02f);
+        }
+        EXPECT_EQ(journal, std::vector<std::string>{"police:CollisionEnter:group"}) << x;
+        EXPECT_NEAR(police.transform().position().x - group.transform().position().x, 4.0f, 0.05f) << x;
+    }
+}
+
 TEST(PhysicsCollisions, KinematicBodiesPushButAreNotPushed) {
     std::vector<std::string> journal;
     Scene scene;
