@@ -33,8 +33,8 @@ struct Bounds {
                min.z <= other.max.z && other.min.z <= max.z;
     }
     bool Contains(const Vector3& point) const {
-        return min.x <= point.x && point.x <= max.x && min.y <= point.y && point.y <= max.y && min.z <= point.z &&
-               point.z <= max.z;
+        return min.x <= point.x && point.x <= max.x && min.y <= point.y && point.y <= max.y &&
+               min.z <= point.z && point.z <= max.z;
     }
 
     void Encapsulate(const Bounds& other) {

@@ -25,7 +25,8 @@ RelativeMotion Relative(const Bounds& aStart, const Bounds& aEnd, const Bounds& 
 
 }  // namespace
 
-BoxSweep SweepBoxes(const Bounds& aStart, const Bounds& aEnd, const Bounds& bStart, const Bounds& bEnd, float skin) {
+BoxSweep SweepBoxes(const Bounds& aStart, const Bounds& aEnd, const Bounds& bStart, const Bounds& bEnd,
+                    float skin) {
     const RelativeMotion m = Relative(aStart, aEnd, bStart, bEnd);
     BoxSweep result;
     float enter = -INFINITY;
@@ -61,7 +62,8 @@ BoxSweep SweepBoxes(const Bounds& aStart, const Bounds& aEnd, const Bounds& bSta
     return result;
 }
 
-Vector3 SweptOverlap(const Bounds& aStart, const Bounds& aEnd, const Bounds& bStart, const Bounds& bEnd, float t) {
+Vector3 SweptOverlap(const Bounds& aStart, const Bounds& aEnd, const Bounds& bStart, const Bounds& bEnd,
+                     float t) {
     const RelativeMotion m = Relative(aStart, aEnd, bStart, bEnd);
     return m.reach - glm::abs(m.offset + m.delta * t);
 }

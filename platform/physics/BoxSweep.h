@@ -16,10 +16,12 @@ struct BoxSweep {
     float approach = 0.0f;          // sign of a's motion relative to b along that axis
 };
 
-BoxSweep SweepBoxes(const Bounds& aStart, const Bounds& aEnd, const Bounds& bStart, const Bounds& bEnd, float skin);
+BoxSweep SweepBoxes(const Bounds& aStart, const Bounds& aEnd, const Bounds& bStart, const Bounds& bEnd,
+                    float skin);
 
 // How deep the two moving boxes reach into each other on each axis at moment t (0..1) of the
 // step; a negative value is the gap between them on that axis.
-Vector3 SweptOverlap(const Bounds& aStart, const Bounds& aEnd, const Bounds& bStart, const Bounds& bEnd, float t);
+Vector3 SweptOverlap(const Bounds& aStart, const Bounds& aEnd, const Bounds& bStart, const Bounds& bEnd,
+                     float t);
 
 }  // namespace Engine

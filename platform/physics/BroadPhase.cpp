@@ -11,7 +11,8 @@ void BroadPhase::Add(int proxy) {
 }
 
 void BroadPhase::Remove(int proxy, int movedFrom) {
-    const auto gone = std::find_if(keys_.begin(), keys_.end(), [&](const Key& k) { return k.proxy == proxy; });
+    const auto gone =
+        std::find_if(keys_.begin(), keys_.end(), [&](const Key& k) { return k.proxy == proxy; });
     if (gone != keys_.end()) keys_.erase(gone);  // erase keeps the order of the rest
     if (movedFrom == proxy) return;
     for (Key& k : keys_) {

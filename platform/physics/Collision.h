@@ -21,9 +21,9 @@ struct ContactPoint {
 struct Collision {
     static constexpr int kMaxContacts = 4;
 
-    Ref<Collider> collider;      // the other collider
-    Ref<SceneObject> gameObject; // the other collider's object
-    Ref<Rigidbody> rigidbody;    // the other collider's body; empty when it is static
+    Ref<Collider> collider;       // the other collider
+    Ref<SceneObject> gameObject;  // the other collider's object
+    Ref<Rigidbody> rigidbody;     // the other collider's body; empty when it is static
     std::array<ContactPoint, kMaxContacts> contacts{};
     int contactCount = 0;
     // The receiver's velocity minus the other's, as the contact began (before the response).

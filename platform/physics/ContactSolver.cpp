@@ -183,8 +183,12 @@ void ContactSolver::SolveVelocity(SolidContact& contact, const std::vector<Colli
 
     // Effective inverse mass of the pair along the normal at the contact point.
     float k = 0.0f;
-    if (a) k += a->step_.inverseMass[axis] + glm::dot(n, glm::cross(a->step_.inverseInertia * glm::cross(ra, n), ra));
-    if (b) k += b->step_.inverseMass[axis] + glm::dot(n, glm::cross(b->step_.inverseInertia * glm::cross(rb, n), rb));
+    if (a)
+        k += a->step_.inverseMass[axis] +
+             glm::dot(n, glm::cross(a->step_.inverseInertia * glm::cross(ra, n), ra));
+    if (b)
+        k += b->step_.inverseMass[axis] +
+             glm::dot(n, glm::cross(b->step_.inverseInertia * glm::cross(rb, n), rb));
     if (!(k > 1e-9f)) return;
 
     const float previous = contact.normalImpulse;

@@ -10,9 +10,9 @@ namespace Engine {
 class Rigidbody;
 
 struct SolverSettings {
-    float skin = 0.01f;                  // boxes this close count as touching
-    float restitution = 0.0f;            // bounce, 0 (none) to 1
-    float restitutionThreshold = 1.0f;   // slower impacts do not bounce
+    float skin = 0.01f;                 // boxes this close count as touching
+    float restitution = 0.0f;           // bounce, 0 (none) to 1
+    float restitutionThreshold = 1.0f;  // slower impacts do not bounce
     float friction = 0.4f;
     int iterations = 4;
 };

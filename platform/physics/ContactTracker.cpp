@@ -47,7 +47,8 @@ void ContactTracker::Queue(std::vector<Event>& into, bool enter, const ActivePai
 }
 
 void ContactTracker::Update(std::vector<TouchingPair>& touches) {
-    std::sort(touches.begin(), touches.end(), [](const TouchingPair& x, const TouchingPair& y) { return KeyOf(x) < KeyOf(y); });
+    std::sort(touches.begin(), touches.end(),
+              [](const TouchingPair& x, const TouchingPair& y) { return KeyOf(x) < KeyOf(y); });
     current_.clear();
     enters_.clear();
     std::size_t i = 0;
@@ -67,8 +68,9 @@ void ContactTracker::Update(std::vector<TouchingPair>& touches) {
             pair.relativeVelocity = t.relativeVelocity;
             ++i;
         } else {
-            const ActivePair& pair = current_.emplace_back(ActivePair{
-                key, t.a, t.b, Ref<Rigidbody>(t.bodyA), Ref<Rigidbody>(t.bodyB), t.contact, t.relativeVelocity});
+            const ActivePair& pair =
+                current_.emplace_back(ActivePair{key, t.a, t.b, Ref<Rigidbody>(t.bodyA),
+                                                 Ref<Rigidbody>(t.bodyB), t.contact, t.relativeVelocity});
             Queue(enters_, true, pair, 0);
         }
         ++j;
@@ -150,7 +152,9 @@ void ContactTracker::DeliverSide(const Event& event, bool sideA) {
     collision.contactCount = 1;
     collision.relativeVelocity = sideA ? event.relativeVelocity : -event.relativeVelocity;
     const bool enter = event.kind == Kind::CollisionEnter;
-    const auto hook = [&](Component& c) { enter ? c.OnCollisionEnter(collision) : c.OnCollisionExit(collision); };
+    const auto hook = [&](Component& c) {
+        enter ? c.OnCollisionEnter(collision) : c.OnCollisionExit(collision);
+    };
     CallComponents(*first, hook);
     if (SceneObject* s = second.Get()) CallComponents(*s, hook);
 }

@@ -17,7 +17,7 @@ class SceneObject;
 struct TouchingPair {
     Collider* a = nullptr;
     Collider* b = nullptr;
-    std::uint64_t idA = 0;       // their instance ids, idA < idB
+    std::uint64_t idA = 0;  // their instance ids, idA < idB
     std::uint64_t idB = 0;
     Rigidbody* bodyA = nullptr;  // the attached bodies, null when static
     Rigidbody* bodyB = nullptr;
@@ -91,8 +91,8 @@ private:
     std::vector<ActivePair> active_;   // sorted by key
     std::vector<ActivePair> current_;  // scratch for the next active list
     std::vector<Event> events_;
-    std::vector<Event> enters_;        // scratch: begins are delivered after the ends
-    std::size_t cursor_ = 0;           // the event being delivered
+    std::vector<Event> enters_;  // scratch: begins are delivered after the ends
+    std::size_t cursor_ = 0;     // the event being delivered
     bool delivering_ = false;
 };
 

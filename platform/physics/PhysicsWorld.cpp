@@ -19,7 +19,9 @@ namespace {
 // resistance that boxes standing in for their world-aligned bounds would otherwise lack).
 constexpr float kSupportedSpinDamping = 4.0f;
 
-bool IsFinite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool IsFinite(const Vector3& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 
 // Identifies the chain of objects from `object` up to its root, to notice re-parenting.
 std::uint64_t ChainSignature(const SceneObject& object) {
@@ -32,7 +34,9 @@ std::uint64_t ChainSignature(const SceneObject& object) {
     return h;
 }
 
-bool IsDynamic(const Rigidbody* body) { return body && !body->isKinematic; }
+bool IsDynamic(const Rigidbody* body) {
+    return body && !body->isKinematic;
+}
 
 Vector3 LimitSpin(const Vector3& w, float limit) {
     const float spin = glm::length(w);
@@ -72,8 +76,8 @@ void PhysicsWorld::SetRestitution(float restitution) {
 
 void PhysicsWorld::SetFriction(float friction) {
     if (!(friction >= 0.0f) || !std::isfinite(friction)) {
-        Console::Error("PhysicsWorld: friction " + ToText(friction) + " must be a number of 0 or more; kept " +
-                       ToText(settings_.friction));
+        Console::Error("PhysicsWorld: friction " + ToText(friction) +
+                       " must be a number of 0 or more; kept " + ToText(settings_.friction));
         return;
     }
     settings_.friction = friction;
@@ -191,7 +195,8 @@ void PhysicsWorld::PrepareBodies() {
         if (!IsFinite(b.velocity) || !IsFinite(b.angularVelocity)) {
             if (!b.reportedBadMotion_) {
                 Console::Error("Rigidbody on '" + b.name() + "': velocity " + ToText(b.velocity) +
-                               " or angular velocity " + ToText(b.angularVelocity) + " is not finite; stopped");
+                               " or angular velocity " + ToText(b.angularVelocity) +
+                               " is not finite; stopped");
                 b.reportedBadMotion_ = true;
             }
             b.velocity = Vector3(0.0f);
@@ -209,7 +214,8 @@ bool PhysicsWorld::MeasureBounds(ColliderProxy& proxy, Bounds& out) {
     if (out.IsFinite()) return true;
     Collider& c = *proxy.collider;
     if (!c.reportedBadBounds_) {
-        Console::Error("Collider on '" + c.name() + "': its bounds are not finite (check the transform and size); "
+        Console::Error("Collider on '" + c.name() +
+                       "': its bounds are not finite (check the transform and size); "
                        "it takes part in no contact until they are");
         c.reportedBadBounds_ = true;
     }
@@ -222,7 +228,8 @@ void PhysicsWorld::MeasureStart() {
         RefreshBody(proxy);
         proxy.valid = MeasureBounds(proxy, proxy.start);
         proxy.end = proxy.start;
-        if (proxy.valid && proxy.body && !proxy.collider->isTrigger) proxy.body->step_.massBounds.Encapsulate(proxy.start);
+        if (proxy.valid && proxy.body && !proxy.collider->isTrigger)
+            proxy.body->step_.massBounds.Encapsulate(proxy.start);
     }
     // Centre of mass and inertia of each movable body from its solid colliders (a solid box).
     for (Rigidbody* body : bodies_) {
@@ -236,8 +243,8 @@ void PhysicsWorld::MeasureStart() {
             size = glm::max(s.massBounds.size(), Vector3(0.05f));
         }
         const Vector3 squared = size * size;
-        const Vector3 inertia = body->mass / 12.0f *
-                                Vector3(squared.y + squared.z, squared.x + squared.z, squared.x + squared.y);
+        const Vector3 inertia =
+            body->mass / 12.0f * Vector3(squared.y + squared.z, squared.x + squared.z, squared.x + squared.y);
         for (int axis = 0; axis < 3; ++axis)
             s.inverseInertia[axis] = body->IsRotationFrozen(axis) ? 0.0f : 1.0f / inertia[axis];
     }
@@ -329,10 +336,12 @@ void PhysicsWorld::CollectTouches() {
         const std::uint64_t idA = a.collider->InstanceId();
         const std::uint64_t idB = b.collider->InstanceId();
         if (idA < idB) {
-            touches_.push_back({a.collider, b.collider, idA, idB, a.body, b.body, trigger, contact, relativeVelocity});
+            touches_.push_back(
+                {a.collider, b.collider, idA, idB, a.body, b.body, trigger, contact, relativeVelocity});
         } else {
             contact.normal = -contact.normal;
-            touches_.push_back({b.collider, a.collider, idB, idA, b.body, a.body, trigger, contact, -relativeVelocity});
+            touches_.push_back(
+                {b.collider, a.collider, idB, idA, b.body, a.body, trigger, contact, -relativeVelocity});
         }
     };
     for (const SolidContact& c : solver_.contacts()) {

@@ -15,7 +15,11 @@ Rigidbody::Rigidbody(const Rigidbody& other)
       isKinematic(other.isKinematic),
       constraints(other.constraints) {}
 
-void Rigidbody::OnEnable() { scene().physics().Add(*this); }
-void Rigidbody::OnDisable() { scene().physics().Remove(*this); }
+void Rigidbody::OnEnable() {
+    scene().physics().Add(*this);
+}
+void Rigidbody::OnDisable() {
+    scene().physics().Remove(*this);
+}
 
 }  // namespace Engine

@@ -49,13 +49,13 @@ private:
 
     // What the physics world works with during one step.
     struct StepState {
-        bool movable = false;         // dynamic: moved by the solver this step
-        Vector3 inverseMass{0.0f};    // per world axis; zero on frozen axes
-        Vector3 inverseInertia{0.0f}; // per world axis; zero on frozen rotation axes
+        bool movable = false;          // dynamic: moved by the solver this step
+        Vector3 inverseMass{0.0f};     // per world axis; zero on frozen axes
+        Vector3 inverseInertia{0.0f};  // per world axis; zero on frozen rotation axes
         Vector3 centerOfMass{0.0f};
         Bounds massBounds = Bounds::Empty();  // solid colliders at the start of the step
-        Vector3 correction{0.0f};     // separation applied by the solver this step
-        bool supported = false;       // pressed against something this step
+        Vector3 correction{0.0f};             // separation applied by the solver this step
+        bool supported = false;               // pressed against something this step
     };
 
     StepState step_;

@@ -26,7 +26,8 @@ PairList BruteForce(const std::vector<Bounds>& bounds) {
     PairList out;
     for (int i = 0; i < static_cast<int>(bounds.size()); ++i)
         for (int j = i + 1; j < static_cast<int>(bounds.size()); ++j)
-            if (!bounds[i].IsEmpty() && !bounds[j].IsEmpty() && bounds[i].Intersects(bounds[j])) out.emplace_back(i, j);
+            if (!bounds[i].IsEmpty() && !bounds[j].IsEmpty() && bounds[i].Intersects(bounds[j]))
+                out.emplace_back(i, j);
     return out;
 }
 
@@ -112,7 +113,8 @@ TEST(PhysicsBroadPhase, LongRoadOfCollidersSeesEveryContactOnce) {
     Scene scene;
     constexpr int kPickups = 300;
     for (int i = 0; i < kPickups; ++i) {
-        SceneObject& coin = Box(scene, "coin" + std::to_string(i), {-10.0f * i - 5.0f, 0, 0}, Vector3(0.6f), true);
+        SceneObject& coin =
+            Box(scene, "coin" + std::to_string(i), {-10.0f * i - 5.0f, 0, 0}, Vector3(0.6f), true);
         Journal(coin, journal, "coin");
         Box(scene, "parked", {-10.0f * i - 5.0f, 0, 4.0f}, {4, 1, 2});
     }

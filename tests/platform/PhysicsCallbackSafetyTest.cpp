@@ -78,10 +78,18 @@ private:
         --budget;
         Scene& s = scene();
         switch (act) {
-            case Act::DeactivateSelf: object().SetActive(false); break;
-            case Act::DeactivateOther: other->SetActive(false); break;
-            case Act::DestroySelf: s.Destroy(object()); break;
-            case Act::DestroyOther: s.Destroy(*other); break;
+            case Act::DeactivateSelf:
+                object().SetActive(false);
+                break;
+            case Act::DeactivateOther:
+                other->SetActive(false);
+                break;
+            case Act::DestroySelf:
+                s.Destroy(object());
+                break;
+            case Act::DestroyOther:
+                s.Destroy(*other);
+                break;
             case Act::DisableOwnColliders:
                 for (const auto& c : object().Components())
                     if (auto* box = dynamic_cast<BoxCollider*>(c.get())) box->SetEnabled(false);
@@ -93,12 +101,15 @@ private:
                 if (otherBody) s.Destroy(*otherBody);
                 break;
             case Act::Spawn:
-                if (SceneObject* t = spawnTemplate.Get()) s.Instantiate(*t, transform().position(), IdentityRotation());
+                if (SceneObject* t = spawnTemplate.Get())
+                    s.Instantiate(*t, transform().position(), IdentityRotation());
                 break;
             case Act::ReparentUnderOther:
                 if (!other->IsChildOf(object())) object().SetParent(other);
                 break;
-            case Act::ReparentToRoot: object().SetParent(nullptr); break;
+            case Act::ReparentToRoot:
+                object().SetParent(nullptr);
+                break;
             case Act::StopBothBodies:
                 if (auto* mine = object().GetComponentInParent<Rigidbody>()) mine->velocity = Vector3(0.0f);
                 if (otherBody) otherBody->velocity = Vector3(0.0f);
@@ -134,10 +145,10 @@ T& With(SceneObject& object, EventAudit& audit, Act act, SceneObject* spawnTempl
 }  // namespace
 
 TEST(PhysicsCallbackSafety, DisruptiveCallbacksLeaveNothingDangling) {
-    const Act acts[] = {Act::DeactivateSelf,      Act::DeactivateOther,     Act::DestroySelf,
-                        Act::DestroyOther,        Act::DisableOwnColliders, Act::DisableOtherCollider,
-                        Act::DestroyOtherBody,    Act::Spawn,               Act::ReparentUnderOther,
-                        Act::ReparentToRoot,      Act::StopBothBodies,      Act::ReverseOwnBody};
+    const Act acts[] = {
+        Act::DeactivateSelf,      Act::DeactivateOther,      Act::DestroySelf,      Act::DestroyOther,
+        Act::DisableOwnColliders, Act::DisableOtherCollider, Act::DestroyOtherBody, Act::Spawn,
+        Act::ReparentUnderOther,  Act::ReparentToRoot,       Act::StopBothBodies,   Act::ReverseOwnBody};
     for (const Act act : acts) {
         EventAudit audit;  // outlives the scene
         {
@@ -161,7 +172,8 @@ TEST(PhysicsCallbackSafety, DisruptiveCallbacksLeaveNothingDangling) {
                 Mover(car, {-20.0f - 5.0f * i, 0, 0}).constraints = RigidbodyConstraints::FreezeRotation;
                 car.AddComponent<Driver>();
                 With<SceneObject>(car, audit, act, &spark);
-                SceneObject& shell = Box(scene, "shell", {5.0f + 3.0f * i, 0, 0.3f * i}, Vector3(1.0f), false, &car);
+                SceneObject& shell =
+                    Box(scene, "shell", {5.0f + 3.0f * i, 0, 0.3f * i}, Vector3(1.0f), false, &car);
                 With<SceneObject>(shell, audit, act, &spark);
             }
             scene.RunFrames(200, 0.02f);

@@ -38,7 +38,8 @@ TEST(PhysicsContinuous, NoTunnellingAtHighSpeed) {
             scene.RunFrames(8, 0.02f);
 
             if (c.target == Target::Trigger) {
-                const std::vector<std::string> expected = {"target:TriggerEnter:bullet", "target:TriggerExit:bullet"};
+                const std::vector<std::string> expected = {"target:TriggerEnter:bullet",
+                                                           "target:TriggerExit:bullet"};
                 EXPECT_EQ(journal, expected) << label;
                 EXPECT_LT(bullet.transform().position().x, -speed * 0.02f) << label;
                 continue;
@@ -106,8 +107,8 @@ TEST(PhysicsContinuous, SpinningCrashLandsAndRestsOnTheGround) {
         largestSpin = std::max(largestSpin, glm::length(body.angularVelocity));
         lowest = std::min(lowest, car.GetComponent<BoxCollider>()->bounds().min.y);
     }
-    EXPECT_GT(largestSpin, 1.0f);  // it tumbled
-    EXPECT_GT(lowest, -0.05f);     // never sank into the ground
+    EXPECT_GT(largestSpin, 1.0f);                     // it tumbled
+    EXPECT_GT(lowest, -0.05f);                        // never sank into the ground
     EXPECT_LT(car.transform().position().x, -17.0f);  // stopped at the obstacle, not through it
     const Vector3 restingAt = car.transform().position();
     scene.RunFrames(50, 0.02f);

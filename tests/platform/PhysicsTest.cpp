@@ -301,10 +301,18 @@ TEST(PhysicsCollisions, LeavingTheWorldSendsTheExitToTheSideStillThere) {
             scene.RunFrames(2, 0.02f);
             journal.clear();
             switch (c.how) {
-                case Leave::DisableCollider: go.GetComponent<BoxCollider>()->SetEnabled(false); break;
-                case Leave::Deactivate: go.SetActive(false); break;
-                case Leave::Destroy: scene.Destroy(go); break;
-                case Leave::DestroyCollider: scene.Destroy(*go.GetComponent<BoxCollider>()); break;
+                case Leave::DisableCollider:
+                    go.GetComponent<BoxCollider>()->SetEnabled(false);
+                    break;
+                case Leave::Deactivate:
+                    go.SetActive(false);
+                    break;
+                case Leave::Destroy:
+                    scene.Destroy(go);
+                    break;
+                case Leave::DestroyCollider:
+                    scene.Destroy(*go.GetComponent<BoxCollider>());
+                    break;
             }
             scene.RunFrames(2, 0.02f);
             const std::string exit = trigger ? "stay:TriggerExit:go" : "stay:CollisionExit:go";
@@ -376,7 +384,8 @@ TEST(PhysicsQueries, BoxBoundsEncloseTheTurnedScaledBox) {
     // The world-aligned box around the eight turned corners, through the transform's own maths.
     Bounds expected = Bounds::Empty();
     for (int corner = 0; corner < 8; ++corner) {
-        const Vector3 sign((corner & 1) ? 1.0f : -1.0f, (corner & 2) ? 1.0f : -1.0f, (corner & 4) ? 1.0f : -1.0f);
+        const Vector3 sign((corner & 1) ? 1.0f : -1.0f, (corner & 2) ? 1.0f : -1.0f,
+                           (corner & 4) ? 1.0f : -1.0f);
         const Vector3 p = child.transform().TransformPoint(box.center + sign * Vector3(0.5f, 1.0f, 1.5f));
         expected.Encapsulate({p, p});
     }

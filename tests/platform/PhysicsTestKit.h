@@ -26,12 +26,15 @@ public:
         enters.push_back(c);
         Note("CollisionEnter", c.collider ? c.collider->name() : "?");
     }
-    void OnCollisionExit(const Collision& c) override { Note("CollisionExit", c.collider ? c.collider->name() : "?"); }
+    void OnCollisionExit(const Collision& c) override {
+        Note("CollisionExit", c.collider ? c.collider->name() : "?");
+    }
     void OnTriggerEnter(Collider& other) override { Note("TriggerEnter", other.name()); }
     void OnTriggerExit(Collider& other) override { Note("TriggerExit", other.name()); }
 };
 
-inline ContactJournal& Journal(SceneObject& object, std::vector<std::string>& journal, std::string label = "") {
+inline ContactJournal& Journal(SceneObject& object, std::vector<std::string>& journal,
+                               std::string label = "") {
     auto& j = object.AddComponent<ContactJournal>();
     j.journal = &journal;
     j.label = label.empty() ? object.name() : std::move(label);
@@ -46,8 +49,9 @@ inline BoxCollider& AddBox(SceneObject& object, const Vector3& size = Vector3(1.
 }
 
 // A scene object at `position` with a box collider.
-inline SceneObject& Box(Scene& scene, std::string name, const Vector3& position, const Vector3& size = Vector3(1.0f),
-                        bool trigger = false, SceneObject* parent = nullptr) {
+inline SceneObject& Box(Scene& scene, std::string name, const Vector3& position,
+                        const Vector3& size = Vector3(1.0f), bool trigger = false,
+                        SceneObject* parent = nullptr) {
     SceneObject& object = scene.CreateObject(std::move(name), parent);
     object.transform().SetPosition(position);
     AddBox(object, size, trigger);
