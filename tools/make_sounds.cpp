@@ -1,5 +1,6 @@
-// Synthesises the game's sound clips as 16-bit mono WAV files: engine start and engine loop,
-// crash, impact, coin, power-up, two button clicks, car bought and a music loop. Every clip is
+// Synthesises the game's sound clips as 16-bit mono WAV files at 22050 Hz: engine start and a
+// seamless engine loop (55 Hz hum), crash, impact, coin, power-up, two button clicks, car bought
+// and a 16-second music loop. Every clip is
 // made from oscillators and seeded noise, so the same program always writes the same files.
 //
 //   make_sounds [FOLDER]      (default: assets/Sounds)
@@ -54,12 +55,12 @@ void MixTone(Samples& out, float start, float length, float frequency, float amp
 // The engine's hum: harmonics of a low fundamental with a slow firing wobble. With
 // `cycles` whole cycles of every partial in the clip, the end meets the start and it loops.
 Samples EngineLoop() {
-    const float seconds = 1.0f;
+    const float seconds = 2.0f;
     Samples out = Silence(seconds);
-    const float base = 55.0f;  // whole cycles in one second: seamless
+    const float base = 55.0f;  // whole cycles of every partial in the clip: seamless
     for (std::size_t i = 0; i < out.size(); ++i) {
         const float t = static_cast<float>(i) / kRate;
-        const float firing = 0.75f + 0.25f * std::sin(kTau * 11.0f * t);
+        const float firing = 0.75f + 0.25f * std::sin(kTau * 11.0f * t);  // 22 wobbles in the clip
         float v = 0.0f;
         v += 0.55f * std::sin(kTau * base * t);
         v += 0.35f * std::sin(kTau * base * 2.0f * t + 0.4f);
@@ -72,7 +73,7 @@ Samples EngineLoop() {
 }
 
 Samples EngineStart() {
-    const float seconds = 1.3f;
+    const float seconds = 1.2f;
     Samples out = Silence(seconds);
     Noise noise;
     float phase = 0.0f;
@@ -91,7 +92,7 @@ Samples EngineStart() {
 }
 
 Samples Crash() {
-    const float seconds = 1.4f;
+    const float seconds = 1.2f;
     Samples out = Silence(seconds);
     Noise noise;
     float low = 0.0f;
@@ -108,7 +109,7 @@ Samples Crash() {
 }
 
 Samples Impact() {
-    const float seconds = 0.35f;
+    const float seconds = 0.25f;
     Samples out = Silence(seconds);
     Noise noise;
     float low = 0.0f;
@@ -121,21 +122,21 @@ Samples Impact() {
 }
 
 Samples Coin() {
-    Samples out = Silence(0.42f);
-    MixTone(out, 0.0f, 0.09f, 987.77f, 0.35f, 0.3f);   // B5
-    MixTone(out, 0.07f, 0.35f, 1318.5f, 0.4f, 0.3f);  // E6
+    Samples out = Silence(0.35f);
+    MixTone(out, 0.0f, 0.08f, 987.77f, 0.35f, 0.3f);   // B5
+    MixTone(out, 0.06f, 0.29f, 1318.5f, 0.4f, 0.3f);  // E6
     return out;
 }
 
 Samples PowerUp() {
-    Samples out = Silence(0.7f);
+    Samples out = Silence(0.6f);
     const float notes[] = {523.25f, 659.25f, 783.99f, 1046.5f, 1318.5f};  // C E G C E
-    for (int i = 0; i < 5; ++i) MixTone(out, 0.07f * i, 0.3f, notes[i], 0.22f, 0.6f);
+    for (int i = 0; i < 5; ++i) MixTone(out, 0.06f * i, 0.3f, notes[i], 0.22f, 0.6f);
     return out;
 }
 
 Samples Click(float frequency) {
-    Samples out = Silence(0.08f);
+    Samples out = Silence(0.12f);
     Noise noise;
     for (std::size_t i = 0; i < out.size(); ++i) {
         const float t = static_cast<float>(i) / kRate;
@@ -145,12 +146,12 @@ Samples Click(float frequency) {
 }
 
 Samples CarBought() {
-    Samples out = Silence(1.1f);
+    Samples out = Silence(0.8f);
     const float notes[] = {392.0f, 523.25f, 659.25f, 783.99f};  // G C E G
-    for (int i = 0; i < 4; ++i) MixTone(out, 0.1f * i, 0.25f, notes[i], 0.25f, 0.8f);
-    MixTone(out, 0.42f, 0.65f, 1046.5f, 0.22f, 0.8f);
-    MixTone(out, 0.42f, 0.65f, 659.25f, 0.16f, 0.5f);
-    MixTone(out, 0.42f, 0.65f, 783.99f, 0.16f, 0.5f);
+    for (int i = 0; i < 4; ++i) MixTone(out, 0.07f * i, 0.2f, notes[i], 0.25f, 0.8f);
+    MixTone(out, 0.3f, 0.5f, 1046.5f, 0.22f, 0.8f);
+    MixTone(out, 0.3f, 0.5f, 659.25f, 0.16f, 0.5f);
+    MixTone(out, 0.3f, 0.5f, 783.99f, 0.16f, 0.5f);
     return out;
 }
 
@@ -232,11 +233,12 @@ int main(int argc, char** argv) {
         const char* name;
         Samples samples;
     };
+    // Named as the clips of the game's sound table and its engine sources.
     const Clip clips[] = {
-        {"EngineStart", EngineStart()}, {"EngineLoop", EngineLoop()},     {"Crash", Crash()},
-        {"CarImpactWithItems", Impact()}, {"CoinCollect", Coin()},        {"PowerupTaken", PowerUp()},
-        {"ButtonClick1", Click(1800.0f)}, {"ButtonClick2", Click(1200.0f)}, {"AvatarBought", CarBought()},
-        {"Music", Music()},
+        {"engine_start", EngineStart()},   {"engine_loop", EngineLoop()},       {"crash", Crash()},
+        {"car_impact_items", Impact()},    {"coin_collect", Coin()},            {"powerup_taken", PowerUp()},
+        {"button_click_1", Click(1800.0f)}, {"button_click_2", Click(1200.0f)}, {"avatar_bought", CarBought()},
+        {"music_loop", Music()},
     };
     int failures = 0;
     for (const Clip& clip : clips) {

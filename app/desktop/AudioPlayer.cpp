@@ -4,6 +4,8 @@
 #include <AL/alc.h>
 
 #include <algorithm>
+#include <cctype>
+#include <filesystem>
 #include <cmath>
 
 #include "app/desktop/WavFile.h"
@@ -25,6 +27,28 @@ float AlPitch(float pitch) {
 }
 
 float AlGain(float volume) { return std::isfinite(volume) ? std::clamp(volume, 0.0f, 4.0f) : 0.0f; }
+
+// "Engine_Loop", "engine-loop" and "EngineLoop" all read as "engineloop".
+std::string Normalised(std::string_view name) {
+    std::string out;
+    for (char c : name)
+        if (std::isalnum(static_cast<unsigned char>(c))) out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+// The WAV file of a clip name in <assets>/Sounds: the exact name, else the file whose name
+// matches ignoring case, spaces, dashes and underscores.
+std::string SoundFile(const std::string& name) {
+    const std::filesystem::path folder = Engine::Assets::Root() / "Sounds";
+    const std::filesystem::path exact = folder / (name + ".wav");
+    std::error_code error;
+    if (std::filesystem::exists(exact, error)) return exact.string();
+    const std::string wanted = Normalised(name);
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+        if (entry.path().extension() == ".wav" && Normalised(entry.path().stem().string()) == wanted)
+            return entry.path().string();
+    return exact.string();
+}
 
 }  // namespace
 
@@ -174,7 +198,7 @@ unsigned int AudioPlayer::BufferOf(const std::shared_ptr<const Engine::AudioClip
         data = clip->samples.data();
         bytes = clip->samples.size() * sizeof(std::int16_t);
     } else {
-        const std::string path = (Engine::Assets::Root() / "Sounds" / (clip->name + ".wav")).string();
+        const std::string path = SoundFile(clip->name);
         std::string error;
         if (ReadWav(path, wav, error) && wav.floatSamples) {
             Engine::Console::Error("desktop: sound '" + clip->name + "' plays silent: " + path +

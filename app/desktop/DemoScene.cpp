@@ -116,10 +116,10 @@ void BuildDemoUi(Engine::Scene& scene) {
     Fill(play, {0.98f, 0.55f, 0.12f, 1});
     // The demo's sound: an engine hum that rises a step on every press of PLAY, with a coin chime.
     Engine::AudioSource& engine = scene.CreateObject("EngineSound").AddComponent<Engine::AudioSource>();
-    engine.clip = Engine::AudioClip::Make("EngineLoop", 1.0f);
+    engine.clip = Engine::AudioClip::Make("engine_loop", 2.0f);
     engine.loop = true;
     engine.playOnEnable = true;
-    auto coin = Engine::AudioClip::Make("CoinCollect", 0.42f);
+    auto coin = Engine::AudioClip::Make("coin_collect", 0.35f);
     Engine::Ref<Engine::AudioSource> engineRef(engine);
     play.AddComponent<Engine::Button>().onClick.AddListener([engineRef, coin] {
         if (!engineRef) return;

@@ -16,10 +16,16 @@ namespace Desktop {
 // projection, clear colour and fog), every active mesh renderer at its world transform, and
 // the particles of the effects.
 //
-// A few looks follow from names, as a designer would expect of a toy renderer: shapes on an
-// object whose name contains "Light" glow (head, rear and light-bar lamps), and the lamps under
-// an object named "LightBar" flash red and blue in turn; an object named "Road..." is painted
-// with lane lines at the z of the scene's lane markers (objects named "Lane..." under "Lanes").
+// The front end also animates what the model only names:
+//   - shapes on an object whose name contains "Light" glow (head, rear and police lamps); an
+//     Animator on such an object in a state named "Off" turns the glow off; "LightRed" and
+//     "LightBlue" lamps (and the lamps under an object named "LightBar") flash in turn;
+//   - an object with animators on its direct children (the car with its lane-change,
+//     acceleration and moving animators) leans into lane changes, squats when it accelerates,
+//     dips when it slows down and hums while it moves, from the states' names and times;
+//   - objects tagged "Coin", "MagnetPowerUp" or "DoublePowerUp" spin, and the power-ups bob;
+//   - an object named "Road..." is painted with lane lines at the z of the lane markers
+//     (objects named "Lane..." under an object named "Lanes") when the scene has them.
 class SceneGatherer {
 public:
     void Gather(Engine::Scene& scene, float aspect, RenderList& out);
@@ -29,10 +35,14 @@ private:
         bool glow = false;
         bool lightBar = false;
         bool road = false;
+        bool spin = false;
+        bool bob = false;
         int lampIndex = 0;
     };
-    void Visit(const Engine::SceneObject& object, Context context, RenderList& out);
-    void AddMesh(const Engine::MeshRenderer& mesh, const Context& context, RenderList& out);
+    void Visit(const Engine::SceneObject& object, const Engine::Matrix4& parentWorld, Context context, RenderList& out);
+    void AddMesh(const Engine::MeshRenderer& mesh, const Engine::Matrix4& world, const Context& context, RenderList& out);
+    // The extra motion of an object from the animators on its children, in its local space.
+    Engine::Matrix4 Pose(const Engine::SceneObject& object) const;
     void FindLanes(const Engine::SceneObject& object, RenderList& out);
 
     ParticleSimulator particles_;
