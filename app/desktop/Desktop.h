@@ -37,9 +37,12 @@ struct DesktopOptions {
     // Scripted input for tests and demos, e.g. "30:click PlayButton; 60:swipe up; 200:key escape".
     std::string inputScript;
 
-    // Builds the scene to run (called once the window exists, before Begin). Empty: the front
-    // end's own demo scene.
-    std::function<void(Engine::Scene&)> buildScene;
+    // The scene to run, made by the program once the window exists (before any frame runs) and
+    // owned by it; it must outlive RunDesktop. Empty: the front end's own demo scene.
+    std::function<Engine::Scene*()> makeScene;
+    // Starts the made scene once its screen size is known (for example the game's start-up
+    // frame); false stops with exit code 1. Empty: Begin() if the scene has not begun.
+    std::function<bool(Engine::Scene&)> startScene;
     // Runs before every frame's tick (for example an autopilot feeding the scene's input).
     std::function<void(Engine::Scene&)> beforeFrame;
     std::vector<DeveloperPanel> panels;

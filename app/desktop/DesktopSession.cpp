@@ -44,8 +44,10 @@ double Seconds(std::uint64_t ticks) {
 DesktopSession::DesktopSession(DesktopOptions options) : options_(std::move(options)) {}
 
 DesktopSession::~DesktopSession() {
-    // The scene goes before the sound and the GL objects that mirror it.
-    scene_.reset();
+    // The demo scene goes before the sound and the GL objects that mirror it (a program's own
+    // scene outlives the session).
+    demoScene_.reset();
+    scene_ = nullptr;
     audio_.reset();
     if (imguiReady_) {
         ImGui_ImplOpenGL3_Shutdown();
@@ -88,16 +90,27 @@ bool DesktopSession::Open() {
     if (!options_.inputScript.empty() && !script_->Parse(options_.inputScript)) return false;
 
     if (options_.seed) Engine::Random::Seed(*options_.seed);
-    scene_ = std::make_unique<Engine::Scene>();
+    if (options_.makeScene) {
+        scene_ = options_.makeScene();
+        if (!scene_) {
+            Engine::Console::Error("desktop: the program made no scene to run");
+            return false;
+        }
+    } else {
+        demoScene_ = std::make_unique<Engine::Scene>();
+        BuildDemoScene(*demoScene_);
+        scene_ = demoScene_.get();
+    }
     scene_->services().fullScreen = window_->IsFullscreen();
     FollowWindowSize();
-    if (options_.buildScene)
-        options_.buildScene(*scene_);
-    else
-        BuildDemoScene(*scene_);
-    // The canvases built just now learn the screen they cover.
+    // The canvases learn the screen they cover before anything runs.
+    scene_->services().SetScreenSize(width_, height_);
     Engine::Canvas::SetScreenSize(*scene_, {static_cast<float>(width_), static_cast<float>(height_)});
-    if (!scene_->HasBegun()) scene_->Begin();
+    if (options_.startScene) {
+        if (!options_.startScene(*scene_)) return false;
+    } else if (!scene_->HasBegun()) {
+        scene_->Begin();
+    }
     SDL_StartTextInput();
     lastFrame_ = SDL_GetPerformanceCounter();
     return true;

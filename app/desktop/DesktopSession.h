@@ -46,6 +46,7 @@ public:
     void SetUnpaced(bool unpaced) { unpaced_ = unpaced; }
 
     Engine::Scene& scene() { return *scene_; }
+    Window& window() { return *window_; }
     const FrameStats& stats() const { return stats_; }
     bool screenshotFailed() const { return screenshotFailed_; }
 
@@ -58,7 +59,8 @@ private:
 
     DesktopOptions options_;
     std::unique_ptr<Window> window_;
-    std::unique_ptr<Engine::Scene> scene_;
+    std::unique_ptr<Engine::Scene> demoScene_;  // only when the program gives no scene
+    Engine::Scene* scene_ = nullptr;
     std::unique_ptr<SceneRenderer> renderer_;
     std::unique_ptr<SceneGatherer> gatherer_;
     std::unique_ptr<RenderList> renderList_;
