@@ -111,6 +111,8 @@ bool DesktopSession::Open() {
     } else if (!scene_->HasBegun()) {
         scene_->Begin();
     }
+    SDL_DisplayMode mode{};
+    if (SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(window_->Handle()), &mode) == 0) refreshRate_ = mode.refresh_rate;
     SDL_StartTextInput();
     lastFrame_ = SDL_GetPerformanceCounter();
     return true;
@@ -164,22 +166,23 @@ void DesktopSession::PollEvents() {
     FollowWindowSize();
 }
 
-// The frame rate the game asked for; -1 (the platform's default) is 60 on a desktop.
-static int TargetFrameRate(const Engine::Services& services) {
-    return services.targetFrameRate > 0 ? services.targetFrameRate : 60;
+// The frame rate the game asked for; -1 leaves the platform's: the display's refresh rate
+// divided by the vertical sync count (60 when the display does not say).
+static int TargetFrameRate(const Engine::Services& services, int refreshRate) {
+    if (services.targetFrameRate > 0) return services.targetFrameRate;
+    const int refresh = refreshRate > 0 ? refreshRate : 60;
+    return services.vSyncCount > 0 ? std::max(1, refresh / services.vSyncCount) : 60;
 }
 
 float DesktopSession::FrameStep() const {
-    return 1.0f / static_cast<float>(TargetFrameRate(scene_->services()));
+    return 1.0f / static_cast<float>(TargetFrameRate(scene_->services(), refreshRate_));
 }
 
 void DesktopSession::Pace(std::uint64_t frameStart) {
     if (unpaced_) return;
-    const Engine::Services& services = scene_->services();
-    // With vertical sync the swap waits for the display, unless the game asked for fewer frames.
-    const int target = TargetFrameRate(services);
-    if (services.vSyncCount > 0 && services.targetFrameRate <= 0) return;
-    const double budget = 1.0 / target;
+    // The swap waits for the display where vertical sync works; the wait here covers the rest
+    // (no sync, a virtual display, a rate below the display's).
+    const double budget = 1.0 / TargetFrameRate(scene_->services(), refreshRate_);
     for (;;) {
         const double spent = Seconds(SDL_GetPerformanceCounter() - frameStart);
         if (spent >= budget) break;

@@ -75,6 +75,7 @@ private:
     bool screenshotFailed_ = false;
     bool panelOpen_[2] = {false, false};
     int width_ = 0, height_ = 0;
+    int refreshRate_ = 0;
     std::uint64_t lastFrame_ = 0;
     FrameStats stats_;
 };
