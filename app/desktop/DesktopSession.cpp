@@ -80,7 +80,7 @@ bool DesktopSession::Open() {
     imguiReady_ = true;
     fonts_ = std::make_unique<Fonts>();
     fonts_->Load(1.0f);
-    ui_ = std::make_unique<UiDrawer>(*fonts_);
+    ui_ = std::make_unique<UiDrawer>(*fonts_, *renderer_);
 
     audio_ = std::make_unique<AudioPlayer>();
     audio_->Open();

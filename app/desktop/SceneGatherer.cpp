@@ -10,6 +10,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleEffect.h"
+#include "platform/ui/Canvas.h"
 
 namespace Desktop {
 namespace {
@@ -73,6 +74,18 @@ void SceneGatherer::Gather(Engine::Scene& scene, float aspect, RenderList& out) 
     particles_.EndFrame();
 }
 
+void SceneGatherer::GatherModel(const Engine::SceneObject& root, float time, RenderList& out) {
+    out.items.clear();
+    time_ = time;
+    Context context;
+    const Engine::Matrix4 rootPose = Pose(root);
+    for (const auto& component : root.Components())
+        if (const auto* mesh = dynamic_cast<const Engine::MeshRenderer*>(component.get()); mesh && mesh->IsActiveAndEnabled())
+            AddMesh(*mesh, rootPose, context, out);
+    for (const Engine::SceneObject* child : root.Children())
+        if (child->activeInHierarchy()) Visit(*child, rootPose, context, out);
+}
+
 void SceneGatherer::FindLanes(const Engine::SceneObject& object, RenderList& out) {
     if (out.road.valid) return;
     if (object.name() == "Lanes") {
@@ -122,6 +135,8 @@ Engine::Matrix4 SceneGatherer::Pose(const Engine::SceneObject& object) const {
 
 void SceneGatherer::Visit(const Engine::SceneObject& object, const Engine::Matrix4& parentWorld, Context context,
                           RenderList& out) {
+    // UI is drawn by the UI drawer, 3D models placed in it too.
+    if (object.GetComponent<Engine::Canvas>()) return;
     const std::string& name = object.name();
     if (Contains(name, "Light")) {
         context.glow = true;

@@ -29,6 +29,9 @@ namespace Desktop {
 class SceneGatherer {
 public:
     void Gather(Engine::Scene& scene, float aspect, RenderList& out);
+    // The shapes of a 3D model placed in the UI (a subtree under a canvas), with matrices
+    // relative to the model's root; the same looks as in the world.
+    void GatherModel(const Engine::SceneObject& root, float time, RenderList& out);
 
 private:
     struct Context {

@@ -264,6 +264,32 @@ void SceneRenderer::DrawParticles(const RenderList& list) {
     glDepthMask(GL_TRUE);
 }
 
+void SceneRenderer::DrawInUi(RenderList& view, int width, int height, const Engine::Vector4& scissor) {
+    if (!ready_ || view.items.empty()) return;
+    atmosphere.zenith = {0.75f, 0.8f, 0.9f};
+    atmosphere.horizon = {0.75f, 0.8f, 0.9f};
+    atmosphere.fogStart = 1e8f;
+    atmosphere.fogEnd = 2e8f;
+    const Engine::Vector3 sun = atmosphere.towardsSun;
+    atmosphere.towardsSun = {-0.45f, 0.65f, 0.6f};
+    view.view = Engine::Matrix4(1.0f);
+    view.projection = glm::ortho(0.0f, static_cast<float>(width), 0.0f, static_cast<float>(height), -20000.0f, 20000.0f);
+    view.cameraPosition = {width * 0.5f, height * 0.5f, 20000.0f};
+    view.shadows = false;
+    view.road.valid = false;
+    glViewport(0, 0, width, height);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(static_cast<GLint>(scissor.x), static_cast<GLint>(scissor.y),
+              static_cast<GLsizei>(std::max(0.0f, scissor.z - scissor.x)), static_cast<GLsizei>(std::max(0.0f, scissor.w - scissor.y)));
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_CULL_FACE);
+    DrawShapes(view, Engine::Matrix4(1.0f));
+    glDisable(GL_DEPTH_TEST);
+    glBindVertexArray(0);
+    atmosphere.towardsSun = sun;
+}
+
 void SceneRenderer::SetAtmosphere(const RenderList& list) {
     atmosphere.zenith = list.clearColor;
     if (list.fog) {

@@ -20,6 +20,10 @@ public:
 
     bool Init();
     void Draw(const RenderList& list, int width, int height);
+    // Draws shapes whose matrices already map to window pixels (y up, z towards the viewer),
+    // lit from the upper left, without sky, fog or shadows, inside the scissor rectangle
+    // (pixels, y up) and over what is there: 3D models placed in the UI. Sets the list's view.
+    void DrawInUi(RenderList& list, int width, int height, const Engine::Vector4& scissor);
 
 private:
     // The light and colours of this frame's world: the camera's clear colour overhead, its fog

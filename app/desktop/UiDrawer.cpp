@@ -5,12 +5,17 @@
 #include <algorithm>
 #include <cmath>
 
+#include <glm/gtc/matrix_transform.hpp>
+
 #include "app/desktop/Fonts.h"
+#include "app/desktop/SceneRenderer.h"
 #include "app/desktop/VectorIcons.h"
 #include "platform/core/Scene.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
@@ -34,7 +39,66 @@ const Engine::Selectable* SelectableOf(const Engine::SceneObject& object) {
 
 }  // namespace
 
-UiDrawer::UiDrawer(const Fonts& fonts) : fonts_(&fonts) { elements_.reserve(512); }
+// A 3D model in the UI: an object without a rectangle of its own that holds mesh renderers.
+static bool IsModelRoot(const Engine::SceneObject& object) {
+    return !object.GetComponent<Engine::RectTransform>() && object.GetComponentInChildren<Engine::MeshRenderer>() != nullptr;
+}
+
+UiDrawer::UiDrawer(const Fonts& fonts, SceneRenderer& renderer) : fonts_(&fonts), renderer_(&renderer) {
+    elements_.reserve(512);
+}
+
+UiDrawer::~UiDrawer() = default;
+
+void UiDrawer::DrawModelCallback(const ImDrawList*, const ImDrawCmd* command) {
+    auto* view = static_cast<ModelView*>(command->UserCallbackData);
+    view->renderer->DrawInUi(view->list, view->width, view->height, view->scissor);
+}
+
+void UiDrawer::DrawModel(ImDrawList& draw, const Engine::UIElement& element, const Look& look) {
+    if (modelViewsUsed_ == modelViews_.size()) modelViews_.push_back(std::make_unique<ModelView>());
+    ModelView& view = *modelViews_[modelViewsUsed_];
+    const Engine::SceneObject& root = *element.object;
+    modelGatherer_.GatherModel(root, time_, view.list);
+    if (view.list.items.empty()) return;
+    ++modelViewsUsed_;
+
+    // The model's extent, to centre it in its element.
+    Engine::Vector3 lo(1e9f), hi(-1e9f);
+    const Engine::Matrix4 rootRotation = glm::mat4_cast(root.transform().localRotation());
+    for (RenderItem& item : view.list.items) {
+        item.model = rootRotation * item.model;
+        for (int corner = 0; corner < 8; ++corner) {
+            const Engine::Vector4 p = item.model * Engine::Vector4((corner & 1) ? 0.5f : -0.5f, (corner & 2) ? 0.5f : -0.5f,
+                                                                   (corner & 4) ? 0.5f : -0.5f, 1.0f);
+            lo = glm::min(lo, Engine::Vector3(p));
+            hi = glm::max(hi, Engine::Vector3(p));
+        }
+    }
+    const Engine::UIFrame frame = Engine::ComputeFrame(root);
+    const float pixelsPerUnit = std::abs(frame.scale.x) * frame.PixelsPerUnit() * look.scale;
+    Engine::Vector2 centre = element.screenRect.center();
+    if (look.scale != 1.0f) centre = look.pivot + (centre - look.pivot) * look.scale;
+    // Three-quarters on, from a little above, swaying. The world is left-handed: its z runs
+    // away from the viewer, the window's towards it.
+    const float yaw = -32.0f + 14.0f * std::sin(time_ * 0.7f);
+    const Engine::Matrix4 turn = glm::mat4_cast(Engine::EulerDegrees(14.0f, yaw, 0.0f));
+    const Engine::Matrix4 toPixels =
+        glm::translate(Engine::Matrix4(1.0f), Engine::Vector3(centre, 0.0f)) *
+        glm::scale(Engine::Matrix4(1.0f), Engine::Vector3(pixelsPerUnit, pixelsPerUnit, -pixelsPerUnit)) * turn *
+        glm::translate(Engine::Matrix4(1.0f), -(lo + hi) * 0.5f);
+    for (RenderItem& item : view.list.items) {
+        item.model = toPixels * item.model;
+        item.castShadows = false;
+    }
+    const Engine::Rect clip = element.clipRect;
+    view.scissor = {clip.min.x, clip.min.y, clip.max.x, clip.max.y};
+    view.width = static_cast<int>(width_);
+    view.height = static_cast<int>(height_);
+    view.renderer = renderer_;
+    draw.AddCallback(&UiDrawer::DrawModelCallback, &view);
+    draw.AddCallback(ImDrawCallback_ResetRenderState, nullptr);
+}
 
 Engine::Vector4 UiDrawer::ToScreen(const Engine::Rect& rect, const Look& look) const {
     Engine::Vector2 a = rect.min, b = rect.max;
@@ -60,9 +124,23 @@ void UiDrawer::Draw(Engine::Scene& scene, int width, int height) {
     const Engine::InputField* focused = events.FocusedInputField();
     const Engine::SceneObject* caretLabel = focused && focused->textComponent ? &focused->textComponent->object() : nullptr;
 
+    modelViewsUsed_ = 0;
+    const Engine::SceneObject* model = nullptr;  // the 3D model being passed over
     for (const Engine::UIElement& element : elements_) {
         const Engine::Rect clip = element.clipRect;
         if (clip.width() <= 0.0f || clip.height() <= 0.0f) continue;
+        if (model && element.object->IsChildOf(*model)) continue;
+        model = nullptr;
+        if (IsModelRoot(*element.object)) {
+            model = element.object;
+            Look look;
+            if (pressed && element.object->IsChildOf(*pressed)) {
+                look.scale = 0.94f;
+                look.pivot = pressedCentre;
+            }
+            DrawModel(draw, element, look);
+            continue;
+        }
         Look look;
         if (pressed && element.object == pressed) pressedCentre = element.screenRect.center();
         if (pressed && (element.object == pressed || element.object->IsChildOf(*pressed))) {
@@ -110,10 +188,17 @@ void UiDrawer::DrawImage(ImDrawList& draw, const Engine::UIElement& element, con
     const bool fullScreen = w >= width_ * 0.98f && h >= height_ * 0.98f;
     const float rounding = fullScreen ? 0.0f : std::min(std::min(w, h) * 0.22f, 16.0f * unit);
 
+    // The picture: the sprite's name, or for an image without one whose object is named as an
+    // icon ("CoinIcon"), the object's name.
+    const std::string& name = element.object->name();
+    const std::string& picture =
+        !image.sprite.empty() ? image.sprite : (name.find("Icon") != std::string::npos ? name : image.sprite);
+    const bool radial = image.fillMethod == Engine::FillMethod::Radial360;
+
     // Fill: a horizontal or vertical fill cuts the rectangle; a radial one sweeps clockwise
     // from the top.
     bool clipped = false;
-    if (fill < 1.0f && image.fillMethod != Engine::FillMethod::Radial360) {
+    if (fill < 1.0f && !radial) {
         ImVec2 a(r.x, r.y), b(r.z, r.w);
         if (image.fillMethod == Engine::FillMethod::Horizontal) b.x = r.x + w * fill;
         else a.y = r.w - h * fill;
@@ -123,8 +208,8 @@ void UiDrawer::DrawImage(ImDrawList& draw, const Engine::UIElement& element, con
 
     float tint[4] = {image.color.x * look.shade, image.color.y * look.shade, image.color.z * look.shade,
                      image.color.w * look.alpha};
-    if (!image.sprite.empty() &&
-        DrawVectorIcon(draw, image.sprite, ImVec2(r.x, r.y), ImVec2(r.z, r.w), tint, fonts_->Pick(h * 0.5f, true))) {
+    if (!picture.empty() && DrawVectorIcon(draw, picture, ImVec2(r.x, r.y), ImVec2(r.z, r.w), tint,
+                                           fonts_->Pick(h * 0.5f, true), radial ? fill : 1.0f)) {
         if (clipped) draw.PopClipRect();
         return;
     }

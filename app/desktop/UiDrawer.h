@@ -1,12 +1,17 @@
 #pragma once
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "app/desktop/RenderList.h"
+#include "app/desktop/SceneGatherer.h"
 
 #include "platform/core/Math.h"
 #include "platform/ui/EventSystem.h"
 
 struct ImDrawList;
+struct ImDrawCmd;
 
 namespace Engine {
 class Scene;
@@ -17,16 +22,21 @@ class Text;
 namespace Desktop {
 
 class Fonts;
+class SceneRenderer;
 
 // Draws the scene's UI model with Dear ImGui's draw lists, every frame as the model stands (so
 // window slides, fades and scale-ups show as their tweens run): the elements the event system
 // collects, in its drawing order and inside their masks. Images are rounded rectangles with
 // their colour, alpha and fill (or a vector picture for a named sprite), texts are DejaVu labels
 // wrapped and aligned in their rectangles; a pressed button sinks and darkens, a widget that is
-// not interactable is dimmed, a focused text input shows a frame and a blinking caret.
+// not interactable is dimmed, a focused text input shows a frame and a blinking caret. A 3D
+// model placed under a UI element (a car on the menu, in the shop's entries) is drawn in place,
+// in its turn among the elements: centred in the element, one model unit as many pixels as the
+// UI scales it to, turned three-quarters towards the viewer and swaying slowly.
 class UiDrawer {
 public:
-    explicit UiDrawer(const Fonts& fonts);
+    UiDrawer(const Fonts& fonts, SceneRenderer& renderer);
+    ~UiDrawer();
     void Draw(Engine::Scene& scene, int width, int height);
     // The screen rectangle (x0, y0, x1, y1, pixels, y upwards) of the top-most shown element with
     // this name, preferring widgets.
@@ -45,8 +55,22 @@ private:
     Engine::Vector2 DrawText(ImDrawList& draw, const Engine::UIElement& element, const Engine::Text& text,
                              const Look& look);
     Engine::Vector4 ToScreen(const Engine::Rect& rect, const Look& look) const;  // ImGui x0, y0, x1, y1
+    void DrawModel(ImDrawList& draw, const Engine::UIElement& element, const Look& look);
+
+    // One model's shapes in window pixels, drawn from ImGui's draw callback.
+    struct ModelView {
+        SceneRenderer* renderer = nullptr;
+        RenderList list;
+        Engine::Vector4 scissor{0.0f};
+        int width = 0, height = 0;
+    };
+    static void DrawModelCallback(const ::ImDrawList* list, const ::ImDrawCmd* command);
 
     const Fonts* fonts_;
+    SceneRenderer* renderer_;
+    SceneGatherer modelGatherer_;
+    std::vector<std::unique_ptr<ModelView>> modelViews_;  // reused frame after frame
+    std::size_t modelViewsUsed_ = 0;
     float height_ = 0.0f;
     float width_ = 0.0f;
     float time_ = 0.0f;

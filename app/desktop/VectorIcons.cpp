@@ -19,9 +19,14 @@ struct Pen {
     const float* tint;
 
     ImVec2 P(float x, float y) const { return ImVec2(centre.x + x * r, centre.y - y * r); }  // y up, -1..1
+    bool whiteTint;
     ImU32 C(float red, float green, float blue, float alpha = 1.0f) const {
-        return ImGui::ColorConvertFloat4ToU32(
-            ImVec4(red * tint[0], green * tint[1], blue * tint[2], alpha * tint[3]));
+        if (whiteTint)
+            return ImGui::ColorConvertFloat4ToU32(ImVec4(red * tint[0], green * tint[1], blue * tint[2], alpha * tint[3]));
+        // Shades of the tint by the picture's brightness, as a white-drawn sprite would show.
+        const float shade = std::clamp((0.3f * red + 0.59f * green + 0.11f * blue) / 0.7f, 0.3f, 1.15f);
+        return ImGui::ColorConvertFloat4ToU32(ImVec4(std::min(1.0f, shade * tint[0]), std::min(1.0f, shade * tint[1]),
+                                                     std::min(1.0f, shade * tint[2]), alpha * tint[3]));
     }
     void Circle(float x, float y, float radius, ImU32 colour) const { draw.AddCircleFilled(P(x, y), radius * r, colour, 40); }
     void Ring(float x, float y, float radius, ImU32 colour, float thickness) const {
@@ -237,7 +242,7 @@ int Words(std::string_view text, std::string (&words)[8]) {
 }  // namespace
 
 bool DrawVectorIcon(ImDrawList& draw, std::string_view sprite, const ImVec2& min, const ImVec2& max,
-                    const float tint[4], ImFont* font) {
+                    const float tint[4], ImFont* font, float radialFill) {
     std::string words[8];
     const int count = Words(sprite, words);
     // A word that begins with the given one ("coins", "settings" count), or is exactly it.
@@ -253,11 +258,26 @@ bool DrawVectorIcon(ImDrawList& draw, std::string_view sprite, const ImVec2& min
     };
     const float side = std::min(max.x - min.x, max.y - min.y);
     if (side <= 1.0f) return true;
-    const Pen p{draw, ImVec2((min.x + max.x) * 0.5f, (min.y + max.y) * 0.5f), side * 0.5f, tint};
+    const bool whiteTint = tint[0] > 0.97f && tint[1] > 0.97f && tint[2] > 0.97f;
+    const Pen p{draw, ImVec2((min.x + max.x) * 0.5f, (min.y + max.y) * 0.5f), side * 0.5f, tint, whiteTint};
     const ImU32 white = p.C(1, 1, 1);
     const bool off = is("off") || has("mute") || is("disabled");
 
-    if (has("coin")) Coin(p);
+    if (is("ring") || has("dial")) {
+        // A dial: a faint full ring and the filled part swept clockwise from the top.
+        const float thickness = 0.16f;
+        p.Ring(0, 0, 0.88f, p.C(1, 1, 1, 0.25f), thickness);
+        const float fill = std::clamp(radialFill, 0.0f, 1.0f);
+        if (fill > 0.0f) {
+            draw.PathArcTo(p.centre, 0.88f * p.r, -kPi / 2, -kPi / 2 + 2 * kPi * fill, 48);
+            draw.PathStroke(white, 0, thickness * p.r);
+        }
+    } else if (is("gear") || is("gears")) {
+        // A gear of the gearbox: a framed plate in the full rectangle; its number sits on top.
+        const float rounding = std::min(max.x - min.x, max.y - min.y) * 0.22f;
+        draw.AddRectFilled(min, max, ImGui::ColorConvertFloat4ToU32(ImVec4(0.0f, 0.0f, 0.0f, 0.35f * tint[3])), rounding);
+        draw.AddRect(min, max, p.C(1, 1, 1), rounding, 0, std::max(2.0f, side * 0.07f));
+    } else if (has("coin")) Coin(p);
     else if (has("magnet")) Magnet(p);
     else if (has("double") || is("x2") || has("multiplier")) Badge(p, p.C(0.55f, 0.25f, 0.9f), "x2", font);
     else if (has("star") || has("score") || has("best")) Star(p, p.C(1.0f, 0.82f, 0.2f));
