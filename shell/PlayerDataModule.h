@@ -30,7 +30,14 @@ public:
     void ResetPlayerData();
     bool IsFirstPlay();
     void SetActiveAvatar(Avatar& avatar);
+    // The avatar the stored choice ("AvatarName") names, by asset name or PlayerDataTag; the
+    // first avatar when it names none.
     Avatar* GetActiveAvatar(const std::vector<Avatar*>& avatars);
+
+private:
+    const std::vector<Avatar*>& ConfiguredAvatars() const;
+    // The avatar the stored choice names, without creating the key; null when it names none.
+    Avatar* StoredAvatar(const std::vector<Avatar*>& avatars) const;
 };
 
 // Two handlers that scene bindings may use.
