@@ -2,11 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <string>
 
 #include "platform/assets/AssetReader.h"
 #include "platform/assets/Assets.h"
-#include "shell/EaseNames.h"
+#include "platform/tween/Ease.h"
 
 namespace Vantorel::RacingPrototype {
 
@@ -105,7 +106,9 @@ std::unique_ptr<GameConfig> ReadGameConfig(const AssetReader& root, Common::Reso
     config->defaultDelayBetweenElements = NotNegative(root, "defaultDelayBetweenElements");
     config->elementMovementTime = Positive(root, "elementMovementTime");
     const std::string ease = root.String("ease");
-    if (!Common::EaseFromName(ease, config->ease)) root.Fail("ease", "unknown easing \"" + ease + "\"");
+    const std::optional<Engine::Ease> curve = Engine::EaseFromName(ease);
+    if (!curve) root.Fail("ease", "unknown easing \"" + ease + "\"");
+    config->ease = *curve;
     config->gameplayCountBeforeInterstitial = NotNegativeInt(root, "gameplayCountBeforeInterstitial");
     config->showInterstitialIfRewardedIsShown = root.Bool("showInterstitialIfRewardedIsShown");
 

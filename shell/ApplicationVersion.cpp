@@ -5,8 +5,8 @@
 namespace Vantorel::Common {
 
 std::string ApplicationVersionText(Engine::Scene& scene) {
-    (void)scene;
-    return RACER_VERSION;
+    const Engine::Services& services = scene.services();
+    return services.version + services.buildId;
 }
 
 }  // namespace Vantorel::Common
