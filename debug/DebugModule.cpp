@@ -70,8 +70,8 @@ void DebugModule::ResetPlayerData() {
 }
 
 void DebugModule::SetScreenResolution() {
-    const std::string widthText = screenWidthInput ? screenWidthInput->text : std::string();
-    const std::string heightText = screenHeightInput ? screenHeightInput->text : std::string();
+    const std::string widthText = screenWidthInput ? screenWidthInput->text() : std::string();
+    const std::string heightText = screenHeightInput ? screenHeightInput->text() : std::string();
     Engine::Console::Info(widthText + "x" + heightText);
     const int width = ParseOr(widthText, kFallbackWidth);
     const int height = ParseOr(heightText, kFallbackHeight);
