@@ -98,7 +98,6 @@ void VantorelWindow::OpenDialog() {
 }
 
 Engine::Routine VantorelWindow::SetTheUIElementsIn() {
-    const Timing timing = TimingOf(gameController);
     if (!animateOnOpen) {
         for (AnimatableUIElement& e : animatableUIElements) {
             if (!e.rectTransform) continue;
@@ -133,6 +132,8 @@ Engine::Routine VantorelWindow::SetTheUIElementsIn() {
     for (std::size_t i = 0; i < n && i < animatableUIElements.size(); ++i) {
         AnimatableUIElement& e = animatableUIElements[i];
         const bool last = i + 1 == n;
+        // The configuration is read at each element, so a switch of configuration applies at once.
+        const Timing timing = TimingOf(gameController);
         Engine::TweenHandle tween;
         if (e.rectTransform) {
             switch (e.animType) {
@@ -191,7 +192,6 @@ void VantorelWindow::CloseDialog() {
 }
 
 Engine::Routine VantorelWindow::SetTheUIElementsOut() {
-    const Timing timing = TimingOf(gameController);
     if (animatableUIElements.empty()) {
         // Nothing to play out: the close completes at once.
         CompleteClose();
@@ -200,6 +200,7 @@ Engine::Routine VantorelWindow::SetTheUIElementsOut() {
     for (std::size_t k = animatableUIElements.size(); k-- > 0;) {
         if (k >= animatableUIElements.size()) continue;
         AnimatableUIElement& e = animatableUIElements[k];
+        const Timing timing = TimingOf(gameController);
         Engine::TweenHandle tween;
         bool completesNow = false;
         if (e.rectTransform) {
