@@ -44,6 +44,13 @@ void PlayerDataModule::SetString(std::string_view key, std::string_view value) {
     PlayerDataStore::SetString(key, value);
 }
 
+bool PlayerDataModule::DefaultBool(std::string_view key) const {
+    if (!playerData) return false;
+    for (const BoolValue& entry : playerData->boolValues)
+        if (entry.key == key) return entry.defaultValue;
+    return false;
+}
+
 const std::vector<Avatar*>& PlayerDataModule::ConfiguredAvatars() const {
     static const std::vector<Avatar*> none;
     if (!gameController || !gameController->activeGameConfig) return none;

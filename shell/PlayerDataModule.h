@@ -26,6 +26,9 @@ public:
     std::string GetString(std::string_view key, std::string_view defaultValue);
     void SetString(std::string_view key, std::string_view value);
 
+    // The designer's default of a bool entry of the defaults asset; false when it lists none.
+    bool DefaultBool(std::string_view key) const;
+
     void CreatePlayerData();
     void ResetPlayerData();
     bool IsFirstPlay();

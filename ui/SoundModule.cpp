@@ -9,10 +9,13 @@
 namespace Vantorel::Common {
 
 // The switches are read at every use, so a change anywhere (a switch button, a reset of the
-// player data) takes effect at the next sound.
+// player data) takes effect at the next sound. Start-up starts the music before it seeds the
+// player data: a switch not stored yet reads as its designer default and is left for seeding,
+// instead of being stored as off (which would turn the music off on a fresh install).
 bool SoundModule::IsOn(const std::string& key) const {
-    if (gameController && gameController->playerDataModule) return gameController->playerDataModule->GetBool(key);
-    return PlayerDataStore::GetBool(key);
+    PlayerDataModule* module = gameController ? gameController->playerDataModule : nullptr;
+    if (!PlayerDataStore::HasKey(key)) return module ? module->DefaultBool(key) : false;
+    return module ? module->GetBool(key) : PlayerDataStore::GetBool(key);
 }
 
 void SoundModule::PlayMusic() {
