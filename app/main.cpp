@@ -46,8 +46,10 @@ std::string OpenWindows(Vantorel::Scenes::Game& game) {
 }
 
 int Run(const Options& options) {
+    // A dump only reads: it creates no folder and no store.
+    if (options.dumpPlayerData)
+        return DumpPlayerData(options.dataDir.empty() ? Engine::DefaultDataFolder() : options.dataDir);
     const std::filesystem::path folder = Engine::DataFolder(options.dataDir);
-    if (options.dumpPlayerData) return DumpPlayerData(folder);
 
     const auto store = Engine::OpenPlayerStore(folder);
     std::unique_ptr<Vantorel::Scenes::Game> game;
