@@ -8,7 +8,9 @@
 
 namespace Vantorel::Common {
 
-void AdReward::RewardThePlayer() { Engine::Console::Error("Rewarding The Player:" + rewardName); }
+void AdReward::RewardThePlayer() {
+    Engine::Console::Error("Rewarding The Player:" + rewardName);
+}
 
 void CommonConsumableReward::RewardThePlayer() {
     Engine::Console::Error("Reward The Player");

@@ -27,7 +27,8 @@ std::unique_ptr<AdReward> LoadAdReward(std::string_view resourcePath, ResourceCa
         if (reward->rewardCount <= 0) root.Fail("rewardCount", "must be positive");
     }
     const std::size_t slash = resourcePath.rfind('/');
-    reward->assetName = std::string(slash == std::string_view::npos ? resourcePath : resourcePath.substr(slash + 1));
+    reward->assetName =
+        std::string(slash == std::string_view::npos ? resourcePath : resourcePath.substr(slash + 1));
     return reward;
 }
 

@@ -61,7 +61,8 @@ int Run(const Options& options) {
     }
     game->scene().services().SetDataFolder(folder);
     if (!game->Start()) {
-        std::fprintf(stderr, "racer: the game did not start: %s\n", game->controller().StartUpError().c_str());
+        std::fprintf(stderr, "racer: the game did not start: %s\n",
+                     game->controller().StartUpError().c_str());
         return 2;
     }
     if (options.seconds >= 0.0f) {
@@ -88,8 +89,10 @@ int main(int argc, char** argv) {
     CLI::App app{"racer: an endless lane-based car chase"};
     Options options;
     app.add_flag("--headless", options.headless, "run without a window (the only mode so far)");
-    app.add_option("--data-dir", options.dataDir, "folder of the player data (default: the user's data folder)");
-    app.add_option("--seconds", options.seconds, "run this many seconds of frames at the main menu, then exit")
+    app.add_option("--data-dir", options.dataDir,
+                   "folder of the player data (default: the user's data folder)");
+    app.add_option("--seconds", options.seconds,
+                   "run this many seconds of frames at the main menu, then exit")
         ->check(CLI::NonNegativeNumber);
     app.add_flag("--dump-player-data", options.dumpPlayerData,
                  "print every stored key as key=value, sorted, and exit without starting the game");

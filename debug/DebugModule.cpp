@@ -66,7 +66,8 @@ void DebugModule::RefreshShowIngameLogCaption() {
 }
 
 void DebugModule::ResetPlayerData() {
-    if (gameController && gameController->playerDataModule) gameController->playerDataModule->ResetPlayerData();
+    if (gameController && gameController->playerDataModule)
+        gameController->playerDataModule->ResetPlayerData();
 }
 
 void DebugModule::SetScreenResolution() {
@@ -86,8 +87,10 @@ void DebugModule::ByPassRewardedAdOnClick() {
 
 void DebugModule::OnEnable() {
     const auto& services = scene().services();
-    if (Engine::InputField* input = screenWidthInput.Get()) input->SetText(Engine::ToText(services.ScreenWidth()));
-    if (Engine::InputField* input = screenHeightInput.Get()) input->SetText(Engine::ToText(services.ScreenHeight()));
+    if (Engine::InputField* input = screenWidthInput.Get())
+        input->SetText(Engine::ToText(services.ScreenWidth()));
+    if (Engine::InputField* input = screenHeightInput.Get())
+        input->SetText(Engine::ToText(services.ScreenHeight()));
     RefreshShowIngameLogCaption();
 }
 

@@ -17,17 +17,49 @@ using Engine::AssetReader;
 
 // Every field a configuration asset holds, base fields first, in declaration order.
 constexpr std::array kFields = {
-    "avatars", "defaultAvatar", "specialMainMenuTemplate", "specialAvatarIcon", "defaultDelayBetweenElements",
-    "elementMovementTime", "ease", "gameplayCountBeforeInterstitial", "showInterstitialIfRewardedIsShown",
-    "straightMovementSpeeds", "laneChangeSpeeds", "fovs", "laneChangeSpeed", "accelerationSpeed",
-    "fovChangeSpeed", "swipeThresold", "swipeDirectionThresold", "NPCVehicleSpeeds", "gameEndTime",
-    "coinSpawnDistanceFromPlayer", "minCoinSpawnDistance", "maxCoinSpawnDistance", "maxMagnetTime",
-    "minPowerUpSpawnDistance", "maxPowerUpSpawnDistance", "isDoublingCoins", "isDoublingScore",
-    "diffcultyChangeInterval", "difficultyFluctuationLowerLimit", "despawnDistance", "timeBeforePoliceStarts",
-    "policeStartingSpeed", "policeFinalSpeed", "policeAccelerationSpeed", "maxPoliceDistance",
-    "policeLaneChangeDelay", "policeSlowDownPercentageOnLaneChange", "policeSlowDownPercentageOnAvatarSlowDown",
-    "vehicleScale", "policeFailTime", "policeBarrierSpawnChance",
-    "numberOfSpawnedVehiclesNeededToStartPoliceBarrier", "numberOfSpawnedVehiclesNeededToSpawnNextPoliceBarrier",
+    "avatars",
+    "defaultAvatar",
+    "specialMainMenuTemplate",
+    "specialAvatarIcon",
+    "defaultDelayBetweenElements",
+    "elementMovementTime",
+    "ease",
+    "gameplayCountBeforeInterstitial",
+    "showInterstitialIfRewardedIsShown",
+    "straightMovementSpeeds",
+    "laneChangeSpeeds",
+    "fovs",
+    "laneChangeSpeed",
+    "accelerationSpeed",
+    "fovChangeSpeed",
+    "swipeThresold",
+    "swipeDirectionThresold",
+    "NPCVehicleSpeeds",
+    "gameEndTime",
+    "coinSpawnDistanceFromPlayer",
+    "minCoinSpawnDistance",
+    "maxCoinSpawnDistance",
+    "maxMagnetTime",
+    "minPowerUpSpawnDistance",
+    "maxPowerUpSpawnDistance",
+    "isDoublingCoins",
+    "isDoublingScore",
+    "diffcultyChangeInterval",
+    "difficultyFluctuationLowerLimit",
+    "despawnDistance",
+    "timeBeforePoliceStarts",
+    "policeStartingSpeed",
+    "policeFinalSpeed",
+    "policeAccelerationSpeed",
+    "maxPoliceDistance",
+    "policeLaneChangeDelay",
+    "policeSlowDownPercentageOnLaneChange",
+    "policeSlowDownPercentageOnAvatarSlowDown",
+    "vehicleScale",
+    "policeFailTime",
+    "policeBarrierSpawnChance",
+    "numberOfSpawnedVehiclesNeededToStartPoliceBarrier",
+    "numberOfSpawnedVehiclesNeededToSpawnNextPoliceBarrier",
     "policeBarrierSpawnDistance",
 };
 
@@ -62,7 +94,7 @@ std::vector<float> NonEmptyArray(const AssetReader& root, std::string_view key) 
 }
 
 Engine::Ref<Engine::SceneObject> OptionalTemplate(const AssetReader& root, std::string_view key,
-                                                   const Common::TemplateLookup& findTemplate) {
+                                                  const Common::TemplateLookup& findTemplate) {
     if (!root.Has(key)) return {};  // null: no such element
     const std::string name = root.String(key);
     Engine::SceneObject* found = findTemplate ? findTemplate(name) : nullptr;
@@ -99,7 +131,8 @@ std::unique_ptr<GameConfig> ReadGameConfig(const AssetReader& root, Common::Reso
         config->avatars.push_back(&avatar);
     }
     config->defaultAvatar = &resources.ResolveAvatar(root, "defaultAvatar");
-    if (std::find(config->avatars.begin(), config->avatars.end(), config->defaultAvatar) == config->avatars.end())
+    if (std::find(config->avatars.begin(), config->avatars.end(), config->defaultAvatar) ==
+        config->avatars.end())
         root.Fail("defaultAvatar", "must be one of the avatars");
     config->specialMainMenuTemplate = OptionalTemplate(root, "specialMainMenuTemplate", findTemplate);
     config->specialAvatarIcon = OptionalTemplate(root, "specialAvatarIcon", findTemplate);
@@ -154,7 +187,8 @@ std::unique_ptr<GameConfig> ReadGameConfig(const AssetReader& root, Common::Reso
     config->maxPoliceDistance = Positive(root, "maxPoliceDistance");
     config->policeLaneChangeDelay = Positive(root, "policeLaneChangeDelay");
     config->policeSlowDownPercentageOnLaneChange = NotNegative(root, "policeSlowDownPercentageOnLaneChange");
-    config->policeSlowDownPercentageOnAvatarSlowDown = NotNegative(root, "policeSlowDownPercentageOnAvatarSlowDown");
+    config->policeSlowDownPercentageOnAvatarSlowDown =
+        NotNegative(root, "policeSlowDownPercentageOnAvatarSlowDown");
     config->vehicleScale = Positive(root, "vehicleScale");
     config->policeFailTime = Positive(root, "policeFailTime");
     config->policeBarrierSpawnChance = root.Float("policeBarrierSpawnChance");
@@ -168,12 +202,14 @@ std::unique_ptr<GameConfig> ReadGameConfig(const AssetReader& root, Common::Reso
     return config;
 }
 
-std::unique_ptr<GameConfig> LoadGameConfig(std::string_view resourcePath, Common::ResourceCatalogue& resources,
+std::unique_ptr<GameConfig> LoadGameConfig(std::string_view resourcePath,
+                                           Common::ResourceCatalogue& resources,
                                            const Common::TemplateLookup& findTemplate) {
     const Engine::AssetDocument document = Engine::Assets::Load(resourcePath);
     std::unique_ptr<GameConfig> config = ReadGameConfig(document.Root(), resources, findTemplate);
     const std::size_t slash = resourcePath.rfind('/');
-    config->assetName = std::string(slash == std::string_view::npos ? resourcePath : resourcePath.substr(slash + 1));
+    config->assetName =
+        std::string(slash == std::string_view::npos ? resourcePath : resourcePath.substr(slash + 1));
     return config;
 }
 

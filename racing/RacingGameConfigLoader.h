@@ -17,9 +17,11 @@ namespace Vantorel::RacingPrototype {
 // file and the field: a missing or unknown field, the per-step arrays (straightMovementSpeeds,
 // laneChangeSpeeds, fovs) missing, empty or of different lengths, no NPCVehicleSpeeds, a time or
 // step count that is not positive, no avatars, or a default avatar outside the list.
-std::unique_ptr<GameConfig> LoadGameConfig(std::string_view resourcePath, Common::ResourceCatalogue& resources,
+std::unique_ptr<GameConfig> LoadGameConfig(std::string_view resourcePath,
+                                           Common::ResourceCatalogue& resources,
                                            const Common::TemplateLookup& findTemplate);
-std::unique_ptr<GameConfig> ReadGameConfig(const Engine::AssetReader& root, Common::ResourceCatalogue& resources,
+std::unique_ptr<GameConfig> ReadGameConfig(const Engine::AssetReader& root,
+                                           Common::ResourceCatalogue& resources,
                                            const Common::TemplateLookup& findTemplate);
 
 }  // namespace Vantorel::RacingPrototype

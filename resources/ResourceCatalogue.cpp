@@ -38,7 +38,7 @@ PlayerResource& ResourceCatalogue::Load(std::string_view path) {
     loading_.insert(key);
     std::unique_ptr<PlayerResource> resource;
     try {
-        resource = Read(document.Root(), key);
+        resource = Read(document.Root());
     } catch (...) {
         loading_.erase(key);
         throw;
@@ -89,7 +89,8 @@ Avatar& ResourceCatalogue::ResolveAvatar(const Engine::AssetReader& element) {
     return AsAvatar(ResolvePath(path, fail), path, fail);
 }
 
-std::vector<neededResource> ResourceCatalogue::ReadNeeded(const Engine::AssetReader& root, std::string_view key) {
+std::vector<neededResource> ResourceCatalogue::ReadNeeded(const Engine::AssetReader& root,
+                                                          std::string_view key) {
     std::vector<neededResource> needed;
     if (!root.Has(key)) return needed;
     const Engine::AssetReader list = root.Array(key);
@@ -104,7 +105,7 @@ std::vector<neededResource> ResourceCatalogue::ReadNeeded(const Engine::AssetRea
     return needed;
 }
 
-std::unique_ptr<PlayerResource> ResourceCatalogue::Read(const Engine::AssetReader& root, const std::string& path) {
+std::unique_ptr<PlayerResource> ResourceCatalogue::Read(const Engine::AssetReader& root) {
     const std::string type = root.String("type");
     std::unique_ptr<PlayerResource> resource;
     if (type == "PlayerResource") {
@@ -137,7 +138,7 @@ std::unique_ptr<PlayerResource> ResourceCatalogue::Read(const Engine::AssetReade
         renewing->renewTimeInSeconds = root.Int("renewTimeInSeconds");
         resource = std::move(renewing);
     } else {
-        root.Fail("type", "unknown resource type \"" + type + "\" in " + path);
+        root.Fail("type", "unknown resource type \"" + type + "\"");
     }
     ReadCommon(root, *resource);
     return resource;
@@ -146,12 +147,6 @@ std::unique_ptr<PlayerResource> ResourceCatalogue::Read(const Engine::AssetReade
 void ResourceCatalogue::BindScene(Engine::Scene* scene) {
     scene_ = scene;
     for (auto& [path, resource] : byPath_) resource->BindScene(scene);
-}
-
-std::vector<PlayerResource*> ResourceCatalogue::All() const {
-    std::vector<PlayerResource*> all;
-    for (const auto& [path, resource] : byPath_) all.push_back(resource.get());
-    return all;
 }
 
 }  // namespace Vantorel::Common

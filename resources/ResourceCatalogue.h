@@ -41,13 +41,12 @@ public:
 
     // Resources find "GameController" in this scene.
     void BindScene(Engine::Scene* scene);
-    std::vector<PlayerResource*> All() const;
 
 private:
     using FailOn = std::function<void(const std::string& problem)>;  // throws
     PlayerResource& ResolvePath(const std::string& path, const FailOn& fail);
     static Avatar& AsAvatar(PlayerResource& resource, const std::string& path, const FailOn& fail);
-    std::unique_ptr<PlayerResource> Read(const Engine::AssetReader& root, const std::string& path);
+    std::unique_ptr<PlayerResource> Read(const Engine::AssetReader& root);
     std::vector<neededResource> ReadNeeded(const Engine::AssetReader& root, std::string_view key);
 
     TemplateLookup findTemplate_;

@@ -10,13 +10,16 @@
 namespace Vantorel::Scenes {
 
 Common::DebugModule& BuildDebugPanel(Engine::SceneObject& canvas) {
-    Engine::Image& panelImage = MakeImage(canvas, "DebugPanel", {0.0f, 0.0f}, {520.0f, 900.0f}, Palette::Backdrop);
+    Engine::Image& panelImage =
+        MakeImage(canvas, "DebugPanel", {0.0f, 0.0f}, {520.0f, 900.0f}, Palette::Backdrop);
     Engine::SceneObject& panel = panelImage.object();
     panel.SetActive(false);
     auto& debug = panel.AddComponent<Common::DebugModule>();
     MakeLabel(panel, "Title", "DEBUG", {0.0f, 410.0f}, {300.0f, 60.0f}, 36.0f);
-    debug.screenWidthInput = MakeInputField(panel, "ScreenWidthInput", {-110.0f, 330.0f}, {180.0f, 60.0f}, "width");
-    debug.screenHeightInput = MakeInputField(panel, "ScreenHeightInput", {110.0f, 330.0f}, {180.0f, 60.0f}, "height");
+    debug.screenWidthInput =
+        MakeInputField(panel, "ScreenWidthInput", {-110.0f, 330.0f}, {180.0f, 60.0f}, "width");
+    debug.screenHeightInput =
+        MakeInputField(panel, "ScreenHeightInput", {110.0f, 330.0f}, {180.0f, 60.0f}, "height");
     const Engine::Vector2 buttonSize{460.0f, 64.0f};
     MakeButton(panel, "SetResolutionButton", "SET RESOLUTION", {0.0f, 250.0f}, buttonSize, Palette::Button)
         .onClick.Bind(debug, &Common::DebugModule::SetScreenResolution);
@@ -25,10 +28,13 @@ Common::DebugModule& BuildDebugPanel(Engine::SceneObject& canvas) {
     Engine::Button& ingame =
         MakeButton(panel, "ShowIngameLogButton", "", {0.0f, 100.0f}, buttonSize, Palette::Button);
     ingame.onClick.Bind(debug, &Common::DebugModule::ShowInGameLogButtonOnClick);
-    debug.showIngameLogText = MakeLabel(ingame.object(), "Caption", "Show Ingame Log", {0.0f, 0.0f}, buttonSize, 26.0f);
-    MakeButton(panel, "ByPassRewardedAdButton", "BYPASS REWARDED ADS", {0.0f, 25.0f}, buttonSize, Palette::Button)
+    debug.showIngameLogText =
+        MakeLabel(ingame.object(), "Caption", "Show Ingame Log", {0.0f, 0.0f}, buttonSize, 26.0f);
+    MakeButton(panel, "ByPassRewardedAdButton", "BYPASS REWARDED ADS", {0.0f, 25.0f}, buttonSize,
+               Palette::Button)
         .onClick.Bind(debug, &Common::DebugModule::ByPassRewardedAdOnClick);
-    MakeButton(panel, "ResetPlayerDataButton", "RESET PLAYER DATA", {0.0f, -50.0f}, buttonSize, Palette::Danger)
+    MakeButton(panel, "ResetPlayerDataButton", "RESET PLAYER DATA", {0.0f, -50.0f}, buttonSize,
+               Palette::Danger)
         .onClick.Bind(debug, &Common::DebugModule::ResetPlayerData);
 
     Engine::Image& log = MakeImage(panel, "LogPanel", {0.0f, -280.0f}, {500.0f, 360.0f}, Palette::Panel);
@@ -37,7 +43,8 @@ Common::DebugModule& BuildDebugPanel(Engine::SceneObject& canvas) {
     debug.debugLogText->alignment = Engine::TextAnchor::LowerLeft;
     log.object().SetActive(false);
 
-    Engine::Text& ingameLog = MakeLabel(canvas, "IngameDebugLog", "", {-120.0f, 200.0f}, {280.0f, 400.0f}, 14.0f);
+    Engine::Text& ingameLog =
+        MakeLabel(canvas, "IngameDebugLog", "", {-120.0f, 200.0f}, {280.0f, 400.0f}, 14.0f);
     ingameLog.alignment = Engine::TextAnchor::LowerLeft;
     ingameLog.object().SetActive(false);
     debug.ingameDebugLogText = ingameLog;

@@ -31,6 +31,8 @@ bool Game::Start() {
     return !controller().StartUpFailed();
 }
 
-void Game::RunSeconds(float seconds) { scene_->RunSeconds(seconds, kFrameTime); }
+void Game::RunSeconds(float seconds) {
+    scene_->RunSeconds(seconds, kFrameTime);
+}
 
 }  // namespace Vantorel::Scenes

@@ -20,7 +20,8 @@ void GameData::LoadSceneData() {
 
 RacingPrototype::GameConfig& GameData::Config(std::string_view path) {
     if (const auto it = configs_.find(path); it != configs_.end()) return *it->second;
-    std::unique_ptr<RacingPrototype::GameConfig> config = RacingPrototype::LoadGameConfig(path, resources_, findTemplate_);
+    std::unique_ptr<RacingPrototype::GameConfig> config =
+        RacingPrototype::LoadGameConfig(path, resources_, findTemplate_);
     RacingPrototype::GameConfig& kept = *config;
     configs_.emplace(std::string(path), std::move(config));
     return kept;

@@ -47,9 +47,11 @@ Common::SoundModule& BuildSound(Engine::Scene& scene, GameData& data, Engine::Sc
     Engine::SceneObject& object = scene.CreateObject("SoundModule");
     auto& sound = object.AddComponent<Common::SoundModule>();
     sound.soundClips = &data.soundClips();
-    sound.audioSourceForSounds = scene.CreateObject("SoundEffects", &object).AddComponent<Engine::AudioSource>();
+    sound.audioSourceForSounds =
+        scene.CreateObject("SoundEffects", &object).AddComponent<Engine::AudioSource>();
     auto& music = scene.CreateObject("Music", &object).AddComponent<Engine::AudioSource>();
-    music.clip = data.soundClips().soundClipSources[static_cast<std::size_t>(Common::SoundNames::Music)].value;
+    music.clip =
+        data.soundClips().soundClipSources[static_cast<std::size_t>(Common::SoundNames::Music)].value;
     music.loop = true;
     sound.audioSourceForMusic = music;
     std::vector<Engine::AudioSource*> sources;
@@ -123,7 +125,7 @@ GameSceneParts BuildGameScene(Engine::Scene& scene, GameData& data, TemplateRegi
     for (Engine::SceneObject* root : parts.canvasRoots) controller.canvasRoots.emplace_back(root);
     controller.loadGameConfig = [&data](const std::string& path) { return &data.Config(path); };
 
-    parts.windows = {menu.menu, parts.racing.hud, &pause,        &fail,       &settings,
+    parts.windows = {menu.menu, parts.racing.hud, &pause,       &fail,         &settings,
                      &gift,     &support,         &leaderboard, &avatarSelect, &enterName};
     return parts;
 }

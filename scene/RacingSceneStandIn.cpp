@@ -11,7 +11,8 @@
 
 namespace Vantorel::Scenes {
 
-RacingSceneParts BuildRacingScene(Engine::Scene& scene, Engine::SceneObject& hudCanvasRoot, TemplateRegistry& templates) {
+RacingSceneParts BuildRacingScene(Engine::Scene& scene, Engine::SceneObject& hudCanvasRoot,
+                                  TemplateRegistry& templates) {
     RacingSceneParts parts;
     Engine::SceneObject& run = scene.CreateObject("CoreGame");
     run.SetTag("CoreGame");

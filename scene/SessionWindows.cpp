@@ -18,10 +18,12 @@ Common::PauseScreen& BuildPauseScreen(Engine::SceneObject& canvas) {
     Engine::SceneObject& root = pause.object();
     Engine::Image& backdrop = MakeImage(root, "Backdrop", {0.0f, 0.0f}, {540.0f, 960.0f}, Palette::Backdrop);
     Engine::Image& panel = MakeImage(root, "Panel", {0.0f, 40.0f}, {400.0f, 420.0f}, Palette::Panel);
-    Engine::Text& title = MakeLabel(panel.object(), "Title", "PAUSED", {0.0f, 140.0f}, {300.0f, 80.0f}, 56.0f);
+    Engine::Text& title =
+        MakeLabel(panel.object(), "Title", "PAUSED", {0.0f, 140.0f}, {300.0f, 80.0f}, 56.0f);
     Engine::Button& resume =
         MakeButton(root, "PauseContinueButton", "CONTINUE", {0.0f, 60.0f}, {300.0f, 90.0f}, Palette::Accent);
-    Engine::Button& quit = MakeButton(root, "PauseQuitButton", "MENU", {0.0f, -60.0f}, {300.0f, 90.0f}, Palette::Danger);
+    Engine::Button& quit =
+        MakeButton(root, "PauseQuitButton", "MENU", {0.0f, -60.0f}, {300.0f, 90.0f}, Palette::Danger);
     AddElement(pause, backdrop.object(), UIAnimType::FadeAnim);
     AddElement(pause, panel.object(), UIAnimType::ScaleUp);
     AddElement(pause, title.object(), UIAnimType::NoMovement);
@@ -34,7 +36,8 @@ Common::FailScreen& BuildFailScreen(Engine::SceneObject& canvas) {
     auto& fail = MakeWindow<Common::FailScreen>(canvas, "FailScreen");
     Engine::SceneObject& root = fail.object();
     Engine::Image& backdrop = MakeImage(root, "Backdrop", {0.0f, 0.0f}, {540.0f, 960.0f}, Palette::Backdrop);
-    Engine::Text& title = MakeLabel(root, "Title", "CRASHED", {0.0f, 360.0f}, {420.0f, 100.0f}, 70.0f, Palette::Danger);
+    Engine::Text& title =
+        MakeLabel(root, "Title", "CRASHED", {0.0f, 360.0f}, {420.0f, 100.0f}, 70.0f, Palette::Danger);
     Engine::Image& scores = MakeImage(root, "ScorePanel", {0.0f, 160.0f}, {420.0f, 240.0f}, Palette::Panel);
     fail.scoreText = MakeLabel(scores.object(), "ScoreText", "0", {0.0f, 50.0f}, {380.0f, 90.0f}, 64.0f);
     fail.normalScoreRoot = MakeRect(scores.object(), "NormalScoreRoot", {0.0f, -60.0f}, {380.0f, 60.0f});
@@ -47,13 +50,14 @@ Common::FailScreen& BuildFailScreen(Engine::SceneObject& canvas) {
     Engine::Button& resume = MakeButton(root, "ContinueWithRewardedAdButton", "CONTINUE (AD)", {0.0f, -60.0f},
                                         {340.0f, 100.0f}, Palette::Accent);
     fail.continueWithRewardedAdButton = resume.object();
-    fail.adIsNotReadyRoot = MakeLabel(root, "AdIsNotReady", "No ad available right now", {0.0f, -130.0f},
-                                      {400.0f, 40.0f}, 24.0f)
-                                .object();
+    fail.adIsNotReadyRoot =
+        MakeLabel(root, "AdIsNotReady", "No ad available right now", {0.0f, -130.0f}, {400.0f, 40.0f}, 24.0f)
+            .object();
     fail.adIsNotReadyRoot->SetActive(false);
     Engine::Button& restart =
         MakeButton(root, "RestartButton", "RESTART", {-100.0f, -300.0f}, {180.0f, 90.0f}, Palette::Button);
-    Engine::Button& quit = MakeButton(root, "FailQuitButton", "MENU", {100.0f, -300.0f}, {180.0f, 90.0f}, Palette::Danger);
+    Engine::Button& quit =
+        MakeButton(root, "FailQuitButton", "MENU", {100.0f, -300.0f}, {180.0f, 90.0f}, Palette::Danger);
     AddElement(fail, backdrop.object(), UIAnimType::FadeAnim);
     AddElement(fail, title.object(), UIAnimType::MoveFromTopToMiddle);
     AddElement(fail, scores.object(), UIAnimType::ScaleUp);
@@ -66,16 +70,19 @@ Common::FailScreen& BuildFailScreen(Engine::SceneObject& canvas) {
 namespace {
 // A switch with its two state images.
 template <class B>
-B& MakeSwitch(Engine::SceneObject& parent, const std::string& name, const std::string& caption, Engine::Vector2 at,
-              const std::string& key, Common::GameController& controller, Common::SoundModule& sound) {
+B& MakeSwitch(Engine::SceneObject& parent, const std::string& name, const std::string& caption,
+              Engine::Vector2 at, const std::string& key, Common::GameController& controller,
+              Common::SoundModule& sound) {
     Engine::Button& button = MakeButton(parent, name, caption, at, {300.0f, 90.0f}, Palette::Button);
     Engine::SceneObject& object = button.object();
     B& switchButton = object.AddComponent<B>();
     switchButton.gameController = &controller;
     switchButton.soundModule = sound;
     switchButton.playerDataTag = key;
-    switchButton.imgOn = MakeImage(object, "On", {120.0f, 0.0f}, {36.0f, 36.0f}, {0.2f, 0.85f, 0.3f, 1.0f}).object();
-    switchButton.imgOff = MakeImage(object, "Off", {120.0f, 0.0f}, {36.0f, 36.0f}, {0.5f, 0.5f, 0.5f, 1.0f}).object();
+    switchButton.imgOn =
+        MakeImage(object, "On", {120.0f, 0.0f}, {36.0f, 36.0f}, {0.2f, 0.85f, 0.3f, 1.0f}).object();
+    switchButton.imgOff =
+        MakeImage(object, "Off", {120.0f, 0.0f}, {36.0f, 36.0f}, {0.5f, 0.5f, 0.5f, 1.0f}).object();
     return switchButton;
 }
 }  // namespace
@@ -88,12 +95,13 @@ Common::SettingsScreen& BuildSettingsScreen(Engine::SceneObject& canvas, Common:
     Engine::Image& panel = MakeImage(root, "Panel", {0.0f, 0.0f}, {440.0f, 600.0f}, Palette::Panel);
     MakeLabel(panel.object(), "Title", "SETTINGS", {0.0f, 240.0f}, {360.0f, 80.0f}, 50.0f);
     auto& music = MakeSwitch<Common::MusicButton>(panel.object(), "MusicButton", "MUSIC", {0.0f, 100.0f},
-                                                   Common::PlayerDataTags::Music, controller, sound);
+                                                  Common::PlayerDataTags::Music, controller, sound);
     auto& sfx = MakeSwitch<Common::SFXButton>(panel.object(), "SFXButton", "SOUND", {0.0f, -10.0f},
-                                               Common::PlayerDataTags::SFX, controller, sound);
+                                              Common::PlayerDataTags::SFX, controller, sound);
     (void)music;
     (void)sfx;
-    settings.versionText = MakeLabel(panel.object(), "VersionText", "", {0.0f, -150.0f}, {360.0f, 40.0f}, 22.0f);
+    settings.versionText =
+        MakeLabel(panel.object(), "VersionText", "", {0.0f, -150.0f}, {360.0f, 40.0f}, 22.0f);
     Engine::Button& back =
         MakeButton(root, "SettingsBackButton", "BACK", {0.0f, -380.0f}, {240.0f, 90.0f}, Palette::Button);
     AddElement(settings, backdrop.object(), UIAnimType::FadeAnim);

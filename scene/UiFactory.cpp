@@ -17,7 +17,8 @@ Engine::Canvas& MakeCanvas(Engine::Scene& scene, const std::string& name, int so
     object.AddComponent<Engine::RectTransform>();
     Engine::Canvas& canvas = object.AddComponent<Engine::Canvas>();
     const Engine::Services& services = scene.services();
-    canvas.pixelSize = {static_cast<float>(services.ScreenWidth()), static_cast<float>(services.ScreenHeight())};
+    canvas.pixelSize = {static_cast<float>(services.ScreenWidth()),
+                        static_cast<float>(services.ScreenHeight())};
     canvas.sortOrder = sortOrder;
     return canvas;
 }
@@ -64,17 +65,20 @@ Engine::Button& MakeButton(Engine::SceneObject& parent, const std::string& name,
     object.AddComponent<Common::ButtonClick>();
     Engine::Animator& animator = object.AddComponent<Engine::Animator>();
     animator.AddTransition(std::string(Engine::Animator::kAnyState), "Click", "Pressed");
-    if (!caption.empty()) MakeLabel(object, "Caption", caption, {0.0f, 0.0f}, size, size.y * 0.4f, Palette::TextLight);
+    if (!caption.empty())
+        MakeLabel(object, "Caption", caption, {0.0f, 0.0f}, size, size.y * 0.4f, Palette::TextLight);
     if (onClick) button.onClick.AddListener(std::move(onClick));
     return button;
 }
 
-Engine::InputField& MakeInputField(Engine::SceneObject& parent, const std::string& name, Engine::Vector2 position,
-                                   Engine::Vector2 size, const std::string& placeholder) {
+Engine::InputField& MakeInputField(Engine::SceneObject& parent, const std::string& name,
+                                   Engine::Vector2 position, Engine::Vector2 size,
+                                   const std::string& placeholder) {
     Engine::Image& image = MakeImage(parent, name, position, size, Palette::TextLight);
     Engine::SceneObject& object = image.object();
     Engine::InputField& field = object.AddComponent<Engine::InputField>();
-    field.textComponent = MakeLabel(object, "Text", "", {0.0f, 0.0f}, size, size.y * 0.45f, Palette::TextDark);
+    field.textComponent =
+        MakeLabel(object, "Text", "", {0.0f, 0.0f}, size, size.y * 0.45f, Palette::TextDark);
     Engine::Text& hint = MakeLabel(object, "Placeholder", placeholder, {0.0f, 0.0f}, size, size.y * 0.45f,
                                    {0.4f, 0.4f, 0.45f, 1.0f});
     field.placeholder = hint;
@@ -99,7 +103,8 @@ void AddElement(Common::VantorelWindow& window, Engine::SceneObject& element, Co
         if (!animator) animator = &element.AddComponent<Engine::Animator>();
         if (!startTrigger.empty())
             animator->AddTransition(std::string(Engine::Animator::kAnyState), startTrigger, startTrigger);
-        if (!endTrigger.empty()) animator->AddTransition(std::string(Engine::Animator::kAnyState), endTrigger, endTrigger);
+        if (!endTrigger.empty())
+            animator->AddTransition(std::string(Engine::Animator::kAnyState), endTrigger, endTrigger);
     }
     window.animatableUIElements.push_back(std::move(e));
 }

@@ -47,8 +47,9 @@ Engine::Text& MakeLabel(Engine::SceneObject& parent, const std::string& name, co
 Engine::Button& MakeButton(Engine::SceneObject& parent, const std::string& name, const std::string& caption,
                            Engine::Vector2 position, Engine::Vector2 size, const Engine::Vector4& color,
                            std::function<void()> onClick = {});
-Engine::InputField& MakeInputField(Engine::SceneObject& parent, const std::string& name, Engine::Vector2 position,
-                                   Engine::Vector2 size, const std::string& placeholder);
+Engine::InputField& MakeInputField(Engine::SceneObject& parent, const std::string& name,
+                                   Engine::Vector2 position, Engine::Vector2 size,
+                                   const std::string& placeholder);
 
 // A window object under `canvas`, stretched over it, with a window component of type W; built
 // inactive, so that each window is created by its first open.

@@ -40,7 +40,8 @@ void GameController::DoCommonThingsAtStart() {
     // 1. The configuration. The game does not start on one that is missing or breaks a rule.
     try {
         activeGameConfig = loadGameConfig ? loadGameConfig(kStartConfigPath) : nullptr;
-        if (!activeGameConfig) startUpError = std::string(kStartConfigPath) + ": no configuration loader in the scene";
+        if (!activeGameConfig)
+            startUpError = std::string(kStartConfigPath) + ": no configuration loader in the scene";
     } catch (const std::exception& error) {
         startUpError = error.what();
     }

@@ -42,10 +42,10 @@ bool HasKey(const auto& entries, const std::string& key) {
 std::unique_ptr<PlayerData> ReadPlayerData(const AssetReader& root, ResourceCatalogue& resources) {
     auto data = std::make_unique<PlayerData>();
     std::set<std::string> keys;
-    data->boolValues = ReadEntries<BoolValue>(root, "boolValues", keys,
-                                              [](const AssetReader& r, std::string_view k) { return r.Bool(k); });
-    data->intValues = ReadEntries<IntValue>(root, "intValues", keys,
-                                            [](const AssetReader& r, std::string_view k) { return r.Int(k); });
+    data->boolValues = ReadEntries<BoolValue>(
+        root, "boolValues", keys, [](const AssetReader& r, std::string_view k) { return r.Bool(k); });
+    data->intValues = ReadEntries<IntValue>(
+        root, "intValues", keys, [](const AssetReader& r, std::string_view k) { return r.Int(k); });
     data->stringValues = ReadEntries<StringValue>(
         root, "stringValues", keys, [](const AssetReader& r, std::string_view k) { return r.String(k); });
     if (root.Has("playerResources")) {
@@ -60,16 +60,19 @@ std::unique_ptr<PlayerData> ReadPlayerData(const AssetReader& root, ResourceCata
     data->validate = root.BoolOr("validate", false);
 
     // Counters that the game only ever adds to must start from a seeded value.
-    for (const std::string* counter : {&PlayerDataTags::SessionCount, &PlayerDataTags::GamePlayedCount,
-                                       &PlayerDataTags::GamePlayCountToInterstitial, &PlayerDataTags::CoinCount}) {
-        const bool asResource = std::any_of(data->playerResources.begin(), data->playerResources.end(),
-                                            [&](const PlayerResource* r) { return r->PlayerDataTag == *counter; });
+    for (const std::string* counter :
+         {&PlayerDataTags::SessionCount, &PlayerDataTags::GamePlayedCount,
+          &PlayerDataTags::GamePlayCountToInterstitial, &PlayerDataTags::CoinCount}) {
+        const bool asResource =
+            std::any_of(data->playerResources.begin(), data->playerResources.end(),
+                        [&](const PlayerResource* r) { return r->PlayerDataTag == *counter; });
         if (!asResource && !HasKey(data->intValues, *counter))
             root.Fail("intValues", "the counter \"" + *counter +
                                        "\" is not seeded: list it here or as a player resource's tag");
     }
     for (const std::string* sw : {&PlayerDataTags::Music, &PlayerDataTags::SFX}) {
-        if (!HasKey(data->boolValues, *sw)) root.Fail("boolValues", "the switch \"" + *sw + "\" is not seeded");
+        if (!HasKey(data->boolValues, *sw))
+            root.Fail("boolValues", "the switch \"" + *sw + "\" is not seeded");
     }
     return data;
 }

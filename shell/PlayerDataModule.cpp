@@ -28,15 +28,25 @@ Avatar* FindAvatar(const std::vector<Avatar*>& avatars, std::string_view choice)
 
 }  // namespace
 
-bool PlayerDataModule::GetBool(std::string_view key) { return PlayerDataStore::GetBool(key); }
-void PlayerDataModule::SetBool(std::string_view key, bool value) { PlayerDataStore::SetBool(key, value); }
+bool PlayerDataModule::GetBool(std::string_view key) {
+    return PlayerDataStore::GetBool(key);
+}
+void PlayerDataModule::SetBool(std::string_view key, bool value) {
+    PlayerDataStore::SetBool(key, value);
+}
 bool PlayerDataModule::InvertBool(std::string_view key) {
     PlayerDataStore::InvertBool(key);
     return GetBool(key);
 }
-int PlayerDataModule::GetInt(std::string_view key) { return PlayerDataStore::GetInt(key); }
-void PlayerDataModule::SetInt(std::string_view key, int value) { PlayerDataStore::SetInt(key, value); }
-void PlayerDataModule::UpdateInt(std::string_view key, int delta) { PlayerDataStore::UpdateInt(key, delta); }
+int PlayerDataModule::GetInt(std::string_view key) {
+    return PlayerDataStore::GetInt(key);
+}
+void PlayerDataModule::SetInt(std::string_view key, int value) {
+    PlayerDataStore::SetInt(key, value);
+}
+void PlayerDataModule::UpdateInt(std::string_view key, int delta) {
+    PlayerDataStore::UpdateInt(key, delta);
+}
 std::string PlayerDataModule::GetString(std::string_view key, std::string_view defaultValue) {
     return PlayerDataStore::GetString(key, defaultValue);
 }
@@ -144,7 +154,9 @@ Avatar* PlayerDataModule::StoredAvatar(const std::vector<Avatar*>& avatars) cons
     return FindAvatar(avatars, PlayerDataStore::GetString("AvatarName", kNoAvatarChosen));
 }
 
-void PlayerDataBasic::OnPlayerRegisteredStart() { PlayerDataStore::SetInt("isPlayerRegistered", 1); }
+void PlayerDataBasic::OnPlayerRegisteredStart() {
+    PlayerDataStore::SetInt("isPlayerRegistered", 1);
+}
 void PlayerDataBasic::OnPlayerEarnedCoin(int totalCoinCount) {
     PlayerDataStore::SetInt("PlayerCoinCount", totalCoinCount);
 }

@@ -12,7 +12,11 @@ void Press(Engine::Component& self, const Engine::Vector3& scale) {
 }
 }  // namespace
 
-void ButtonClick::OnPointerDown(const Engine::PointerEvent&) { Press(*this, {0.95f, 0.95f, 1.0f}); }
-void ButtonClick::OnPointerClick(const Engine::PointerEvent&) { Press(*this, {1.0f, 1.0f, 1.0f}); }
+void ButtonClick::OnPointerDown(const Engine::PointerEvent&) {
+    Press(*this, {0.95f, 0.95f, 1.0f});
+}
+void ButtonClick::OnPointerClick(const Engine::PointerEvent&) {
+    Press(*this, {1.0f, 1.0f, 1.0f});
+}
 
 }  // namespace Vantorel::Common

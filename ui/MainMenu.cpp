@@ -22,7 +22,8 @@ namespace Vantorel::Common {
 namespace {
 
 Engine::SceneObject* ActiveAvatarTemplate(const GameController* controller) {
-    if (!controller || !controller->playerDataModule || !controller->playerDataModule->activeAvatar) return nullptr;
+    if (!controller || !controller->playerDataModule || !controller->playerDataModule->activeAvatar)
+        return nullptr;
     return controller->playerDataModule->activeAvatar->template_.Get();
 }
 
@@ -41,7 +42,8 @@ void SwitchOffShadows(Engine::SceneObject& model) {
 void MainMenu::PlayButtonOnClick() {
     closeAction = CloseActions::PlayCoreGame;
     fadeActive = true;
-    if (gameController && gameController->coreGame) SetNextDialogToBeOpen(gameController->coreGame->coreGameScreen);
+    if (gameController && gameController->coreGame)
+        SetNextDialogToBeOpen(gameController->coreGame->coreGameScreen);
     CloseDialog();
 }
 
@@ -62,7 +64,8 @@ void MainMenu::SupportButtonOnClick() {
 
 void MainMenu::SettingsButtonOnClick() {
     fadeActive = false;
-    if (gameController && gameController->soundManager) gameController->soundManager->PlaySoundClip(SoundNames::ButtonClick1);
+    if (gameController && gameController->soundManager)
+        gameController->soundManager->PlaySoundClip(SoundNames::ButtonClick1);
     if (gameController) SetNextDialogToBeOpen(gameController->settingsScreen);
     CloseDialog();
 }
@@ -75,10 +78,12 @@ void MainMenu::OnCloseComplete() {
 void MainMenu::DoSpecificThingsAtOpen() {
     const RacingPrototype::GameConfig* config = gameController ? gameController->activeGameConfig : nullptr;
     if (Engine::SceneObject* root = AvatarIconRoot.Get(); root && root->ChildCount() == 0 && config) {
-        if (const Engine::SceneObject* icon = config->specialAvatarIcon.Get()) scene().Instantiate(*icon, root);
+        if (const Engine::SceneObject* icon = config->specialAvatarIcon.Get())
+            scene().Instantiate(*icon, root);
     }
     if (Engine::SceneObject* root = MainMenuMiddleRoot.Get(); root && root->ChildCount() == 0 && config) {
-        if (const Engine::SceneObject* middle = config->specialMainMenuTemplate.Get()) scene().Instantiate(*middle, root);
+        if (const Engine::SceneObject* middle = config->specialMainMenuTemplate.Get())
+            scene().Instantiate(*middle, root);
     }
     if (Engine::Text* label = coinCountText.Get())
         label->text = Engine::ToText(PlayerDataStore::GetInt(PlayerDataTags::CoinCount));
@@ -89,7 +94,8 @@ void MainMenu::DoSpecificThingsAtOpen() {
             SwitchOffShadows(instance);
         }
     }
-    if (gameController && gameController->advertisementModule) gameController->advertisementModule->ShowInterstitial();
+    if (gameController && gameController->advertisementModule)
+        gameController->advertisementModule->ShowInterstitial();
 }
 
 void MainMenu::ChangeAvatar() {
@@ -104,7 +110,8 @@ void MainMenu::ChangeAvatar() {
 }
 
 void PlayButton::Awake() {
-    if (Engine::SceneObject* object = scene().Find("GameController")) gameController = object->GetComponent<GameController>();
+    if (Engine::SceneObject* object = scene().Find("GameController"))
+        gameController = object->GetComponent<GameController>();
 }
 
 void PlayButton::PlayOnClick() {

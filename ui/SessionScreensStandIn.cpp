@@ -4,7 +4,11 @@
 
 namespace Vantorel::Common {
 
-void FailScreen::DoSpecificThingsAtOpen() { VantorelWindow::DoSpecificThingsAtOpen(); }
-void SettingsScreen::DoSpecificThingsAtOpen() { VantorelWindow::DoSpecificThingsAtOpen(); }
+void FailScreen::DoSpecificThingsAtOpen() {
+    VantorelWindow::DoSpecificThingsAtOpen();
+}
+void SettingsScreen::DoSpecificThingsAtOpen() {
+    VantorelWindow::DoSpecificThingsAtOpen();
+}
 
 }  // namespace Vantorel::Common

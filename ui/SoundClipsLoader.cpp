@@ -11,8 +11,8 @@ namespace Vantorel::Common {
 
 namespace {
 constexpr std::array<std::string_view, 8> kSoundNames = {
-    "ButtonClick1", "ButtonClick2", "CoinCollect", "Music", "AvatarBought", "CarImpactWithItems", "PowerupTaken",
-    "Crash",
+    "ButtonClick1", "ButtonClick2",       "CoinCollect",  "Music",
+    "AvatarBought", "CarImpactWithItems", "PowerupTaken", "Crash",
 };
 }  // namespace
 
@@ -26,8 +26,9 @@ std::unique_ptr<SoundClips> LoadSoundClips(std::string_view resourcePath) {
     const Engine::AssetReader root = document.Root();
     const Engine::AssetReader list = root.Array("soundClipSources");
     if (list.Size() != static_cast<int>(kSoundNames.size()))
-        root.Fail("soundClipSources", "must hold one clip per sound name (" + std::to_string(kSoundNames.size()) +
-                                          "), found " + std::to_string(list.Size()));
+        root.Fail("soundClipSources", "must hold one clip per sound name (" +
+                                          std::to_string(kSoundNames.size()) + "), found " +
+                                          std::to_string(list.Size()));
     auto clips = std::make_unique<SoundClips>();
     for (int i = 0; i < list.Size(); ++i) {
         const Engine::AssetReader entry = list.Element(i);
@@ -36,8 +37,8 @@ std::unique_ptr<SoundClips> LoadSoundClips(std::string_view resourcePath) {
         // The table is looked up by position, so its order is checked through the keys.
         if (sound.key != kSoundNames[static_cast<std::size_t>(i)])
             entry.Fail("key", "entry " + std::to_string(i) + " must be \"" +
-                                  std::string(kSoundNames[static_cast<std::size_t>(i)]) + "\", found \"" + sound.key +
-                                  "\"");
+                                  std::string(kSoundNames[static_cast<std::size_t>(i)]) + "\", found \"" +
+                                  sound.key + "\"");
         const Engine::AssetReader clip = entry.Object("clip");
         const std::string name = clip.String("name");
         if (name.empty()) clip.Fail("name", "must name the clip");

@@ -10,10 +10,13 @@ namespace Vantorel::Common {
 
 void SwitchButton::Awake() {
     SetButtonVisual();
-    if (Engine::Button* button = GetComponent<Engine::Button>()) button->onClick.Bind(*this, &SwitchButton::OnClick);
+    if (Engine::Button* button = GetComponent<Engine::Button>())
+        button->onClick.Bind(*this, &SwitchButton::OnClick);
 }
 
-void SwitchButton::OnEnable() { SetButtonVisual(); }
+void SwitchButton::OnEnable() {
+    SetButtonVisual();
+}
 
 void SwitchButton::SetButtonVisual() {
     const bool on = gameController && gameController->playerDataModule
@@ -30,7 +33,8 @@ void SwitchButton::OnClick() {
         PlayerDataStore::InvertBool(playerDataTag);
     }
     SetButtonVisual();
-    if (gameController && gameController->soundManager) gameController->soundManager->PlaySoundClip(SoundNames::ButtonClick1);
+    if (gameController && gameController->soundManager)
+        gameController->soundManager->PlaySoundClip(SoundNames::ButtonClick1);
     ExtraThingsToDoAfterSwitch();
 }
 

@@ -47,7 +47,9 @@ bool IsMove(UIAnimType type) {
 
 }  // namespace
 
-void VantorelWindow::Awake() { CreateWindow(); }
+void VantorelWindow::Awake() {
+    CreateWindow();
+}
 
 // Captures the resting layout as designed and computes the off-screen positions from the screen
 // size at this moment.
@@ -103,7 +105,8 @@ Engine::Routine VantorelWindow::SetTheUIElementsIn() {
             if (!e.rectTransform) continue;
             if (IsMove(e.animType)) e.rectTransform->anchoredPosition = e.anchoredPosInScreen;
             if (e.animType == UIAnimType::FadeAnim && fadeActive) SetAlpha(ImageOf(e), e.endAlpha);
-            if (e.animType == UIAnimType::ScaleUp) e.rectTransform->object().transform().SetLocalScale(e.endScale);
+            if (e.animType == UIAnimType::ScaleUp)
+                e.rectTransform->object().transform().SetLocalScale(e.endScale);
         }
         co_return;
     }
@@ -150,7 +153,8 @@ Engine::Routine VantorelWindow::SetTheUIElementsIn() {
                 case UIAnimType::MoveFromRightToMiddle:
                 case UIAnimType::MoveFromTopToMiddle:
                 case UIAnimType::MoveFromBottomToMiddle:
-                    tween = Engine::TweenAnchoredPosition(*e.rectTransform, e.anchoredPosInScreen, timing.moveTime)
+                    tween = Engine::TweenAnchoredPosition(*e.rectTransform, e.anchoredPosInScreen,
+                                                          timing.moveTime)
                                 .SetEase(timing.ease)
                                 .SetSnapping(true);
                     break;
@@ -159,7 +163,8 @@ Engine::Routine VantorelWindow::SetTheUIElementsIn() {
                     break;
                 case UIAnimType::ActivateAnimatorTriggerAtStart:
                 case UIAnimType::ActivateAnimatorTriggerAtStartAndEnd:
-                    if (Engine::Animator* animator = AnimatorOf(e)) animator->SetTrigger(e.animatorStartTrigger);
+                    if (Engine::Animator* animator = AnimatorOf(e))
+                        animator->SetTrigger(e.animatorStartTrigger);
                     break;
                 default:
                     break;
@@ -207,28 +212,33 @@ Engine::Routine VantorelWindow::SetTheUIElementsOut() {
             switch (e.animType) {
                 case UIAnimType::FadeAnim:
                     if (fadeActive) {
-                        if (Engine::Image* image = ImageOf(e)) tween = Engine::TweenAlpha(*image, 0.0f, timing.moveTime);
+                        if (Engine::Image* image = ImageOf(e))
+                            tween = Engine::TweenAlpha(*image, 0.0f, timing.moveTime);
                     }
                     completesNow = !tween.IsActive();
                     break;
                 case UIAnimType::MoveFromLeftToMiddle:
-                    tween = Engine::TweenAnchoredPosition(*e.rectTransform, e.anchoredPosOutScreenRight, timing.moveTime)
+                    tween = Engine::TweenAnchoredPosition(*e.rectTransform, e.anchoredPosOutScreenRight,
+                                                          timing.moveTime)
                                 .SetEase(timing.ease)
                                 .SetSnapping(true);
                     break;
                 case UIAnimType::MoveFromRightToMiddle:
                 case UIAnimType::MoveFromTopToMiddle:
                 case UIAnimType::MoveFromBottomToMiddle:
-                    tween = Engine::TweenAnchoredPosition(*e.rectTransform, e.anchoredPosOutScreenLeft, timing.moveTime)
+                    tween = Engine::TweenAnchoredPosition(*e.rectTransform, e.anchoredPosOutScreenLeft,
+                                                          timing.moveTime)
                                 .SetEase(timing.ease)
                                 .SetSnapping(true);
                     break;
                 case UIAnimType::ScaleUp:
-                    tween = Engine::TweenLocalScale(e.rectTransform->object(), Engine::Vector3(0.0f), timing.moveTime);
+                    tween = Engine::TweenLocalScale(e.rectTransform->object(), Engine::Vector3(0.0f),
+                                                    timing.moveTime);
                     break;
                 case UIAnimType::ActivateAnimatorTriggerAtEnd:
                 case UIAnimType::ActivateAnimatorTriggerAtStartAndEnd:
-                    if (Engine::Animator* animator = AnimatorOf(e)) animator->SetTrigger(e.animatorEndTrigger);
+                    if (Engine::Animator* animator = AnimatorOf(e))
+                        animator->SetTrigger(e.animatorEndTrigger);
                     completesNow = true;
                     break;
                 default:

@@ -36,7 +36,8 @@ protected:
     std::string ConfigProblem(const Json& json) {
         try {
             const auto document = Engine::AssetDocument::Parse(json.dump(), "GameConfigX.json");
-            RacingPrototype::ReadGameConfig(document.Root(), resources, [this](std::string_view) { return &visual; });
+            RacingPrototype::ReadGameConfig(document.Root(), resources,
+                                            [this](std::string_view) { return &visual; });
         } catch (const Engine::AssetError& error) {
             return error.what();
         }
@@ -53,7 +54,8 @@ protected:
 TEST_F(DataAssetTest, TheShippedConfigurationsLoad) {
     for (const char* path : {"Data/GameConfig1", "Data/GameConfig2", "Data/GameConfig3"}) {
         SCOPED_TRACE(path);
-        const auto config = RacingPrototype::LoadGameConfig(path, resources, [this](std::string_view) { return &visual; });
+        const auto config =
+            RacingPrototype::LoadGameConfig(path, resources, [this](std::string_view) { return &visual; });
         ASSERT_EQ(config->avatars.size(), 4u);
         EXPECT_EQ(config->defaultAvatar, config->avatars.front());
         EXPECT_EQ(config->laneChangeSpeeds->size(), config->straightMovementSpeeds.size());
@@ -63,8 +65,8 @@ TEST_F(DataAssetTest, TheShippedConfigurationsLoad) {
 }
 
 TEST_F(DataAssetTest, TheShippedCarsArePricedInCoinsAndKeyedByTheirNames) {
-    const auto config =
-        RacingPrototype::LoadGameConfig("Data/GameConfig1", resources, [this](std::string_view) { return &visual; });
+    const auto config = RacingPrototype::LoadGameConfig("Data/GameConfig1", resources,
+                                                        [this](std::string_view) { return &visual; });
     for (std::size_t i = 0; i < config->avatars.size(); ++i) {
         const Common::Avatar& car = *config->avatars[i];
         SCOPED_TRACE(car.assetName);
@@ -118,7 +120,8 @@ TEST_F(DataAssetTest, AConfigurationThatBreaksARuleIsRejectedNamingTheField) {
          "field \"elementMovementTime\": must be positive"},
         {"no difficulty interval", [](Json& j) { j["diffcultyChangeInterval"] = 0; },
          "field \"diffcultyChangeInterval\": must be positive"},
-        {"no avatars", [](Json& j) { j["avatars"] = Json::array(); }, "field \"avatars\": must list at least one"},
+        {"no avatars", [](Json& j) { j["avatars"] = Json::array(); },
+         "field \"avatars\": must list at least one"},
         {"an avatar that is not there", [](Json& j) { j["avatars"][2] = "Resources/Avatars/Nope"; },
          "field \"avatars[2]\": no resource asset at \"Resources/Avatars/Nope\""},
         {"coins as a car", [](Json& j) { j["avatars"][1] = "Resources/CoinCount"; },
@@ -127,8 +130,10 @@ TEST_F(DataAssetTest, AConfigurationThatBreaksARuleIsRejectedNamingTheField) {
          "field \"defaultAvatar\": must be one of the avatars"},
         {"a misspelt field", [](Json& j) { j["swipeThreshold"] = 200; },
          "field \"swipeThreshold\": not a configuration field"},
-        {"an unknown easing", [](Json& j) { j["ease"] = "Wobbly"; }, "field \"ease\": unknown easing \"Wobbly\""},
-        {"a text for a number", [](Json& j) { j["gameEndTime"] = "soon"; }, "field \"gameEndTime\": expected"},
+        {"an unknown easing", [](Json& j) { j["ease"] = "Wobbly"; },
+         "field \"ease\": unknown easing \"Wobbly\""},
+        {"a text for a number", [](Json& j) { j["gameEndTime"] = "soon"; },
+         "field \"gameEndTime\": expected"},
         {"a chance above one", [](Json& j) { j["policeBarrierSpawnChance"] = 1.5; },
          "field \"policeBarrierSpawnChance\": must lie between 0 and 1"},
     };
@@ -159,7 +164,8 @@ std::string LoadProblem(const std::vector<std::pair<std::string, Json>>& files,
     Engine::Assets::SetRoot(root);
     Engine::Scene scene;
     Engine::SceneObject& visual = scene.CreateTemplate("Visual");
-    Common::ResourceCatalogue resources([&](std::string_view name) { return name == "Visual" ? &visual : nullptr; });
+    Common::ResourceCatalogue resources(
+        [&](std::string_view name) { return name == "Visual" ? &visual : nullptr; });
     std::string problem;
     try {
         load(resources);
@@ -180,14 +186,17 @@ TEST_F(DataAssetTest, BadResourcesDefaultsAndClipTablesAreRejectedNamingTheField
                       {"template", "Visual"},
                       {"neededResources", {{{"resource", "Resources/CoinCount"}, {"amount", 10}}}}};
     const Json defaults = {
-        {"boolValues", {{{"key", "Music"}, {"defaultValue", true}}, {{"key", "SFX"}, {"defaultValue", true}}}},
+        {"boolValues",
+         {{{"key", "Music"}, {"defaultValue", true}}, {{"key", "SFX"}, {"defaultValue", true}}}},
         {"intValues",
          {{{"key", "SessionCount"}, {"defaultValue", 0}},
           {{"key", "GamePlayedCount"}, {"defaultValue", 0}},
           {{"key", "GamePlayCountToInterstitial"}, {"defaultValue", 2}}}},
         {"playerResources", {"Resources/CoinCount"}}};
     const auto loadCar = [](Common::ResourceCatalogue& r) { r.Load("Resources/Car"); };
-    const auto loadDefaults = [](Common::ResourceCatalogue& r) { Common::LoadPlayerData("Data/PlayerData", r); };
+    const auto loadDefaults = [](Common::ResourceCatalogue& r) {
+        Common::LoadPlayerData("Data/PlayerData", r);
+    };
 
     EXPECT_EQ(LoadProblem({{"Resources/CoinCount", coins}, {"Resources/Car", car}}, loadCar), "");
     EXPECT_EQ(LoadProblem({{"Resources/CoinCount", coins}, {"Data/PlayerData", defaults}}, loadDefaults), "");
@@ -220,21 +229,38 @@ TEST_F(DataAssetTest, BadResourcesDefaultsAndClipTablesAreRejectedNamingTheField
     shortTable["soundClipSources"].erase(7);
     const auto loadClips = [](Common::ResourceCatalogue&) { Common::LoadSoundClips("Data/SoundClips"); };
     const Case cases[] = {
-        {"an unpriced car", {{"Resources/CoinCount", coins}, {"Resources/Car", unpriced}}, loadCar,
+        {"an unpriced car",
+         {{"Resources/CoinCount", coins}, {"Resources/Car", unpriced}},
+         loadCar,
          "Car.json: field \"neededResources\": an avatar needs a price"},
-        {"a car without its visual", {{"Resources/CoinCount", coins}, {"Resources/Car", noVisual}}, loadCar,
+        {"a car without its visual",
+         {{"Resources/CoinCount", coins}, {"Resources/Car", noVisual}},
+         loadCar,
          "Car.json: field \"template\": no scene template named \"Missing\""},
-        {"a car priced in itself", {{"Resources/Car", selfPriced}}, loadCar,
+        {"a car priced in itself",
+         {{"Resources/Car", selfPriced}},
+         loadCar,
          "field \"neededResources[0].resource\": \"Resources/Car\" refers back to itself"},
-        {"coins not seeded", {{"Resources/CoinCount", coins}, {"Data/PlayerData", noCoins}}, loadDefaults,
+        {"coins not seeded",
+         {{"Resources/CoinCount", coins}, {"Data/PlayerData", noCoins}},
+         loadDefaults,
          "PlayerData.json: field \"intValues\": the counter \"CoinCount\" is not seeded"},
-        {"music switch not seeded", {{"Resources/CoinCount", coins}, {"Data/PlayerData", noMusic}}, loadDefaults,
+        {"music switch not seeded",
+         {{"Resources/CoinCount", coins}, {"Data/PlayerData", noMusic}},
+         loadDefaults,
          "PlayerData.json: field \"boolValues\": the switch \"Music\" is not seeded"},
-        {"a key seeded twice", {{"Resources/CoinCount", coins}, {"Data/PlayerData", twice}}, loadDefaults,
+        {"a key seeded twice",
+         {{"Resources/CoinCount", coins}, {"Data/PlayerData", twice}},
+         loadDefaults,
          "field \"intValues[3].key\": \"SessionCount\" is listed twice"},
-        {"clips out of order", {{"Data/SoundClips", swapped}}, loadClips,
-         "SoundClips.json: field \"soundClipSources[2].key\": entry 2 must be \"CoinCollect\", found \"Music\""},
-        {"a clip missing", {{"Data/SoundClips", shortTable}}, loadClips,
+        {"clips out of order",
+         {{"Data/SoundClips", swapped}},
+         loadClips,
+         "SoundClips.json: field \"soundClipSources[2].key\": entry 2 must be \"CoinCollect\", found "
+         "\"Music\""},
+        {"a clip missing",
+         {{"Data/SoundClips", shortTable}},
+         loadClips,
          "SoundClips.json: field \"soundClipSources\": must hold one clip per sound name (8), found 7"},
     };
     for (const Case& c : cases) {

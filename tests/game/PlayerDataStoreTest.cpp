@@ -76,12 +76,8 @@ TEST_F(PlayerDataStoreTest, UpdateSaturatesAtTheIntLimits) {
         int expected;
     };
     const Case cases[] = {
-        {INT_MAX - 1, 5, INT_MAX},
-        {INT_MAX, INT_MAX, INT_MAX},
-        {INT_MIN + 1, -5, INT_MIN},
-        {INT_MIN, INT_MIN, INT_MIN},
-        {INT_MAX, INT_MIN, -1},
-        {500, -37, 463},
+        {INT_MAX - 1, 5, INT_MAX},   {INT_MAX, INT_MAX, INT_MAX}, {INT_MIN + 1, -5, INT_MIN},
+        {INT_MIN, INT_MIN, INT_MIN}, {INT_MAX, INT_MIN, -1},      {500, -37, 463},
     };
     for (const Case& c : cases) {
         store.SetInt("N", c.start);

@@ -81,7 +81,8 @@ TEST(StartUp, StartBeginPrecedesTheConfigurationAndStartEndFollowsTheMenu) {
     controller.OnStartEnd.AddListener([&] {
         const bool menuOpen = controller.mainMenuModule->object().activeSelf();
         const bool paced = controller.scene().services().targetFrameRate == 60;
-        journal.push_back(std::string("end: menu ") + (menuOpen ? "open" : "closed") + (paced ? ", 60 fps" : ""));
+        journal.push_back(std::string("end: menu ") + (menuOpen ? "open" : "closed") +
+                          (paced ? ", 60 fps" : ""));
     });
     ASSERT_TRUE(game.Start());
     const std::vector<std::string> expected = {"begin: no configuration", "load Data/GameConfig1",

@@ -119,9 +119,9 @@ struct ElementCase {
     const char* name;
     UIAnimType type;
     bool fade;
-    Look start;               // right after OpenDialog
-    Look rest;                // once the enter animation is over
-    Look exit;                // once the close has completed
+    Look start;  // right after OpenDialog
+    Look rest;   // once the enter animation is over
+    Look exit;   // once the close has completed
     bool closeCompletesAtOnce;
 };
 
@@ -134,21 +134,56 @@ const ElementCase kElementCases[] = {
     {"NoMovement", UIAnimType::NoMovement, true, {P, A, S, 0, 0}, {P, A, S, 0, 0}, {P, A, S, 0, 0}, true},
     {"FadeWithFade", UIAnimType::FadeAnim, true, {P, 0, S, 0, 0}, {P, A, S, 0, 0}, {P, 0, S, 0, 0}, false},
     {"FadeWithoutFade", UIAnimType::FadeAnim, false, {P, A, S, 0, 0}, {P, A, S, 0, 0}, {P, A, S, 0, 0}, true},
-    {"FromLeft", UIAnimType::MoveFromLeftToMiddle, true, {{-530, 20}, A, S, 0, 0}, {P, A, S, 0, 0},
-     {{550, 20}, A, S, 0, 0}, false},
-    {"FromRight", UIAnimType::MoveFromRightToMiddle, true, {{550, 20}, A, S, 0, 0}, {P, A, S, 0, 0},
-     {{-530, 20}, A, S, 0, 0}, false},
-    {"FromTop", UIAnimType::MoveFromTopToMiddle, true, {{10, 980}, A, S, 0, 0}, {P, A, S, 0, 0},
-     {{10, 980}, A, S, 0, 0}, false},
-    {"FromBottom", UIAnimType::MoveFromBottomToMiddle, true, {{10, -940}, A, S, 0, 0}, {P, A, S, 0, 0},
-     {{10, -940}, A, S, 0, 0}, false},
+    {"FromLeft",
+     UIAnimType::MoveFromLeftToMiddle,
+     true,
+     {{-530, 20}, A, S, 0, 0},
+     {P, A, S, 0, 0},
+     {{550, 20}, A, S, 0, 0},
+     false},
+    {"FromRight",
+     UIAnimType::MoveFromRightToMiddle,
+     true,
+     {{550, 20}, A, S, 0, 0},
+     {P, A, S, 0, 0},
+     {{-530, 20}, A, S, 0, 0},
+     false},
+    {"FromTop",
+     UIAnimType::MoveFromTopToMiddle,
+     true,
+     {{10, 980}, A, S, 0, 0},
+     {P, A, S, 0, 0},
+     {{10, 980}, A, S, 0, 0},
+     false},
+    {"FromBottom",
+     UIAnimType::MoveFromBottomToMiddle,
+     true,
+     {{10, -940}, A, S, 0, 0},
+     {P, A, S, 0, 0},
+     {{10, -940}, A, S, 0, 0},
+     false},
     {"ScaleUp", UIAnimType::ScaleUp, true, {P, A, Zero, 0, 0}, {P, A, S, 0, 0}, {P, A, Zero, 0, 0}, false},
-    {"TriggerAtEnd", UIAnimType::ActivateAnimatorTriggerAtEnd, true, {P, A, S, 0, 0}, {P, A, S, 0, 0},
-     {P, A, S, 0, 1}, true},
-    {"TriggerAtStart", UIAnimType::ActivateAnimatorTriggerAtStart, true, {P, A, S, 1, 0}, {P, A, S, 1, 0},
-     {P, A, S, 1, 0}, true},
-    {"TriggerAtStartAndEnd", UIAnimType::ActivateAnimatorTriggerAtStartAndEnd, true, {P, A, S, 1, 0},
-     {P, A, S, 1, 0}, {P, A, S, 1, 1}, true},
+    {"TriggerAtEnd",
+     UIAnimType::ActivateAnimatorTriggerAtEnd,
+     true,
+     {P, A, S, 0, 0},
+     {P, A, S, 0, 0},
+     {P, A, S, 0, 1},
+     true},
+    {"TriggerAtStart",
+     UIAnimType::ActivateAnimatorTriggerAtStart,
+     true,
+     {P, A, S, 1, 0},
+     {P, A, S, 1, 0},
+     {P, A, S, 1, 0},
+     true},
+    {"TriggerAtStartAndEnd",
+     UIAnimType::ActivateAnimatorTriggerAtStartAndEnd,
+     true,
+     {P, A, S, 1, 0},
+     {P, A, S, 1, 0},
+     {P, A, S, 1, 1},
+     true},
 };
 
 }  // namespace
@@ -173,7 +208,8 @@ TEST_F(WindowTest, EachElementTypeEntersRestsAndLeavesAsDesigned) {
 
 TEST_F(WindowTest, OffScreenPositionsUseTheScreenSizeWhenTheWindowIsCreated) {
     scene.services().SetScreenSize(1000, 2000);
-    JournalWindow& window = MakeWindow("W", {UIAnimType::MoveFromLeftToMiddle, UIAnimType::MoveFromTopToMiddle});
+    JournalWindow& window =
+        MakeWindow("W", {UIAnimType::MoveFromLeftToMiddle, UIAnimType::MoveFromTopToMiddle});
     Begin();
     window.OpenDialog();
     scene.services().SetScreenSize(10, 10);  // later changes do not move the off-screen places
@@ -235,13 +271,15 @@ TEST_F(WindowTest, EnterAnimEndNeedsATweenOnTheLastElement) {
 }
 
 TEST_F(WindowTest, AnUnanimatedOpenPutsElementsAtRestWithoutTriggers) {
-    JournalWindow& window = MakeWindow("W", {UIAnimType::FadeAnim, UIAnimType::MoveFromRightToMiddle,
-                                             UIAnimType::ScaleUp, UIAnimType::ActivateAnimatorTriggerAtStart});
+    JournalWindow& window =
+        MakeWindow("W", {UIAnimType::FadeAnim, UIAnimType::MoveFromRightToMiddle, UIAnimType::ScaleUp,
+                         UIAnimType::ActivateAnimatorTriggerAtStart});
     Begin();
     window.SetFade(true);
     window.animateOnOpen = false;
     window.OpenDialog();
-    for (std::size_t i = 0; i < 3; ++i) ExpectLook(LookOf(window, i), {P, A, S, 0, 0}, "element " + std::to_string(i));
+    for (std::size_t i = 0; i < 3; ++i)
+        ExpectLook(LookOf(window, i), {P, A, S, 0, 0}, "element " + std::to_string(i));
     EXPECT_EQ(LookOf(window, 3).startTriggers, 0);
 }
 
@@ -313,8 +351,9 @@ TEST_F(WindowTest, AnUnanimatedCloseOpensTheNextWindowBeforeItsOwnCloseHooks) {
     journal.clear();
     window.CloseDialog();
     const std::vector<std::string> expected = {
-        "Menu.OnCloseComplete",        "Settings.DoSpecificThingsAtOpen", "Shop.Refresh",
-        "Menu.DoSpecificThingsAtClose", "Menu.OnWindowDisable",
+        "Menu.OnCloseComplete", "Settings.DoSpecificThingsAtOpen",
+        "Shop.Refresh",         "Menu.DoSpecificThingsAtClose",
+        "Menu.OnWindowDisable",
     };
     EXPECT_EQ(journal, expected);
     EXPECT_FALSE(window.object().activeSelf());
