@@ -50,7 +50,7 @@ Common::DebugModule& BuildDebugPanel(Engine::SceneObject& canvas) {
     debug.ingameDebugLogText = ingameLog;
 
     Engine::SceneObject* panelObject = &panel;
-    MakeButton(canvas, "DebugButton", "DBG", {230.0f, 450.0f}, {70.0f, 44.0f}, {0.3f, 0.3f, 0.35f, 0.6f},
+    MakeButton(canvas, "DebugButton", "DBG", {-240.0f, -462.0f}, {56.0f, 30.0f}, {0.3f, 0.3f, 0.35f, 0.6f},
                [ref = Engine::Ref<Engine::SceneObject>(panelObject)] {
                    if (Engine::SceneObject* p = ref.Get()) p->SetActive(!p->activeSelf());
                });

@@ -22,7 +22,7 @@ Game::Game(Engine::KeyValueStore& store) : store_(&store) {
 
 Game::~Game() {
     scene_.reset();
-    if (Common::PlayerDataStore::Store() == store_) Common::PlayerDataStore::SetStore(nullptr);
+    Common::PlayerDataStore::SetStore(nullptr);
 }
 
 bool Game::Start() {

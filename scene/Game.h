@@ -14,7 +14,7 @@ namespace Vantorel::Scenes {
 
 // A whole game: its scene built as code, the templates and the designer data, with the player
 // data in `store`. The store must outlive the game; while the game exists, PlayerDataStore
-// reads and writes it.
+// reads and writes it (one game at a time).
 class Game {
 public:
     static constexpr float kFrameTime = 1.0f / 60.0f;

@@ -165,3 +165,51 @@ TEST_F(SessionTest, TheCoinRewardAddsToTheBalance) {
     EXPECT_TRUE(log.Contains("Reward The Player"));
     EXPECT_EQ(Stored("CoinCount"), 1030);
 }
+
+// The interstitial comes at the first check that finds the counter negative, outside a run that
+// used a rewarded continue, and resets it to the configured number of plays.
+TEST_F(SessionTest, TheInterstitialCadenceCountsRuns) {
+    Common::AdvertisementModule& ads = *game.parts().ads;
+    const int playsBetween = game.controller().activeGameConfig->gameplayCountBeforeInterstitial;
+    struct Case {
+        int counter;
+        bool adUsed;
+        bool shown;
+        int after;
+    };
+    const Case cases[] = {{0, false, false, 0},
+                          {-1, false, true, playsBetween},
+                          {-3, false, true, playsBetween},
+                          {-1, true, false, -1},
+                          {5, false, false, 5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.counter);
+        store.SetInt("GamePlayCountToInterstitial", c.counter);
+        run().isAdUsedInThisTurn = c.adUsed;
+        Engine::ConsoleCapture log;
+        ads.ShowInterstitial();
+        EXPECT_EQ(log.Count("Showing Interstitial"), c.shown ? 1 : 0);
+        EXPECT_EQ(Stored("GamePlayCountToInterstitial"), c.after);
+    }
+}
+
+// With two plays between interstitials, the third run's restart shows one; the main menu checks
+// each time it opens.
+TEST_F(SessionTest, RestartsAndTheMenuCheckTheCadence) {
+    Engine::ConsoleCapture log;
+    Play();
+    run().PlayerFailed();
+    run().PlayerRestartedGame();
+    EXPECT_EQ(log.Count("Showing Interstitial"), 0);
+    EXPECT_EQ(Stored("GamePlayCountToInterstitial"), 0);
+    run().PlayerFailed();
+    run().PlayerRestartedGame();
+    EXPECT_EQ(log.Count("Showing Interstitial"), 1);
+    EXPECT_EQ(Stored("GamePlayCountToInterstitial"), 2);
+
+    store.SetInt("GamePlayCountToInterstitial", -1);
+    run().PlayerQuitedTheGame();
+    game.controller().mainMenuModule->OpenDialog();
+    EXPECT_EQ(log.Count("Showing Interstitial"), 2);
+    EXPECT_EQ(Stored("GamePlayCountToInterstitial"), 2);
+}
