@@ -12,9 +12,7 @@ namespace Vantorel::Scenes {
 // (an avatar's visual, a configuration's special menu elements).
 class TemplateRegistry {
 public:
-    void Add(const std::string& name, Engine::SceneObject& templateObject) {
-        templates_[name] = templateObject;
-    }
+    void Add(const std::string& name, Engine::SceneObject& templateObject) { templates_[name] = templateObject; }
     Engine::SceneObject* Find(std::string_view name) const {
         const auto it = templates_.find(name);
         return it == templates_.end() ? nullptr : it->second.Get();

@@ -1,6 +1,7 @@
 // Scenario tests on the real scene: what start-up leaves, across real restarts on one SQLite file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -12,6 +13,7 @@
 #include "platform/core/Scene.h"
 #include "platform/log/Console.h"
 #include "platform/store/PlayerStore.h"
+#include "platform/ui/RectTransform.h"
 #include "racing/RacingGameConfig.h"
 #include "resources/PlayerResource.h"
 #include "scene/Game.h"
@@ -188,4 +190,24 @@ TEST(StartUp, DoesNotStartOnARejectedConfiguration) {
     game.RunSeconds(1.0f);
     EXPECT_TRUE(ActiveWindowObjects(game).empty());
     EXPECT_FALSE(store.HasKey("SessionCount"));
+}
+
+// Every window lives directly under a canvas root, and the windows use every element type.
+TEST(StartUp, EveryWindowSitsUnderACanvasRootAndEveryElementTypeIsUsed) {
+    Engine::MemoryStore store;
+    Scenes::Game game(store);
+    std::vector<bool> used(10, false);
+    const auto& roots = game.parts().canvasRoots;
+    ASSERT_EQ(game.parts().windows.size(), 10u);
+    for (const Common::VantorelWindow* window : game.parts().windows) {
+        SCOPED_TRACE(window->object().name());
+        const Engine::SceneObject* parent = window->object().Parent();
+        EXPECT_NE(std::find(roots.begin(), roots.end(), parent), roots.end());
+        EXPECT_FALSE(window->animatableUIElements.empty());
+        for (const Common::AnimatableUIElement& element : window->animatableUIElements) {
+            EXPECT_TRUE(element.rectTransform);
+            used[static_cast<std::size_t>(element.animType)] = true;
+        }
+    }
+    for (std::size_t type = 0; type < used.size(); ++type) EXPECT_TRUE(used[type]) << "element type " << type;
 }
