@@ -27,6 +27,7 @@ int RunDesktop(const DesktopOptions& options) {
                       1000.0 * stats.cpuSeconds / static_cast<double>(stats.frames));
         Engine::Console::Info(line);
     }
+    Engine::Console::Info("desktop: shown at the end: " + session.ShownWindows());
     return session.screenshotFailed() ? 1 : 0;
 }
 

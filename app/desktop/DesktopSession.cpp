@@ -191,9 +191,26 @@ void DesktopSession::Pace(std::uint64_t frameStart) {
     }
 }
 
+std::string DesktopSession::ShownWindows() const {
+    std::string names;
+    for (const Engine::SceneObject* root : scene_->Roots()) {
+        if (!root->activeInHierarchy() || !root->GetComponent<Engine::Canvas>()) continue;
+        for (const Engine::SceneObject* window : root->Children()) {
+            if (!window->activeInHierarchy()) continue;
+            if (!names.empty()) names += ", ";
+            names += window->name();
+        }
+    }
+    return names.empty() ? "none" : names;
+}
+
 void DesktopSession::DrawFrame() {
     const float aspect = height_ > 0 ? static_cast<float>(width_) / static_cast<float>(height_) : 1.0f;
     gatherer_->Gather(*scene_, aspect, *renderList_);
+    if (!renderList_->hasCamera && !toldNoCamera_) {
+        toldNoCamera_ = true;
+        Engine::Console::Info("desktop: the scene has no camera; only its UI is drawn");
+    }
     renderer_->Draw(*renderList_, width_, height_);
 
     ImGui_ImplOpenGL3_NewFrame();

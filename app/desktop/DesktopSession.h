@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "app/desktop/Desktop.h"
 
@@ -48,6 +49,8 @@ public:
     Engine::Scene& scene() { return *scene_; }
     Window& window() { return *window_; }
     const FrameStats& stats() const { return stats_; }
+    // The names of the shown windows: the active children of the root canvases, in order.
+    std::string ShownWindows() const;
     bool screenshotFailed() const { return screenshotFailed_; }
 
 private:
@@ -73,6 +76,7 @@ private:
     bool quit_ = false;
     bool unpaced_ = false;
     bool screenshotFailed_ = false;
+    bool toldNoCamera_ = false;
     bool panelOpen_[2] = {false, false};
     int width_ = 0, height_ = 0;
     int refreshRate_ = 0;

@@ -189,10 +189,10 @@ void UiDrawer::DrawImage(ImDrawList& draw, const Engine::UIElement& element, con
     const float rounding = fullScreen ? 0.0f : std::min(std::min(w, h) * 0.22f, 16.0f * unit);
 
     // The picture: the sprite's name, or for an image without one whose object is named as an
-    // icon ("CoinIcon"), the object's name.
+    // icon or a glint ("CoinIcon", "TitleShine"), the object's name.
     const std::string& name = element.object->name();
-    const std::string& picture =
-        !image.sprite.empty() ? image.sprite : (name.find("Icon") != std::string::npos ? name : image.sprite);
+    const bool namedPicture = name.find("Icon") != std::string::npos || name.find("Shine") != std::string::npos;
+    const std::string& picture = !image.sprite.empty() ? image.sprite : (namedPicture ? name : image.sprite);
     const bool radial = image.fillMethod == Engine::FillMethod::Radial360;
 
     // Fill: a horizontal or vertical fill cuts the rectangle; a radial one sweeps clockwise

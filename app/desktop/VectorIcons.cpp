@@ -309,7 +309,13 @@ bool DrawVectorIcon(ImDrawList& draw, std::string_view sprite, const ImVec2& min
     else if (has("lock")) Lock(p, white);
     else if (has("video") || is("ad") || is("ads") || has("reward")) Video(p, white);
     else if (has("hand") || has("swipe") || has("finger")) Hand(p, white);
-    else if (has("circle") || is("dot") || is("round")) p.Circle(0, 0, 0.95f, white);
+    else if (has("shine") || has("sparkle") || has("glint")) {
+        // A four-pointed glint.
+        const ImU32 glow = p.C(1, 1, 1, 0.35f);
+        p.Circle(0, 0, 0.32f, glow);
+        draw.AddQuadFilled(p.P(0, 0.95f), p.P(0.16f, 0), p.P(0, -0.95f), p.P(-0.16f, 0), white);
+        draw.AddQuadFilled(p.P(0.95f, 0), p.P(0, 0.16f), p.P(-0.95f, 0), p.P(0, -0.16f), white);
+    } else if (has("circle") || is("dot") || is("round")) p.Circle(0, 0, 0.95f, white);
     else return false;
     return true;
 }
