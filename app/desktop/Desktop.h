@@ -43,8 +43,11 @@ struct DesktopOptions {
     // Starts the made scene once its screen size is known (for example the game's start-up
     // frame); false stops with exit code 1. Empty: Begin() if the scene has not begun.
     std::function<bool(Engine::Scene&)> startScene;
-    // Runs before every frame's tick (for example an autopilot feeding the scene's input).
+    // Runs before every frame's tick (for example a driver feeding the scene's input).
     std::function<void(Engine::Scene&)> beforeFrame;
+    // Ticks the scene by `dt` in place of Scene::Tick (for example an autopilot that decides,
+    // feeds the input and ticks in one step).
+    std::function<void(Engine::Scene&, float dt)> tick;
     std::vector<DeveloperPanel> panels;
 };
 

@@ -259,7 +259,10 @@ bool DesktopSession::Frame() {
     const float dt = unpaced_ ? FrameStep() : static_cast<float>(Seconds(now - lastFrame_));
     lastFrame_ = now;
     const std::uint64_t tickStart = SDL_GetPerformanceCounter();
-    scene_->Tick(std::max(dt, 1e-4f));
+    if (options_.tick)
+        options_.tick(*scene_, std::max(dt, 1e-4f));
+    else
+        scene_->Tick(std::max(dt, 1e-4f));
     const std::uint64_t tickEnd = SDL_GetPerformanceCounter();
     inputMapper_->ClearFrame();
 

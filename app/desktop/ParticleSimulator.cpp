@@ -79,7 +79,12 @@ void ParticleSimulator::Emit(const Engine::ParticleEffect& effect, float sceneTi
                 const Vector3 velocity = Direction(play, n, 0.6f) * effect.speed * (0.45f + 0.55f * jitter);
                 p.position = origin + velocity * age + Vector3(0, -4.9f, 0) * age * age;
                 p.position.y = std::max(p.position.y, origin.y - 0.5f);
-                p.size = effect.size * (1.0f - 0.6f * life) * (0.6f + 0.8f * Hash(play, n, 4));
+                p.size = effect.size * (1.0f - 0.5f * life) * (0.5f + 0.8f * Hash(play, n, 4));
+                // White hot at first, the effect's colour in the middle of its life, sooty at
+                // the end.
+                const Vector4 hot{1.0f, 0.95f, 0.75f, p.color.w};
+                const Vector4 soot{0.2f, 0.18f, 0.17f, p.color.w};
+                p.color = life < 0.35f ? glm::mix(hot, p.color, life / 0.35f) : glm::mix(p.color, soot, (life - 0.35f) / 0.65f);
                 p.color.w *= 1.0f - life * life;
                 break;
             }
