@@ -81,8 +81,8 @@ void UiDrawer::DrawModel(ImDrawList& draw, const Engine::UIElement& element, con
     if (look.scale != 1.0f) centre = look.pivot + (centre - look.pivot) * look.scale;
     // Three-quarters on, from a little above, swaying. The world is left-handed: its z runs
     // away from the viewer, the window's towards it.
-    const float yaw = -32.0f + 14.0f * std::sin(time_ * 0.7f);
-    const Engine::Matrix4 turn = glm::mat4_cast(Engine::EulerDegrees(14.0f, yaw, 0.0f));
+    const float yaw = -38.0f + 16.0f * std::sin(time_ * 0.7f);
+    const Engine::Matrix4 turn = glm::mat4_cast(Engine::EulerDegrees(16.0f, yaw, 0.0f));
     const Engine::Matrix4 toPixels =
         glm::translate(Engine::Matrix4(1.0f), Engine::Vector3(centre, 0.0f)) *
         glm::scale(Engine::Matrix4(1.0f), Engine::Vector3(pixelsPerUnit, pixelsPerUnit, -pixelsPerUnit)) * turn *
