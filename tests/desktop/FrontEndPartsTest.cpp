@@ -1,0 +1,176 @@
+// Parts of the front end that run without a window: the window-size option, the input script,
+// WAV reading and the particles computed from an effect's data.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "app/desktop/DesktopCli.h"
+#include "app/desktop/InputScript.h"
+#include "app/desktop/ParticleSimulator.h"
+#include "app/desktop/WavFile.h"
+#include "platform/core/Scene.h"
+#include "platform/input/Input.h"
+#include "platform/log/Console.h"
+#include "platform/render/ParticleEffect.h"
+#include "tests/desktop/DesktopTestSupport.h"
+
+TEST(FrontEndParts, WindowSizes) {
+    struct Case {
+        const char* text;
+        bool ok;
+        int width, height;
+    };
+    const Case cases[] = {{"540x960", true, 540, 960}, {"1920X1080", true, 1920, 1080}, {"64x64", true, 64, 64},
+                          {"63x100", false, 0, 0},     {"540", false, 0, 0},           {"540x", false, 0, 0},
+                          {"x960", false, 0, 0},       {"540x960x2", false, 0, 0},     {"-540x960", false, 0, 0},
+                          {"99999x100", false, 0, 0}};
+    for (const Case& c : cases) {
+        int w = 0, h = 0;
+        EXPECT_EQ(Desktop::ParseWindowSize(c.text, w, h), c.ok) << c.text;
+        if (c.ok) {
+            EXPECT_EQ(std::make_pair(w, h), std::make_pair(c.width, c.height)) << c.text;
+        }
+    }
+}
+
+TEST(FrontEndParts, InputScriptParsesOrRejectsWithTheEntry) {
+    Desktop::InputScript script;
+    EXPECT_TRUE(script.Parse(" 5:swipe left ; 2:key escape;3:tap 0.5 0.25; 9:click Play Button ;"));
+    EXPECT_EQ(script.LastFrame(), 17);
+    for (const char* bad : {"5:swipe sideways", "x:key up", "-1:key up", "4:tap 0.5", "4:click", "7", "3:dance"}) {
+        Engine::ConsoleCapture capture;
+        Engine::Console::SetStderrEnabled(false);
+        EXPECT_FALSE(script.Parse(std::string("1:key up; ") + bad)) << bad;
+        Engine::Console::SetStderrEnabled(true);
+        EXPECT_EQ(capture.Count(std::string("desktop: input script entry '") + bad +
+                                "' is not FRAME:click NAME, FRAME:tap X Y, FRAME:swipe DIRECTION or FRAME:key NAME"),
+                  1)
+            << bad;
+        EXPECT_TRUE(script.Empty());
+    }
+}
+
+TEST(FrontEndParts, InputScriptFeedsPressesSwipesAndKeysFrameByFrame) {
+    Desktop::InputScript script;
+    ASSERT_TRUE(script.Parse("1:click Play; 3:swipe up; 10:key escape"));
+    auto finder = [](const std::string& name) -> std::optional<Engine::Vector4> {
+        if (name == "Play") return Engine::Vector4(100, 200, 300, 260);
+        return std::nullopt;
+    };
+    Engine::Input input;
+    struct Seen {
+        bool down, up, escapeDown, escapeUp;
+        Engine::Vector2 position;
+    };
+    std::vector<Seen> frames;
+    for (long long f = 0; f <= 11; ++f) {
+        script.Feed(f, 500, 1000, input, finder);
+        frames.push_back({input.GetPointerDown(), input.GetPointerUp(), input.GetKeyDown("escape"),
+                          input.GetKeyUp("escape"), input.PointerPosition()});
+        input.EndFrame();
+    }
+    // The click lands on the element's centre and lets go in the next frame.
+    EXPECT_TRUE(frames[1].down);
+    EXPECT_EQ(frames[1].position, Engine::Vector2(200, 230));
+    EXPECT_TRUE(frames[2].up);
+    // The swipe goes down at the screen's middle, moves up over three frames and lets go on the fourth.
+    EXPECT_TRUE(frames[3].down);
+    EXPECT_FALSE(frames[5].up);
+    EXPECT_TRUE(frames[7].up);
+    EXPECT_GT(frames[7].position.y, frames[3].position.y + 100.0f);
+    EXPECT_EQ(frames[7].position.x, frames[3].position.x);
+    EXPECT_TRUE(frames[10].escapeDown);
+    EXPECT_TRUE(frames[11].escapeUp);
+}
+
+TEST(FrontEndParts, InputScriptSaysWhenAnElementIsNotShown) {
+    Desktop::InputScript script;
+    ASSERT_TRUE(script.Parse("0:click Missing"));
+    Engine::Input input;
+    Engine::ConsoleCapture capture;
+    Engine::Console::SetStderrEnabled(false);
+    script.Feed(0, 500, 1000, input, [](const std::string&) { return std::nullopt; });
+    Engine::Console::SetStderrEnabled(true);
+    EXPECT_FALSE(input.GetPointerDown());
+    EXPECT_EQ(capture.Count("desktop: input script: no UI element named 'Missing' is shown at frame 0"), 1);
+}
+
+TEST(FrontEndParts, WavFilesOfEveryKindAreReadAndBadOnesNamed) {
+    const auto folder = DesktopTest::ScratchFolder("wav");
+    auto write = [&](const std::string& name, const std::string& bytes) {
+        std::ofstream(folder / name, std::ios::binary) << bytes;
+        return (folder / name).string();
+    };
+    auto le16 = [](int v) { return std::string{static_cast<char>(v & 255), static_cast<char>((v >> 8) & 255)}; };
+    auto le32 = [&](int v) { return le16(v & 0xFFFF) + le16((v >> 16) & 0xFFFF); };
+    auto wav = [&](int format, int channels, int bits, const std::string& data) {
+        const std::string fmt = le16(format) + le16(channels) + le32(8000) + le32(8000 * channels * bits / 8) +
+                                le16(channels * bits / 8) + le16(bits);
+        return "RIFF" + le32(static_cast<int>(20 + fmt.size() + data.size())) + "WAVEfmt " + le32(16) + fmt + "data" +
+               le32(static_cast<int>(data.size())) + data;
+    };
+    Desktop::WavData out;
+    std::string error;
+    ASSERT_TRUE(Desktop::ReadWav(write("pcm.wav", wav(1, 1, 16, le16(1000) + le16(-1000))), out, error)) << error;
+    EXPECT_EQ(out.channels, 1);
+    EXPECT_EQ(out.sampleRate, 8000);
+    EXPECT_EQ(out.bytes.size(), 4u);
+    ASSERT_TRUE(Desktop::ReadWav(write("float.wav", wav(3, 2, 32, std::string(16, '\0'))), out, error)) << error;
+    EXPECT_TRUE(out.floatSamples);
+
+    struct Bad {
+        const char* name;
+        std::string bytes;
+        const char* problem;
+    };
+    const Bad bad[] = {{"text.wav", "hello", "not a RIFF WAVE file"},
+                       {"adpcm.wav", wav(2, 1, 4, "xx"), "only 8- or 16-bit PCM"},
+                       {"cut.wav", wav(1, 1, 16, "abcd").substr(0, 46), "runs past the end"},
+                       {"nodata.wav", "RIFF" + le32(4) + "WAVE", "no sample data"}};
+    for (const Bad& b : bad) {
+        EXPECT_FALSE(Desktop::ReadWav(write(b.name, b.bytes), out, error)) << b.name;
+        EXPECT_NE(error.find(b.problem), std::string::npos) << b.name << ": " << error;
+    }
+    EXPECT_FALSE(Desktop::ReadWav((folder / "absent.wav").string(), out, error));
+    EXPECT_NE(error.find("cannot open"), std::string::npos);
+}
+
+TEST(FrontEndParts, ParticlesFollowTheEffectsClockAndStopWithIt) {
+    Engine::Scene scene;
+    Engine::ParticleEffect& burst = scene.CreateObject("burst").AddComponent<Engine::ParticleEffect>();
+    burst.burstCount = 30;
+    burst.rate = 0.0f;
+    burst.lifetime = 0.5f;
+    burst.playOnEnable = false;
+    Engine::ParticleEffect& lines = scene.CreateObject("lines").AddComponent<Engine::ParticleEffect>();
+    lines.kind = Engine::ParticleKind::SpeedLines;
+    lines.looping = true;
+    lines.rate = 100.0f;
+    lines.lifetime = 0.2f;
+    lines.playOnEnable = false;
+    scene.Begin();
+    Desktop::ParticleSimulator simulator;
+    std::vector<Desktop::ParticleItem> out;
+    auto count = [&](const Engine::ParticleEffect& effect) {
+        out.clear();
+        simulator.Emit(effect, 0.0f, out);
+        return out.size();
+    };
+    EXPECT_EQ(count(burst), 0u);  // never played
+    burst.Play();
+    lines.Play();
+    scene.Tick(0.1f);
+    EXPECT_EQ(count(burst), 30u);
+    EXPECT_NEAR(static_cast<double>(count(lines)), 10.0, 2.0);  // 0.1 s at 100 a second
+    scene.Tick(0.3f);
+    EXPECT_NEAR(static_cast<double>(count(lines)), 20.0, 2.0);  // a lifetime's worth
+    lines.Stop();
+    scene.Tick(0.1f);
+    EXPECT_GT(count(lines), 0u);  // the last ones fade out
+    scene.Tick(0.3f);
+    EXPECT_EQ(count(lines), 0u);
+    EXPECT_EQ(count(burst), 0u);  // past its lifetime
+    burst.Play();  // a replay starts over
+    scene.Tick(0.05f);
+    EXPECT_EQ(count(burst), 30u);
+}
