@@ -134,10 +134,14 @@ void AudioPlayer::Update(Voice& voice, Engine::AudioSource& source) {
     const bool restarted = source.playCount() != voice.playCount || source.clip.get() != voice.clip;
     if (wanted && restarted && source.clip) {
         alSourceStop(al);
-        const ALuint buffer = BufferOf(source.clip);
-        alSourcei(al, AL_BUFFER, static_cast<ALint>(buffer));
-        if (buffer) {
-            alSourcef(al, AL_SEC_OFFSET, std::max(0.0f, source.time()));
+        const Buffer& buffer = BufferOf(source.clip);
+        alSourcei(al, AL_BUFFER, static_cast<ALint>(buffer.alBuffer));
+        if (buffer.alBuffer) {
+            // Where the model's clock says the clip is; a looping clip of a different length
+            // than stated wraps.
+            float offset = std::max(0.0f, source.time());
+            if (buffer.seconds > 0.0f) offset = source.loop ? std::fmod(offset, buffer.seconds) : std::min(offset, buffer.seconds * 0.999f);
+            alSourcef(al, AL_SEC_OFFSET, offset);
             alSourcePlay(al);
         }
         voice.playCount = source.playCount();
@@ -157,7 +161,7 @@ void AudioPlayer::Update(Voice& voice, Engine::AudioSource& source) {
          n < source.oneShotCount(); ++n) {
         const Engine::AudioSource::OneShot* shot = source.GetOneShot(n);
         if (!shot || !shot->clip) continue;
-        const ALuint buffer = BufferOf(shot->clip);
+        const ALuint buffer = BufferOf(shot->clip).alBuffer;
         if (!buffer) continue;
         const ALuint s = FreeOneShotVoice();
         alSourceStop(s);
@@ -185,10 +189,10 @@ unsigned int AudioPlayer::FreeOneShotVoice() {
     return oneShotVoices_[k];
 }
 
-unsigned int AudioPlayer::BufferOf(const std::shared_ptr<const Engine::AudioClip>& clip) {
+const AudioPlayer::Buffer& AudioPlayer::BufferOf(const std::shared_ptr<const Engine::AudioClip>& clip) {
     for (const Buffer& b : buffers_)
-        if (b.clip == clip) return b.alBuffer;
-    Buffer entry{clip, 0};
+        if (b.clip == clip) return b;
+    Buffer entry{clip, 0, 0.0f};
     std::vector<std::int16_t> converted;
     const void* data = nullptr;
     std::size_t bytes = 0;
@@ -216,8 +220,10 @@ unsigned int AudioPlayer::BufferOf(const std::shared_ptr<const Engine::AudioClip
     if (data && bytes > 0 && channels > 0 && rate > 0) {
         const ALenum format = channels == 1 ? (bits == 8 ? AL_FORMAT_MONO8 : AL_FORMAT_MONO16)
                                             : (bits == 8 ? AL_FORMAT_STEREO8 : AL_FORMAT_STEREO16);
+        alGetError();  // start from a clean error state
         alGenBuffers(1, &entry.alBuffer);
         alBufferData(entry.alBuffer, format, data, static_cast<ALsizei>(bytes), rate);
+        entry.seconds = static_cast<float>(static_cast<double>(bytes) / (channels * (bits / 8)) / rate);
         if (alGetError() != AL_NO_ERROR) {
             alDeleteBuffers(1, &entry.alBuffer);
             entry.alBuffer = 0;
@@ -225,7 +231,7 @@ unsigned int AudioPlayer::BufferOf(const std::shared_ptr<const Engine::AudioClip
         }
     }
     buffers_.push_back(entry);
-    return entry.alBuffer;
+    return buffers_.back();
 }
 
 void AudioPlayer::Close() {

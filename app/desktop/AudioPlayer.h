@@ -43,12 +43,13 @@ private:
     struct Buffer {
         std::shared_ptr<const Engine::AudioClip> clip;
         unsigned int alBuffer = 0;  // 0: no sound could be made of it
+        float seconds = 0.0f;       // of the samples (a clip's stated length may differ)
     };
 
     void Collect(const Engine::SceneObject& object);
     void Update(Voice& voice, Engine::AudioSource& source);
     void Silence(Voice& voice);
-    unsigned int BufferOf(const std::shared_ptr<const Engine::AudioClip>& clip);
+    const Buffer& BufferOf(const std::shared_ptr<const Engine::AudioClip>& clip);
     unsigned int FreeOneShotVoice();
 
     void* device_ = nullptr;

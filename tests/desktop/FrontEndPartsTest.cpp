@@ -1,10 +1,15 @@
-// Parts of the front end that run without a window: the window-size option, the input script,
-// WAV reading and the particles computed from an effect's data.
+// Parts of the front end that run without a window: the window-size option, the mapping of SDL
+// events to the engine's input, the input script, WAV reading and the particles computed from an
+// effect's data.
+#include <SDL.h>
 #include <gtest/gtest.h>
+
+#include <cstdio>
 
 #include <fstream>
 
 #include "app/desktop/DesktopCli.h"
+#include "app/desktop/InputMapper.h"
 #include "app/desktop/InputScript.h"
 #include "app/desktop/ParticleSimulator.h"
 #include "app/desktop/WavFile.h"
@@ -173,4 +178,78 @@ TEST(FrontEndParts, ParticlesFollowTheEffectsClockAndStopWithIt) {
     burst.Play();  // a replay starts over
     scene.Tick(0.05f);
     EXPECT_EQ(count(burst), 30u);
+}
+
+TEST(FrontEndParts, MouseTouchAndKeysBecomeTheEnginesInput) {
+    Desktop::InputMapper mapper;
+    mapper.SetDrawableSize(540, 960);
+    mapper.SetScale(1.0f, 1.0f);
+    Engine::Input input;
+    auto handle = [&](SDL_Event event) { mapper.Handle(event, input); };
+
+    // The mouse: y turns upwards.
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = 100;
+    e.button.y = 60;
+    handle(e);
+    EXPECT_TRUE(input.GetPointerDown());
+    EXPECT_EQ(input.PointerPosition(), Engine::Vector2(100, 900));
+    e.type = SDL_MOUSEBUTTONUP;
+    handle(e);
+    EXPECT_TRUE(input.GetPointerUp());
+    input.EndFrame();
+
+    // The first finger is the pointer; a second one is only a touch.
+    SDL_Event f{};
+    f.type = SDL_FINGERDOWN;
+    f.tfinger.fingerId = 7;
+    f.tfinger.x = 0.5f;
+    f.tfinger.y = 0.25f;
+    handle(f);
+    EXPECT_TRUE(input.GetPointerDown());
+    EXPECT_EQ(input.PointerPosition(), Engine::Vector2(270, 720));
+    f.tfinger.fingerId = 8;
+    f.tfinger.x = 0.1f;
+    handle(f);
+    EXPECT_EQ(input.TouchCount(), 2);
+    EXPECT_EQ(input.PointerPosition(), Engine::Vector2(270, 720));
+    input.EndFrame();
+    mapper.ClearFrame();
+    f.type = SDL_FINGERMOTION;
+    f.tfinger.fingerId = 7;
+    f.tfinger.x = 0.5f;
+    f.tfinger.y = 0.5f;
+    handle(f);
+    EXPECT_EQ(input.PointerPosition(), Engine::Vector2(270, 480));
+    f.type = SDL_FINGERUP;
+    handle(f);
+    EXPECT_TRUE(input.GetPointerUp());
+    input.EndFrame();
+
+    // Arrows and W A S D are the four named keys; Escape, Backspace and Enter keep their names.
+    const std::pair<SDL_Keycode, const char*> keys[] = {
+        {SDLK_LEFT, "left"}, {SDLK_a, "left"},  {SDLK_RIGHT, "right"}, {SDLK_d, "right"},       {SDLK_UP, "up"},
+        {SDLK_w, "up"},      {SDLK_DOWN, "down"}, {SDLK_s, "down"},    {SDLK_ESCAPE, "escape"}, {SDLK_RETURN, "enter"}};
+    for (const auto& [code, name] : keys) {
+        SDL_Event k{};
+        k.type = SDL_KEYDOWN;
+        k.key.keysym.sym = code;
+        handle(k);
+        EXPECT_TRUE(input.GetKeyDown(name)) << name;
+        input.EndFrame();
+    }
+    EXPECT_EQ(Desktop::InputMapper::KeyName(SDLK_q), nullptr);
+
+    SDL_Event wheel{};
+    wheel.type = SDL_MOUSEWHEEL;
+    wheel.wheel.y = 2;
+    handle(wheel);
+    EXPECT_EQ(input.ScrollDelta(), Engine::Vector2(0, 2));
+    SDL_Event text{};
+    text.type = SDL_TEXTINPUT;
+    std::snprintf(text.text.text, sizeof text.text.text, "Ab");
+    handle(text);
+    EXPECT_EQ(input.TextInput(), "Ab");
 }
