@@ -34,7 +34,7 @@ Desktop::DesktopOptions MainMenuOptions() { return GameOptions(""); }
 
 Desktop::DesktopOptions RunningRoadOptions() {
     // Play, then start driving; the measured frames follow the warm-up.
-    return GameOptions("20:click PlayButton; 90:swipe up");
+    return GameOptions("90:click PlayButton; 150:swipe up");
 }
 
 }  // namespace DesktopBench

@@ -62,7 +62,7 @@ BENCHMARK(BM_DesktopMainMenu)->Iterations(300)->Unit(benchmark::kMillisecond)->U
 void BM_DesktopRunningRoad(benchmark::State& state) {
     RunDesktopFrames(state, DesktopBench::RunningRoadOptions(), 240);
 }
-BENCHMARK(BM_DesktopRunningRoad)->Iterations(600)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DesktopRunningRoad)->Iterations(240)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 #endif
