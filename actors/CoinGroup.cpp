@@ -1,0 +1,39 @@
+#include "actors/CoinGroup.h"
+
+#include "actors/RunControllerLookup.h"
+#include "platform/core/Scene.h"
+#include "racing/RacingCoreGame.h"
+
+namespace Vantorel::RacingPrototype {
+
+namespace {
+// Both tests measure from the object's own position; these pickups lie flat on the road.
+constexpr float kPickupDespawnDistance = 10.0f;
+}  // namespace
+
+void CoinGroup::OnEnable() {
+    for (Engine::SceneObject* coin : object().Children()) coin->SetActive(true);
+}
+
+void CoinGroup::Start() { coreGame = FindRunController(scene()); }
+
+void CoinGroup::Update() { DespawnObject(); }
+
+void CoinGroup::DespawnObject() {
+    const RacingCoreGame* game = coreGame.Get();
+    if (!game) return;
+    distanceBetweenCamera = game->CameraX() - object().transform().position().x;
+    if (distanceBetweenCamera < -despawnDistance) scene().pool().Despawn(object());
+}
+
+void PowerUpCleaner::Start() { coreGameController = FindRunController(scene()); }
+
+void PowerUpCleaner::Update() { Delete(); }
+
+void PowerUpCleaner::Delete() {
+    const RacingCoreGame* game = coreGameController.Get();
+    if (!game) return;
+    if (object().transform().position().x - game->CameraX() > kPickupDespawnDistance) scene().pool().Despawn(object());
+}
+
+}  // namespace Vantorel::RacingPrototype
