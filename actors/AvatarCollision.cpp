@@ -10,8 +10,7 @@
 #include "platform/physics/Collision.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
-#include "platform/render/ParticleEffect.h"
-#include "platform/tween/Tween.h"
+#include "platform/tween/Tweens.h"
 #include "racing/RacingCoreGame.h"
 #include "shell/GameController.h"
 #include "ui/CoreGameScreen.h"
@@ -101,7 +100,6 @@ void AvatarCollision::RunOnCollision(const Contact& contact) {
     colliderVehicle = other;
     if (SceneObject* particle = game->collisionParticle.Get()) {
         SceneObject& effect = scene().pool().Spawn(*particle, contact.point, Engine::IdentityRotation());
-        if (Engine::ParticleEffect* fx = effect.GetComponent<Engine::ParticleEffect>()) fx->Play();
         game->spawnedCollisionParticle = effect;
     }
     game->PlayerFailed();
@@ -154,6 +152,12 @@ void AvatarCollision::OnTriggerEnter(Engine::Collider& other) {
         Collect(other, hud->doubleIndicator.Get(), PickupKind::Double);
         Play(game, SoundNames::PowerupTaken);
     }
+}
+
+// Pickups in flight call back into this component; they stop with it.
+void AvatarCollision::OnDestroy() {
+    for (Pickup& pickup : pickups)
+        if (SceneObject* pickupObject = pickup.inUse ? pickup.object.Get() : nullptr) Engine::KillTweensOf(*pickupObject);
 }
 
 int AvatarCollision::FreePickupSlot() const {

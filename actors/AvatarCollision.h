@@ -33,6 +33,7 @@ public:
     void OnCollisionEnter(const Engine::Collision& collision) override;
     void OnCollisionExit(const Engine::Collision& collision) override;
     void OnTriggerEnter(Engine::Collider& other) override;
+    void OnDestroy() override;
 
     void DespawnParticle();
     void DespawnCollisionObjects();

@@ -6,7 +6,6 @@
 #include "platform/log/Console.h"
 #include "platform/physics/Collision.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/render/ParticleEffect.h"
 #include "racing/RacingCoreGame.h"
 
 namespace Vantorel::RacingPrototype {
@@ -59,7 +58,6 @@ void PoliceCollision::OnCollisionEnter(const Engine::Collision& collision) {
     if (SceneObject* particle = game->collisionParticle.Get()) {
         const Vector3 point = collision.contacts.empty() ? object().transform().position() : collision.contacts[0].point;
         SceneObject& effect = scene().pool().Spawn(*particle, point, Engine::IdentityRotation());
-        if (Engine::ParticleEffect* fx = effect.GetComponent<Engine::ParticleEffect>()) fx->Play();
         game->spawnedPoliceCollisionParticle = effect;
     }
     StartRoutine(game->StartPolice());

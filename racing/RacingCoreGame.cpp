@@ -11,6 +11,7 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
+#include "platform/tween/Tweens.h"
 #include "shell/GameController.h"
 #include "ui/CoreGameScreen.h"
 #include "ui/SoundModule.h"
@@ -109,6 +110,11 @@ void RacingCoreGame::Update() {
 }
 
 void RacingCoreGame::FixedUpdate() { ProcessScore(); }
+
+// The engine pitch tweens call back into this controller; they stop with it.
+void RacingCoreGame::OnDestroy() {
+    if (Engine::AudioSource* loop = carEngineLoop.Get()) Engine::KillTweensOf(*loop);
+}
 
 void RacingCoreGame::TakeSwipeInput() {
     const Engine::Input& input = scene().input();

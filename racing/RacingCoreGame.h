@@ -148,6 +148,7 @@ public:
 
     void Update() override;
     void FixedUpdate() override;
+    void OnDestroy() override;
 
     // The active configuration (null before the controller is connected), and the one every
     // step reads: the active one, or the defaults when there is none.

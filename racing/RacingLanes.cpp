@@ -7,7 +7,7 @@
 #include "platform/log/Console.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
-#include "platform/tween/Tween.h"
+#include "platform/tween/Tweens.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "racing/Approach.h"
@@ -149,10 +149,11 @@ void RacingCoreGame::ProcessVerticalSwipeInput() {
 void RacingCoreGame::TweenEnginePitch(float firstChange, float secondChange) {
     Engine::AudioSource* loop = carEngineLoop.Get();
     if (!loop) return;
-    const float duration = pitchChangeTimer;
-    Engine::Ref<Engine::AudioSource> source(loop);
-    Engine::TweenPitch(*loop, loop->pitch + firstChange, duration).OnComplete([source, secondChange, duration] {
-        if (Engine::AudioSource* s = source.Get()) Engine::TweenPitch(*s, s->pitch + secondChange, 2.0f * duration);
+    // The completion holds only this controller and the change, so it needs no heap; the tweens
+    // of the engine source stop with this controller (OnDestroy).
+    Engine::TweenPitch(*loop, loop->pitch + firstChange, pitchChangeTimer).OnComplete([this, secondChange] {
+        if (Engine::AudioSource* source = carEngineLoop.Get())
+            Engine::TweenPitch(*source, source->pitch + secondChange, 2.0f * pitchChangeTimer);
     });
 }
 

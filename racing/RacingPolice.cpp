@@ -8,7 +8,7 @@
 #include "platform/log/Console.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/tween/Tween.h"
+#include "platform/tween/Tweens.h"
 #include "racing/Approach.h"
 #include "racing/RacingCoreGame.h"
 

@@ -1,6 +1,6 @@
 #include "ui/Bar.h"
 
-#include "platform/tween/Tween.h"
+#include "platform/tween/Tweens.h"
 #include "platform/ui/RectTransform.h"
 
 namespace Vantorel::Common {
