@@ -51,7 +51,9 @@ void Magnet::TurnOffPowerUp() {
 
 void Double::TurnOnPowerUp() {
     RacingCoreGame* game = coreGame.Get();
-    const GameConfig* config = gameController ? gameController->activeGameConfig : nullptr;
+    // The scene may leave the controller to the run controller's.
+    Common::GameController* controller = gameController ? gameController : (game ? game->gameController : nullptr);
+    const GameConfig* config = controller ? controller->activeGameConfig : nullptr;
     if (!game || !config) return;
     if (config->isDoublingCoins) game->doubleCoinMultiplier = 2;
     if (config->isDoublingScore) game->doubleScoreMultiplier = 2;

@@ -13,6 +13,8 @@ void SectorStartTrigger::OnTriggerEnter(Engine::Collider& other) {
     if (RacingCoreGame* game = coreGame.Get()) game->SpawnNewSector();
 }
 
+void SectorStartTrigger::SetCoreGame(RacingCoreGame& game) { coreGame = game; }
+
 void SectorEndTrigger::OnTriggerEnter(Engine::Collider&) {}
 
 }  // namespace Vantorel::RacingPrototype

@@ -16,7 +16,7 @@ class SectorStartTrigger : public Engine::ComponentOf<SectorStartTrigger> {
 public:
     Engine::Ref<RacingCoreGame> coreGame;
 
-    void SetCoreGame(RacingCoreGame& game) { coreGame = game; }
+    void SetCoreGame(RacingCoreGame& game);
     void OnTriggerEnter(Engine::Collider& other) override;
 };
 

@@ -2,6 +2,8 @@
 // swipe, the work of every frame and every physics step, and the engine sound.
 #include "racing/RacingCoreGame.h"
 
+#include <algorithm>
+
 #include "actors/PowerUp.h"
 #include "actors/SectorTriggers.h"
 #include "platform/animation/Animator.h"
@@ -57,7 +59,15 @@ void RacingCoreGame::DoGameSpecificThingsStart() {
         if (policeCollider) policeCollider->SetEnabled(false);
         policeMaxPosition = Vector3(CarPosition().x + config.maxPoliceDistance, 0.0f, police->transform().position().z);
     }
-    if (carEngineLoop) startingPitch = carEngineLoop->pitch;
+    if (carEngineLoop) {
+        startingPitch = carEngineLoop->pitch;
+        // The engine loop follows the pause state and the sound switch like the scene's other
+        // looping sources.
+        Common::SoundModule* sound = gameController ? gameController->soundManager : nullptr;
+        if (sound && std::find(sound->additionalAudioSources.begin(), sound->additionalAudioSources.end(), carEngineLoop) ==
+                         sound->additionalAudioSources.end())
+            sound->additionalAudioSources.push_back(carEngineLoop);
+    }
     avatarStartPosition = CarPosition();
     previousPlayerX = avatarStartPosition.x;
     if (SceneObject* older = lastThreeSectors[1].Get()) firstSectorStartPosition = older->transform().position();

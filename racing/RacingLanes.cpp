@@ -4,6 +4,7 @@
 #include "platform/animation/Animator.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Scene.h"
+#include "platform/core/Text.h"
 #include "platform/log/Console.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"

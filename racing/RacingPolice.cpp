@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "platform/core/Scene.h"
+#include "platform/core/Text.h"
 #include "platform/log/Console.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"

@@ -11,6 +11,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "racing/RacingCoreGame.h"
 #include "shell/GameController.h"
+#include "shell/PlayerDataStore.h"
 
 namespace Vantorel::RacingPrototype {
 
