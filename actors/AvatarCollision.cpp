@@ -47,12 +47,12 @@ AvatarCollision::Contact AvatarCollision::ContactOf(const Engine::Collision& col
     Contact contact;
     contact.collider = collision.collider;
     contact.object = collision.gameObject;
-    contact.point = collision.contacts.empty() ? Vector3(0.0f) : collision.contacts[0].point;
+    contact.point = collision.GetContact(0).point;
     return contact;
 }
 
 void AvatarCollision::OnCollisionEnter(const Engine::Collision& collision) {
-    SceneObject* other = collision.gameObject;
+    SceneObject* other = collision.gameObject.Get();
     if (!other) return;
     RacingCoreGame* game = coreGame.Get();
     if (IsCrashTag(*other)) {
@@ -72,7 +72,7 @@ void AvatarCollision::OnCollisionEnter(const Engine::Collision& collision) {
 }
 
 void AvatarCollision::OnCollisionExit(const Engine::Collision& collision) {
-    if (collision.gameObject && collision.gameObject->CompareTag("Police")) isColliding = false;
+    if (const SceneObject* other = collision.gameObject.Get(); other && other->CompareTag("Police")) isColliding = false;
 }
 
 Engine::Routine AvatarCollision::FailGameAfterSeconds(Contact contact) {

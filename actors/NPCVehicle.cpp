@@ -86,13 +86,13 @@ void NPCVehicle::DespawnVehicle() {
 }
 
 void NPCVehicle::OnCollisionEnter(const Engine::Collision& collision) {
-    if (collision.gameObject && collision.gameObject->CompareTag("Police")) {
+    if (const SceneObject* other = collision.gameObject.Get(); other && other->CompareTag("Police")) {
         if (Rigidbody* body = vehicleRigidbody.Get()) body->constraints = RigidbodyConstraints::FreezeAll;
     }
 }
 
 void NPCVehicle::OnCollisionExit(const Engine::Collision& collision) {
-    if (collision.gameObject && collision.gameObject->CompareTag("Police")) {
+    if (const SceneObject* other = collision.gameObject.Get(); other && other->CompareTag("Police")) {
         if (Rigidbody* body = vehicleRigidbody.Get())
             body->constraints = RigidbodyConstraints::FreezeAll & ~RigidbodyConstraints::FreezePositionX;
     }

@@ -52,11 +52,12 @@ void PoliceBarrier::ReturnTransforms() {
 }
 
 void PoliceCollision::OnCollisionEnter(const Engine::Collision& collision) {
-    if (!collision.gameObject || !collision.gameObject->CompareTag("NPCVehicle")) return;
+    const SceneObject* other = collision.gameObject.Get();
+    if (!other || !other->CompareTag("NPCVehicle")) return;
     RacingCoreGame* game = coreGame.Get();
     if (!game) return;
     if (SceneObject* particle = game->collisionParticle.Get()) {
-        const Vector3 point = collision.contacts.empty() ? object().transform().position() : collision.contacts[0].point;
+        const Vector3 point = collision.contactCount > 0 ? collision.GetContact(0).point : object().transform().position();
         SceneObject& effect = scene().pool().Spawn(*particle, point, Engine::IdentityRotation());
         game->spawnedPoliceCollisionParticle = effect;
     }
