@@ -13,7 +13,10 @@
 #include "platform/physics/Rigidbody.h"
 #include "racing/RacingCoreGame.h"
 #include "shell/GameController.h"
+#if __has_include("ui/MainMenu.h")
 #include "ui/MainMenu.h"
+#define RACER_HAS_MAIN_MENU 1
+#endif
 #include "ui/SessionScreens.h"
 
 namespace Vantorel::Debug {
@@ -113,10 +116,13 @@ void Autopilot::Decide() {
         if (auto* fail = dynamic_cast<Common::FailScreen*>(controller_->failScreen); fail && IsOpen(fail)) {
             fail->Restart();
             menuWaitFrames_ = kFramesAfterMenuClick;
-        } else if (IsOpen(controller_->mainMenuModule)) {
+        }
+#ifdef RACER_HAS_MAIN_MENU
+        else if (IsOpen(controller_->mainMenuModule)) {
             controller_->mainMenuModule->PlayButtonOnClick();
             menuWaitFrames_ = kFramesAfterMenuClick;
         }
+#endif
         return;
     }
     Gesture gesture = Gesture::None;
