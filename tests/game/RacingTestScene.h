@@ -12,7 +12,6 @@
 #include "platform/physics/Rigidbody.h"
 #include "racing/RacingCoreGame.h"
 #include "shell/GameController.h"
-#include "tests/game/GameTestSupport.h"
 #include "ui/CoreGameScreen.h"
 
 namespace RacingTest {
@@ -60,10 +59,9 @@ protected:
     }
     GameConfig& Config() { return *controller->activeGameConfig; }
 
-    GameTest::MemoryStoreScope store;
-    std::unique_ptr<Engine::Scene> scene;
     struct Game;
     std::unique_ptr<Game> built;
+    Engine::Scene* scene = nullptr;
     Vantorel::Common::GameController* controller = nullptr;
     RacingCoreGame* game = nullptr;
     Vantorel::Common::CoreGameScreen* hud = nullptr;
