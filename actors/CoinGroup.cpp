@@ -2,6 +2,7 @@
 
 #include "actors/RunControllerLookup.h"
 #include "platform/core/Scene.h"
+#include "platform/physics/BoxCollider.h"
 #include "racing/RacingCoreGame.h"
 
 namespace Vantorel::RacingPrototype {
@@ -33,6 +34,10 @@ void PowerUpCleaner::Update() { Delete(); }
 void PowerUpCleaner::Delete() {
     const RacingCoreGame* game = coreGameController.Get();
     if (!game) return;
+    // A pickup on its way into the car and its icon is no longer on the road (its collider is
+    // off until it lands); handing it to the pool mid-flight would let the next placement reuse
+    // it while the flight still moves it.
+    if (const Engine::BoxCollider* box = GetComponent<Engine::BoxCollider>(); box && !box->enabled()) return;
     if (object().transform().position().x - game->CameraX() > kPickupDespawnDistance) scene().pool().Despawn(object());
 }
 

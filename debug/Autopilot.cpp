@@ -13,11 +13,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "racing/RacingCoreGame.h"
 #include "shell/GameController.h"
-#if __has_include("ui/MainMenu.h")
-#include "ui/MainMenu.h"
-#define RACER_HAS_MAIN_MENU 1
-#endif
-#include "ui/SessionScreens.h"
+#include "ui/VantorelWindow.h"
 
 namespace Vantorel::Debug {
 
@@ -34,6 +30,9 @@ constexpr float kLaneMargin = 0.35f;   // room kept beside the car when judging 
 constexpr float kSwipePixels = 160.0f;
 constexpr int kFramesBetweenGestures = 3;
 constexpr int kFramesAfterMenuClick = 45;
+
+constexpr const char* kPlayButton = "PlayButton";
+constexpr const char* kRestartButton = "RestartButton";
 
 bool IsOpen(const Common::VantorelWindow* window) { return window && window->object().activeInHierarchy(); }
 
@@ -112,17 +111,12 @@ void Autopilot::Decide() {
     const bool onRoad = game_->object().activeInHierarchy();
     if (!onRoad) {
         if (game_->isFailWaiting) return;
-        // From the fail window: restart; from the main menu: play.
-        if (auto* fail = dynamic_cast<Common::FailScreen*>(controller_->failScreen); fail && IsOpen(fail)) {
-            fail->Restart();
+        // From the fail window: restart; from the main menu: play. Clicked like a player would.
+        if (IsOpen(controller_->failScreen)) {
+            if (scene_->eventSystem().ClickButtonNamed(kRestartButton)) menuWaitFrames_ = kFramesAfterMenuClick;
+        } else if (scene_->eventSystem().ClickButtonNamed(kPlayButton)) {
             menuWaitFrames_ = kFramesAfterMenuClick;
         }
-#ifdef RACER_HAS_MAIN_MENU
-        else if (IsOpen(controller_->mainMenuModule)) {
-            controller_->mainMenuModule->PlayButtonOnClick();
-            menuWaitFrames_ = kFramesAfterMenuClick;
-        }
-#endif
         return;
     }
     Gesture gesture = Gesture::None;
@@ -137,9 +131,10 @@ void Autopilot::Decide() {
     pending_ = gesture;
 }
 
-// For every lane: how much free road lies ahead of the car's nose, and whether something is
-// beside the car (a lane change into it would hit it).
-void Autopilot::LookAhead() {
+// For every lane: how much free road lies ahead of the car's nose, how soon the car would reach
+// what stands there at the speeds of both, and whether something is beside the car (a lane
+// change into it would hit it).
+void Autopilot::LookAhead(float carSpeed) {
     const std::size_t laneCount = game_->lanes.size();
     lanes_.assign(laneCount, LaneView{});
     const Vector3 car = game_->CarPosition();
@@ -148,6 +143,9 @@ void Autopilot::LookAhead() {
     for (const auto& groupRef : game_->spawnedVehicleGroups) {
         const SceneObject* group = groupRef.Get();
         if (!group || !group->activeInHierarchy()) continue;
+        const Engine::Rigidbody* body = group->GetComponent<Engine::Rigidbody>();
+        const float obstacleSpeed = body && !body->isKinematic ? std::max(0.0f, -body->velocity.x) : 0.0f;
+        const float closing = std::max(carSpeed - obstacleSpeed, 0.5f);
         scratch_.clear();
         group->GetComponentsInChildren(scratch_);
         for (const Engine::BoxCollider* box : scratch_) {
@@ -155,7 +153,7 @@ void Autopilot::LookAhead() {
             const SceneObject& owner = box->object();
             if (!owner.CompareTag("NPCVehicle") && !owner.CompareTag("PoliceBarrier")) continue;
             const Engine::Bounds b = box->bounds();
-            if (b.min.x > tail + 1.0f) continue;  // behind the car
+            if (b.min.x > tail + 1.5f) continue;  // behind the car
             for (std::size_t lane = 0; lane < laneCount; ++lane) {
                 const SceneObject* marker = game_->lanes[lane].Get();
                 if (!marker) continue;
@@ -165,57 +163,69 @@ void Autopilot::LookAhead() {
                 LaneView& view = lanes_[lane];
                 if (b.max.x >= nose - 1.0f) {
                     view.blockedBeside = true;
-                    view.gap = std::min(view.gap, 0.0f);
+                    view.gap = 0.0f;
+                    view.timeToReach = 0.0f;
                 } else {
-                    view.gap = std::min(view.gap, nose - b.max.x);
+                    const float gap = nose - b.max.x;
+                    view.gap = std::min(view.gap, gap);
+                    view.timeToReach = std::min(view.timeToReach, gap / closing);
                 }
             }
         }
     }
 }
 
+// Times in seconds until the car would reach what is ahead of it.
+namespace {
+constexpr float kReactTime = 1.4f;    // something closer in time than this: get out of its lane
+constexpr float kCrossTime = 0.35f;   // a lane crossed on the way needs this much room
+constexpr float kBrakeTime = 0.6f;    // no way out and this close: shift down
+constexpr float kClearTime = 2.6f;    // this much room: shift up
+constexpr float kPoliceNear = 10.0f;  // the police this close behind: shift up if there is room
+}  // namespace
+
 Autopilot::Gesture Autopilot::DriveDecision() {
-    LookAhead();
-    const int laneCount = static_cast<int>(lanes_.size());
-    if (laneCount == 0) return Gesture::None;
-    const auto& config = game_->Cfg();
-    const int steps = static_cast<int>(config.straightMovementSpeeds.size());
     const Engine::Rigidbody* body = game_->avatarRigidbody.Get();
     const float speed = body ? std::max(0.0f, -body->velocity.x) : 0.0f;
+    LookAhead(speed);
+    const int laneCount = static_cast<int>(lanes_.size());
+    if (laneCount == 0) return Gesture::None;
+    const int steps = static_cast<int>(game_->Cfg().straightMovementSpeeds.size());
     const int lane = std::clamp(game_->currentLane, 0, laneCount - 1);
-    const float horizon = std::max(18.0f, speed * 1.2f + 8.0f);
-    const float brakingRoom = speed * 0.45f + 4.0f;
+    const auto view = [&](int l) -> const LaneView& { return lanes_[static_cast<std::size_t>(l)]; };
 
-    // A lane is reachable when nothing stands beside the car in it or in the lanes on the way.
+    // A lane is reachable when nothing stands beside the car in it or in the lanes on the way,
+    // and the lanes on the way leave room to cross them.
     const auto reachable = [&](int target) {
         const int step = target > lane ? 1 : -1;
         for (int l = lane + step;; l += step) {
-            if (lanes_[static_cast<std::size_t>(l)].blockedBeside) return false;
-            if (l != target && lanes_[static_cast<std::size_t>(l)].gap < brakingRoom) return false;
+            if (view(l).blockedBeside) return false;
             if (l == target) return true;
+            if (view(l).timeToReach < kCrossTime) return false;
         }
     };
-    const float gapHere = lanes_[static_cast<std::size_t>(lane)].gap;
-    if (gapHere < horizon) {
+    const float here = view(lane).timeToReach;
+    if (here < kReactTime) {
         int best = lane;
-        float bestGap = gapHere;
+        float bestTime = here;
         for (int offset : {1, -1, 2, -2}) {
             const int target = lane + offset;
             if (target < 0 || target >= laneCount || !reachable(target)) continue;
-            const float gap = lanes_[static_cast<std::size_t>(target)].gap;
-            if (gap > bestGap + 3.0f) {
+            if (view(target).timeToReach > bestTime + 0.2f) {
                 best = target;
-                bestGap = gap;
+                bestTime = view(target).timeToReach;
             }
         }
         // Higher lane indices lie to the left.
         if (best > lane) return Gesture::Left;
         if (best < lane) return Gesture::Right;
-        if (gapHere < brakingRoom && game_->currentSpeedIndex > 0) return Gesture::Down;
+        if (here < kBrakeTime && game_->currentSpeedIndex > 0) return Gesture::Down;
         return Gesture::None;
     }
-    if (game_->isChangingLane) return Gesture::None;
-    if (game_->currentSpeedIndex < steps - 1 && gapHere > horizon * 1.4f) return Gesture::Up;
+    if (game_->isChangingLane || game_->currentSpeedIndex >= steps - 1) return Gesture::None;
+    const SceneObject* police = game_->policeVehicle.Get();
+    const float policeGap = police ? police->transform().position().x - game_->CarPosition().x : 1e9f;
+    if (here > kClearTime || (policeGap < kPoliceNear && here > kReactTime)) return Gesture::Up;
     return Gesture::None;
 }
 

@@ -63,13 +63,14 @@ public:
 private:
     enum class Gesture { None, Up, Down, Left, Right };
     struct LaneView {
-        float gap = 1e9f;          // free road ahead of the car's nose
+        float gap = 1e9f;            // free road ahead of the car's nose
+        float timeToReach = 1e9f;    // seconds until the car reaches what stands there
         bool blockedBeside = false;  // something next to the car in this lane
     };
 
     void Decide();
     Gesture DriveDecision();
-    void LookAhead();
+    void LookAhead(float carSpeed);
     void FeedGesture();
     void Observe();
 

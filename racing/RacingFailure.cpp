@@ -93,6 +93,8 @@ void RacingCoreGame::SecondChance() {
     CoreGame::SecondChance();
     if (AvatarCollision* collision = avatarCollision.Get()) collision->DespawnCollisionObjects();
     ResetAvatar();
+    // Where the crash left the car is where scoring goes on from: the tumble earns nothing.
+    previousPlayerX = CarPosition().x;
     StartRoutine(StartEngineSound());
 }
 

@@ -139,6 +139,7 @@ Common::CoreGameScreen& BuildHud(Scene& scene, SceneObject& hudCanvasRoot) {
         Animated(pause, Common::UIAnimType::MoveFromRightToMiddle),
         Animated(gears, Common::UIAnimType::MoveFromRightToMiddle),
     };
+    window.SetActive(false);  // like every window, hidden until it is opened
     return hud;
 }
 

@@ -286,30 +286,44 @@ RoadTemplates BuildRoadTemplates(Scene& scene) {
     return road;
 }
 
+namespace {
+
+// A car the player can drive: its shapes, the rear lights with their animator and the top-speed
+// effect (off until the top step).
+void AvatarVisual(Scene& scene, TemplateRegistry& templates, const std::string& name, const Vector4& paint) {
+    SceneObject& root = scene.CreateTemplate(name);
+    CarShapes(scene, root, paint, kCarLength, kCarHeight);
+    SceneObject& lights = Shape(scene, "RearLights", &root, {kCarLength * 0.5f, 0.7f, 0.0f},
+                                {0.08f, 0.2f, kCarWidth * 0.8f}, {0.5f, 0.05f, 0.05f, 1});
+    auto& animator = lights.AddComponent<Engine::Animator>();
+    animator.entryState = "Off";
+    animator.AddTransition(std::string(Engine::Animator::kAnyState), "LightsOn", "On");
+    SceneObject& speedLines = scene.CreateObject("TopSpeedParticles", &root);
+    auto& lines = speedLines.AddComponent<Engine::ParticleEffect>();
+    lines.kind = Engine::ParticleKind::SpeedLines;
+    lines.looping = true;
+    lines.rate = 60.0f;
+    speedLines.SetActive(false);
+    templates.Add(name, root);
+}
+
+}  // namespace
+
 void BuildAvatarVisuals(Scene& scene, TemplateRegistry& templates) {
+    // A visual is placed under its template's own name, so each name the car assets may use
+    // gets a template of its own: by colour and by the car model it stands for.
     struct Paint {
         const char* name;
+        const char* modelName;
         Vector4 colour;
     };
-    const Paint paints[] = {{"CarRed", {0.85f, 0.08f, 0.08f, 1}},
-                            {"CarBlue", {0.1f, 0.3f, 0.9f, 1}},
-                            {"CarGreen", {0.1f, 0.7f, 0.25f, 1}},
-                            {"CarYellow", {0.95f, 0.8f, 0.05f, 1}}};
+    const Paint paints[] = {{"CarRed", "CarVisual_Sedan", {0.85f, 0.08f, 0.08f, 1}},
+                            {"CarBlue", "CarVisual_Coupe", {0.1f, 0.3f, 0.9f, 1}},
+                            {"CarGreen", "CarVisual_Pickup", {0.1f, 0.7f, 0.25f, 1}},
+                            {"CarYellow", "CarVisual_Sports", {0.95f, 0.8f, 0.05f, 1}}};
     for (const Paint& paint : paints) {
-        SceneObject& root = scene.CreateTemplate(paint.name);
-        CarShapes(scene, root, paint.colour, kCarLength, kCarHeight);
-        SceneObject& lights = Shape(scene, "RearLights", &root, {kCarLength * 0.5f, 0.7f, 0.0f},
-                                    {0.08f, 0.2f, kCarWidth * 0.8f}, {0.5f, 0.05f, 0.05f, 1});
-        auto& animator = lights.AddComponent<Engine::Animator>();
-        animator.entryState = "Off";
-        animator.AddTransition(std::string(Engine::Animator::kAnyState), "LightsOn", "On");
-        SceneObject& speedLines = scene.CreateObject("TopSpeedParticles", &root);
-        auto& lines = speedLines.AddComponent<Engine::ParticleEffect>();
-        lines.kind = Engine::ParticleKind::SpeedLines;
-        lines.looping = true;
-        lines.rate = 60.0f;
-        speedLines.SetActive(false);
-        templates.Add(paint.name, root);
+        AvatarVisual(scene, templates, paint.name, paint.colour);
+        AvatarVisual(scene, templates, paint.modelName, paint.colour);
     }
 }
 

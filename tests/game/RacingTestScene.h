@@ -23,6 +23,8 @@ inline constexpr float kFrame = 1.0f / 60.0f;
 
 class RacingScene : public ::testing::Test {
 protected:
+    RacingScene();
+    ~RacingScene() override;
     void SetUp() override;
     void TearDown() override;
 
@@ -38,6 +40,8 @@ protected:
     void StartRun();
     // A run that has begun to move: StartRun, then an upward swipe.
     void StartDriving();
+    // A run at the top speed step, where the car outruns the police.
+    void DriveAtTopSpeed();
     // Runs frames until the condition holds (at most `maxFrames`); false if it never did.
     template <class Condition>
     bool FramesUntil(Condition condition, int maxFrames = 600) {
