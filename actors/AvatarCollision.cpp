@@ -11,6 +11,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
 #include "platform/tween/Tweens.h"
+#include "racing/LogText.h"
 #include "racing/RacingCoreGame.h"
 #include "shell/GameController.h"
 #include "ui/CoreGameScreen.h"
@@ -87,7 +88,7 @@ void AvatarCollision::RunOnCollision(const Contact& contact) {
     SceneObject* other = contact.object.Get();
     if (crashHandled || !game || !other) return;
     crashHandled = true;
-    Console::Error("Col:" + other->name());
+    Console::Error(Joined("Col:", other->name()));
     game->swipeManager.swipeDirection = Swipe::None;
     SceneObject& car = object();
     game->avatarRotationBeforeCollision = car.transform().rotation();
@@ -106,8 +107,8 @@ void AvatarCollision::RunOnCollision(const Contact& contact) {
     if (game->gameController && game->gameController->debugModule) {
         const SceneObject* parent = other->Parent();
         const SceneObject* group = parent ? parent->Parent() : nullptr;
-        game->gameController->debugModule->WriteToDebug("Collided Vehicle Group: " + (group ? group->name() : std::string()),
-                                                        false, true);
+        game->gameController->debugModule->WriteToDebug(
+            Joined("Collided Vehicle Group: ", group ? std::string_view(group->name()) : std::string_view()), false, true);
     }
     Invoke<&AvatarCollision::DespawnParticle>(collisionParticleDespawnTime);
 }

@@ -73,6 +73,7 @@ void RacingCoreGame::DoGameSpecificThingsStart() {
     if (SceneObject* older = lastThreeSectors[1].Get()) firstSectorStartPosition = older->transform().position();
     currentSpeed = 0;
     currentSpeedIndex = -1;
+    WarmUpPools();
 }
 
 void RacingCoreGame::StartPlayingGame() {
@@ -197,6 +198,53 @@ float RacingCoreGame::CameraX() const {
 void RacingCoreGame::TurnOffPowerUps() {
     if (magnet) magnet->TurnOffPowerUp();
     if (doubleScore) doubleScore->TurnOffPowerUp();
+}
+
+// Every road template gets its instances once, at preparation, as many as a run can have on
+// the road at a time: a run then takes them from the pools and never instantiates (or
+// allocates) while it goes.
+void RacingCoreGame::WarmUpPools() {
+    Engine::TemplatePool& pool = scene().pool();
+    std::vector<SceneObject*> made;
+    made.reserve(512);
+    const Vector3 aside(0.0f, -1000.0f, 0.0f);  // out of everyone's way until they are used
+    const auto warm = [&](const Engine::Ref<SceneObject>& templateRef, int count, const Engine::Ref<SceneObject>& parent) {
+        const SceneObject* templateObject = templateRef.Get();
+        if (!templateObject) return;
+        for (int i = pool.InstanceCount(*templateObject); i < count; ++i) {
+            SceneObject& instance = pool.Spawn(*templateObject, aside, Engine::IdentityRotation());
+            instance.SetParent(parent.Get(), true);
+            made.push_back(&instance);
+        }
+    };
+    const int groups = std::max(numberOfStartingNPCGroups, 0) + 2;
+    std::vector<Engine::Ref<SceneObject>> groupTemplates;
+    std::vector<Engine::Ref<SceneObject>> barrierTemplates;
+    for (const Difficulty& level : difficulties) {
+        for (const auto& t : level.vehicleGroup)
+            if (std::find(groupTemplates.begin(), groupTemplates.end(), t) == groupTemplates.end()) groupTemplates.push_back(t);
+        for (const auto& t : level.policeBarriers)
+            if (std::find(barrierTemplates.begin(), barrierTemplates.end(), t) == barrierTemplates.end()) barrierTemplates.push_back(t);
+    }
+    int slots = 0;
+    for (const auto& t : groupTemplates)
+        if (t) slots = std::max(slots, t->ChildCount() - 1);
+    for (const auto& t : vehicleVisuals) warm(t, groups * std::max(slots, 1), spawnedVehicleVisuals);
+    const std::size_t firstGroup = made.size();
+    for (const auto& t : groupTemplates) warm(t, groups, spawnedNPCVehicles);
+    const std::size_t lastGroup = made.size();
+    // Each group once with its visuals in place: its slots keep room for a visual.
+    for (std::size_t i = firstGroup; i < lastGroup; ++i) {
+        ChangeVisuals(*made[i]);
+        RemoveVisuals(*made[i]);
+    }
+    for (const auto& t : barrierTemplates) warm(t, 2, spawnedPoliceBarriers);
+    for (const auto& t : sectors) warm(t, 3, spawnedSectors);
+    warm(firstSector, 2, spawnedSectors);
+    for (const auto& t : coinTemplates) warm(t, 6, spawnedCoins);
+    for (const auto& t : powerUps) warm(t, 3, spawnedPowerUps);
+    warm(collisionParticle, 2, Engine::Ref<SceneObject>());
+    for (SceneObject* instance : made) pool.Despawn(*instance);
 }
 
 // Bad tables are named once at preparation; every use then falls back safely.

@@ -167,6 +167,7 @@ private:
     void MoveCameraRigToCar();
     void TurnOffPowerUps();
     void ReportConfigurationProblems(const GameConfig& config) const;
+    void WarmUpPools();
     Engine::SceneObject* LaneMarker(int index) const;
     Engine::SceneObject* CollectibleLane(int index) const;
 

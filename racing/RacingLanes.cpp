@@ -12,6 +12,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "racing/Approach.h"
+#include "racing/LogText.h"
 #include "racing/RacingCoreGame.h"
 #include "shell/GameController.h"
 #include "ui/CoreGameScreen.h"
@@ -165,7 +166,7 @@ void RacingCoreGame::ChangeSpeed() {
     if (currentSpeedIndex >= 0 && currentSpeedIndex < static_cast<int>(speeds.size()) &&
         currentSpeed == speeds[static_cast<std::size_t>(currentSpeedIndex)]) {
         isSpeedChanging = false;
-        Console::Info("Current Speed: " + Engine::ToText(currentSpeed));
+        Console::Info(Joined("Current Speed: ", NumberText(currentSpeed)));
     }
 }
 

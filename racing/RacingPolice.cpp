@@ -11,6 +11,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/tween/Tweens.h"
 #include "racing/Approach.h"
+#include "racing/LogText.h"
 #include "racing/RacingCoreGame.h"
 
 namespace Vantorel::RacingPrototype {
@@ -105,10 +106,10 @@ void RacingCoreGame::MovePoliceToLane() {
 void RacingCoreGame::SlowDownPolice(float percentage) {
     Engine::Rigidbody* body = policeRigidbody.Get();
     if (!body) return;
-    Console::Info("Police's Velocity: " + Engine::ToText(body->velocity));
+    Console::Info(Joined("Police's Velocity: ", VectorText(body->velocity)));
     const float vx = body->velocity.x;
     body->velocity = Vector3(vx - vx * percentage / 100.0f, 0.0f, 0.0f);
-    Console::Info("Police's Velocity: " + Engine::ToText(body->velocity));
+    Console::Info(Joined("Police's Velocity: ", VectorText(body->velocity)));
 }
 
 void RacingCoreGame::StopPoliceVehicle() {

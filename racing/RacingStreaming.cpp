@@ -9,6 +9,7 @@
 #include "platform/core/Scene.h"
 #include "platform/log/Console.h"
 #include "platform/physics/Rigidbody.h"
+#include "racing/LogText.h"
 #include "racing/RacingCoreGame.h"
 #include "shell/GameController.h"
 #include "shell/PlayerDataStore.h"
@@ -188,7 +189,7 @@ void RacingCoreGame::SlowDownVehiclesBehind(SceneObject& group) {
     for (auto it = found; it != spawnedVehicleGroups.end(); ++it) {
         SceneObject* entry = it->Get();
         if (!entry || !entry->GetComponent<NPCVehicle>()) continue;
-        Console::Info("Slowing Down The Group: " + entry->name());
+        Console::Info(Joined("Slowing Down The Group: ", entry->name()));
         if (Engine::Rigidbody* body = entry->GetComponent<Engine::Rigidbody>()) body->velocity = Vector3(0.0f);
     }
 }

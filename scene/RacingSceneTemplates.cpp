@@ -32,6 +32,8 @@ const Vector4 kGrass{0.25f, 0.55f, 0.22f, 1.0f};
 const Vector4 kTireBlack{0.08f, 0.08f, 0.08f, 1.0f};
 const Vector4 kGlass{0.35f, 0.45f, 0.55f, 1.0f};
 const Vector4 kGold{1.0f, 0.82f, 0.1f, 1.0f};
+// Traffic that meets a barrier stops this far before it: room to change lanes between them.
+constexpr float kBarrierStopDistance = 35.0f;
 
 BoxCollider& AddBox(SceneObject& object, const Vector3& center, const Vector3& size, bool trigger) {
     BoxCollider& box = object.AddComponent<BoxCollider>();
@@ -140,6 +142,7 @@ struct Car {
 
 // A traffic group: the root drives (body and NPCVehicle); child 0 is the front car's slot and
 // carries the trigger that reaches ahead for barriers; then the other slots; then "EndPoint".
+// The front car must be the one furthest ahead (the smallest x).
 SceneObject& TrafficGroup(Scene& scene, const std::string& name, float length, std::initializer_list<Car> cars) {
     SceneObject& root = scene.CreateTemplate(name);
     AddBody(root, false,
@@ -150,7 +153,9 @@ SceneObject& TrafficGroup(Scene& scene, const std::string& name, float length, s
         SceneObject& slot = scene.CreateObject("Slot" + std::to_string(index), &root);
         slot.transform().SetLocalPosition({car.x, 0.0f, kLaneZ[car.lane]});
         if (index == 0) {
-            AddBox(slot, {-kCarLength * 0.5f - 10.0f, 0.8f, 0.0f}, {20.0f, 1.6f, 1.6f}, true);
+            // Across the whole road, so a barrier in any lane the group covers stops it.
+            AddBox(slot, {-kCarLength * 0.5f - kBarrierStopDistance * 0.5f, 0.8f, -kLaneZ[car.lane]},
+                   {kBarrierStopDistance, 1.6f, kLaneWidth * kLaneCount}, true);
             slot.AddComponent<RacingPrototype::NPCVehicleTrigger>();
         }
         ++index;
