@@ -315,21 +315,11 @@ void AvatarVisual(Scene& scene, TemplateRegistry& templates, const std::string& 
 }  // namespace
 
 void BuildAvatarVisuals(Scene& scene, TemplateRegistry& templates) {
-    // A visual is placed under its template's own name, so each name the car assets may use
-    // gets a template of its own: by colour and by the car model it stands for.
-    struct Paint {
-        const char* name;
-        const char* modelName;
-        Vector4 colour;
-    };
-    const Paint paints[] = {{"CarRed", "CarVisual_Sedan", {0.85f, 0.08f, 0.08f, 1}},
-                            {"CarBlue", "CarVisual_Coupe", {0.1f, 0.3f, 0.9f, 1}},
-                            {"CarGreen", "CarVisual_Pickup", {0.1f, 0.7f, 0.25f, 1}},
-                            {"CarYellow", "CarVisual_Sports", {0.95f, 0.8f, 0.05f, 1}}};
-    for (const Paint& paint : paints) {
-        AvatarVisual(scene, templates, paint.name, paint.colour);
-        AvatarVisual(scene, templates, paint.modelName, paint.colour);
-    }
+    // A visual is placed under its template's own name, the one the car assets use.
+    AvatarVisual(scene, templates, "CarVisual_Sedan", {0.85f, 0.08f, 0.08f, 1});
+    AvatarVisual(scene, templates, "CarVisual_Coupe", {0.1f, 0.3f, 0.9f, 1});
+    AvatarVisual(scene, templates, "CarVisual_Pickup", {0.1f, 0.7f, 0.25f, 1});
+    AvatarVisual(scene, templates, "CarVisual_Sports", {0.95f, 0.8f, 0.05f, 1});
 }
 
 }  // namespace Vantorel::Scenes::Racing
