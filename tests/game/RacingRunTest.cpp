@@ -327,3 +327,47 @@ TEST_F(RacingScene, TheTrafficQueueIsToppedUpOneGroupPerFrame) {
 }
 
 }  // namespace RacingTest
+
+namespace RacingTest {
+
+// Every traffic group and every barrier of every level leaves a lane open all along itself,
+// with room for the car to pass.
+TEST_F(RacingScene, EveryRowOfTrafficAndEveryBarrierLeavesALaneOpen) {
+    const auto lanesBlockedAt = [&](const SceneObject& root, float x) {
+        std::vector<bool> blocked(game->lanes.size(), false);
+        for (const SceneObject* child : root.Children()) {
+            if (child->name() == "EndPoint") continue;
+            const float carX = child->transform().localPosition().x;
+            if (std::fabs(carX - x) > 4.2f) continue;  // a car length apart: not side by side
+            for (std::size_t lane = 0; lane < blocked.size(); ++lane)
+                if (std::fabs(game->lanes[lane]->transform().position().z - child->transform().localPosition().z) < 1.0f)
+                    blocked[lane] = true;
+        }
+        return static_cast<int>(std::count(blocked.begin(), blocked.end(), true));
+    };
+    for (std::size_t level = 0; level < game->difficulties.size(); ++level) {
+        std::vector<SceneObject*> rows;
+        for (const auto& t : game->difficulties[level].vehicleGroup) rows.push_back(t.Get());
+        for (const auto& t : game->difficulties[level].policeBarriers) rows.push_back(t.Get());
+        for (const SceneObject* row : rows) {
+            for (const SceneObject* car : row->Children()) {
+                if (car->name() == "EndPoint") continue;
+                EXPECT_LT(lanesBlockedAt(*row, car->transform().localPosition().x), static_cast<int>(game->lanes.size()))
+                    << row->name() << " in level " << level;
+            }
+        }
+    }
+    // Later levels carry more cars per length of road.
+    const auto density = [&](std::size_t level) {
+        double cars = 0.0;
+        double length = 0.0;
+        for (const auto& t : game->difficulties[level].vehicleGroup) {
+            cars += t->ChildCount() - 1;
+            length += -t->FindChild("EndPoint")->transform().localPosition().x;
+        }
+        return cars / length;
+    };
+    for (std::size_t level = 1; level < game->difficulties.size(); ++level) EXPECT_GT(density(level), density(level - 1));
+}
+
+}  // namespace RacingTest
