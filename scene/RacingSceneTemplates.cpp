@@ -250,7 +250,8 @@ RoadTemplates BuildRoadTemplates(Scene& scene) {
     SceneObject& pairOuter = TrafficGroup(scene, "TrafficPairOuter", 55.0f, {{-28.0f, 0}, {-28.0f, 2}});
     SceneObject& pairRight = TrafficGroup(scene, "TrafficPairRight", 58.0f, {{-36.0f, 1}, {-20.0f, 0}});
     SceneObject& pairLeft = TrafficGroup(scene, "TrafficPairLeft", 58.0f, {{-36.0f, 1}, {-20.0f, 2}});
-    SceneObject& chicane = TrafficGroup(scene, "TrafficChicane", 66.0f, {{-46.0f, 1}, {-22.0f, 0}, {-22.0f, 2}});
+    // The middle car stands far enough beyond the pair to swerve round it at the top speed.
+    SceneObject& chicane = TrafficGroup(scene, "TrafficChicane", 78.0f, {{-60.0f, 1}, {-22.0f, 0}, {-22.0f, 2}});
 
     SceneObject& barrierOpenRight = PoliceBarrierTemplate(scene, "BarrierOpenRight", {1, 2});
     SceneObject& barrierOpenLeft = PoliceBarrierTemplate(scene, "BarrierOpenLeft", {0, 1});
