@@ -19,10 +19,10 @@
 
 namespace Vantorel::RacingPrototype {
 
+using Common::SoundNames;
 using Engine::Console;
 using Engine::SceneObject;
 using Engine::Vector3;
-using Common::SoundNames;
 
 namespace {
 
@@ -73,7 +73,8 @@ void AvatarCollision::OnCollisionEnter(const Engine::Collision& collision) {
 }
 
 void AvatarCollision::OnCollisionExit(const Engine::Collision& collision) {
-    if (const SceneObject* other = collision.gameObject.Get(); other && other->CompareTag("Police")) isColliding = false;
+    if (const SceneObject* other = collision.gameObject.Get(); other && other->CompareTag("Police"))
+        isColliding = false;
 }
 
 Engine::Routine AvatarCollision::FailGameAfterSeconds(Contact contact) {
@@ -94,10 +95,13 @@ void AvatarCollision::RunOnCollision(const Contact& contact) {
     game->avatarRotationBeforeCollision = car.transform().rotation();
     if (SceneObject* ground = game->ground.Get()) {
         const Vector3 carPosition = car.transform().position();
-        ground->transform().SetPosition(Vector3(carPosition.x, ground->transform().position().y, carPosition.z));
+        ground->transform().SetPosition(
+            Vector3(carPosition.x, ground->transform().position().y, carPosition.z));
     }
-    if (Engine::Rigidbody* body = game->avatarRigidbody.Get()) body->constraints = Engine::RigidbodyConstraints::None;
-    if (Engine::Rigidbody* hit = other->GetComponentInParent<Engine::Rigidbody>(true)) hit->velocity = Vector3(0.0f);
+    if (Engine::Rigidbody* body = game->avatarRigidbody.Get())
+        body->constraints = Engine::RigidbodyConstraints::None;
+    if (Engine::Rigidbody* hit = other->GetComponentInParent<Engine::Rigidbody>(true))
+        hit->velocity = Vector3(0.0f);
     colliderVehicle = other;
     if (SceneObject* particle = game->collisionParticle.Get()) {
         SceneObject& effect = scene().pool().Spawn(*particle, contact.point, Engine::IdentityRotation());
@@ -108,7 +112,8 @@ void AvatarCollision::RunOnCollision(const Contact& contact) {
         const SceneObject* parent = other->Parent();
         const SceneObject* group = parent ? parent->Parent() : nullptr;
         game->gameController->debugModule->WriteToDebug(
-            Joined("Collided Vehicle Group: ", group ? std::string_view(group->name()) : std::string_view()), false, true);
+            Joined("Collided Vehicle Group: ", group ? std::string_view(group->name()) : std::string_view()),
+            false, true);
     }
     Invoke<&AvatarCollision::DespawnParticle>(collisionParticleDespawnTime);
 }
@@ -128,8 +133,10 @@ void AvatarCollision::DespawnCollisionObjects() {
         game->DespawnVisual(*hit);
         const Vector3 carPosition = object().transform().position();
         const int lane = game->currentLane;
-        const bool validLane = lane >= 0 && lane < static_cast<int>(game->lanes.size()) && game->lanes[static_cast<std::size_t>(lane)];
-        const float z = validLane ? game->lanes[static_cast<std::size_t>(lane)]->transform().position().z : carPosition.z;
+        const bool validLane = lane >= 0 && lane < static_cast<int>(game->lanes.size()) &&
+                               game->lanes[static_cast<std::size_t>(lane)];
+        const float z =
+            validLane ? game->lanes[static_cast<std::size_t>(lane)]->transform().position().z : carPosition.z;
         object().transform().SetPosition(Vector3(carPosition.x, 0.0f, z));
     }
 }
@@ -158,7 +165,8 @@ void AvatarCollision::OnTriggerEnter(Engine::Collider& other) {
 // Pickups in flight call back into this component; they stop with it.
 void AvatarCollision::OnDestroy() {
     for (Pickup& pickup : pickups)
-        if (SceneObject* pickupObject = pickup.inUse ? pickup.object.Get() : nullptr) Engine::KillTweensOf(*pickupObject);
+        if (SceneObject* pickupObject = pickup.inUse ? pickup.object.Get() : nullptr)
+            Engine::KillTweensOf(*pickupObject);
 }
 
 int AvatarCollision::FreePickupSlot() const {
@@ -190,7 +198,9 @@ void AvatarCollision::Collect(Engine::Collider& collider, SceneObject* icon, Pic
     pickup.localScale = pickupObject.transform().localScale();
     pickupObject.SetParent(&object(), true);
     if (box) box->SetEnabled(false);
-    Engine::TweenLocalMove(pickupObject, Vector3(0.0f), kFlyToCarSeconds).OnComplete([this, slot] { FlyToIcon(slot); });
+    Engine::TweenLocalMove(pickupObject, Vector3(0.0f), kFlyToCarSeconds).OnComplete([this, slot] {
+        FlyToIcon(slot);
+    });
 }
 
 void AvatarCollision::FlyToIcon(int slot) {
@@ -210,9 +220,12 @@ void AvatarCollision::FlyToIcon(int slot) {
         // The x scale becomes 20 and the proportions stay.
         Engine::TweenLocalScale(*pickupObject, scale / (scale.x / kIconScaleX), kFlyToIconSeconds);
     } else {
-        Console::Error("AvatarCollision: pickup \"" + pickupObject->name() + "\" has no usable x scale; its scale is kept");
+        Console::Error("AvatarCollision: pickup \"" + pickupObject->name() +
+                       "\" has no usable x scale; its scale is kept");
     }
-    Engine::TweenLocalMove(*pickupObject, Vector3(0.0f), kFlyToIconSeconds).OnComplete([this, slot] { ArriveAtIcon(slot); });
+    Engine::TweenLocalMove(*pickupObject, Vector3(0.0f), kFlyToIconSeconds).OnComplete([this, slot] {
+        ArriveAtIcon(slot);
+    });
 }
 
 void AvatarCollision::ArriveAtIcon(int slot) {

@@ -16,9 +16,13 @@ void CoinGroup::OnEnable() {
     for (Engine::SceneObject* coin : object().Children()) coin->SetActive(true);
 }
 
-void CoinGroup::Start() { coreGame = FindRunController(scene()); }
+void CoinGroup::Start() {
+    coreGame = FindRunController(scene());
+}
 
-void CoinGroup::Update() { DespawnObject(); }
+void CoinGroup::Update() {
+    DespawnObject();
+}
 
 void CoinGroup::DespawnObject() {
     const RacingCoreGame* game = coreGame.Get();
@@ -27,9 +31,13 @@ void CoinGroup::DespawnObject() {
     if (distanceBetweenCamera < -despawnDistance) scene().pool().Despawn(object());
 }
 
-void PowerUpCleaner::Start() { coreGameController = FindRunController(scene()); }
+void PowerUpCleaner::Start() {
+    coreGameController = FindRunController(scene());
+}
 
-void PowerUpCleaner::Update() { Delete(); }
+void PowerUpCleaner::Update() {
+    Delete();
+}
 
 void PowerUpCleaner::Delete() {
     const RacingCoreGame* game = coreGameController.Get();
@@ -38,7 +46,8 @@ void PowerUpCleaner::Delete() {
     // off until it lands); handing it to the pool mid-flight would let the next placement reuse
     // it while the flight still moves it.
     if (const Engine::BoxCollider* box = GetComponent<Engine::BoxCollider>(); box && !box->enabled()) return;
-    if (object().transform().position().x - game->CameraX() > kPickupDespawnDistance) scene().pool().Despawn(object());
+    if (object().transform().position().x - game->CameraX() > kPickupDespawnDistance)
+        scene().pool().Despawn(object());
 }
 
 }  // namespace Vantorel::RacingPrototype

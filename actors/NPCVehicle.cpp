@@ -42,10 +42,13 @@ void NPCVehicle::MoveVehicleOnStart() {
         currentSpeedIndex = Engine::Random::Range(0, static_cast<int>(config->NPCVehicleSpeeds.size()));
         speed = config->NPCVehicleSpeeds[static_cast<std::size_t>(currentSpeedIndex)];
     }
-    if (Rigidbody* body = vehicleRigidbody.Get()) body->velocity = Vector3(speed * static_cast<float>(directionMultiplier), 0.0f, 0.0f);
+    if (Rigidbody* body = vehicleRigidbody.Get())
+        body->velocity = Vector3(speed * static_cast<float>(directionMultiplier), 0.0f, 0.0f);
 }
 
-void NPCVehicle::ChangeSpeed() { MoveVehicleOnStart(); }
+void NPCVehicle::ChangeSpeed() {
+    MoveVehicleOnStart();
+}
 
 void NPCVehicle::StopVehicle() {
     if (Rigidbody* body = vehicleRigidbody.Get()) body->velocity = Vector3(0.0f);

@@ -22,7 +22,9 @@ void PoliceBarrier::Awake() {
     policeStartRotations.clear();
 }
 
-void PoliceBarrier::Update() { DespawnVehicle(); }
+void PoliceBarrier::Update() {
+    DespawnVehicle();
+}
 
 void PoliceBarrier::DespawnVehicle() {
     RacingCoreGame* game = coreGame.Get();
@@ -57,7 +59,8 @@ void PoliceCollision::OnCollisionEnter(const Engine::Collision& collision) {
     RacingCoreGame* game = coreGame.Get();
     if (!game) return;
     if (SceneObject* particle = game->collisionParticle.Get()) {
-        const Vector3 point = collision.contactCount > 0 ? collision.GetContact(0).point : object().transform().position();
+        const Vector3 point =
+            collision.contactCount > 0 ? collision.GetContact(0).point : object().transform().position();
         SceneObject& effect = scene().pool().Spawn(*particle, point, Engine::IdentityRotation());
         game->spawnedPoliceCollisionParticle = effect;
     }

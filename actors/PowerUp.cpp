@@ -16,7 +16,9 @@ void PowerUp::Start() {
     }
 }
 
-void PowerUp::Update() { Cooldown(); }
+void PowerUp::Update() {
+    Cooldown();
+}
 
 void PowerUp::StartPowerUp() {
     Engine::Console::Info("power up started");
@@ -52,7 +54,8 @@ void Magnet::TurnOffPowerUp() {
 void Double::TurnOnPowerUp() {
     RacingCoreGame* game = coreGame.Get();
     // The scene may leave the controller to the run controller's.
-    Common::GameController* controller = gameController ? gameController : (game ? game->gameController : nullptr);
+    Common::GameController* controller =
+        gameController ? gameController : (game ? game->gameController : nullptr);
     const GameConfig* config = controller ? controller->activeGameConfig : nullptr;
     if (!game || !config) return;
     if (config->isDoublingCoins) game->doubleCoinMultiplier = 2;

@@ -13,7 +13,9 @@ void SectorStartTrigger::OnTriggerEnter(Engine::Collider& other) {
     if (RacingCoreGame* game = coreGame.Get()) game->SpawnNewSector();
 }
 
-void SectorStartTrigger::SetCoreGame(RacingCoreGame& game) { coreGame = game; }
+void SectorStartTrigger::SetCoreGame(RacingCoreGame& game) {
+    coreGame = game;
+}
 
 void SectorEndTrigger::OnTriggerEnter(Engine::Collider&) {}
 

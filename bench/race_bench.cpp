@@ -61,7 +61,8 @@ struct PilotedGame {
     // Plays until the run is on the road and moving, then a while longer: pools, reserved
     // storage and the sectors' templates have all been used once.
     void WarmUp(float seconds) {
-        for (int i = 0; i < 60 * 30 && !(run && run->object().activeSelf() && !run->isGamePaused); ++i) pilot->Step();
+        for (int i = 0; i < 60 * 30 && !(run && run->object().activeSelf() && !run->isGamePaused); ++i)
+            pilot->Step();
         for (int i = 0; i < static_cast<int>(seconds / kFrame); ++i) pilot->Step();
     }
 };
@@ -113,6 +114,12 @@ void BM_FrameWithTrafficGroups(benchmark::State& state) {
     }
     state.counters["groups_on_road"] = frames > 0 ? onRoad / static_cast<double>(frames) : 0.0;
 }
-BENCHMARK(BM_FrameWithTrafficGroups)->Arg(5)->Arg(10)->Arg(20)->Arg(50)->Iterations(3600)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameWithTrafficGroups)
+    ->Arg(5)
+    ->Arg(10)
+    ->Arg(20)
+    ->Arg(50)
+    ->Iterations(3600)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -26,7 +26,7 @@ namespace {
 
 constexpr float kCarHalfLength = 2.1f;
 constexpr float kCarHalfWidth = 0.95f;
-constexpr float kLaneMargin = 0.35f;   // room kept beside the car when judging a lane
+constexpr float kLaneMargin = 0.35f;  // room kept beside the car when judging a lane
 constexpr float kSwipePixels = 160.0f;
 constexpr int kFramesBetweenGestures = 3;
 constexpr int kFramesAfterMenuClick = 45;
@@ -34,7 +34,9 @@ constexpr int kFramesAfterMenuClick = 45;
 constexpr const char* kPlayButton = "PlayButton";
 constexpr const char* kRestartButton = "RestartButton";
 
-bool IsOpen(const Common::VantorelWindow* window) { return window && window->object().activeInHierarchy(); }
+bool IsOpen(const Common::VantorelWindow* window) {
+    return window && window->object().activeInHierarchy();
+}
 
 double Percentile(std::vector<float> values, double share) {
     if (values.empty()) return 0.0;
@@ -47,7 +49,8 @@ double Percentile(std::vector<float> values, double share) {
 
 std::string AutopilotSummary::ToText() const {
     return fmt::format(
-        "runs {}, best score {}, total score {}, coins {}, distance {:.1f}, crashes {}, frames {}, frame ms median "
+        "runs {}, best score {}, total score {}, coins {}, distance {:.1f}, crashes {}, frames {}, frame ms "
+        "median "
         "{:.3f} worst {:.3f}",
         runs, bestScore, totalScore, coins, distance, crashes, frames, medianFrameMs, worstFrameMs);
 }
@@ -77,7 +80,8 @@ void Autopilot::Step() {
 
 void Autopilot::Decide() {
     if (!controller_) {
-        if (SceneObject* root = scene_->Find("GameController")) controller_ = root->GetComponent<Common::GameController>();
+        if (SceneObject* root = scene_->Find("GameController"))
+            controller_ = root->GetComponent<Common::GameController>();
     }
     if (!game_) game_ = RacingPrototype::FindRunController(*scene_);
     Engine::Input& input = scene_->input();
@@ -86,11 +90,20 @@ void Autopilot::Decide() {
     if (pressed_) {
         Vector2 delta(0.0f);
         switch (pending_) {
-            case Gesture::Up: delta = {0.0f, kSwipePixels}; break;
-            case Gesture::Down: delta = {0.0f, -kSwipePixels}; break;
-            case Gesture::Left: delta = {-kSwipePixels, 0.0f}; break;
-            case Gesture::Right: delta = {kSwipePixels, 0.0f}; break;
-            case Gesture::None: break;
+            case Gesture::Up:
+                delta = {0.0f, kSwipePixels};
+                break;
+            case Gesture::Down:
+                delta = {0.0f, -kSwipePixels};
+                break;
+            case Gesture::Left:
+                delta = {-kSwipePixels, 0.0f};
+                break;
+            case Gesture::Right:
+                delta = {kSwipePixels, 0.0f};
+                break;
+            case Gesture::None:
+                break;
         }
         input.PointerUp(center + delta);
         pressed_ = false;
@@ -113,7 +126,8 @@ void Autopilot::Decide() {
         if (game_->isFailWaiting) return;
         // From the fail window: restart; from the main menu: play. Clicked like a player would.
         if (IsOpen(controller_->failScreen)) {
-            if (scene_->eventSystem().ClickButtonNamed(kRestartButton)) menuWaitFrames_ = kFramesAfterMenuClick;
+            if (scene_->eventSystem().ClickButtonNamed(kRestartButton))
+                menuWaitFrames_ = kFramesAfterMenuClick;
         } else if (scene_->eventSystem().ClickButtonNamed(kPlayButton)) {
             menuWaitFrames_ = kFramesAfterMenuClick;
         }

@@ -114,10 +114,14 @@ bool ScriptRunner::RunLine(const std::string& raw) {
         Frames(std::llround(seconds / frameTime_));
     } else if (command == "swipe") {
         Engine::Vector2 delta(0.0f);
-        if (argument == "up") delta = {0.0f, 200.0f};
-        else if (argument == "down") delta = {0.0f, -200.0f};
-        else if (argument == "left") delta = {-200.0f, 0.0f};
-        else if (argument == "right") delta = {200.0f, 0.0f};
+        if (argument == "up")
+            delta = {0.0f, 200.0f};
+        else if (argument == "down")
+            delta = {0.0f, -200.0f};
+        else if (argument == "left")
+            delta = {-200.0f, 0.0f};
+        else if (argument == "right")
+            delta = {200.0f, 0.0f};
         else {
             Fail("swipe needs up, down, left or right, got \"" + argument + "\"");
             return false;
@@ -207,7 +211,8 @@ void ScriptRunner::Print(const std::string& what) {
         }
         out << "\n";
     } else {
-        Fail("print knows score, coins, window, step, lane, difficulty, police-gap, player-data KEY; got \"" + what + "\"");
+        Fail("print knows score, coins, window, step, lane, difficulty, police-gap, player-data KEY; got \"" +
+             what + "\"");
     }
 }
 
@@ -216,7 +221,8 @@ void ListUi(Engine::Scene& scene, std::ostream& out) {
     for (SceneObject* root : scene.Roots()) root->GetComponentsInChildren(buttons, true);
     for (const Engine::Button* button : buttons) {
         const Common::VantorelWindow* window = WindowOf(button->object());
-        out << (window ? window->object().name() : std::string("-")) << "/" << button->object().name() << "\n";
+        out << (window ? window->object().name() : std::string("-")) << "/" << button->object().name()
+            << "\n";
     }
 }
 

@@ -13,7 +13,9 @@ inline float ApproachFraction(float rate, float dt) {
     return fraction < 1.0f ? fraction : 1.0f;
 }
 
-inline float FiniteOr(float value, float fallback) { return std::isfinite(value) ? value : fallback; }
+inline float FiniteOr(float value, float fallback) {
+    return std::isfinite(value) ? value : fallback;
+}
 
 // Entry `index` of a per-step table, or `fallback` when the table has no such entry.
 inline float StepValue(const std::vector<float>& table, int index, float fallback) {

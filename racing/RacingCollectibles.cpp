@@ -17,7 +17,8 @@ constexpr float kPowerUpLead = 100.0f;  // power-ups are placed this far ahead o
 
 SceneObject* PickTemplate(const std::vector<Engine::Ref<SceneObject>>& templates) {
     if (templates.empty()) return nullptr;
-    return templates[static_cast<std::size_t>(Engine::Random::Range(0, static_cast<int>(templates.size())))].Get();
+    return templates[static_cast<std::size_t>(Engine::Random::Range(0, static_cast<int>(templates.size())))]
+        .Get();
 }
 
 }  // namespace
@@ -44,15 +45,18 @@ void RacingCoreGame::SpawnCoins() {
     SceneObject* middle = CollectibleLane(1);
     if (!middle) return;
     const GameConfig& config = Cfg();
-    midLaneCoinSpawnPoint = Vector3(CarPosition().x - config.coinSpawnDistanceFromPlayer, 0.0f, middle->transform().position().z);
+    midLaneCoinSpawnPoint =
+        Vector3(CarPosition().x - config.coinSpawnDistanceFromPlayer, 0.0f, middle->transform().position().z);
     if (midLastSpawnedCoinPosition.x - midLaneCoinSpawnPoint.x < midLaneCoinSpawnDistance) return;
     SceneObject* coinTemplate = PickTemplate(coinTemplates);
     if (!coinTemplate) return;
-    SceneObject& group = scene().pool().Spawn(*coinTemplate, midLaneCoinSpawnPoint, Engine::IdentityRotation());
+    SceneObject& group =
+        scene().pool().Spawn(*coinTemplate, midLaneCoinSpawnPoint, Engine::IdentityRotation());
     ActivateCoinsInGroup(group);
     group.SetParent(spawnedCoins.Get(), true);
     midLastSpawnedCoinPosition = group.transform().position();
-    midLaneCoinSpawnDistance = Engine::Random::Range(config.minCoinSpawnDistance, config.maxCoinSpawnDistance);
+    midLaneCoinSpawnDistance =
+        Engine::Random::Range(config.minCoinSpawnDistance, config.maxCoinSpawnDistance);
 }
 
 void RacingCoreGame::ActivateCoinsInGroup(SceneObject& coinGroup) {
@@ -66,7 +70,8 @@ void RacingCoreGame::SpawnFirstPowerUp() {
         powerUp->SetParent(spawnedPowerUps.Get(), true);
     }
     const GameConfig& config = Cfg();
-    randomPowerUpDistance = Engine::Random::Range(config.minPowerUpSpawnDistance, config.maxPowerUpSpawnDistance);
+    randomPowerUpDistance =
+        Engine::Random::Range(config.minPowerUpSpawnDistance, config.maxPowerUpSpawnDistance);
 }
 
 SceneObject* RacingCoreGame::SpawnRandomPowerUp() {
@@ -89,7 +94,8 @@ void RacingCoreGame::SpawnPowerUp() {
             powerUp->SetParent(spawnedPowerUps.Get(), true);
         }
         const GameConfig& config = Cfg();
-        randomPowerUpDistance = Engine::Random::Range(config.minPowerUpSpawnDistance, config.maxPowerUpSpawnDistance);
+        randomPowerUpDistance =
+            Engine::Random::Range(config.minPowerUpSpawnDistance, config.maxPowerUpSpawnDistance);
     }
     powerUpSpawnPoint = CarPosition() + Vector3(-kPowerUpLead, 0.0f, 0.0f);
 }

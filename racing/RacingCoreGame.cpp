@@ -51,26 +51,29 @@ void RacingCoreGame::DoGameSpecificThingsStart() {
     ReportConfigurationProblems(config);
     swipeManager.swipeThresold = config.swipeThresold;
     swipeManager.swipeDirectionThresold = config.swipeDirectionThresold;
-    numberOfSpawnedVehicleGroupsSinceLastPoliceBarrier = config.numberOfSpawnedVehiclesNeededToSpawnNextPoliceBarrier;
+    numberOfSpawnedVehicleGroupsSinceLastPoliceBarrier =
+        config.numberOfSpawnedVehiclesNeededToSpawnNextPoliceBarrier;
     SelectDifficulty(0);
     if (SceneObject* police = policeVehicle.Get()) {
         policeRigidbody = police->GetComponent<Engine::Rigidbody>();
         policeCollider = police->GetComponentInChildren<Engine::BoxCollider>(true);
         if (policeCollider) policeCollider->SetEnabled(false);
-        policeMaxPosition = Vector3(CarPosition().x + config.maxPoliceDistance, 0.0f, police->transform().position().z);
+        policeMaxPosition =
+            Vector3(CarPosition().x + config.maxPoliceDistance, 0.0f, police->transform().position().z);
     }
     if (carEngineLoop) {
         startingPitch = carEngineLoop->pitch;
         // The engine loop follows the pause state and the sound switch like the scene's other
         // looping sources.
         Common::SoundModule* sound = gameController ? gameController->soundManager : nullptr;
-        if (sound && std::find(sound->additionalAudioSources.begin(), sound->additionalAudioSources.end(), carEngineLoop) ==
-                         sound->additionalAudioSources.end())
+        if (sound && std::find(sound->additionalAudioSources.begin(), sound->additionalAudioSources.end(),
+                               carEngineLoop) == sound->additionalAudioSources.end())
             sound->additionalAudioSources.push_back(carEngineLoop);
     }
     avatarStartPosition = CarPosition();
     previousPlayerX = avatarStartPosition.x;
-    if (SceneObject* older = lastThreeSectors[1].Get()) firstSectorStartPosition = older->transform().position();
+    if (SceneObject* older = lastThreeSectors[1].Get())
+        firstSectorStartPosition = older->transform().position();
     currentSpeed = 0;
     currentSpeedIndex = -1;
     WarmUpPools();
@@ -120,7 +123,9 @@ void RacingCoreGame::Update() {
     MoveCameraRigToCar();
 }
 
-void RacingCoreGame::FixedUpdate() { ProcessScore(); }
+void RacingCoreGame::FixedUpdate() {
+    ProcessScore();
+}
 
 // The engine pitch tweens call back into this controller; they stop with it.
 void RacingCoreGame::OnDestroy() {
@@ -152,7 +157,9 @@ void RacingCoreGame::SetAnimatorsOnAvatar() {
     SceneObject* root = visual.Get();
     SceneObject* carVisual = root && root->ChildCount() > 0 ? root->GetChild(0) : nullptr;
     if (!carVisual) {
-        Console::Error("RacingCoreGame: the car has no visual under its visual root; no rear lights or top-speed effect");
+        Console::Error(
+            "RacingCoreGame: the car has no visual under its visual root; no rear lights or top-speed "
+            "effect");
         return;
     }
     SceneObject* lights = carVisual->FindChild("RearLights");
@@ -208,7 +215,8 @@ void RacingCoreGame::WarmUpPools() {
     std::vector<SceneObject*> made;
     made.reserve(512);
     const Vector3 aside(0.0f, -1000.0f, 0.0f);  // out of everyone's way until they are used
-    const auto warm = [&](const Engine::Ref<SceneObject>& templateRef, int count, const Engine::Ref<SceneObject>& parent) {
+    const auto warm = [&](const Engine::Ref<SceneObject>& templateRef, int count,
+                          const Engine::Ref<SceneObject>& parent) {
         const SceneObject* templateObject = templateRef.Get();
         if (!templateObject) return;
         for (int i = pool.InstanceCount(*templateObject); i < count; ++i) {
@@ -222,9 +230,11 @@ void RacingCoreGame::WarmUpPools() {
     std::vector<Engine::Ref<SceneObject>> barrierTemplates;
     for (const Difficulty& level : difficulties) {
         for (const auto& t : level.vehicleGroup)
-            if (std::find(groupTemplates.begin(), groupTemplates.end(), t) == groupTemplates.end()) groupTemplates.push_back(t);
+            if (std::find(groupTemplates.begin(), groupTemplates.end(), t) == groupTemplates.end())
+                groupTemplates.push_back(t);
         for (const auto& t : level.policeBarriers)
-            if (std::find(barrierTemplates.begin(), barrierTemplates.end(), t) == barrierTemplates.end()) barrierTemplates.push_back(t);
+            if (std::find(barrierTemplates.begin(), barrierTemplates.end(), t) == barrierTemplates.end())
+                barrierTemplates.push_back(t);
     }
     int slots = 0;
     for (const auto& t : groupTemplates)
@@ -250,11 +260,14 @@ void RacingCoreGame::WarmUpPools() {
 // Bad tables are named once at preparation; every use then falls back safely.
 void RacingCoreGame::ReportConfigurationProblems(const GameConfig& config) const {
     const std::size_t steps = config.straightMovementSpeeds.size();
-    if (steps == 0) Console::Error("GameConfig: field \"straightMovementSpeeds\": empty; the car cannot shift up");
+    if (steps == 0)
+        Console::Error("GameConfig: field \"straightMovementSpeeds\": empty; the car cannot shift up");
     if (!config.laneChangeSpeeds) {
-        Console::Error("GameConfig: field \"laneChangeSpeeds\": missing; lane changes use the last known speed");
+        Console::Error(
+            "GameConfig: field \"laneChangeSpeeds\": missing; lane changes use the last known speed");
     } else if (config.laneChangeSpeeds->size() != steps) {
-        Console::Error("GameConfig: field \"laneChangeSpeeds\": length differs from \"straightMovementSpeeds\"");
+        Console::Error(
+            "GameConfig: field \"laneChangeSpeeds\": length differs from \"straightMovementSpeeds\"");
     }
     if (config.fovs.size() != steps)
         Console::Error("GameConfig: field \"fovs\": length differs from \"straightMovementSpeeds\"");
@@ -262,7 +275,8 @@ void RacingCoreGame::ReportConfigurationProblems(const GameConfig& config) const
         Console::Error("GameConfig: field \"NPCVehicleSpeeds\": empty; traffic stands still");
     if (difficulties.empty()) Console::Error("RacingCoreGame: no difficulty levels; no traffic is placed");
     if (lanes.empty()) Console::Error("RacingCoreGame: no lanes; the car keeps its lane");
-    if (collectibleLanes.size() < 2) Console::Error("RacingCoreGame: fewer than two collectible lanes; no coins are placed");
+    if (collectibleLanes.size() < 2)
+        Console::Error("RacingCoreGame: fewer than two collectible lanes; no coins are placed");
 }
 
 SceneObject* RacingCoreGame::LaneMarker(int index) const {

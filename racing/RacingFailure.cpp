@@ -75,7 +75,8 @@ void RacingCoreGame::SaveVelocitiesOnPause() {
 void RacingCoreGame::ResumeGame() {
     if (isFirstStart) {
         object().SetActive(true);
-        if (gameController && gameController->soundManager) gameController->soundManager->SetAdditionalAudioSources(false);
+        if (gameController && gameController->soundManager)
+            gameController->soundManager->SetAdditionalAudioSources(false);
         return;
     }
     CoreGame::ResumeGame();
@@ -150,7 +151,8 @@ void RacingCoreGame::RestartTheGame() {
     }
     if (SceneObject* barriers = spawnedPoliceBarriers.Get()) {
         for (int i = 0; i < barriers->ChildCount(); ++i)
-            if (SceneObject* barrier = barriers->GetChild(i); barrier->activeSelf()) DespawnPoliceBarrier(*barrier);
+            if (SceneObject* barrier = barriers->GetChild(i); barrier->activeSelf())
+                DespawnPoliceBarrier(*barrier);
     }
     RespawnFirstSectors();
     ResetAvatarOnRestart();

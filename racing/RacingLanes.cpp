@@ -30,7 +30,8 @@ const Vector4 kGray{0.5f, 0.5f, 0.5f, 1.0f};
 }  // namespace
 
 void RacingCoreGame::WriteInputLine(std::string_view text) {
-    if (gameController && gameController->debugModule) gameController->debugModule->WriteToDebug(text, inputCounter);
+    if (gameController && gameController->debugModule)
+        gameController->debugModule->WriteToDebug(text, inputCounter);
 }
 
 void RacingCoreGame::ProcessSwipeInput() {
@@ -176,14 +177,17 @@ void RacingCoreGame::ChangeSpeedAndFov() {
     const float dt = scene().time().deltaTime;
     const float acceleration = ApproachFraction(config.accelerationSpeed, dt);
     if (config.laneChangeSpeeds)
-        currentLaneChangeSpeed = Engine::Lerp(currentLaneChangeSpeed, StepValue(*config.laneChangeSpeeds, i, currentLaneChangeSpeed), acceleration);
+        currentLaneChangeSpeed =
+            Engine::Lerp(currentLaneChangeSpeed,
+                         StepValue(*config.laneChangeSpeeds, i, currentLaneChangeSpeed), acceleration);
     if (Engine::Rigidbody* body = avatarRigidbody.Get()) {
         const float speed = StepValue(config.straightMovementSpeeds, i, -body->velocity.x);
         body->velocity = Engine::Lerp(body->velocity, Vector3(-speed, 0.0f, 0.0f), acceleration);
     }
     if (Engine::Camera* camera = mainCamera.Get()) {
         const float fov = StepValue(config.fovs, i, camera->fieldOfView);
-        camera->fieldOfView = Engine::Lerp(camera->fieldOfView, fov, ApproachFraction(config.fovChangeSpeed, dt));
+        camera->fieldOfView =
+            Engine::Lerp(camera->fieldOfView, fov, ApproachFraction(config.fovChangeSpeed, dt));
     }
 }
 

@@ -42,7 +42,8 @@ void RacingCoreGame::SelectDifficulty(int index) {
 void RacingCoreGame::AdjustDifficulty() {
     const GameConfig& config = Cfg();
     const int score = GetScore();
-    if (static_cast<std::int64_t>(score) - lastDifficultyChangeScore <= config.diffcultyChangeInterval) return;
+    if (static_cast<std::int64_t>(score) - lastDifficultyChangeScore <= config.diffcultyChangeInterval)
+        return;
     const int top = static_cast<int>(difficulties.size()) - 1;
     const int lowerLimit = std::clamp(config.difficultyFluctuationLowerLimit, 0, std::max(top, 0));
     if (isDifficultyIncreasing) {
@@ -100,7 +101,8 @@ void RacingCoreGame::MovePoliceToLane() {
     SceneObject* lane = LaneMarker(currentLane);
     if (!police || !lane) return;
     const float duration = FiniteOr(currentLaneChangeSpeed * scene().time().deltaTime, 0.0f);
-    Engine::TweenPositionZ(*police, lane->transform().position().z, std::max(duration, 0.0f)).SetSnapping(false);
+    Engine::TweenPositionZ(*police, lane->transform().position().z, std::max(duration, 0.0f))
+        .SetSnapping(false);
 }
 
 void RacingCoreGame::SlowDownPolice(float percentage) {

@@ -52,7 +52,8 @@ void RacingCoreGame::SpawnNewSector() {
         lastThreeSectors[2] = nullptr;
         return;
     }
-    SceneObject& sector = pool.Spawn(*sectorTemplate, PositionOf(lastSectorEndPoint), Engine::IdentityRotation());
+    SceneObject& sector =
+        pool.Spawn(*sectorTemplate, PositionOf(lastSectorEndPoint), Engine::IdentityRotation());
     SaveSector(sector);
     GiveStartTriggerTheRun(sector);
 }
@@ -64,7 +65,8 @@ void RacingCoreGame::SaveSector(SceneObject& newSector) {
     if (SceneObject* end = SectorEndPoint(newSector)) {
         lastSectorEndPoint = end;
     } else {
-        Console::Error("RacingCoreGame: sector \"" + newSector.name() + "\" has no end point; the next sector overlaps it");
+        Console::Error("RacingCoreGame: sector \"" + newSector.name() +
+                       "\" has no end point; the next sector overlaps it");
         lastSectorEndPoint = &newSector;
     }
     newSector.SetParent(spawnedSectors.Get(), true);
@@ -102,7 +104,8 @@ void RacingCoreGame::SpawnNPCGroup() {
     const Vector3 end = PositionOf(lastNPCGroupEndPoint);
     const bool barrierPossible =
         numberOfSpawnedVehicleGroupsSinceStart >= config.numberOfSpawnedVehiclesNeededToStartPoliceBarrier &&
-        numberOfSpawnedVehicleGroupsSinceLastPoliceBarrier >= config.numberOfSpawnedVehiclesNeededToSpawnNextPoliceBarrier;
+        numberOfSpawnedVehicleGroupsSinceLastPoliceBarrier >=
+            config.numberOfSpawnedVehiclesNeededToSpawnNextPoliceBarrier;
     if (barrierPossible && Engine::Random::Value() <= config.policeBarrierSpawnChance) {
         if (SceneObject* barrierTemplate = PickTemplate(currentPoliceBarriers)) {
             const Vector3 at(end.x - config.policeBarrierSpawnDistance, end.y, end.z);
@@ -118,7 +121,8 @@ void RacingCoreGame::SpawnNPCGroup() {
     }
     SceneObject* groupTemplate = PickTemplate(NPCVehicles);
     if (!groupTemplate) {
-        Console::Error("RacingCoreGame: the difficulty level has no traffic-group templates; no traffic is placed");
+        Console::Error(
+            "RacingCoreGame: the difficulty level has no traffic-group templates; no traffic is placed");
         return;
     }
     SceneObject& group = pool.Spawn(*groupTemplate, end, Engine::IdentityRotation());
@@ -177,20 +181,23 @@ void RacingCoreGame::AddGroupToList(SceneObject& group) {
 }
 
 void RacingCoreGame::RemoveGroupFromList(const SceneObject& group) {
-    const auto found = std::find_if(spawnedVehicleGroups.begin(), spawnedVehicleGroups.end(),
-                                    [&](const Engine::Ref<SceneObject>& entry) { return entry.Get() == &group; });
+    const auto found =
+        std::find_if(spawnedVehicleGroups.begin(), spawnedVehicleGroups.end(),
+                     [&](const Engine::Ref<SceneObject>& entry) { return entry.Get() == &group; });
     if (found != spawnedVehicleGroups.end()) spawnedVehicleGroups.erase(found);
 }
 
 // Stops the group and everything placed before it: the traffic between it and the car.
 void RacingCoreGame::SlowDownVehiclesBehind(SceneObject& group) {
-    const auto found = std::find_if(spawnedVehicleGroups.begin(), spawnedVehicleGroups.end(),
-                                    [&](const Engine::Ref<SceneObject>& entry) { return entry.Get() == &group; });
+    const auto found =
+        std::find_if(spawnedVehicleGroups.begin(), spawnedVehicleGroups.end(),
+                     [&](const Engine::Ref<SceneObject>& entry) { return entry.Get() == &group; });
     for (auto it = found; it != spawnedVehicleGroups.end(); ++it) {
         SceneObject* entry = it->Get();
         if (!entry || !entry->GetComponent<NPCVehicle>()) continue;
         Console::Info(Joined("Slowing Down The Group: ", entry->name()));
-        if (Engine::Rigidbody* body = entry->GetComponent<Engine::Rigidbody>()) body->velocity = Vector3(0.0f);
+        if (Engine::Rigidbody* body = entry->GetComponent<Engine::Rigidbody>())
+            body->velocity = Vector3(0.0f);
     }
 }
 

@@ -28,7 +28,7 @@ using RacingPrototype::RacingCoreGame;
 namespace {
 
 constexpr float kCarStartX = 0.0f;
-constexpr float kFirstSectorX = 30.0f;   // the car starts 30 units into the older start sector
+constexpr float kFirstSectorX = 30.0f;    // the car starts 30 units into the older start sector
 constexpr float kFirstTrafficX = -45.0f;  // traffic starts this far ahead of the car
 
 Engine::Animator& AnimatorObject(Scene& scene, const std::string& name, SceneObject& parent) {
@@ -36,8 +36,8 @@ Engine::Animator& AnimatorObject(Scene& scene, const std::string& name, SceneObj
     return object.AddComponent<Engine::Animator>();
 }
 
-Engine::AudioSource& EngineSource(Scene& scene, const std::string& name, SceneObject& parent, const std::string& clip,
-                                  float length, bool loop) {
+Engine::AudioSource& EngineSource(Scene& scene, const std::string& name, SceneObject& parent,
+                                  const std::string& clip, float length, bool loop) {
     SceneObject& object = scene.CreateObject(name, &parent);
     auto& source = object.AddComponent<Engine::AudioSource>();
     source.clip = Engine::AudioClip::Make(clip, length);
@@ -56,7 +56,8 @@ SceneObject& BuildCar(Scene& scene, RacingCoreGame& game) {
     auto& body = car.AddComponent<Engine::Rigidbody>();
     body.useGravity = true;
     body.mass = 1.0f;
-    body.constraints = Engine::RigidbodyConstraints::FreezePositionY | Engine::RigidbodyConstraints::FreezePositionZ |
+    body.constraints = Engine::RigidbodyConstraints::FreezePositionY |
+                       Engine::RigidbodyConstraints::FreezePositionZ |
                        Engine::RigidbodyConstraints::FreezeRotation;
     auto& box = car.AddComponent<Engine::BoxCollider>();
     box.center = {0.0f, kCarHeight * 0.5f + 0.15f, 0.0f};
@@ -103,15 +104,18 @@ void BuildPolice(Scene& scene, RacingCoreGame& game) {
     auto& body = police.AddComponent<Engine::Rigidbody>();
     body.useGravity = false;
     body.mass = 1.0f;
-    body.constraints = Engine::RigidbodyConstraints::FreezePositionY | Engine::RigidbodyConstraints::FreezeRotation;
+    body.constraints =
+        Engine::RigidbodyConstraints::FreezePositionY | Engine::RigidbodyConstraints::FreezeRotation;
     auto& box = police.AddComponent<Engine::BoxCollider>();
     box.center = {0.0f, kCarHeight * 0.5f + 0.15f, 0.0f};
     box.size = {kCarLength, kCarHeight, kCarWidth};
     police.AddComponent<RacingPrototype::PoliceCollision>().coreGame = game;
     const Engine::Vector4 white{0.95f, 0.95f, 0.97f, 1.0f};
     Shape(scene, "Body", &police, {0.0f, 0.65f, 0.0f}, {kCarLength, 0.7f, kCarWidth}, white);
-    Shape(scene, "Doors", &police, {0.0f, 0.6f, 0.0f}, {1.8f, 0.5f, kCarWidth + 0.02f}, {0.05f, 0.05f, 0.1f, 1.0f});
-    Shape(scene, "Cabin", &police, {0.3f, 1.25f, 0.0f}, {2.1f, 0.55f, kCarWidth * 0.9f}, {0.35f, 0.45f, 0.55f, 1.0f});
+    Shape(scene, "Doors", &police, {0.0f, 0.6f, 0.0f}, {1.8f, 0.5f, kCarWidth + 0.02f},
+          {0.05f, 0.05f, 0.1f, 1.0f});
+    Shape(scene, "Cabin", &police, {0.3f, 1.25f, 0.0f}, {2.1f, 0.55f, kCarWidth * 0.9f},
+          {0.35f, 0.45f, 0.55f, 1.0f});
     Shape(scene, "LightRed", &police, {0.3f, 1.62f, -0.4f}, {0.4f, 0.16f, 0.6f}, {1.0f, 0.1f, 0.1f, 1.0f});
     Shape(scene, "LightBlue", &police, {0.3f, 1.62f, 0.4f}, {0.4f, 0.16f, 0.6f}, {0.1f, 0.3f, 1.0f, 1.0f});
     game.policeVehicle = police;
@@ -185,11 +189,13 @@ RacingSceneParts BuildRacingScene(Scene& scene, SceneObject& hudCanvasRoot, Temp
     game.coinTemplates = road.coinGroups;
     game.powerUps = road.powerUps;
     game.collisionParticle = road.crashParticle;
-    if (auto* trigger = road.startSector->GetComponent<RacingPrototype::SectorStartTrigger>()) trigger->SetCoreGame(game);
+    if (auto* trigger = road.startSector->GetComponent<RacingPrototype::SectorStartTrigger>())
+        trigger->SetCoreGame(game);
 
     SceneObject& sectors = Parent(scene, "SpawnedSectors");
     game.spawnedSectors = sectors;
-    SceneObject& older = scene.Instantiate(*road.startSector, {kFirstSectorX, 0.0f, 0.0f}, Engine::IdentityRotation(), &sectors);
+    SceneObject& older = scene.Instantiate(*road.startSector, {kFirstSectorX, 0.0f, 0.0f},
+                                           Engine::IdentityRotation(), &sectors);
     SceneObject& newer = scene.Instantiate(*road.startSector, {kFirstSectorX - kSectorLength, 0.0f, 0.0f},
                                            Engine::IdentityRotation(), &sectors);
     game.lastThreeSectors[0] = newer;
@@ -208,7 +214,8 @@ RacingSceneParts BuildRacingScene(Scene& scene, SceneObject& hudCanvasRoot, Temp
     magnet.cooldownIndicator = hud.magnetIndicator;
     doubler.cooldownIndicator = hud.doubleIndicator;
     if (SceneObject* pause = hud.object().FindChild("PauseButton"))
-        pause->GetComponent<Engine::Button>()->onClick.Bind(static_cast<Common::CoreGame&>(game), &Common::CoreGame::PlayerPaused);
+        pause->GetComponent<Engine::Button>()->onClick.Bind(static_cast<Common::CoreGame&>(game),
+                                                            &Common::CoreGame::PlayerPaused);
 
     BuildAvatarVisuals(scene, templates);
     return RacingSceneParts{&game, &hud};

@@ -26,8 +26,8 @@ const Vector4 kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 const Vector4 kPanel{0.05f, 0.05f, 0.1f, 0.55f};
 
 // An element anchored at one point of its parent (0..1 on each axis).
-SceneObject& Element(Scene& scene, const std::string& name, SceneObject& parent, Vector2 anchor, Vector2 position,
-                     Vector2 size) {
+SceneObject& Element(Scene& scene, const std::string& name, SceneObject& parent, Vector2 anchor,
+                     Vector2 position, Vector2 size) {
     SceneObject& object = scene.CreateObject(name, &parent);
     auto& rect = object.AddComponent<RectTransform>();
     rect.anchorMin = anchor;
@@ -93,15 +93,18 @@ Common::CoreGameScreen& BuildHud(Scene& scene, SceneObject& hudCanvasRoot) {
     SceneObject& coins = Element(scene, "CoinsText", window, {0.0f, 1.0f}, {190.0f, -70.0f}, {180.0f, 60.0f});
     hud.coinsText = Label(coins, "0", 40.0f, TextAnchor::MiddleLeft);
 
-    SceneObject& pause = Element(scene, "PauseButton", window, {1.0f, 1.0f}, {-64.0f, -70.0f}, {84.0f, 84.0f});
+    SceneObject& pause =
+        Element(scene, "PauseButton", window, {1.0f, 1.0f}, {-64.0f, -70.0f}, {84.0f, 84.0f});
     Engine::Image& pauseImage = Picture(pause, "pause", kPanel);
     pauseImage.raycastTarget = true;
     pause.AddComponent<Engine::Button>();
     SceneObject& pauseLabel = Element(scene, "Label", pause, {0.5f, 0.5f}, {0.0f, 0.0f}, {84.0f, 84.0f});
     Label(pauseLabel, "II", 40.0f, TextAnchor::MiddleCenter);
 
-    hud.magnetIndicator = Indicator(scene, "MagnetIndicator", window, {-64.0f, -180.0f}, "magnet", {0.85f, 0.15f, 0.2f, 1.0f});
-    hud.doubleIndicator = Indicator(scene, "DoubleIndicator", window, {-64.0f, -280.0f}, "x2", {0.2f, 0.85f, 0.3f, 1.0f});
+    hud.magnetIndicator =
+        Indicator(scene, "MagnetIndicator", window, {-64.0f, -180.0f}, "magnet", {0.85f, 0.15f, 0.2f, 1.0f});
+    hud.doubleIndicator =
+        Indicator(scene, "DoubleIndicator", window, {-64.0f, -280.0f}, "x2", {0.2f, 0.85f, 0.3f, 1.0f});
 
     // Three gears as designed; the display makes one per speed step when it opens.
     SceneObject& gears = Element(scene, "GearPanel", window, {1.0f, 0.5f}, {-56.0f, -40.0f}, {84.0f, 360.0f});
@@ -117,12 +120,14 @@ Common::CoreGameScreen& BuildHud(Scene& scene, SceneObject& hudCanvasRoot) {
     }
     hud.gearPanel = gears;
 
-    SceneObject& hint = Element(scene, "FirstActionTutorial", window, {0.5f, 0.35f}, {0.0f, 0.0f}, {640.0f, 120.0f});
+    SceneObject& hint =
+        Element(scene, "FirstActionTutorial", window, {0.5f, 0.35f}, {0.0f, 0.0f}, {640.0f, 120.0f});
     Label(hint, "Swipe up to drive", 44.0f, TextAnchor::MiddleCenter);
     hint.SetActive(false);
     hud.firstActionTutorial = hint;
 
-    SceneObject& speed = Element(scene, "HighSpeedParticles", window, {0.5f, 0.5f}, {0.0f, 0.0f}, {0.0f, 0.0f});
+    SceneObject& speed =
+        Element(scene, "HighSpeedParticles", window, {0.5f, 0.5f}, {0.0f, 0.0f}, {0.0f, 0.0f});
     auto& lines = speed.AddComponent<Engine::ParticleEffect>();
     lines.kind = Engine::ParticleKind::SpeedLines;
     lines.looping = true;

@@ -53,7 +53,8 @@ Rigidbody& AddBody(SceneObject& object, bool kinematic, RigidbodyConstraints con
 
 // A car drawn from boxes and wheels, facing -x, standing on y = 0.
 void CarShapes(Scene& scene, SceneObject& root, const Vector4& paint, float length, float height) {
-    Shape(scene, "Body", &root, {0.0f, 0.3f + height * 0.25f, 0.0f}, {length, height * 0.5f, kCarWidth}, paint);
+    Shape(scene, "Body", &root, {0.0f, 0.3f + height * 0.25f, 0.0f}, {length, height * 0.5f, kCarWidth},
+          paint);
     Shape(scene, "Cabin", &root, {length * 0.08f, 0.3f + height * 0.7f, 0.0f},
           {length * 0.5f, height * 0.42f, kCarWidth * 0.9f}, kGlass);
     for (int i = 0; i < 4; ++i) {
@@ -84,12 +85,14 @@ SceneObject& Sector(Scene& scene, const std::string& name, const Vector4& verge)
             Shape(scene, "Dash", &root, {x, 0.01f, z}, {5.0f, 0.02f, 0.15f}, kMarking);
     }
     const float edge = kLaneWidth * kLaneCount * 0.5f + 0.4f;
-    Shape(scene, "EdgeLeft", &root, {-kSectorLength * 0.5f, 0.01f, -edge}, {kSectorLength, 0.02f, 0.2f}, kMarking);
-    Shape(scene, "EdgeRight", &root, {-kSectorLength * 0.5f, 0.01f, edge}, {kSectorLength, 0.02f, 0.2f}, kMarking);
-    Shape(scene, "VergeLeft", &root, {-kSectorLength * 0.5f, -0.08f, -edge - 20.0f}, {kSectorLength, 0.05f, 40.0f}, verge,
-          static_cast<int>(MeshShape::Box));
-    Shape(scene, "VergeRight", &root, {-kSectorLength * 0.5f, -0.08f, edge + 20.0f}, {kSectorLength, 0.05f, 40.0f}, verge,
-          static_cast<int>(MeshShape::Box));
+    Shape(scene, "EdgeLeft", &root, {-kSectorLength * 0.5f, 0.01f, -edge}, {kSectorLength, 0.02f, 0.2f},
+          kMarking);
+    Shape(scene, "EdgeRight", &root, {-kSectorLength * 0.5f, 0.01f, edge}, {kSectorLength, 0.02f, 0.2f},
+          kMarking);
+    Shape(scene, "VergeLeft", &root, {-kSectorLength * 0.5f, -0.08f, -edge - 20.0f},
+          {kSectorLength, 0.05f, 40.0f}, verge, static_cast<int>(MeshShape::Box));
+    Shape(scene, "VergeRight", &root, {-kSectorLength * 0.5f, -0.08f, edge + 20.0f},
+          {kSectorLength, 0.05f, 40.0f}, verge, static_cast<int>(MeshShape::Box));
     return root;
 }
 
@@ -99,7 +102,8 @@ void CitySector(Scene& scene, SceneObject& root) {
     for (float x = -10.0f; x > -kSectorLength; x -= 22.0f, ++k) {
         const float height = 8.0f + static_cast<float>((k * 7) % 5) * 4.0f;
         for (float side : {-1.0f, 1.0f})
-            Shape(scene, "Building", &root, {x, height * 0.5f, side * 16.0f}, {16.0f, height, 9.0f}, colours[k % 3]);
+            Shape(scene, "Building", &root, {x, height * 0.5f, side * 16.0f}, {16.0f, height, 9.0f},
+                  colours[k % 3]);
     }
 }
 
@@ -119,15 +123,16 @@ void ForestSector(Scene& scene, SceneObject& root) {
 void BridgeSector(Scene& scene, SceneObject& root) {
     const float edge = kLaneWidth * kLaneCount * 0.5f + 0.9f;
     for (float side : {-1.0f, 1.0f}) {
-        Shape(scene, "Railing", &root, {-kSectorLength * 0.5f, 0.9f, side * edge}, {kSectorLength, 0.15f, 0.15f},
-              {0.75f, 0.75f, 0.8f, 1});
+        Shape(scene, "Railing", &root, {-kSectorLength * 0.5f, 0.9f, side * edge},
+              {kSectorLength, 0.15f, 0.15f}, {0.75f, 0.75f, 0.8f, 1});
         for (float x = -5.0f; x > -kSectorLength; x -= 10.0f)
             Shape(scene, "Post", &root, {x, 0.45f, side * edge}, {0.2f, 0.9f, 0.2f}, {0.75f, 0.75f, 0.8f, 1});
     }
 }
 
 // A car of the traffic, its colliders tagged "NPCVehicle".
-SceneObject& TrafficVisual(Scene& scene, const std::string& name, const Vector4& paint, float length, float height) {
+SceneObject& TrafficVisual(Scene& scene, const std::string& name, const Vector4& paint, float length,
+                           float height) {
     SceneObject& root = scene.CreateTemplate(name);
     root.SetTag("NPCVehicle");
     AddBox(root, {0.0f, height * 0.5f + 0.15f, 0.0f}, {length, height, kCarWidth}, false);
@@ -143,10 +148,12 @@ struct Car {
 // A traffic group: the root drives (body and NPCVehicle); child 0 is the front car's slot and
 // carries the trigger that reaches ahead for barriers; then the other slots; then "EndPoint".
 // The front car must be the one furthest ahead (the smallest x).
-SceneObject& TrafficGroup(Scene& scene, const std::string& name, float length, std::initializer_list<Car> cars) {
+SceneObject& TrafficGroup(Scene& scene, const std::string& name, float length,
+                          std::initializer_list<Car> cars) {
     SceneObject& root = scene.CreateTemplate(name);
     AddBody(root, false,
-            RigidbodyConstraints::FreezePositionY | RigidbodyConstraints::FreezePositionZ | RigidbodyConstraints::FreezeRotation);
+            RigidbodyConstraints::FreezePositionY | RigidbodyConstraints::FreezePositionZ |
+                RigidbodyConstraints::FreezeRotation);
     root.AddComponent<RacingPrototype::NPCVehicle>();
     int index = 0;
     for (const Car& car : cars) {
@@ -166,7 +173,8 @@ SceneObject& TrafficGroup(Scene& scene, const std::string& name, float length, s
 }
 
 // Stationary police cars (colliders tagged "PoliceBarrier") leaving one lane open.
-SceneObject& PoliceBarrierTemplate(Scene& scene, const std::string& name, std::initializer_list<int> blockedLanes) {
+SceneObject& PoliceBarrierTemplate(Scene& scene, const std::string& name,
+                                   std::initializer_list<int> blockedLanes) {
     SceneObject& root = scene.CreateTemplate(name);
     AddBody(root, true, RigidbodyConstraints::FreezeAll);
     root.AddComponent<RacingPrototype::PoliceBarrier>();
@@ -189,7 +197,8 @@ SceneObject& CoinPattern(Scene& scene, const std::string& name, std::initializer
     SceneObject& root = scene.CreateTemplate(name);
     root.AddComponent<RacingPrototype::CoinGroup>();
     for (const Vector3& place : places) {
-        SceneObject& coin = Shape(scene, "Coin", &root, place, {1.0f, 0.15f, 1.0f}, kGold, static_cast<int>(MeshShape::Cylinder));
+        SceneObject& coin = Shape(scene, "Coin", &root, place, {1.0f, 0.15f, 1.0f}, kGold,
+                                  static_cast<int>(MeshShape::Cylinder));
         coin.GetComponent<Engine::MeshRenderer>()->rotation = Engine::EulerDegrees(0.0f, 0.0f, 90.0f);
         coin.GetComponent<Engine::MeshRenderer>()->offset = {0.0f, 1.0f, 0.0f};
         coin.SetTag("Coin");
@@ -198,8 +207,8 @@ SceneObject& CoinPattern(Scene& scene, const std::string& name, std::initializer
     return root;
 }
 
-SceneObject& PowerUpPickup(Scene& scene, const std::string& name, const std::string& tag, const Vector4& colour,
-                           MeshShape shape) {
+SceneObject& PowerUpPickup(Scene& scene, const std::string& name, const std::string& tag,
+                           const Vector4& colour, MeshShape shape) {
     SceneObject& root = scene.CreateTemplate(name);
     root.SetTag(tag);
     AddBox(root, {0.0f, 1.0f, 0.0f}, {1.8f, 2.0f, 1.8f}, true);
@@ -214,8 +223,9 @@ SceneObject& PowerUpPickup(Scene& scene, const std::string& name, const std::str
 
 }  // namespace
 
-Engine::SceneObject& Shape(Scene& scene, const std::string& name, SceneObject* parent, const Vector3& localPosition,
-                           const Vector3& size, const Vector4& color, int shape) {
+Engine::SceneObject& Shape(Scene& scene, const std::string& name, SceneObject* parent,
+                           const Vector3& localPosition, const Vector3& size, const Vector4& color,
+                           int shape) {
     SceneObject& object = scene.CreateObject(name, parent);
     object.transform().SetLocalPosition(localPosition);
     auto& mesh = object.AddComponent<Engine::MeshRenderer>();
@@ -251,7 +261,8 @@ RoadTemplates BuildRoadTemplates(Scene& scene) {
     SceneObject& pairRight = TrafficGroup(scene, "TrafficPairRight", 58.0f, {{-36.0f, 1}, {-20.0f, 0}});
     SceneObject& pairLeft = TrafficGroup(scene, "TrafficPairLeft", 58.0f, {{-36.0f, 1}, {-20.0f, 2}});
     // The middle car stands far enough beyond the pair to swerve round it at the top speed.
-    SceneObject& chicane = TrafficGroup(scene, "TrafficChicane", 78.0f, {{-60.0f, 1}, {-22.0f, 0}, {-22.0f, 2}});
+    SceneObject& chicane =
+        TrafficGroup(scene, "TrafficChicane", 78.0f, {{-60.0f, 1}, {-22.0f, 0}, {-22.0f, 2}});
 
     SceneObject& barrierOpenRight = PoliceBarrierTemplate(scene, "BarrierOpenRight", {1, 2});
     SceneObject& barrierOpenLeft = PoliceBarrierTemplate(scene, "BarrierOpenLeft", {0, 1});
@@ -266,14 +277,30 @@ RoadTemplates BuildRoadTemplates(Scene& scene) {
     };
 
     road.coinGroups = {
-        CoinPattern(scene, "CoinsLine", {{0, 0, 0}, {-4, 0, 0}, {-8, 0, 0}, {-12, 0, 0}, {-16, 0, 0}, {-20, 0, 0}}),
+        CoinPattern(scene, "CoinsLine",
+                    {{0, 0, 0}, {-4, 0, 0}, {-8, 0, 0}, {-12, 0, 0}, {-16, 0, 0}, {-20, 0, 0}}),
         CoinPattern(scene, "CoinsDiagonal",
-                    {{0, 0, kLaneZ[0]}, {-5, 0, 2.3f}, {-10, 0, 1.2f}, {-15, 0, 0}, {-20, 0, -1.2f}, {-25, 0, -2.3f},
+                    {{0, 0, kLaneZ[0]},
+                     {-5, 0, 2.3f},
+                     {-10, 0, 1.2f},
+                     {-15, 0, 0},
+                     {-20, 0, -1.2f},
+                     {-25, 0, -2.3f},
                      {-30, 0, kLaneZ[2]}}),
         CoinPattern(scene, "CoinsZigZag",
-                    {{0, 0, 0}, {-6, 0, kLaneZ[0]}, {-12, 0, 0}, {-18, 0, kLaneZ[2]}, {-24, 0, 0}, {-30, 0, kLaneZ[0]}}),
-        CoinPattern(scene, "CoinsSides", {{0, 0, kLaneZ[0]}, {0, 0, kLaneZ[2]}, {-5, 0, kLaneZ[0]}, {-5, 0, kLaneZ[2]},
-                                          {-10, 0, kLaneZ[0]}, {-10, 0, kLaneZ[2]}}),
+                    {{0, 0, 0},
+                     {-6, 0, kLaneZ[0]},
+                     {-12, 0, 0},
+                     {-18, 0, kLaneZ[2]},
+                     {-24, 0, 0},
+                     {-30, 0, kLaneZ[0]}}),
+        CoinPattern(scene, "CoinsSides",
+                    {{0, 0, kLaneZ[0]},
+                     {0, 0, kLaneZ[2]},
+                     {-5, 0, kLaneZ[0]},
+                     {-5, 0, kLaneZ[2]},
+                     {-10, 0, kLaneZ[0]},
+                     {-10, 0, kLaneZ[2]}}),
     };
     road.powerUps = {
         PowerUpPickup(scene, "MagnetPickup", "MagnetPowerUp", {0.85f, 0.15f, 0.2f, 1}, MeshShape::Box),

@@ -21,7 +21,8 @@ public:
 
     // A routine for the caller to start: `incrementcount` steps (clamped to the distance) over
     // `incrementTime` seconds. The first value shown is one step past the start.
-    Engine::Routine startTextCounting(int startingValue, int endValue, float incrementTime, int incrementcount);
+    Engine::Routine startTextCounting(int startingValue, int endValue, float incrementTime,
+                                      int incrementcount);
 
 private:
     Engine::Ref<Engine::Text> valueText;

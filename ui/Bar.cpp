@@ -10,7 +10,8 @@ void Bar::updateBar(int CurrentValue, int MaximumValue, bool Animate) {
     Engine::RectTransform* empty = Empty.Get();
     Engine::RectTransform* full = Full.Get();
     if (!fill || !empty || !full) return;
-    const float share = MaximumValue > 0 ? static_cast<float>(CurrentValue) / static_cast<float>(MaximumValue) : 0.0f;
+    const float share =
+        MaximumValue > 0 ? static_cast<float>(CurrentValue) / static_cast<float>(MaximumValue) : 0.0f;
     if (barType == BarType::Type1) {
         if (Animate) return;
         const Engine::Vector3 from = empty->object().transform().localPosition();

@@ -13,7 +13,9 @@
 namespace Vantorel::Common {
 
 namespace {
-CoreGame* RunController(GameController* controller) { return controller ? controller->coreGame : nullptr; }
+CoreGame* RunController(GameController* controller) {
+    return controller ? controller->coreGame : nullptr;
+}
 }  // namespace
 
 void CoreGameScreen::UpdateScoreText() {
@@ -23,7 +25,8 @@ void CoreGameScreen::UpdateScoreText() {
 
 void CoreGameScreen::UpdateCoinCountText() {
     CoreGame* game = RunController(gameController);
-    if (Engine::Text* label = coinsText.Get(); label && game) label->text = Engine::ToText(game->GetCoinsEarnedInThisSession());
+    if (Engine::Text* label = coinsText.Get(); label && game)
+        label->text = Engine::ToText(game->GetCoinsEarnedInThisSession());
 }
 
 void CoreGameScreen::DoSpecificThingsAtOpen() {
@@ -44,7 +47,8 @@ void CoreGameScreen::ConfigureGearPanel() {
     }
     while (panel->ChildCount() < steps) {
         Engine::SceneObject& first = *panel->GetChild(0);
-        Engine::SceneObject& copy = scene().Instantiate(first, Engine::Vector3(0.0f), Engine::IdentityRotation());
+        Engine::SceneObject& copy =
+            scene().Instantiate(first, Engine::Vector3(0.0f), Engine::IdentityRotation());
         copy.SetParent(panel, true);
         copy.transform().SetLocalScale(first.transform().localScale());
         copy.transform().SetLocalPosition(first.transform().localPosition());
@@ -63,7 +67,8 @@ void CoreGameScreen::ConfigureGearPanel() {
     for (int k = 0; k < count; ++k) {
         Engine::SceneObject* gear = panel->GetChild(k);
         if (gear->ChildCount() == 0) continue;
-        if (Engine::Text* label = gear->GetChild(0)->GetComponent<Engine::Text>()) label->text = Engine::ToText(count - k);
+        if (Engine::Text* label = gear->GetChild(0)->GetComponent<Engine::Text>())
+            label->text = Engine::ToText(count - k);
     }
 }
 

@@ -33,7 +33,9 @@ Engine::Collision ContactWith(SceneObject& other) {
     return collision;
 }
 
-bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool Finite(const Vector3& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 
 }  // namespace
 
@@ -98,10 +100,12 @@ TEST_F(ActorsTest, APickupWithoutAnXScaleIsCountedAndStaysFinite) {
 TEST_F(ActorsTest, APowerUpPickupStartsItsPowerUpOnArrival) {
     game->numberOfStartingNPCGroups = 0;
     StartDriving();
-    SceneObject& pickup = scene->pool().Spawn(*game->powerUps[0], {Car().x - 8.0f, 0.0f, Car().z}, Engine::IdentityRotation());
-    Vantorel::RacingPrototype::PowerUp* power = pickup.CompareTag("MagnetPowerUp")
-                                                   ? static_cast<Vantorel::RacingPrototype::PowerUp*>(game->magnet.Get())
-                                                   : game->doubleScore.Get();
+    SceneObject& pickup =
+        scene->pool().Spawn(*game->powerUps[0], {Car().x - 8.0f, 0.0f, Car().z}, Engine::IdentityRotation());
+    Vantorel::RacingPrototype::PowerUp* power =
+        pickup.CompareTag("MagnetPowerUp")
+            ? static_cast<Vantorel::RacingPrototype::PowerUp*>(game->magnet.Get())
+            : game->doubleScore.Get();
     ConsoleCapture log;
     ASSERT_TRUE(FramesUntil([&] { return pickup.Parent() == game->avatar.Get(); }, 120));
     EXPECT_FALSE(power->isActive);
@@ -158,8 +162,10 @@ TEST_F(ActorsTest, RoadObjectsLeaveJustBeyondTheirDistanceBehindTheCamera) {
     Frames(2);
     const float camera = game->CameraX();
     const float despawn = Config().despawnDistance;
-    SceneObject& coins = scene->pool().Spawn(*game->coinTemplates[0], {camera + 10.0f, 0.0f, 30.0f}, Engine::IdentityRotation());
-    SceneObject& pickup = scene->pool().Spawn(*game->powerUps[0], {camera + 10.0f, 0.0f, 30.0f}, Engine::IdentityRotation());
+    SceneObject& coins = scene->pool().Spawn(*game->coinTemplates[0], {camera + 10.0f, 0.0f, 30.0f},
+                                             Engine::IdentityRotation());
+    SceneObject& pickup =
+        scene->pool().Spawn(*game->powerUps[0], {camera + 10.0f, 0.0f, 30.0f}, Engine::IdentityRotation());
     SceneObject& group = PlaceTrafficAhead(0.0f);
     group.GetComponent<Engine::Rigidbody>()->constraints = Engine::RigidbodyConstraints::FreezeAll;
     const float endOffset = group.FindChild("EndPoint")->transform().localPosition().x;
@@ -168,7 +174,8 @@ TEST_F(ActorsTest, RoadObjectsLeaveJustBeyondTheirDistanceBehindTheCamera) {
     EXPECT_TRUE(coins.activeSelf());
     EXPECT_TRUE(pickup.activeSelf());
     EXPECT_TRUE(group.activeSelf());
-    EXPECT_FLOAT_EQ(coins.GetComponent<Vantorel::RacingPrototype::CoinGroup>()->distanceBetweenCamera, -10.0f);
+    EXPECT_FLOAT_EQ(coins.GetComponent<Vantorel::RacingPrototype::CoinGroup>()->distanceBetweenCamera,
+                    -10.0f);
 
     coins.transform().SetPosition({camera + 10.01f, 0.0f, 30.0f});
     pickup.transform().SetPosition({camera + 10.01f, 0.0f, 30.0f});

@@ -15,7 +15,8 @@ namespace {
 
 std::vector<std::string> GearLabels(const SceneObject& panel) {
     std::vector<std::string> labels;
-    for (const SceneObject* gear : panel.Children()) labels.push_back(gear->GetChild(0)->GetComponent<Engine::Text>()->text);
+    for (const SceneObject* gear : panel.Children())
+        labels.push_back(gear->GetChild(0)->GetComponent<Engine::Text>()->text);
     return labels;
 }
 

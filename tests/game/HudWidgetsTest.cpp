@@ -34,7 +34,8 @@ struct CountingLabel {
     }
 
     // What the label shows after each change, with the scene time of the change.
-    std::vector<std::pair<std::string, double>> Count(int from, int to, float seconds, int steps, float runFor) {
+    std::vector<std::pair<std::string, double>> Count(int from, int to, float seconds, int steps,
+                                                      float runFor) {
         std::vector<std::pair<std::string, double>> shown;
         counter.StartRoutine(counter.startTextCounting(from, to, seconds, steps));
         shown.emplace_back(text.text, scene.time().time);
@@ -67,8 +68,8 @@ TEST(HudWidgets, CountingClampsItsStepsToTheDistance) {
     const Case cases[] = {
         {10, 4, 10, {"9", "8", "7", "6", "5", "4"}},
         {0, 2, 5, {"1", "2"}},
-        {5, 5, 3, {"start"}},   // nothing to count: the label is left alone
-        {0, 10, 0, {"start"}},  // no steps requested
+        {5, 5, 3, {"start"}},                                    // nothing to count: the label is left alone
+        {0, 10, 0, {"start"}},                                   // no steps requested
         {-2147483647 - 1, 2147483647, 2, {"-1", "2147483646"}},  // the full range does not overflow
     };
     for (const Case& c : cases) {

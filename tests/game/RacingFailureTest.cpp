@@ -172,7 +172,8 @@ TEST_F(RacingScene, TheSecondChanceKeepsScoreAndCoinsAndWaitsForAnUpwardSwipe) {
     EXPECT_FALSE(hitCar->activeSelf());  // the car that was hit is gone
     EXPECT_NEAR(Car().x, crashX, 2.0f);
     EXPECT_EQ(Car().y, 0.0f);
-    EXPECT_FLOAT_EQ(Car().z, game->lanes[static_cast<std::size_t>(game->currentLane)]->transform().position().z);
+    EXPECT_FLOAT_EQ(Car().z,
+                    game->lanes[static_cast<std::size_t>(game->currentLane)]->transform().position().z);
     EXPECT_FLOAT_EQ(game->policeVehicle->transform().position().x, game->policeMaxPosition.x);
     Seconds(1.0f);
     EXPECT_EQ(game->GetScore(), score);  // waiting

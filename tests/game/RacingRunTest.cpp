@@ -36,7 +36,9 @@ int PoliceVelocityLines(const ConsoleCapture& log) {
     return lines;
 }
 
-float LaneZ(const RacingCoreGame& game, int lane) { return game.lanes[static_cast<std::size_t>(lane)]->transform().position().z; }
+float LaneZ(const RacingCoreGame& game, int lane) {
+    return game.lanes[static_cast<std::size_t>(lane)]->transform().position().z;
+}
 
 }  // namespace
 
@@ -110,7 +112,7 @@ TEST_F(RacingScene, ASingleLaneChangeMovesTheCarThenThePoliceFollowsAfterItsDela
     const double swipedAt = scene->time().time;
     EXPECT_EQ(game->currentLane, 1);
     EXPECT_EQ(game->laneChangingAnimator->TriggerSetCount("MoveToLeft"), 1);
-    EXPECT_EQ(PoliceVelocityLines(log), 2);  // before and after the one cut
+    EXPECT_EQ(PoliceVelocityLines(log), 2);                      // before and after the one cut
     EXPECT_GT(game->policeRigidbody->velocity.x, policeBefore);  // slower (less negative)
 
     ASSERT_TRUE(FramesUntil([&] { return !game->isChangingLane; }, 120));
@@ -192,7 +194,8 @@ TEST_F(RacingScene, DifficultyClimbsToTheTopFallsToTheLowerLimitAndClimbsAgain) 
         ASSERT_TRUE(FramesUntil([&] { return game->currentDifficultyIndex != before; }, 10));
         EXPECT_EQ(game->currentDifficultyIndex, level);
         EXPECT_EQ(game->lastDifficultyChangeScore, lastChange + interval + 1);
-        EXPECT_EQ(game->NPCVehicles.size(), game->difficulties[static_cast<std::size_t>(level)].vehicleGroup.size());
+        EXPECT_EQ(game->NPCVehicles.size(),
+                  game->difficulties[static_cast<std::size_t>(level)].vehicleGroup.size());
         lastChange = game->lastDifficultyChangeScore;
     }
 }
@@ -225,7 +228,8 @@ TEST_F(RacingScene, BarriersWaitForTenGroupsAndKeepTwoGroupsBetweenThem) {
         if (!groups[i]->GetComponent<Vantorel::RacingPrototype::PoliceBarrier>()) continue;
         const float before = groups[i + 1]->FindChild("EndPoint")->transform().position().x;
         EXPECT_FLOAT_EQ(groups[i]->transform().position().x, before - Config().policeBarrierSpawnDistance);
-        EXPECT_FLOAT_EQ(groups[i - 1]->transform().position().x, groups[i]->FindChild("EndPoint")->transform().position().x);
+        EXPECT_FLOAT_EQ(groups[i - 1]->transform().position().x,
+                        groups[i]->FindChild("EndPoint")->transform().position().x);
     }
 }
 
@@ -291,7 +295,8 @@ TEST_F(RacingScene, CoinGroupsAndPowerUpsArePlacedAtTheirDistances) {
     EXPECT_GT(placedPowerUps, 1);
     for (float z : powerUpZ) {
         bool onALane = false;
-        for (const auto& lane : game->collectibleLanes) onALane |= std::fabs(lane->transform().position().z - z) < 1e-4f;
+        for (const auto& lane : game->collectibleLanes)
+            onALane |= std::fabs(lane->transform().position().z - z) < 1e-4f;
         EXPECT_TRUE(onALane) << z;
     }
 }
@@ -323,7 +328,8 @@ TEST_F(RacingScene, TheTrafficQueueIsToppedUpOneGroupPerFrame) {
     Frames(1);
     EXPECT_EQ(static_cast<int>(game->spawnedVehicleGroups.size()), game->numberOfStartingNPCGroups);
     // A removed group's visuals went back to the pool's parent, none stays inside a group.
-    for (const SceneObject* visual : game->spawnedVehicleVisuals->Children()) EXPECT_FALSE(visual->activeSelf());
+    for (const SceneObject* visual : game->spawnedVehicleVisuals->Children())
+        EXPECT_FALSE(visual->activeSelf());
 }
 
 }  // namespace RacingTest
@@ -340,7 +346,8 @@ TEST_F(RacingScene, EveryRowOfTrafficAndEveryBarrierLeavesALaneOpen) {
             const float carX = child->transform().localPosition().x;
             if (std::fabs(carX - x) > 4.2f) continue;  // a car length apart: not side by side
             for (std::size_t lane = 0; lane < blocked.size(); ++lane)
-                if (std::fabs(game->lanes[lane]->transform().position().z - child->transform().localPosition().z) < 1.0f)
+                if (std::fabs(game->lanes[lane]->transform().position().z -
+                              child->transform().localPosition().z) < 1.0f)
                     blocked[lane] = true;
         }
         return static_cast<int>(std::count(blocked.begin(), blocked.end(), true));
@@ -352,7 +359,8 @@ TEST_F(RacingScene, EveryRowOfTrafficAndEveryBarrierLeavesALaneOpen) {
         for (const SceneObject* row : rows) {
             for (const SceneObject* car : row->Children()) {
                 if (car->name() == "EndPoint") continue;
-                EXPECT_LT(lanesBlockedAt(*row, car->transform().localPosition().x), static_cast<int>(game->lanes.size()))
+                EXPECT_LT(lanesBlockedAt(*row, car->transform().localPosition().x),
+                          static_cast<int>(game->lanes.size()))
                     << row->name() << " in level " << level;
             }
         }
@@ -367,7 +375,8 @@ TEST_F(RacingScene, EveryRowOfTrafficAndEveryBarrierLeavesALaneOpen) {
         }
         return cars / length;
     };
-    for (std::size_t level = 1; level < game->difficulties.size(); ++level) EXPECT_GT(density(level), density(level - 1));
+    for (std::size_t level = 1; level < game->difficulties.size(); ++level)
+        EXPECT_GT(density(level), density(level - 1));
 }
 
 }  // namespace RacingTest

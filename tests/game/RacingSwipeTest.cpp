@@ -37,8 +37,7 @@ TEST(RacingSwipe, GesturesAreClassifiedByTheirDominantAxis) {
     };
     const Case cases[] = {
         {{30, -30}, Swipe::Right, "right swipe"},  // an exact diagonal is horizontal
-        {{-30, 31}, Swipe::Up, "up swipe"},
-        {{-30, 30}, Swipe::Left, "left swipe"},
+        {{-30, 31}, Swipe::Up, "up swipe"},       {{-30, 30}, Swipe::Left, "left swipe"},
         {{0, -1}, Swipe::Down, "down swipe"},  // one pixel is a swipe
         {{1, 0}, Swipe::Right, "right swipe"},
     };

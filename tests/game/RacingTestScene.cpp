@@ -70,11 +70,13 @@ SceneObject& RacingScene::PlaceTrafficAhead(float ahead) {
     SceneObject* chosen = nullptr;
     for (const auto& level : game->difficulties)
         for (const auto& groupTemplate : level.vehicleGroup)
-            if (!chosen && std::fabs(groupTemplate->GetChild(0)->transform().localPosition().z - carZ) < 0.01f)
+            if (!chosen &&
+                std::fabs(groupTemplate->GetChild(0)->transform().localPosition().z - carZ) < 0.01f)
                 chosen = groupTemplate.Get();
     EXPECT_NE(chosen, nullptr) << "no traffic group has its front car in the lane at z " << carZ;
     SceneObject& attach = scene->CreateObject("TestAttachPoint");
-    attach.transform().SetPosition({Car().x - ahead - chosen->GetChild(0)->transform().localPosition().x, 0.0f, 0.0f});
+    attach.transform().SetPosition(
+        {Car().x - ahead - chosen->GetChild(0)->transform().localPosition().x, 0.0f, 0.0f});
     const auto levelGroups = game->NPCVehicles;
     const float chance = Config().policeBarrierSpawnChance;
     game->NPCVehicles = {chosen};

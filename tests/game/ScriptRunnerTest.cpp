@@ -31,23 +31,23 @@ protected:
 };
 
 TEST_F(ScriptTest, ASessionStartsARunSwipesAndPrintsWhatThePlayerSees) {
-    const Outcome outcome = Run(
-        "# a short run\n"
-        "wait 2\n"
-        "click PlayButton\n"
-        "wait 2\n"
-        "print window\n"
-        "swipe up\n"
-        "expect-log started the game\n"
-        "wait 1\n"
-        "print step\n"
-        "key left\n"
-        "print lane\n"
-        "print difficulty\n"
-        "print player-data GamePlayedCount\n"
-        "print player-data NoSuchKey\n"
-        "quit\n"
-        "print score\n");
+    const Outcome outcome =
+        Run("# a short run\n"
+            "wait 2\n"
+            "click PlayButton\n"
+            "wait 2\n"
+            "print window\n"
+            "swipe up\n"
+            "expect-log started the game\n"
+            "wait 1\n"
+            "print step\n"
+            "key left\n"
+            "print lane\n"
+            "print difficulty\n"
+            "print player-data GamePlayedCount\n"
+            "print player-data NoSuchKey\n"
+            "quit\n"
+            "print score\n");
     EXPECT_EQ(outcome.code, 0) << outcome.err;
     EXPECT_NE(outcome.out.find("window: CoreGameScreen"), std::string::npos) << outcome.out;
     EXPECT_NE(outcome.out.find("step: 0\n"), std::string::npos);
@@ -64,7 +64,8 @@ TEST_F(ScriptTest, TheFirstFailureEndsTheSessionNamingItsLine) {
         const char* error;
     };
     const Case cases[] = {
-        {"frames 2\nexpect-log no such line\nprint score\n", "session.txt:2: expected the console line \"no such line\""},
+        {"frames 2\nexpect-log no such line\nprint score\n",
+         "session.txt:2: expected the console line \"no such line\""},
         {"wait 1\nclick NoSuchButton\n", "session.txt:2: no active button named \"NoSuchButton\""},
         {"fly away\n", "session.txt:1: unknown command \"fly\""},
         {"frames many\n", "session.txt:1: frames needs a whole number"},
@@ -80,10 +81,10 @@ TEST_F(ScriptTest, TheFirstFailureEndsTheSessionNamingItsLine) {
 }
 
 TEST_F(ScriptTest, AnExpectationLooksOnlyAtLinesSinceThePreviousOne) {
-    const Outcome outcome = Run(
-        "wait 2\nclick PlayButton\nwait 2\nswipe up\n"
-        "expect-log started the game\n"
-        "expect-log started the game\n");
+    const Outcome outcome =
+        Run("wait 2\nclick PlayButton\nwait 2\nswipe up\n"
+            "expect-log started the game\n"
+            "expect-log started the game\n");
     EXPECT_EQ(outcome.code, 1);
     EXPECT_EQ(outcome.err.rfind("session.txt:6:", 0), 0u) << outcome.err;
 }
