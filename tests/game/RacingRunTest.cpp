@@ -380,3 +380,53 @@ TEST_F(RacingScene, EveryRowOfTrafficAndEveryBarrierLeavesALaneOpen) {
 }
 
 }  // namespace RacingTest
+
+namespace RacingTest {
+
+TEST_F(RacingScene, DifficultyStaysPutWithOneLevelOrALowerLimitAtTheTop) {
+    struct Case {
+        std::size_t levels;
+        int lowerLimit;
+        std::vector<int> expected;  // the level after each interval's worth of score
+    };
+    const Case cases[] = {
+        {1, 1, {0, 0, 0}},
+        {4, 3, {1, 2, 3, 3, 3}},
+        {4, -5, {1, 2, 3, 2, 1, 0, 1}},  // a limit below the first level counts as the first
+    };
+    game->numberOfStartingNPCGroups = 0;
+    StartDriving();
+    const auto levels = game->difficulties;
+    for (const Case& c : cases) {
+        game->difficulties.assign(levels.begin(), levels.begin() + static_cast<std::ptrdiff_t>(c.levels));
+        Config().difficultyFluctuationLowerLimit = c.lowerLimit;
+        game->currentDifficultyIndex = 0;
+        game->isDifficultyIncreasing = true;
+        game->lastDifficultyChangeScore = 0;
+        game->SetScore(0);
+        std::vector<int> seen;
+        for (std::size_t i = 0; i < c.expected.size(); ++i) {
+            game->SetScore(game->lastDifficultyChangeScore + Config().diffcultyChangeInterval);
+            const int before = game->GetScore();
+            ASSERT_TRUE(FramesUntil([&] { return game->GetScore() > before; }, 10));
+            seen.push_back(game->currentDifficultyIndex);
+        }
+        EXPECT_EQ(seen, c.expected) << c.levels << " levels, lower limit " << c.lowerLimit;
+    }
+}
+
+TEST_F(RacingScene, AShiftDownCutsThePoliceSpeedByItsPercentage) {
+    game->numberOfStartingNPCGroups = 0;
+    StartDriving();
+    SwipeUp();
+    ASSERT_FALSE(game->isPoliceStarted);  // nothing else sets the police velocity yet
+    Config().policeSlowDownPercentageOnAvatarSlowDown = 15.0f;
+    game->policeRigidbody->velocity = {-10.0f, 0.0f, 0.3f};  // the police's body keeps its height
+    ConsoleCapture log;
+    scene->input().KeyDown("down");
+    Frames(1);
+    EXPECT_TRUE(log.Contains("Police's Velocity: (-10, 0, 0.3)"));
+    EXPECT_TRUE(log.Contains("Police's Velocity: (-8.5, 0, 0)"));
+}
+
+}  // namespace RacingTest
