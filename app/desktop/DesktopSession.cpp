@@ -232,8 +232,12 @@ void DesktopSession::DrawFrame() {
     }
     if (options_.autopilot) {
         ImDrawList* overlay = ImGui::GetForegroundDrawList();
-        overlay->AddText(fonts_->Pick(18.0f, true), 18.0f, ImVec2(10.0f, static_cast<float>(height_) - 28.0f),
-                         IM_COL32(255, 255, 255, 200), "AUTOPILOT");
+        ImFont* font = fonts_->Pick(18.0f, true);
+        const ImVec2 size = font->CalcTextSizeA(18.0f, 1e9f, 0.0f, "AUTOPILOT");
+        const ImVec2 at((static_cast<float>(width_) - size.x) * 0.5f, static_cast<float>(height_) - 30.0f);
+        overlay->AddRectFilled(ImVec2(at.x - 10.0f, at.y - 4.0f), ImVec2(at.x + size.x + 10.0f, at.y + size.y + 4.0f),
+                               IM_COL32(0, 0, 0, 110), 8.0f);
+        overlay->AddText(font, 18.0f, at, IM_COL32(255, 255, 255, 220), "AUTOPILOT");
     }
     ImGui::Render();
     glViewport(0, 0, width_, height_);

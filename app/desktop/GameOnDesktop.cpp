@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "debug/Autopilot.h"
 #include "platform/assets/AssetError.h"
 #include "platform/core/Scene.h"
 #include "platform/log/Console.h"
@@ -14,6 +15,7 @@ namespace Desktop {
 int RunGameOnDesktop(DesktopOptions options, const std::filesystem::path& dataFolder) {
     const auto store = Engine::OpenPlayerStore(dataFolder);
     std::unique_ptr<Vantorel::Scenes::Game> game;
+    std::unique_ptr<Vantorel::Debug::Autopilot> pilot;
     int failure = 0;
     options.makeScene = [&]() -> Engine::Scene* {
         try {
@@ -26,13 +28,23 @@ int RunGameOnDesktop(DesktopOptions options, const std::filesystem::path& dataFo
         game->scene().services().SetDataFolder(dataFolder);
         return &game->scene();
     };
-    options.startScene = [&](Engine::Scene&) {
-        if (game->Start()) return true;
-        Engine::Console::Error("racer: the game did not start: " + game->controller().StartUpError());
-        failure = 2;
-        return false;
+    options.startScene = [&](Engine::Scene& scene) {
+        if (!game->Start()) {
+            Engine::Console::Error("racer: the game did not start: " + game->controller().StartUpError());
+            failure = 2;
+            return false;
+        }
+        if (options.autopilot) {
+            // The autopilot plays as a player would (menu, swipes, restarts), ticking each frame
+            // itself at the game's frame step.
+            pilot = std::make_unique<Vantorel::Debug::Autopilot>(scene, Vantorel::Scenes::Game::kFrameTime);
+            pilot->KeepFrameTimes(false);
+        }
+        return true;
     };
+    if (options.autopilot) options.tick = [&](Engine::Scene&, float) { pilot->Step(); };
     const int code = RunDesktop(options);
+    if (pilot) Engine::Console::Info("racer: autopilot: " + pilot->Summary().ToText());
     return failure != 0 ? failure : code;
 }
 

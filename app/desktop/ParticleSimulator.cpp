@@ -4,7 +4,9 @@
 #include <cmath>
 #include <cstdint>
 
+#include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/render/ParticleEffect.h"
 
 namespace Desktop {
@@ -63,9 +65,20 @@ void ParticleSimulator::Emit(const Engine::ParticleEffect& effect, float sceneTi
     const Engine::Transform& transform = effect.transform();
     const Vector3 origin = transform.position();
     const Vector3 forward = transform.Forward();
-    const Vector3 right = transform.Right();
-    const Vector3 up = transform.Up();
     const auto play = static_cast<std::uint32_t>(effect.playCount());
+
+    // Speed lines rush backwards past what carries them: against the velocity of the body the
+    // effect rides on, at that speed (so they stand in the world), else along -forward at the
+    // effect's speed.
+    Vector3 rush = -forward;
+    float rushSpeed = effect.speed;
+    if (effect.kind == Engine::ParticleKind::SpeedLines)
+        if (const auto* body = effect.object().GetComponentInParent<Engine::Rigidbody>())
+            if (const float v = glm::length(body->velocity); v > 0.5f) {
+                rush = -body->velocity / v;
+                rushSpeed = std::max(v, effect.speed);
+            }
+    const Vector3 across = std::abs(rush.y) > 0.9f ? Vector3(1, 0, 0) : glm::normalize(glm::cross(Vector3(0, 1, 0), rush));
 
     auto emitOne = [&](std::uint32_t n, float emittedAt) {
         const float age = t - emittedAt;
@@ -106,15 +119,17 @@ void ParticleSimulator::Emit(const Engine::ParticleEffect& effect, float sceneTi
                 break;
             }
             case Engine::ParticleKind::SpeedLines: {
-                // Streaks on a tube around the emitter's forward axis, rushing backwards past it.
+                // Streaks on a tube around the direction of travel, born ahead and passing by
+                // within their lifetime.
                 const float angle = Hash(play, n, 5) * 6.2831853f;
-                const float radius = 1.2f + 2.6f * Hash(play, n, 6);
-                const float ahead = 6.0f + 14.0f * Hash(play, n, 7);
-                const Vector3 ring = right * (std::cos(angle) * radius) + up * (std::sin(angle) * radius * 0.7f + 0.6f);
-                p.position = origin + ring + forward * (ahead - effect.speed * age);
-                p.stretch = -forward * (0.8f + effect.speed * 0.05f);
-                p.size = effect.size * 0.25f;
-                p.color.w *= std::sin(life * 3.14159265f) * 0.8f;
+                const float radius = 1.4f + 2.8f * Hash(play, n, 6);
+                const float travel = rushSpeed * lifetime;
+                const float ahead = travel * (0.35f + 0.45f * Hash(play, n, 7));
+                const Vector3 ring = across * (std::cos(angle) * radius) + Vector3(0, 1, 0) * (std::sin(angle) * radius * 0.6f + 1.0f);
+                p.position = origin + ring + rush * (rushSpeed * age - ahead);
+                p.stretch = rush * (0.6f + rushSpeed * 0.06f);
+                p.size = std::max(effect.size, 0.1f) * 0.25f;
+                p.color.w *= std::sin(life * 3.14159265f) * 0.75f;
                 break;
             }
         }
