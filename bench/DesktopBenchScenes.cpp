@@ -1,8 +1,8 @@
 #include "bench/DesktopBenchScenes.h"
 
-#include <filesystem>
 #include <memory>
 
+#include "debug/Autopilot.h"
 #include "platform/core/Scene.h"
 #include "platform/store/MemoryStore.h"
 #include "scene/Game.h"
@@ -10,31 +10,37 @@
 namespace DesktopBench {
 namespace {
 
-// The game with its player data in memory, owned by the options' scene hooks.
-Desktop::DesktopOptions GameOptions(const std::string& script) {
+// The game with its player data in memory, owned by the options' scene hooks; with the
+// autopilot driving when asked.
+Desktop::DesktopOptions GameOptions(bool autopilot) {
     struct Host {
         Engine::MemoryStore store;
         std::unique_ptr<Vantorel::Scenes::Game> game;
+        std::unique_ptr<Vantorel::Debug::Autopilot> pilot;
     };
     auto host = std::make_shared<Host>();
     Desktop::DesktopOptions options;
     options.seed = 7;
-    options.inputScript = script;
+    options.autopilot = autopilot;
     options.makeScene = [host]() -> Engine::Scene* {
         host->game = std::make_unique<Vantorel::Scenes::Game>(host->store);
         return &host->game->scene();
     };
-    options.startScene = [host](Engine::Scene&) { return host->game->Start(); };
+    options.startScene = [host, autopilot](Engine::Scene& scene) {
+        if (!host->game->Start()) return false;
+        if (autopilot) {
+            host->pilot = std::make_unique<Vantorel::Debug::Autopilot>(scene, Vantorel::Scenes::Game::kFrameTime);
+            host->pilot->KeepFrameTimes(false);
+        }
+        return true;
+    };
+    if (autopilot) options.tick = [host](Engine::Scene&, float) { host->pilot->Step(); };
     return options;
 }
 
 }  // namespace
 
-Desktop::DesktopOptions MainMenuOptions() { return GameOptions(""); }
-
-Desktop::DesktopOptions RunningRoadOptions() {
-    // Play, then start driving; the measured frames follow the warm-up.
-    return GameOptions("90:click PlayButton; 150:swipe up");
-}
+Desktop::DesktopOptions MainMenuOptions() { return GameOptions(false); }
+Desktop::DesktopOptions RunningRoadOptions() { return GameOptions(true); }
 
 }  // namespace DesktopBench

@@ -6,7 +6,7 @@ namespace DesktopBench {
 
 // The game's main menu as the program opens on it.
 Desktop::DesktopOptions MainMenuOptions();
-// A run on the road: started from the menu, driven by the autopilot.
+// A run on the road, driven by the autopilot from the menu on (it also restarts after a crash).
 Desktop::DesktopOptions RunningRoadOptions();
 
 }  // namespace DesktopBench

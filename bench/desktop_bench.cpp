@@ -60,9 +60,9 @@ void BM_DesktopMainMenu(benchmark::State& state) {
 BENCHMARK(BM_DesktopMainMenu)->Iterations(300)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_DesktopRunningRoad(benchmark::State& state) {
-    RunDesktopFrames(state, DesktopBench::RunningRoadOptions(), 240);
+    RunDesktopFrames(state, DesktopBench::RunningRoadOptions(), 300);  // past the menu, on the road
 }
-BENCHMARK(BM_DesktopRunningRoad)->Iterations(240)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DesktopRunningRoad)->Iterations(900)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 #endif
