@@ -26,8 +26,9 @@ struct DesktopOptions {
     bool fullscreen = false;
 
     // With a file: run `frames` frames at the target frame step as fast as they draw, save the
-    // last one as a PNG and exit. Without a file, `frames` > 0 runs that many frames in real time
-    // and exits (0: until the window closes).
+    // last one as a PNG and exit. Without a file, `frames` > 0 runs that many frames of the
+    // target frame step, paced to real time, and exits (0: until the window closes, each frame
+    // stepping by the time it took).
     std::string screenshotPath;
     int frames = 0;
 

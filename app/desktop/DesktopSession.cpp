@@ -257,10 +257,11 @@ bool DesktopSession::Frame() {
                       [this](const std::string& name) { return ui_->FindElement(*scene_, name); });
     if (options_.beforeFrame) options_.beforeFrame(*scene_);
 
-    // A fixed step when frames run unpaced (screenshots replay the same way every time);
-    // otherwise the time the last frame really took.
+    // A fixed step when a number of frames is run (screenshots and recordings replay the same
+    // way every time, however fast the machine draws); otherwise the time the last frame took.
     const std::uint64_t now = SDL_GetPerformanceCounter();
-    const float dt = unpaced_ ? FrameStep() : static_cast<float>(Seconds(now - lastFrame_));
+    const bool fixedStep = unpaced_ || options_.frames > 0;
+    const float dt = fixedStep ? FrameStep() : static_cast<float>(Seconds(now - lastFrame_));
     lastFrame_ = now;
     const std::uint64_t tickStart = SDL_GetPerformanceCounter();
     if (options_.tick)

@@ -51,6 +51,7 @@ struct Sound {
     int sampleRate = 0;
     std::vector<float> mono;  // -1..1
     bool Load(const std::filesystem::path& wav);
+    float Seconds() const { return sampleRate > 0 ? static_cast<float>(mono.size()) / static_cast<float>(sampleRate) : 0.0f; }
     float Rms(float fromSeconds, float toSeconds) const;
     // The fundamental frequency of the strongest periodic sound in a window (autocorrelation
     // between minHz and maxHz); 0 when nothing periodic is there.

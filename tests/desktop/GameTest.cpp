@@ -115,10 +115,20 @@ Sound PlayedRun(const std::string& name, bool sfx, ProgramRun& run) {
     return sound;
 }
 
+// Where the sound starts and goes on for half a second (a button click does not).
+float SustainedOnset(const Sound& sound) {
+    for (float t = 0.0f; t + 0.5f < sound.Seconds(); t += 0.05f) {
+        bool sustained = true;
+        for (float u = t; u < t + 0.5f && sustained; u += 0.1f) sustained = sound.Rms(u, u + 0.1f) > 0.005f;
+        if (sustained) return t;
+    }
+    return 0.0f;
+}
+
 float MedianPitch(const Sound& sound, float from, float to) {
     std::vector<float> pitches;
-    for (float t = from; t + 0.3f <= to; t += 0.1f)
-        if (const float p = sound.Pitch(t, t + 0.3f, 35.0f, 300.0f); p > 0.0f) pitches.push_back(p);
+    for (float t = from; t + 0.25f <= to; t += 0.05f)
+        if (const float p = sound.Pitch(t, t + 0.25f, 35.0f, 300.0f); p > 0.0f) pitches.push_back(p);
     if (pitches.empty()) return 0.0f;
     std::nth_element(pitches.begin(), pitches.begin() + static_cast<std::ptrdiff_t>(pitches.size() / 2), pitches.end());
     return pitches[pitches.size() / 2];
@@ -141,12 +151,17 @@ TEST(Game, SoundEffectsFollowTheSwitchAndTheEnginePitchClimbsWithTheSteps) {
     EXPECT_GT(loud.Rms(2.0f, 7.5f), 0.02f);
     EXPECT_LT(quiet.Rms(0.0f, 7.5f), 0.0005f);
 
-    // The engine loop's pitch after each shift up: the run starts at 100 frames (about 1.7 s),
-    // then 220 (3.7 s) and 340 (5.7 s); each step's pitch is read once its tween has settled.
-    const float first = MedianPitch(loud, 2.6f, 3.6f);
-    const float second = MedianPitch(loud, 4.6f, 5.6f);
-    const float third = MedianPitch(loud, 6.6f, 7.6f);
+    // The engine loop's pitch after each shift up. The swipes come at frames 100, 220 and 340 of
+    // 480; the frames run in real time, so each step holds a share of the time from the engine's
+    // start to the end of the recording, however fast this machine draws. Each step's pitch is
+    // read once its tween has settled (and, for the first, after the starter's clip).
+    const float start = SustainedOnset(loud), end = loud.Seconds();
+    ASSERT_GT(start, 0.0f) << "no engine sound";
+    auto at = [&](float share) { return start + (end - start) * share; };
+    const float first = MedianPitch(loud, at(0.21f), at(0.31f));
+    const float second = MedianPitch(loud, at(0.45f), at(0.62f));
+    const float third = MedianPitch(loud, at(0.80f), at(0.97f));
     ASSERT_GT(first, 0.0f) << "no engine hum after the first swipe";
-    EXPECT_GT(second, first * 1.03f);
+    EXPECT_GT(second, first * 1.03f) << first << " Hz, then " << second << " Hz, then " << third << " Hz";
     EXPECT_GT(third, second * 1.03f);
 }
