@@ -9,6 +9,7 @@
 #include "bench/AllocationCounter.h"
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
+#include "platform/tween/Tweens.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ public:
 struct BusyScene {
     std::unique_ptr<Scene> scene = std::make_unique<Scene>();
 
-    BusyScene(int objects, int routines) {
+    BusyScene(int objects, int routines, int tweens) {
         Random::Seed(1);
         for (int i = 0; i < objects; ++i) {
             SceneObject& o = scene->CreateObject("object");
@@ -48,12 +49,17 @@ struct BusyScene {
         }
         for (int i = 0; i < routines; ++i) scene->CreateObject("blinker").AddComponent<Blinker>();
         scene->Begin();
+        // Long tweens, so they all keep running through the measured frames.
+        for (int i = 0; i < tweens; ++i) {
+            SceneObject& o = scene->CreateObject("tweened");
+            TweenLocalMove(o, {0, 10, 0}, 1.0e6f).SetEase(Ease::InOutSine);
+        }
         scene->RunFrames(120, 1.0f / 60.0f);  // warm up pools and reserved storage
     }
 };
 
 void BM_EngineFrame(benchmark::State& state) {
-    BusyScene busy(static_cast<int>(state.range(0)), 20);
+    BusyScene busy(static_cast<int>(state.range(0)), 20, 50);
     std::uint64_t frames = 0;
     const Bench::AllocationScope allocations;
     for (auto _ : state) {

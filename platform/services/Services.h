@@ -1,9 +1,90 @@
 #pragma once
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
 
 namespace Engine {
 
-// Placeholder: platform services of the running program (screen, frame pacing, application
-// identity, device identifier, address opener, sharing).
-class Services {};
+enum class PlatformKind { Desktop, Android, IPhone };
+
+// A window size asked for by the game, for the front end to apply.
+struct ResolutionRequest {
+    int width = 0;
+    int height = 0;
+    bool fullScreen = false;
+    bool operator==(const ResolutionRequest&) const = default;
+};
+
+struct SharedText {
+    std::string subject;
+    std::string text;
+};
+
+// The platform services of the running program: screen, frame pacing, application identity,
+// device identifier, address opener and sharing. Headless: the front end reads the requests
+// recorded here and reports back what the window did; without a front end they are only recorded,
+// so tests can read them.
+class Services {
+public:
+    // Screen: the drawing area in pixels, portrait by default until the front end reports its window.
+    int ScreenWidth() const { return screenWidth_; }
+    int ScreenHeight() const { return screenHeight_; }
+    // Called by the front end when the window changes; a size that is not positive is refused.
+    void SetScreenSize(int width, int height);
+    // Asks for a window size and full-screen state; a size that is not positive is refused. The
+    // request waits for the front end (TakeResolutionRequest), which then reports the new size.
+    void SetResolution(int width, int height, bool fullScreen);
+    const std::optional<ResolutionRequest>& PendingResolution() const { return pendingResolution_; }
+    std::optional<ResolutionRequest> TakeResolutionRequest();
+    // Whether the window fills the screen; the game may set it, the front end follows it.
+    bool fullScreen = false;
+
+    // Frame pacing, applied by the front end: a target of -1 leaves the platform's default rate;
+    // a sync count of 0 turns vertical synchronisation off.
+    int targetFrameRate = -1;
+    int vSyncCount = 1;
+
+    // The application's identity.
+    std::string version = RACER_VERSION;
+    std::string buildId = defaultBuildId;
+    PlatformKind platform = PlatformKind::Desktop;
+
+    // The device identifier: kept in the data folder (DeviceId) once a folder is set; without one
+    // an identifier lasts for this run only. Read once, then remembered.
+    void SetDataFolder(std::filesystem::path folder);
+    const std::filesystem::path& DataFolderPath() const { return dataFolder_; }
+    const std::string& DeviceUniqueIdentifier();
+    // Fixes the identifier, for tests.
+    void OverrideDeviceId(std::string id) { deviceId_ = std::move(id); }
+
+    // Opens an address with the system's opener. On a desktop: a console line, the address is
+    // remembered, and the front end's hook (when set) opens it.
+    void OpenUrl(std::string_view address);
+    const std::string& LastOpenedUrl() const { return lastOpenedUrl_; }
+    std::function<void(const std::string& address)> openUrlHook;
+
+    // Shares a text through the system's share sheet. On a desktop: a console line, the text is
+    // remembered, and the front end's clipboard hook (when set) receives the text.
+    void ShareText(std::string_view subject, std::string_view text);
+    const std::optional<SharedText>& LastShared() const { return lastShared_; }
+    std::function<void(const std::string& text)> clipboardHook;
+
+private:
+#ifdef RACER_BUILD_ID
+    static constexpr const char* defaultBuildId = RACER_BUILD_ID;
+#else
+    static constexpr const char* defaultBuildId = "dev";
+#endif
+
+    int screenWidth_ = 540;
+    int screenHeight_ = 960;
+    std::optional<ResolutionRequest> pendingResolution_;
+    std::filesystem::path dataFolder_;
+    std::optional<std::string> deviceId_;
+    std::string lastOpenedUrl_;
+    std::optional<SharedText> lastShared_;
+};
 
 }  // namespace Engine
