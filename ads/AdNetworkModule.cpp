@@ -3,6 +3,7 @@
 #include "ads/AdSettings.h"
 #include "ads/AdvertisementModule.h"
 #include "debug/DebugModule.h"
+#include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "platform/log/Console.h"
 #include "shell/GameController.h"
@@ -20,7 +21,7 @@ void AdNetworkModule::ApplySettings(const AdSettings& settings) {
     _enablePerPlacementMode = settings.enablePerPlacementMode;
 }
 
-bool AdNetworkModule::RunsOnIPhone() const { return false; }
+bool AdNetworkModule::RunsOnIPhone() const { return scene().services().platform == Engine::PlatformKind::IPhone; }
 
 AdService* AdNetworkModule::Service() {
     if (!adService) adService = GetComponent<AdService>();

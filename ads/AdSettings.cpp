@@ -1,56 +1,52 @@
 #include "ads/AdSettings.h"
 
-#include <fstream>
-
+#include "platform/assets/Assets.h"
 #include "platform/log/Console.h"
 
 namespace Vantorel::Common {
 
 namespace {
 
+// One field, or its default when the field is absent or unusable.
 template <class T>
-void Read(const nlohmann::json& document, std::string_view assetName, const char* field, T& target) {
-    const auto it = document.find(field);
-    if (it == document.end()) return;
-    const bool fits = std::is_same_v<T, bool> ? it->is_boolean() : it->is_string();
-    if (!fits) {
-        Engine::Console::Error(std::string(assetName) + ": field \"" + field + "\": expected " +
-                               (std::is_same_v<T, bool> ? "true or false" : "a text") + ", found " + it->dump() +
-                               "; the default is used");
-        return;
+void ReadField(const Engine::AssetReader& asset, const char* field, T& target) {
+    try {
+        if constexpr (std::is_same_v<T, bool>) {
+            target = asset.BoolOr(field, target);
+        } else {
+            target = asset.StringOr(field, target);
+        }
+    } catch (const Engine::AssetError& error) {
+        Engine::Console::Error(std::string(error.what()) + "; the default is used");
     }
-    target = it->get<T>();
 }
 
 }  // namespace
 
-AdSettings AdSettings::FromJson(const nlohmann::json& document, std::string_view assetName) {
+AdSettings AdSettings::Read(const Engine::AssetReader& asset) {
     AdSettings settings;
-    if (!document.is_object()) {
-        Engine::Console::Error(std::string(assetName) + ": expected a JSON object; the default settings are used");
+    if (!asset.IsObject()) {
+        Engine::Console::Error(asset.File() + ": expected an object; the default settings are used");
         return settings;
     }
-    Read(document, assetName, "androidGameId", settings.androidGameId);
-    Read(document, assetName, "iOSGameId", settings.iOSGameId);
-    Read(document, assetName, "androidRewardedAdUnitId", settings.androidRewardedAdUnitId);
-    Read(document, assetName, "iOSRewardedAdUnitId", settings.iOSRewardedAdUnitId);
-    Read(document, assetName, "androidInterstitialAdUnitId", settings.androidInterstitialAdUnitId);
-    Read(document, assetName, "iOSInterstitialAdUnitId", settings.iOSInterstitialAdUnitId);
-    Read(document, assetName, "testMode", settings.testMode);
-    Read(document, assetName, "enablePerPlacementMode", settings.enablePerPlacementMode);
+    ReadField(asset, "androidGameId", settings.androidGameId);
+    ReadField(asset, "iOSGameId", settings.iOSGameId);
+    ReadField(asset, "androidRewardedAdUnitId", settings.androidRewardedAdUnitId);
+    ReadField(asset, "iOSRewardedAdUnitId", settings.iOSRewardedAdUnitId);
+    ReadField(asset, "androidInterstitialAdUnitId", settings.androidInterstitialAdUnitId);
+    ReadField(asset, "iOSInterstitialAdUnitId", settings.iOSInterstitialAdUnitId);
+    ReadField(asset, "testMode", settings.testMode);
+    ReadField(asset, "enablePerPlacementMode", settings.enablePerPlacementMode);
     return settings;
 }
 
 AdSettings AdSettings::Load() {
-    const std::string path = std::string(RACER_ASSETS_DIR) + "/Data/AdSettings.json";
-    std::ifstream file(path);
-    const bool opened = file.is_open();
-    const nlohmann::json document = opened ? nlohmann::json::parse(file, nullptr, false) : nlohmann::json();
-    if (!opened || document.is_discarded()) {
-        Engine::Console::Error("Data/AdSettings: cannot read " + path + "; the default settings are used");
+    try {
+        return Read(Engine::Assets::Load("Data/AdSettings").Root());
+    } catch (const Engine::AssetError& error) {
+        Engine::Console::Error(std::string(error.what()) + "; the default advertising settings are used");
         return AdSettings{};
     }
-    return FromJson(document, "Data/AdSettings");
 }
 
 }  // namespace Vantorel::Common

@@ -1,8 +1,9 @@
 #pragma once
 #include <string>
-#include <string_view>
 
-#include <nlohmann/json.hpp>
+namespace Engine {
+class AssetReader;
+}
 
 namespace Vantorel::Common {
 
@@ -19,9 +20,9 @@ struct AdSettings {
     bool testMode = true;
     bool enablePerPlacementMode = true;
 
-    // Reads the settings from a parsed asset; a missing field keeps its default, a field of the
-    // wrong kind keeps its default with an error line naming the asset and the field.
-    static AdSettings FromJson(const nlohmann::json& document, std::string_view assetName);
+    // Reads the settings from the asset; a missing field keeps its default, and so does a field
+    // of the wrong kind, with an error line naming the file and the field.
+    static AdSettings Read(const Engine::AssetReader& asset);
     // Loads "Data/AdSettings"; when it is missing or unreadable the defaults serve, with an error line.
     static AdSettings Load();
 };

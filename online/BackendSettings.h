@@ -1,8 +1,9 @@
 #pragma once
 #include <string>
-#include <string_view>
 
-#include <nlohmann/json.hpp>
+namespace Engine {
+class AssetReader;
+}
 
 namespace Vantorel::Common {
 
@@ -13,9 +14,9 @@ struct BackendSettings {
     std::string titleId = "VRACER";
     std::string databaseFile = "backend.db";
 
-    // A missing field keeps its default; a field that is not a non-empty text keeps its default
-    // with an error line naming the asset and the field.
-    static BackendSettings FromJson(const nlohmann::json& document, std::string_view assetName);
+    // A missing field keeps its default; so does one that is not a non-empty text, with an error
+    // line naming the file and the field.
+    static BackendSettings Read(const Engine::AssetReader& asset);
     static BackendSettings Load();
 };
 

@@ -6,6 +6,7 @@
 #include "ads/AdSettings.h"
 #include "ads/ScriptedAdService.h"
 #include "ads/TestModeAdService.h"
+#include "platform/assets/AssetDocument.h"
 #include "platform/core/Scene.h"
 #include "platform/log/Console.h"
 
@@ -175,15 +176,15 @@ TEST(ScriptedAdService, AnswersAsScriptedInTheNextFrame) {
 TEST(AdSettings, FieldsOfTheWrongKindKeepTheirDefaults) {
     Engine::Console::SetStderrEnabled(false);
     Engine::ConsoleCapture log;
-    const AdSettings settings = AdSettings::FromJson(
-        nlohmann::json{{"androidGameId", "42"}, {"testMode", "yes"}, {"iOSRewardedAdUnitId", 7}}, "Data/AdSettings");
+    const auto document = Engine::AssetDocument::Parse(
+        R"({"androidGameId": "42", "testMode": "yes", "iOSRewardedAdUnitId": 7})", "Data/AdSettings.json");
+    const AdSettings settings = AdSettings::Read(document.Root());
     Engine::Console::SetStderrEnabled(true);
     EXPECT_EQ(settings.androidGameId, "42");
     EXPECT_TRUE(settings.testMode);
     EXPECT_EQ(settings.iOSRewardedAdUnitId, AdSettings{}.iOSRewardedAdUnitId);
-    EXPECT_TRUE(log.Contains(
-        "Data/AdSettings: field \"testMode\": expected true or false, found \"yes\"; the default is used"));
-    EXPECT_EQ(log.Lines().size(), 2u);
+    ASSERT_EQ(log.Lines().size(), 2u);
+    EXPECT_NE(log.Texts()[1].find("Data/AdSettings.json: field \"testMode\""), std::string::npos) << log.Texts()[1];
 
     const AdSettings shipped = AdSettings::Load();  // the asset the game ships with reads cleanly
     EXPECT_TRUE(shipped.testMode);
