@@ -7,8 +7,11 @@
 #include <unordered_set>
 
 #include "platform/core/Random.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/Text.h"
 #include "platform/log/Console.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
 
 namespace Vantorel::Common {
 
@@ -158,6 +161,22 @@ std::vector<int> Utilities::ExcludeElementFromIntegerArray(const std::vector<int
     for (std::size_t i = 0; i < _array.size(); ++i)
         if (i != static_cast<std::size_t>(ElementToBeExclude)) shorter.push_back(_array[i]);
     return shorter;
+}
+
+void Utilities::changeUISprite(Engine::SceneObject& image, const std::string& sprite) {
+    if (auto* component = image.GetComponent<Engine::Image>()) {
+        component->sprite = sprite;
+    } else {
+        Engine::Console::Error("changeUISprite: " + image.name() + " has no image");
+    }
+}
+
+void Utilities::changeLabelText(Engine::SceneObject& label, const std::string& text) {
+    if (auto* component = label.GetComponent<Engine::Text>()) {
+        component->text = text;
+    } else {
+        Engine::Console::Error("changeLabelText: " + label.name() + " has no text label");
+    }
 }
 
 }  // namespace Vantorel::Common

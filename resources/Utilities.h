@@ -1,7 +1,12 @@
 #pragma once
 #include <map>
+#include <string>
 #include <utility>
 #include <vector>
+
+namespace Engine {
+class SceneObject;
+}
 
 namespace Vantorel::Common {
 
@@ -36,6 +41,11 @@ public:
     // A copy of `_array` without the element at index `ElementToBeExclude` (later elements move
     // down one place). An index outside the array leaves the copy whole and logs an error.
     static std::vector<int> ExcludeElementFromIntegerArray(const std::vector<int>& _array, int ElementToBeExclude);
+
+    // Set the sprite of the image, or the text of the label, on the given scene object; an object
+    // without one gets an error line.
+    static void changeUISprite(Engine::SceneObject& image, const std::string& sprite);
+    static void changeLabelText(Engine::SceneObject& label, const std::string& text);
 
     // The weight of a drop rate: its integer part times 100, never negative.
     static int WeightOf(float dropRate);

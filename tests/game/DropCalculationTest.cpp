@@ -6,6 +6,9 @@
 
 #include "platform/core/Random.h"
 #include "platform/log/Console.h"
+#include "platform/core/Scene.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
 #include "resources/Utilities.h"
 
 using Vantorel::Common::Utilities;
@@ -162,4 +165,23 @@ TEST(Utilities, ExcludeElementFromIntegerArray) {
     EXPECT_EQ(Utilities::ExcludeElementFromIntegerArray(a, 4), a);
     EXPECT_EQ(Utilities::ExcludeElementFromIntegerArray(a, -1), a);
     EXPECT_EQ(log.Count("ExcludeElementFromIntegerArray: index 4 is outside an array of 4"), 1);
+}
+
+TEST(Utilities, ChangeSpriteAndLabelOnTheGivenObject) {
+    Engine::Scene scene;
+    Engine::SceneObject& icon = scene.CreateObject("Icon");
+    Engine::Image& image = icon.AddComponent<Engine::Image>();
+    Engine::SceneObject& caption = scene.CreateObject("Caption");
+    Engine::Text& text = caption.AddComponent<Engine::Text>();
+    Utilities::changeUISprite(icon, "green");
+    Utilities::changeLabelText(caption, "Ready");
+    EXPECT_EQ(image.sprite, "green");
+    EXPECT_EQ(text.text, "Ready");
+
+    Quiet quiet;
+    Engine::ConsoleCapture log;
+    Utilities::changeUISprite(caption, "green");  // no image there
+    Utilities::changeLabelText(icon, "Ready");
+    EXPECT_EQ(log.Texts(), (std::vector<std::string>{"changeUISprite: Caption has no image",
+                                                     "changeLabelText: Icon has no text label"}));
 }
