@@ -1,6 +1,7 @@
-// One frame of a busy scene: active objects that move every frame, colliders driving along a
-// road, running tweens and timed routines. Reports the time per frame and the heap allocations
-// per frame once the scene is running (the target is zero).
+// One frame (physics steps included, at 60 frames per second) of a busy scene: active objects
+// that move every frame, colliders driving along a road, running tweens and timed routines.
+// Reports the time per frame and the heap allocations per frame once the scene is running
+// (the target is zero).
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -9,6 +10,8 @@
 #include "bench/AllocationCounter.h"
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/tween/Tweens.h"
 
 namespace {
@@ -40,12 +43,30 @@ public:
 struct BusyScene {
     std::unique_ptr<Scene> scene = std::make_unique<Scene>();
 
-    BusyScene(int objects, int routines, int tweens) {
+    BusyScene(int objects, int colliders, int routines, int tweens) {
         Random::Seed(1);
         for (int i = 0; i < objects; ++i) {
             SceneObject& o = scene->CreateObject("object");
             o.transform().SetLocalPosition({static_cast<float>(-i * 4), 0, static_cast<float>(i % 3) * 3.0f});
             o.AddComponent<Drifter>().speed = Random::Range(5.0f, 50.0f);
+        }
+        // Cars driving along a three-lane road, 6 units apart, each a body with a box collider;
+        // every other one carries a trigger in front, as traffic groups do.
+        for (int i = 0; i < colliders; ++i) {
+            SceneObject& car = scene->CreateObject("car");
+            car.transform().SetLocalPosition({static_cast<float>(-i * 6), 0.5f, static_cast<float>(i % 3) * 3.0f});
+            auto& body = car.AddComponent<Rigidbody>();
+            body.useGravity = false;
+            body.constraints = RigidbodyConstraints::FreezeAll & ~RigidbodyConstraints::FreezePositionX;
+            body.velocity = {-Random::Range(20.0f, 40.0f), 0, 0};
+            car.AddComponent<BoxCollider>().size = {4, 1, 2};
+            if (i % 2 == 0) {
+                SceneObject& front = scene->CreateObject("front", &car);
+                front.transform().SetLocalPosition({-2.5f, 0, 0});
+                auto& trigger = front.AddComponent<BoxCollider>();
+                trigger.isTrigger = true;
+                trigger.size = {1, 1, 2};
+            }
         }
         for (int i = 0; i < routines; ++i) scene->CreateObject("blinker").AddComponent<Blinker>();
         scene->Begin();
@@ -59,7 +80,7 @@ struct BusyScene {
 };
 
 void BM_EngineFrame(benchmark::State& state) {
-    BusyScene busy(static_cast<int>(state.range(0)), 20, 50);
+    BusyScene busy(static_cast<int>(state.range(0)), 200, 20, 50);
     std::uint64_t frames = 0;
     const Bench::AllocationScope allocations;
     for (auto _ : state) {
@@ -69,6 +90,7 @@ void BM_EngineFrame(benchmark::State& state) {
     state.counters["allocs_per_frame"] =
         benchmark::Counter(static_cast<double>(allocations.Count()) / static_cast<double>(frames));
 }
+// 500 active objects besides 200 colliders moving along a road, 50 tweens and 20 routines.
 BENCHMARK(BM_EngineFrame)->Arg(500)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
