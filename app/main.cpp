@@ -1,11 +1,112 @@
+// racer: the game. Headless for now: it starts the real scene, runs frames and exits.
+#include <CLI/CLI.hpp>
 #include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <string>
 
+#include "platform/assets/AssetError.h"
+#include "platform/assets/Assets.h"
 #include "platform/core/Scene.h"
+#include "platform/log/Console.h"
+#include "platform/store/DataFolder.h"
+#include "platform/store/PlayerStore.h"
+#include "scene/Game.h"
+#include "shell/GameController.h"
+#include "ui/VantorelWindow.h"
 
-int main() {
-    Engine::Scene scene;
-    scene.Begin();
-    scene.RunFrames(60, 1.0f / 60.0f);
-    std::printf("racer: headless demo ran %lld frames\n", scene.time().frameCount);
+namespace {
+
+struct Options {
+    bool headless = false;
+    std::filesystem::path dataDir;
+    std::filesystem::path assetsDir;
+    float seconds = -1.0f;
+    bool dumpPlayerData = false;
+    bool quiet = false;
+};
+
+// Every stored key as key=value, sorted, without creating a store where there is none.
+int DumpPlayerData(const std::filesystem::path& folder) {
+    const std::filesystem::path file = Engine::PlayerStoreFile(folder);
+    if (!std::filesystem::exists(file)) return 0;
+    const auto store = Engine::OpenStoreFile(file);
+    for (const auto& [key, value] : store->Entries()) std::printf("%s=%s\n", key.c_str(), value.c_str());
     return 0;
+}
+
+std::string OpenWindows(Vantorel::Scenes::Game& game) {
+    std::string names;
+    for (const Vantorel::Common::VantorelWindow* window : game.parts().windows) {
+        if (!window->object().activeInHierarchy()) continue;
+        if (!names.empty()) names += ", ";
+        names += window->object().name();
+    }
+    return names.empty() ? "none" : names;
+}
+
+int Run(const Options& options) {
+    // A dump only reads: it creates no folder and no store.
+    if (options.dumpPlayerData)
+        return DumpPlayerData(options.dataDir.empty() ? Engine::DefaultDataFolder() : options.dataDir);
+    const std::filesystem::path folder = Engine::DataFolder(options.dataDir);
+
+    const auto store = Engine::OpenPlayerStore(folder);
+    std::unique_ptr<Vantorel::Scenes::Game> game;
+    try {
+        game = std::make_unique<Vantorel::Scenes::Game>(*store);
+    } catch (const Engine::AssetError& error) {
+        std::fprintf(stderr, "racer: the game data was rejected: %s\n", error.what());
+        return 2;
+    }
+    game->scene().services().SetDataFolder(folder);
+    if (!game->Start()) {
+        std::fprintf(stderr, "racer: the game did not start: %s\n",
+                     game->controller().StartUpError().c_str());
+        return 2;
+    }
+    if (options.seconds >= 0.0f) {
+        game->RunSeconds(options.seconds);
+        std::printf("racer: %lld frames (%.2f s) at the main menu; open: %s; player data in %s\n",
+                    game->scene().time().frameCount, game->scene().time().time, OpenWindows(*game).c_str(),
+                    folder.string().c_str());
+        return 0;
+    }
+    // The demo: a moment at the main menu, the play button, a moment of the run.
+    game->RunSeconds(1.0f);
+    std::printf("racer: at the main menu; open: %s\n", OpenWindows(*game).c_str());
+    game->scene().eventSystem().ClickButtonNamed("PlayButton");
+    game->RunSeconds(2.0f);
+    std::printf("racer: after the play button; open: %s\n", OpenWindows(*game).c_str());
+    std::printf("racer: headless demo ran %lld frames; player data in %s\n", game->scene().time().frameCount,
+                folder.string().c_str());
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CLI::App app{"racer: an endless lane-based car chase"};
+    Options options;
+    app.add_flag("--headless", options.headless, "run without a window (the only mode so far)");
+    app.add_option("--data-dir", options.dataDir,
+                   "folder of the player data (default: the user's data folder)");
+    app.add_option("--seconds", options.seconds,
+                   "run this many seconds of frames at the main menu, then exit")
+        ->check(CLI::NonNegativeNumber);
+    app.add_flag("--dump-player-data", options.dumpPlayerData,
+                 "print every stored key as key=value, sorted, and exit without starting the game");
+    app.add_option("--assets", options.assetsDir, "folder of the data assets (default: the built-in one)")
+        ->check(CLI::ExistingDirectory);
+    app.add_flag("--quiet", options.quiet, "do not echo the game's log lines to stderr");
+    CLI11_PARSE(app, argc, argv);
+
+    if (options.quiet) Engine::Console::SetStderrEnabled(false);
+    if (!options.assetsDir.empty()) Engine::Assets::SetRoot(options.assetsDir);
+    try {
+        return Run(options);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "racer: %s\n", error.what());
+        return 1;
+    }
 }

@@ -1,8 +1,8 @@
 #pragma once
-#include <deque>
 #include <string>
 #include <string_view>
 
+#include "debug/BoundedLog.h"
 #include "platform/core/Ref.h"
 #include "platform/core/SceneObject.h"
 #include "shell/Module.h"
@@ -24,7 +24,10 @@ public:
     Engine::Ref<Engine::Text> ingameDebugLogText;
     Engine::Ref<Engine::Text> showIngameLogText;
 
+    // Appends "\n" + DebugText to the panel log; first writes it to the console when asked, at
+    // error level when `Error` is set.
     void WriteToDebug(std::string_view DebugText, bool Error, bool WriteToConsole);
+    // Appends "\n<line>. <DebugText>" to the in-game log.
     void WriteToDebug(std::string_view DebugText, int line);
 
     void ShowLogOnClick();
@@ -35,14 +38,21 @@ public:
     void init() {}
     void OnEnable() override;
 
-    // Both logs keep their most recent lines only.
+    // Both logs keep their most recent lines only, so a long session stays bounded.
     static constexpr std::size_t kMaxLines = 1000;
-    const std::deque<std::string>& PanelLines() const { return panelLines; }
-    const std::deque<std::string>& IngameLines() const { return ingameLines; }
+    const BoundedLog& PanelLog() const { return panelLog; }
+    const BoundedLog& IngameLog() const { return ingameLog; }
 
 private:
-    std::deque<std::string> panelLines;
-    std::deque<std::string> ingameLines;
+    void RefreshShowIngameLogCaption();
+
+    // The copies of the logs start empty: a log belongs to one running panel.
+    struct Log : BoundedLog {
+        Log() : BoundedLog(kMaxLines) {}
+        Log(const Log&) : Log() {}
+    };
+    Log panelLog;
+    Log ingameLog;
 };
 
 }  // namespace Vantorel::Common

@@ -1,5 +1,7 @@
 #pragma once
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -20,7 +22,6 @@ class CoreGame;
 class VantorelWindow;
 class SettingsScreen;
 class SupportScreen;
-class LeaderboardScreen;
 class GiftScreen;
 class PlayerDataModule;
 class MainMenu;
@@ -39,7 +40,8 @@ public:
     VantorelWindow* failScreen = nullptr;
     SettingsScreen* settingsScreen = nullptr;
     SupportScreen* supportScreen = nullptr;
-    LeaderboardScreen* leaderboardScreen = nullptr;
+    // The leaderboard window; its own behaviour lives with the online leaderboards.
+    VantorelWindow* leaderboardScreen = nullptr;
     GiftScreen* giftScreen = nullptr;
     VantorelWindow* enterNamePopup = nullptr;
     PlayerDataModule* playerDataModule = nullptr;
@@ -50,19 +52,27 @@ public:
     Engine::EventList OnStartBegin;
     Engine::EventList OnStartEnd;
 
-    // Where start-up takes the configuration from: the loader of a resource path. The scene
-    // sets it; by default "Data/GameConfig1" is looked up in the data catalogue.
+    // Where start-up takes the configuration from: the loader of a resource path, set by the
+    // scene. It throws Engine::AssetError when the asset is missing or breaks a rule of the game.
     std::function<RacingPrototype::GameConfig*(const std::string& path)> loadGameConfig;
 
+    static constexpr const char* kStartConfigPath = "Data/GameConfig1";
+
+    // Start-up: OnStartBegin, the common steps, the game-specific step, OnStartEnd.
     void Start() override;
     void DoCommonThingsAtStart();
     virtual void DoGameSpecificThingsAtStart();
     void ChangeActiveGameConfig(RacingPrototype::GameConfig* gameConfig) { activeGameConfig = gameConfig; }
 
     bool HasStarted() const { return startedUp; }
+    // A start-up that could not load its configuration stops there: no window opens and the
+    // message (naming the file and the field) is kept for the program to report.
+    bool StartUpFailed() const { return !startUpError.empty(); }
+    const std::string& StartUpError() const { return startUpError; }
 
 private:
     bool startedUp = false;
+    std::string startUpError;
 };
 
 }  // namespace Vantorel::Common

@@ -26,11 +26,21 @@ public:
     std::string GetString(std::string_view key, std::string_view defaultValue);
     void SetString(std::string_view key, std::string_view value);
 
+    // The designer's default of a bool entry of the defaults asset; false when it lists none.
+    bool DefaultBool(std::string_view key) const;
+
     void CreatePlayerData();
     void ResetPlayerData();
     bool IsFirstPlay();
     void SetActiveAvatar(Avatar& avatar);
+    // The avatar the stored choice ("AvatarName") names, by asset name or PlayerDataTag; the
+    // first avatar when it names none.
     Avatar* GetActiveAvatar(const std::vector<Avatar*>& avatars);
+
+private:
+    const std::vector<Avatar*>& ConfiguredAvatars() const;
+    // The avatar the stored choice names, without creating the key; null when it names none.
+    Avatar* StoredAvatar(const std::vector<Avatar*>& avatars) const;
 };
 
 // Two handlers that scene bindings may use.

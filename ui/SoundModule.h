@@ -42,6 +42,9 @@ public:
     void PlaySoundClip(const std::shared_ptr<const Engine::AudioClip>& audioClip);
     void PlaySoundClip(Engine::AudioSource& audioSource, SoundNames soundName);
     void SetAdditionalAudioSources(bool stop);
+
+private:
+    bool IsOn(const std::string& key) const;
 };
 
 }  // namespace Vantorel::Common

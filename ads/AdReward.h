@@ -1,0 +1,45 @@
+#pragma once
+#include <string>
+
+namespace Engine {
+class Scene;
+}
+
+namespace Vantorel::Common {
+
+class PlayerResource;
+
+// What a watched rewarded ad gives (a data asset).
+class AdReward {
+public:
+    virtual ~AdReward() = default;
+
+    std::string rewardName;
+    PlayerResource* reward = nullptr;  // owned by the resource catalogue
+    int rewardCount = 0;
+    // The data asset's own name.
+    std::string assetName;
+
+    // Logs "Rewarding The Player:<rewardName>" and gives nothing.
+    virtual void RewardThePlayer();
+
+    // The scene in which a reward finds "GameController" (set when the data is bound to a scene).
+    void BindScene(Engine::Scene* scene) { scene_ = scene; }
+
+protected:
+    Engine::Scene* scene_ = nullptr;
+};
+
+// Adds `rewardCount` of the `reward` resource.
+class CommonConsumableReward : public AdReward {
+public:
+    void RewardThePlayer() override;
+};
+
+// Continues the failed run through the run controller's second chance.
+class SecondChanceReward : public AdReward {
+public:
+    void RewardThePlayer() override;
+};
+
+}  // namespace Vantorel::Common

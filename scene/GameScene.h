@@ -1,0 +1,46 @@
+#pragma once
+#include <vector>
+
+#include "scene/GameData.h"
+#include "scene/RacingScene.h"
+#include "scene/TemplateRegistry.h"
+
+namespace Engine {
+class Scene;
+class SceneObject;
+}  // namespace Engine
+
+namespace Vantorel::Common {
+class GameController;
+class AdvertisementModule;
+class DebugModule;
+class SoundModule;
+class PlayerDataModule;
+class MainMenu;
+class VantorelWindow;
+}  // namespace Vantorel::Common
+
+namespace Vantorel::Scenes {
+
+// What the scene builder made, for the program and for tests.
+struct GameSceneParts {
+    Common::GameController* controller = nullptr;
+    Common::AdvertisementModule* ads = nullptr;
+    Common::DebugModule* debug = nullptr;
+    Common::SoundModule* sound = nullptr;
+    Common::PlayerDataModule* playerData = nullptr;
+    RacingSceneParts racing;
+    // The canvas roots of the controller, in its order; every window is a direct child of one.
+    std::vector<Engine::SceneObject*> canvasRoots;
+    // Every window, the heads-up display included.
+    std::vector<Common::VantorelWindow*> windows;
+};
+
+// Builds the whole scene as code: the "GameController" object with every module and window
+// wired, the canvases, the racing part (run controller, display, road and cars), the menu
+// templates and every window. Loads the designer data the scene is wired with once the
+// templates it names exist; start-up loads the configuration through `data`. Throws
+// Engine::AssetError when that data is rejected.
+GameSceneParts BuildGameScene(Engine::Scene& scene, GameData& data, TemplateRegistry& templates);
+
+}  // namespace Vantorel::Scenes

@@ -1,0 +1,12 @@
+#include "shell/ApplicationVersion.h"
+
+#include "platform/core/Scene.h"
+
+namespace Vantorel::Common {
+
+std::string ApplicationVersionText(Engine::Scene& scene) {
+    const Engine::Services& services = scene.services();
+    return services.version + services.buildId;
+}
+
+}  // namespace Vantorel::Common
