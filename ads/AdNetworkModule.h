@@ -32,8 +32,8 @@ public:
     void InitializeAds();
     void LoadRewardedAd();
     void LoadInterstitialAd();
-    void ShowRewardedVideo();
-    void ShowInterstitialVideo();
+    virtual void ShowRewardedVideo();
+    virtual void ShowInterstitialVideo();
 
     // The identifiers chosen for the running platform.
     const std::string& GameId() const { return _gameId; }

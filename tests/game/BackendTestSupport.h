@@ -34,6 +34,70 @@ inline std::filesystem::path FreshDatabase() {
 
 inline constexpr const char* kTitle = "RACER1";
 
+// A client in front of another that records the cloud-function arguments and can replace some
+// answers: a failing log-in, a cloud-function result of another shape, an around-player result.
+class RecordingClient final : public BackendClient {
+public:
+    using Post = std::function<void(std::function<void()>)>;
+    RecordingClient(std::shared_ptr<BackendClient> inner, Post post) : inner_(std::move(inner)), post_(std::move(post)) {}
+
+    std::vector<nlohmann::json> pushes;             // every cloud-function argument, in order
+    std::optional<BackendError> loginError;         // answer every log-in with this error
+    std::optional<nlohmann::json> cloudResult;      // the function result answered instead
+    std::optional<LeaderboardResult> aroundResult;  // the around-player answer instead
+
+    void LoginWithDeviceId(const LoginWithDeviceIdRequest& r, BackendSuccess<LoginResult> ok, BackendFailure fail) override {
+        inner_->settings() = settings();
+        if (loginError) return Later([fail, e = *loginError] { if (fail) fail(e); });
+        inner_->LoginWithDeviceId(r, std::move(ok), std::move(fail));
+    }
+    void GetAccountInfo(const GetAccountInfoRequest& r, BackendSuccess<AccountInfoResult> ok, BackendFailure fail) override {
+        inner_->GetAccountInfo(r, std::move(ok), std::move(fail));
+    }
+    void GetPlayerStatistics(const GetPlayerStatisticsRequest& r, BackendSuccess<PlayerStatisticsResult> ok,
+                             BackendFailure fail) override {
+        inner_->GetPlayerStatistics(r, std::move(ok), std::move(fail));
+    }
+    void UpdatePlayerStatistics(const UpdatePlayerStatisticsRequest& r, BackendSuccess<UpdatePlayerStatisticsResult> ok,
+                                BackendFailure fail) override {
+        inner_->UpdatePlayerStatistics(r, std::move(ok), std::move(fail));
+    }
+    void ExecuteCloudFunction(const ExecuteCloudFunctionRequest& r, BackendSuccess<ExecuteCloudFunctionResult> ok,
+                              BackendFailure fail) override {
+        pushes.push_back(r.functionParameter);
+        if (cloudResult) {
+            return inner_->ExecuteCloudFunction(
+                r, [ok, shape = *cloudResult](const ExecuteCloudFunctionResult& real) {
+                    ExecuteCloudFunctionResult replaced = real;
+                    replaced.functionResult = shape;
+                    if (ok) ok(replaced);
+                }, std::move(fail));
+        }
+        inner_->ExecuteCloudFunction(r, std::move(ok), std::move(fail));
+    }
+    void GetLeaderboard(const GetLeaderboardRequest& r, BackendSuccess<LeaderboardResult> ok, BackendFailure fail) override {
+        inner_->GetLeaderboard(r, std::move(ok), std::move(fail));
+    }
+    void GetLeaderboardAroundPlayer(const GetLeaderboardAroundPlayerRequest& r, BackendSuccess<LeaderboardResult> ok,
+                                    BackendFailure fail) override {
+        if (aroundResult) return Later([ok, result = *aroundResult] { if (ok) ok(result); });
+        inner_->GetLeaderboardAroundPlayer(r, std::move(ok), std::move(fail));
+    }
+    void GetPlayerProfile(const GetPlayerProfileRequest& r, BackendSuccess<PlayerProfileResult> ok,
+                          BackendFailure fail) override {
+        inner_->GetPlayerProfile(r, std::move(ok), std::move(fail));
+    }
+    void UpdateDisplayName(const UpdateDisplayNameRequest& r, BackendSuccess<UpdateDisplayNameResult> ok,
+                           BackendFailure fail) override {
+        inner_->UpdateDisplayName(r, std::move(ok), std::move(fail));
+    }
+
+private:
+    void Later(std::function<void()> work) { post_(std::move(work)); }
+    std::shared_ptr<BackendClient> inner_;
+    Post post_;
+};
+
 class BackendFixture : public ::testing::Test {
 public:
     Engine::Scene scene;
