@@ -41,29 +41,35 @@ public:
     using Post = std::function<void(std::function<void()>)>;
     RecordingClient(std::shared_ptr<BackendClient> inner, Post post) : inner_(std::move(inner)), post_(std::move(post)) {}
 
+    std::vector<std::string> requests;              // the operations asked for, in order
     std::vector<nlohmann::json> pushes;             // every cloud-function argument, in order
     std::optional<BackendError> loginError;         // answer every log-in with this error
     std::optional<nlohmann::json> cloudResult;      // the function result answered instead
     std::optional<LeaderboardResult> aroundResult;  // the around-player answer instead
 
     void LoginWithDeviceId(const LoginWithDeviceIdRequest& r, BackendSuccess<LoginResult> ok, BackendFailure fail) override {
+        requests.push_back("LoginWithDeviceId");
         inner_->settings() = settings();
         if (loginError) return Later([fail, e = *loginError] { if (fail) fail(e); });
         inner_->LoginWithDeviceId(r, std::move(ok), std::move(fail));
     }
     void GetAccountInfo(const GetAccountInfoRequest& r, BackendSuccess<AccountInfoResult> ok, BackendFailure fail) override {
+        requests.push_back("GetAccountInfo");
         inner_->GetAccountInfo(r, std::move(ok), std::move(fail));
     }
     void GetPlayerStatistics(const GetPlayerStatisticsRequest& r, BackendSuccess<PlayerStatisticsResult> ok,
                              BackendFailure fail) override {
+        requests.push_back("GetPlayerStatistics");
         inner_->GetPlayerStatistics(r, std::move(ok), std::move(fail));
     }
     void UpdatePlayerStatistics(const UpdatePlayerStatisticsRequest& r, BackendSuccess<UpdatePlayerStatisticsResult> ok,
                                 BackendFailure fail) override {
+        requests.push_back("UpdatePlayerStatistics");
         inner_->UpdatePlayerStatistics(r, std::move(ok), std::move(fail));
     }
     void ExecuteCloudFunction(const ExecuteCloudFunctionRequest& r, BackendSuccess<ExecuteCloudFunctionResult> ok,
                               BackendFailure fail) override {
+        requests.push_back("ExecuteCloudFunction");
         pushes.push_back(r.functionParameter);
         if (cloudResult) {
             return inner_->ExecuteCloudFunction(
@@ -76,19 +82,23 @@ public:
         inner_->ExecuteCloudFunction(r, std::move(ok), std::move(fail));
     }
     void GetLeaderboard(const GetLeaderboardRequest& r, BackendSuccess<LeaderboardResult> ok, BackendFailure fail) override {
+        requests.push_back("GetLeaderboard");
         inner_->GetLeaderboard(r, std::move(ok), std::move(fail));
     }
     void GetLeaderboardAroundPlayer(const GetLeaderboardAroundPlayerRequest& r, BackendSuccess<LeaderboardResult> ok,
                                     BackendFailure fail) override {
+        requests.push_back("GetLeaderboardAroundPlayer");
         if (aroundResult) return Later([ok, result = *aroundResult] { if (ok) ok(result); });
         inner_->GetLeaderboardAroundPlayer(r, std::move(ok), std::move(fail));
     }
     void GetPlayerProfile(const GetPlayerProfileRequest& r, BackendSuccess<PlayerProfileResult> ok,
                           BackendFailure fail) override {
+        requests.push_back("GetPlayerProfile");
         inner_->GetPlayerProfile(r, std::move(ok), std::move(fail));
     }
     void UpdateDisplayName(const UpdateDisplayNameRequest& r, BackendSuccess<UpdateDisplayNameResult> ok,
                            BackendFailure fail) override {
+        requests.push_back("UpdateDisplayName");
         inner_->UpdateDisplayName(r, std::move(ok), std::move(fail));
     }
 
