@@ -68,6 +68,7 @@ std::string BackendController::ReturnMobileID() {
 }
 
 void BackendController::LogIn() {
+    if (!client && openClient) client = openClient();
     BackendClient* backend = Client();
     if (!backend) return;
     if (backend->settings().titleId.empty()) backend->settings().titleId = titleId;

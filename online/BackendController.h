@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -37,6 +38,9 @@ public:
     // identifier on the back end, applied when the client's settings name no title yet.
     std::shared_ptr<BackendClient> client;
     std::string titleId;
+    // Opens the client at the log-in when none is set (the scene's default back end; it may
+    // depend on the data folder, known only once the program runs).
+    std::function<std::shared_ptr<BackendClient>()> openClient;
 
     static constexpr const char* AllTimeStatistic = "AllTimeLeaderboard";
     static constexpr const char* WeeklyStatistic = "WeeklyLeaderboard";

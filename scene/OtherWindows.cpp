@@ -29,39 +29,6 @@ Common::SupportScreen& BuildSupportScreen(Engine::SceneObject& canvas) {
     return support;
 }
 
-Common::VantorelWindow& BuildLeaderboardScreen(Engine::SceneObject& canvas) {
-    auto& board = MakeWindow<Common::VantorelWindow>(canvas, "LeaderboardScreen");
-    Engine::SceneObject& root = board.object();
-    Engine::Image& backdrop = MakeImage(root, "Backdrop", {0.0f, 0.0f}, {540.0f, 960.0f}, Palette::Backdrop);
-    Engine::Text& title = MakeLabel(root, "Title", "LEADERBOARD", {0.0f, 380.0f}, {460.0f, 90.0f}, 50.0f);
-    Engine::Image& tabs = MakeImage(root, "Tabs", {0.0f, 290.0f}, {460.0f, 70.0f}, Palette::Panel);
-    MakeButton(tabs.object(), "AllTimeTab", "ALL TIME", {-115.0f, 0.0f}, {220.0f, 60.0f}, Palette::Button);
-    MakeButton(tabs.object(), "WeeklyTab", "WEEKLY", {115.0f, 0.0f}, {220.0f, 60.0f}, Palette::Button);
-    Engine::Image& table = MakeImage(root, "Table", {0.0f, -20.0f}, {460.0f, 520.0f}, Palette::Panel);
-    MakeLabel(table.object(), "EmptyText", "No scores yet", {0.0f, 0.0f}, {400.0f, 60.0f}, 28.0f);
-    Engine::Button& back =
-        MakeButton(root, "LeaderboardBackButton", "BACK", {0.0f, -380.0f}, {240.0f, 90.0f}, Palette::Button);
-    AddElement(board, backdrop.object(), UIAnimType::FadeAnim);
-    AddElement(board, title.object(), UIAnimType::MoveFromTopToMiddle);
-    AddElement(board, tabs.object(), UIAnimType::MoveFromRightToMiddle);
-    AddElement(board, table.object(), UIAnimType::ScaleUp);
-    AddElement(board, back.object(), UIAnimType::MoveFromBottomToMiddle);
-    return board;
-}
-
-Common::VantorelWindow& BuildEnterNamePopup(Engine::SceneObject& canvas) {
-    auto& popup = MakeWindow<Common::VantorelWindow>(canvas, "EnterNamePopup");
-    Engine::SceneObject& root = popup.object();
-    Engine::Image& backdrop = MakeImage(root, "Backdrop", {0.0f, 0.0f}, {540.0f, 960.0f}, Palette::Backdrop);
-    Engine::Image& panel = MakeImage(root, "Panel", {0.0f, 60.0f}, {440.0f, 340.0f}, Palette::Panel);
-    MakeLabel(panel.object(), "Title", "YOUR NAME", {0.0f, 110.0f}, {360.0f, 70.0f}, 44.0f);
-    MakeInputField(panel.object(), "NameInput", {0.0f, 10.0f}, {360.0f, 70.0f}, "3 to 25 letters");
-    MakeButton(panel.object(), "SubmitNameButton", "OK", {0.0f, -100.0f}, {200.0f, 80.0f}, Palette::Accent);
-    AddElement(popup, backdrop.object(), UIAnimType::FadeAnim);
-    AddElement(popup, panel.object(), UIAnimType::ScaleUp);
-    return popup;
-}
-
 Common::AvatarSelectScreen& BuildAvatarSelectScreen(Engine::SceneObject& canvas) {
     auto& shop = MakeWindow<Common::AvatarSelectScreen>(canvas, "AvatarSelectScreen");
     Engine::SceneObject& root = shop.object();

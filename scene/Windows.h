@@ -35,8 +35,6 @@ Common::SettingsScreen& BuildSettingsScreen(Engine::SceneObject& canvas, Common:
                                             Common::SoundModule& sound);
 Common::GiftScreen& BuildGiftScreen(Engine::SceneObject& canvas);
 Common::SupportScreen& BuildSupportScreen(Engine::SceneObject& canvas);
-Common::VantorelWindow& BuildLeaderboardScreen(Engine::SceneObject& canvas);
-Common::VantorelWindow& BuildEnterNamePopup(Engine::SceneObject& canvas);
 Common::AvatarSelectScreen& BuildAvatarSelectScreen(Engine::SceneObject& canvas);
 // The debug panel (its module on the panel object, hidden) and the numbered in-game log
 // (hidden), with a small button that shows and hides the panel.
