@@ -13,6 +13,7 @@
 #include "platform/ui/Text.h"
 #include "racing/RacingGameConfig.h"
 #include "scene/ScreensOnline.h"
+#include "scene/ScreensShop.h"
 #include "scene/UiFactory.h"
 #include "scene/Windows.h"
 #include "shell/CoreGame.h"
@@ -99,9 +100,9 @@ GameSceneParts BuildGameScene(Engine::Scene& scene, GameData& data, TemplateRegi
     fail.secondChancereward = dynamic_cast<Common::SecondChanceReward*>(&data.secondChanceReward());
     auto& settings = BuildSettingsScreen(menuCanvas, controller, *parts.sound);
     auto& gift = BuildGiftScreen(menuCanvas);
-    auto& support = BuildSupportScreen(menuCanvas);
+    auto& support = BuildSupportWindow(menuCanvas);
     auto& leaderboard = BuildLeaderboardWindow(menuCanvas);
-    auto& avatarSelect = BuildAvatarSelectScreen(menuCanvas);
+    auto& avatarSelect = BuildAvatarSelectWindow(menuCanvas, &data.coinReward());
     auto& enterName = BuildEnterNameWindow(popupCanvas);
     menu.carsButton->onClick.AddListener([menuRef = Engine::Ref<Common::MainMenu>(menu.menu),
                                           shopRef = Engine::Ref<Common::AvatarSelectScreen>(avatarSelect)] {
