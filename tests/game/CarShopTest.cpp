@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "ads/AdvertisementModule.h"
 #include "platform/core/Scene.h"
 #include "platform/log/Console.h"
 #include "platform/render/MeshRenderer.h"
@@ -114,4 +115,16 @@ TEST_F(CarShopTest, ChoosingAnOwnedCarReturnsToTheMenuAndLastsAcrossRestarts) {
     game.reset();  // the game ends; the next one finds the choice in the store
     StartGame();
     EXPECT_EQ(ActiveCar(), "Car_Coupe");
+}
+
+TEST_F(CarShopTest, TheFreeCoinsItemAsksForARewardedAd) {
+    store.SetInt("CoinCount", 10);
+    StartGame();
+    OpenShop();
+    game->controller().advertisementModule->bypassRewardedAds = true;  // granted without the ad
+    Engine::ConsoleCapture log;
+    ASSERT_TRUE(game->scene().eventSystem().ClickButtonNamed("FreeCoinsButton"));
+    EXPECT_TRUE(log.Contains("Click On Shop Item"));
+    EXPECT_TRUE(log.Contains("Showing Rewarded Ad:Free Coins"));
+    EXPECT_EQ(Coins(), 60);
 }
