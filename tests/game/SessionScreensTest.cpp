@@ -63,13 +63,19 @@ protected:
         ASSERT_TRUE(game.Start());
         game.RunSeconds(1.0f);  // logged in, statistics read back
     }
-    // A run that ended with `score`; the fail screen opens.
+    // A run that ended with `score`: the crash plays out and the fail screen opens.
     void RunEndsWith(int score) {
         run().StartPlayingGame();
         run().SetScore(score);
-        run().PlayerFailed();
         client->pushes.clear();
-        fail().OpenDialog();
+        Crash();
+    }
+    void Crash() {
+        run().PlayerFailed();
+        game.RunSeconds(2.0f);
+        // The racing run opens the fail screen when the crash has played out; the session's
+        // stand-in run controller leaves that to the test.
+        if (!fail().object().activeSelf()) fail().OpenDialog();
         game.RunSeconds(0.5f);
     }
 
@@ -147,9 +153,10 @@ TEST_F(SessionScreensTest, AnEqualScoreIsNoNewBestAndAnAbsentBestIsBeatenAtOnce)
     EXPECT_EQ(fail().scoreText->text, "SCORE: 300");
 
     store.DeleteKey("PlayerBestScore");  // reads as -6666
-    fail().CloseDialog();
+    fail().Restart();
     game.RunSeconds(1.0f);
-    RunEndsWith(0);
+    run().SetScore(0);
+    Crash();
     EXPECT_TRUE(fail().newBestScoreRoot->activeSelf());
     EXPECT_EQ(store.GetInt("PlayerBestScore"), 0);
 }
@@ -173,14 +180,12 @@ TEST_F(SessionScreensTest, ContinueWithAWatchedAdIsOfferedOncePerRun) {
     EXPECT_FALSE(fail().object().activeSelf());
     EXPECT_TRUE(run().coreGameScreen->object().activeSelf());
 
-    run().PlayerFailed();
-    fail().OpenDialog();
+    Crash();
     EXPECT_FALSE(fail().continueWithRewardedAdButton->activeSelf());  // used in this run
     fail().Restart();
     game.RunSeconds(2.0f);
     EXPECT_FALSE(run().isAdUsedInThisTurn);
-    run().PlayerFailed();
-    fail().OpenDialog();
+    Crash();
     EXPECT_TRUE(fail().continueWithRewardedAdButton->activeSelf());  // a restart offers it again
 }
 
@@ -194,7 +199,9 @@ TEST_F(SessionScreensTest, ContinueWithoutAReadyAdOnlySaysSo) {
     EXPECT_TRUE(fail().adIsNotReadyRoot->activeSelf());
     EXPECT_TRUE(fail().object().activeSelf());
     EXPECT_FALSE(run().object().activeSelf());
-    fail().OpenDialog();  // the next open hides the message again
+    fail().Restart();
+    game.RunSeconds(1.0f);
+    Crash();  // the next open hides the message again
     EXPECT_FALSE(fail().adIsNotReadyRoot->activeSelf());
 }
 
