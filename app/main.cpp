@@ -1,15 +1,21 @@
 // racer: the game. Headless for now: it starts the real scene, runs frames and exits.
 #include <CLI/CLI.hpp>
+#include <cstdint>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <iostream>
+#include <memory>
 #include <string>
 
 #include "platform/assets/AssetError.h"
 #include "platform/assets/Assets.h"
 #include "platform/core/Scene.h"
 #include "platform/log/Console.h"
+#include "debug/Autopilot.h"
+#include "debug/ScriptRunner.h"
 #include "platform/store/DataFolder.h"
+#include "platform/store/MemoryStore.h"
 #include "platform/store/PlayerStore.h"
 #include "scene/Game.h"
 #include "shell/GameController.h"
@@ -24,7 +30,17 @@ struct Options {
     float seconds = -1.0f;
     bool dumpPlayerData = false;
     bool quiet = false;
+    bool autopilot = false;
+    std::uint64_t seed = 1;
+    std::string script;
+    bool listUi = false;
 };
+
+// The autopilot, a script and the button list play on fresh player data in memory, so that the
+// same inputs give the same session; with --data-dir they use that folder's store.
+bool PlaysOnItsOwnData(const Options& options) {
+    return (options.autopilot || !options.script.empty() || options.listUi) && options.dataDir.empty();
+}
 
 // Every stored key as key=value, sorted, without creating a store where there is none.
 int DumpPlayerData(const std::filesystem::path& folder) {
@@ -49,9 +65,11 @@ int Run(const Options& options) {
     // A dump only reads: it creates no folder and no store.
     if (options.dumpPlayerData)
         return DumpPlayerData(options.dataDir.empty() ? Engine::DefaultDataFolder() : options.dataDir);
-    const std::filesystem::path folder = Engine::DataFolder(options.dataDir);
+    const bool ownData = PlaysOnItsOwnData(options);
+    const std::filesystem::path folder = ownData ? std::filesystem::path() : Engine::DataFolder(options.dataDir);
 
-    const auto store = Engine::OpenPlayerStore(folder);
+    const std::unique_ptr<Engine::KeyValueStore> store =
+        ownData ? std::make_unique<Engine::MemoryStore>() : Engine::OpenPlayerStore(folder);
     std::unique_ptr<Vantorel::Scenes::Game> game;
     try {
         game = std::make_unique<Vantorel::Scenes::Game>(*store);
@@ -59,11 +77,26 @@ int Run(const Options& options) {
         std::fprintf(stderr, "racer: the game data was rejected: %s\n", error.what());
         return 2;
     }
-    game->scene().services().SetDataFolder(folder);
+    if (!ownData) game->scene().services().SetDataFolder(folder);
     if (!game->Start()) {
         std::fprintf(stderr, "racer: the game did not start: %s\n",
                      game->controller().StartUpError().c_str());
         return 2;
+    }
+    if (options.listUi) {
+        Vantorel::Debug::ListUi(game->scene(), std::cout);
+        return 0;
+    }
+    if (!options.script.empty()) {
+        Vantorel::Debug::ScriptRunner runner(game->scene(), std::cout, std::cerr);
+        return runner.RunFile(options.script);
+    }
+    if (options.autopilot) {
+        const float seconds = options.seconds >= 0.0f ? options.seconds : 60.0f;
+        const auto summary = Vantorel::Debug::RunAutopilotSession(game->scene(), seconds, options.seed);
+        std::printf("racer: autopilot %.0f s, seed %llu: %s\n", static_cast<double>(seconds),
+                    static_cast<unsigned long long>(options.seed), summary.ToText().c_str());
+        return 0;
     }
     if (options.seconds >= 0.0f) {
         game->RunSeconds(options.seconds);
@@ -92,8 +125,16 @@ int main(int argc, char** argv) {
     app.add_option("--data-dir", options.dataDir,
                    "folder of the player data (default: the user's data folder)");
     app.add_option("--seconds", options.seconds,
-                   "run this many seconds of frames at the main menu, then exit")
+                   "run this many seconds of frames at the main menu (with --autopilot: of play), then exit")
         ->check(CLI::NonNegativeNumber);
+    app.add_flag("--autopilot", options.autopilot,
+                 "play from the main menu with swipes, restarting after each crash; print one summary");
+    app.add_option("--seed", options.seed, "seed of the random numbers of an autopilot session (default 1)");
+    app.add_option("--script", options.script,
+                   "play a scripted session from FILE (frames, wait, swipe, key, click, expect-log, print, "
+                   "quit); exits non-zero at the first failed line")
+        ->check(CLI::ExistingFile);
+    app.add_flag("--list-ui", options.listUi, "print the scene's buttons as window/button and exit");
     app.add_flag("--dump-player-data", options.dumpPlayerData,
                  "print every stored key as key=value, sorted, and exit without starting the game");
     app.add_option("--assets", options.assetsDir, "folder of the data assets (default: the built-in one)")
@@ -101,7 +142,8 @@ int main(int argc, char** argv) {
     app.add_flag("--quiet", options.quiet, "do not echo the game's log lines to stderr");
     CLI11_PARSE(app, argc, argv);
 
-    if (options.quiet) Engine::Console::SetStderrEnabled(false);
+    // The autopilot prints its summary only.
+    if (options.quiet || options.autopilot) Engine::Console::SetStderrEnabled(false);
     if (!options.assetsDir.empty()) Engine::Assets::SetRoot(options.assetsDir);
     try {
         return Run(options);

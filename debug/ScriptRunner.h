@@ -1,0 +1,57 @@
+#pragma once
+#include <iosfwd>
+#include <memory>
+#include <string>
+
+namespace Engine {
+class Scene;
+}
+
+namespace Vantorel::Debug {
+
+// Plays a scripted headless session on a built scene, one command per line:
+//   frames N             tick N frames
+//   wait SECONDS         tick that much game time
+//   swipe up|down|left|right   a pointer gesture across the middle of the screen (two frames)
+//   key NAME             press and release a key ("left", "escape", ...) in one frame
+//   click NAME           click the active button whose scene object is named NAME (one frame)
+//   expect-log TEXT      fails unless that exact console line appeared since the previous expect-log
+//   print WHAT           score, coins, window, step, lane, difficulty, police-gap, player-data KEY
+//   quit                 ends the script
+// Blank lines and lines starting with '#' are skipped. Printed values go to `out`, one per line
+// as "WHAT: value". The first failure (an unmet expectation, an unknown command, a button that
+// cannot be clicked) is written to `err` naming the file and line, and ends the run.
+class ScriptRunner {
+public:
+    ScriptRunner(Engine::Scene& scene, std::ostream& out, std::ostream& err, float frameTime = 1.0f / 60.0f);
+    ~ScriptRunner();
+    ScriptRunner(const ScriptRunner&) = delete;
+    ScriptRunner& operator=(const ScriptRunner&) = delete;
+
+    // 0 when every line ran, 1 at the first failure.
+    int Run(std::istream& script, const std::string& fileName);
+    int RunFile(const std::string& path);
+
+private:
+    struct State;
+    bool RunLine(const std::string& line);
+    void Fail(const std::string& problem);
+    void Print(const std::string& what);
+    void Frames(long long count);
+
+    Engine::Scene* scene_;
+    std::ostream* out_;
+    std::ostream* err_;
+    float frameTime_;
+    std::unique_ptr<State> state_;
+    std::string fileName_;
+    int lineNumber_ = 0;
+    bool failed_ = false;
+    bool quit_ = false;
+};
+
+// `racer --list-ui`: every button of the scene, active or not, as "window/button" with the name
+// of the window (the nearest window above it, or "-") and of the button's object, in scene order.
+void ListUi(Engine::Scene& scene, std::ostream& out);
+
+}  // namespace Vantorel::Debug
