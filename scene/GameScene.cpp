@@ -14,6 +14,8 @@
 #include "racing/RacingGameConfig.h"
 #include "scene/ScreensOnline.h"
 #include "scene/ScreensShop.h"
+#include "scene/ScreensTuning.h"
+#include "racing/RacingCoreGame.h"
 #include "scene/UiFactory.h"
 #include "scene/Windows.h"
 #include "shell/CoreGame.h"
@@ -130,6 +132,8 @@ GameSceneParts BuildGameScene(Engine::Scene& scene, GameData& data, TemplateRegi
     BindSessionScreens(controller);
     BuildAdvertising(scene, *parts.ads, 90);
     parts.backend = &BuildBackend(scene, controller, leaderboard);
+    BuildTuningPanel(debugCanvas, controller, dynamic_cast<RacingPrototype::RacingCoreGame*>(parts.racing.coreGame),
+                     data);
 
     parts.windows = {menu.menu, parts.racing.hud, &pause,       &fail,         &settings,
                      &gift,     &support,         &leaderboard, &avatarSelect, &enterName};
