@@ -72,11 +72,8 @@ protected:
     }
     void Crash() {
         run().PlayerFailed();
-        game.RunSeconds(2.0f);
-        // The racing run opens the fail screen when the crash has played out; the session's
-        // stand-in run controller leaves that to the test.
-        if (!fail().object().activeSelf()) fail().OpenDialog();
-        game.RunSeconds(0.5f);
+        game.RunSeconds(2.5f);  // the crash plays out, the display closes, the fail screen opens
+        ASSERT_TRUE(fail().object().activeSelf());
     }
 
     Common::CoreGame& run() { return *game.parts().racing.coreGame; }
