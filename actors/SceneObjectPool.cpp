@@ -10,7 +10,8 @@ Engine::Transform* SceneObjectPool::GetPoolObject() {
     while (!objects.empty() && !objects.back()) objects.pop_back();
     if (objects.empty()) {
         if (!baseObject) {
-            Engine::Console::Error("SceneObjectPool on " + name() + ": no base object to make an instance from");
+            Engine::Console::Error("SceneObjectPool on " + name() +
+                                   ": no base object to make an instance from");
             return nullptr;
         }
         Engine::SceneObject& instance = scene().Instantiate(*baseObject, root.Get());

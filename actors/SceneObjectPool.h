@@ -14,9 +14,9 @@ public:
     Engine::Ref<Engine::SceneObject> baseObject;  // what new instances are made from
     Engine::Ref<Engine::SceneObject> root;        // parent of new (and, with setParent, released) instances
     std::vector<Engine::Ref<Engine::SceneObject>> objects;  // the free list; the scene may pre-fill it
-    bool hideObject = false;  // hand-out activates, release deactivates
-    bool setParent = false;   // release puts the instance back under root
-    Engine::Ref<Engine::SceneObject> returningTransform;  // the instance handed out last
+    bool hideObject = false;                                // hand-out activates, release deactivates
+    bool setParent = false;                                 // release puts the instance back under root
+    Engine::Ref<Engine::SceneObject> returningTransform;    // the instance handed out last
 
     // The last free instance (a new one when none is free), or null without a base object.
     Engine::Transform* GetPoolObject();

@@ -21,7 +21,9 @@ void AdNetworkModule::ApplySettings(const AdSettings& settings) {
     _enablePerPlacementMode = settings.enablePerPlacementMode;
 }
 
-bool AdNetworkModule::RunsOnIPhone() const { return scene().services().platform == Engine::PlatformKind::IPhone; }
+bool AdNetworkModule::RunsOnIPhone() const {
+    return scene().services().platform == Engine::PlatformKind::IPhone;
+}
 
 AdService* AdNetworkModule::Service() {
     if (!adService) adService = GetComponent<AdService>();
@@ -51,7 +53,8 @@ void AdNetworkModule::Awake() {
 
 void AdNetworkModule::InitializeAds() {
     _gameId = RunsOnIPhone() ? _iOsGameId : _androidGameId;
-    if (AdService* service = Service()) service->Initialize(_gameId, _testMode, _enablePerPlacementMode, *this);
+    if (AdService* service = Service())
+        service->Initialize(_gameId, _testMode, _enablePerPlacementMode, *this);
 }
 
 void AdNetworkModule::LoadRewardedAd() {
@@ -82,7 +85,8 @@ void AdNetworkModule::OnInitializationComplete() {
 }
 
 void AdNetworkModule::OnInitializationFailed(AdInitializationError error, const std::string& message) {
-    const std::string line = std::string("Advertising initialization failed: ") + ToText(error) + " - " + message;
+    const std::string line =
+        std::string("Advertising initialization failed: ") + ToText(error) + " - " + message;
     Engine::Console::Info(line);
     WriteToDebug(line, false, false);
 }
@@ -93,11 +97,13 @@ void AdNetworkModule::OnAdLoaded(const std::string& adUnitId) {
         if (AdvertisementModule* module = advertisementModule.Get()) module->RewardedAdIsReady();
 }
 
-void AdNetworkModule::OnAdFailedToLoad(const std::string& adUnitId, AdLoadError error, const std::string& message) {
+void AdNetworkModule::OnAdFailedToLoad(const std::string& adUnitId, AdLoadError error,
+                                       const std::string& message) {
     WriteToDebug("Error loading Ad Unit " + adUnitId + ": " + ToText(error) + " - " + message, false, false);
 }
 
-void AdNetworkModule::OnShowFailure(const std::string& adUnitId, AdShowError error, const std::string& message) {
+void AdNetworkModule::OnShowFailure(const std::string& adUnitId, AdShowError error,
+                                    const std::string& message) {
     WriteToDebug("Error showing Ad Unit " + adUnitId + ": " + ToText(error) + " - " + message, false, false);
 }
 

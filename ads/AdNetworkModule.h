@@ -45,7 +45,8 @@ public:
     void OnInitializationComplete() override;
     void OnInitializationFailed(AdInitializationError error, const std::string& message) override;
     void OnAdLoaded(const std::string& adUnitId) override;
-    void OnAdFailedToLoad(const std::string& adUnitId, AdLoadError error, const std::string& message) override;
+    void OnAdFailedToLoad(const std::string& adUnitId, AdLoadError error,
+                          const std::string& message) override;
     void OnShowFailure(const std::string& adUnitId, AdShowError error, const std::string& message) override;
     void OnShowStart(const std::string& adUnitId) override;
     void OnShowClick(const std::string& adUnitId) override;

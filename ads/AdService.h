@@ -13,8 +13,16 @@ enum class AdShowCompletionState { Skipped = 0, Completed = 1, Unknown = 2 };
 
 enum class AdInitializationError { Unknown, InternalError, InvalidArgument, AdBlockerDetected };
 enum class AdLoadError { Unknown, NotInitialized, InternalError, InvalidArgument, NoFill, Timeout };
-enum class AdShowError { Unknown, NotInitialized, NotReady, VideoPlayerError, InvalidArgument, NoConnection,
-                         AlreadyShowing, InternalError };
+enum class AdShowError {
+    Unknown,
+    NotInitialized,
+    NotReady,
+    VideoPlayerError,
+    InvalidArgument,
+    NoConnection,
+    AlreadyShowing,
+    InternalError
+};
 
 const char* ToText(AdShowCompletionState state);
 const char* ToText(AdInitializationError error);
@@ -33,13 +41,15 @@ class AdLoadListener {
 public:
     virtual ~AdLoadListener() = default;
     virtual void OnAdLoaded(const std::string& adUnitId) = 0;
-    virtual void OnAdFailedToLoad(const std::string& adUnitId, AdLoadError error, const std::string& message) = 0;
+    virtual void OnAdFailedToLoad(const std::string& adUnitId, AdLoadError error,
+                                  const std::string& message) = 0;
 };
 
 class AdShowListener {
 public:
     virtual ~AdShowListener() = default;
-    virtual void OnShowFailure(const std::string& adUnitId, AdShowError error, const std::string& message) = 0;
+    virtual void OnShowFailure(const std::string& adUnitId, AdShowError error,
+                               const std::string& message) = 0;
     virtual void OnShowStart(const std::string& adUnitId) = 0;
     virtual void OnShowClick(const std::string& adUnitId) = 0;
     virtual void OnShowComplete(const std::string& adUnitId, AdShowCompletionState state) = 0;
@@ -52,9 +62,9 @@ class AdListenerRef {
 public:
     AdListenerRef() = default;
     template <class ListeningComponent>
-        requires std::is_base_of_v<Engine::Object, ListeningComponent> &&
-                 std::is_convertible_v<ListeningComponent*, Listener*>
-    AdListenerRef(ListeningComponent& component) : guard_(&component), listener_(&component) {}
+    requires std::is_base_of_v<Engine::Object, ListeningComponent> &&
+        std::is_convertible_v<ListeningComponent*, Listener*>
+        AdListenerRef(ListeningComponent& component) : guard_(&component), listener_(&component) {}
 
     Listener* Get() const { return guard_.GetObject() ? listener_ : nullptr; }
 

@@ -6,7 +6,9 @@
 
 namespace Vantorel::Common {
 
-double TestModeAdService::Now() const { return scene().time().time; }
+double TestModeAdService::Now() const {
+    return scene().time().time;
+}
 
 void TestModeAdService::Initialize(const std::string& gameId, bool testMode, bool enablePerPlacementMode,
                                    AdListenerRef<AdInitializationListener> listener) {
@@ -45,7 +47,8 @@ void TestModeAdService::Load(const std::string& adUnitId, AdListenerRef<AdLoadLi
 
 void TestModeAdService::Show(const std::string& adUnitId, AdListenerRef<AdShowListener> listener) {
     const auto fail = [&](AdShowError error, const char* message) {
-        Deliver(listener, [adUnitId, error, message](AdShowListener& l) { l.OnShowFailure(adUnitId, error, message); });
+        Deliver(listener,
+                [adUnitId, error, message](AdShowListener& l) { l.OnShowFailure(adUnitId, error, message); });
     };
     if (!initialized_) return fail(AdShowError::NotInitialized, "the service is not initialised");
     if (overlay_.visible) return fail(AdShowError::AlreadyShowing, "another ad is showing");

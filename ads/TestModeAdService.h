@@ -25,8 +25,8 @@ class TestModeAdService : public Engine::ComponentOf<TestModeAdService, AdServic
 public:
     float initializationSeconds = 0.5f;
     float loadSeconds = 0.5f;
-    float adSeconds = 3.0f;       // how long an ad runs before it can be closed
-    bool closeByItself = false;   // headless runs: close (completed) as soon as the ad has run its time
+    float adSeconds = 3.0f;      // how long an ad runs before it can be closed
+    bool closeByItself = false;  // headless runs: close (completed) as soon as the ad has run its time
 
     void Initialize(const std::string& gameId, bool testMode, bool enablePerPlacementMode,
                     AdListenerRef<AdInitializationListener> listener) override;

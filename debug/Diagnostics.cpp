@@ -18,7 +18,9 @@ void ShowFPS::Update() {
     fpsText->text = Engine::ToText(fps);
 }
 
-void ShowPosition::Start() { Engine::Console::Error(Engine::ToText(transform().position())); }
+void ShowPosition::Start() {
+    Engine::Console::Error(Engine::ToText(transform().position()));
+}
 
 void AnimationSpeedSetter::Start() {
     if (Engine::Animator* animator = GetComponent<Engine::Animator>()) {

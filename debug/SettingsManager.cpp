@@ -29,10 +29,13 @@ std::string_view Trim(std::string_view text) {
     return text.substr(first, last - first + 1);
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 Engine::InputField* InputOf(Engine::SceneObject* container, int index) {
-    Engine::SceneObject* child = container && index < container->ChildCount() ? container->GetChild(index) : nullptr;
+    Engine::SceneObject* child =
+        container && index < container->ChildCount() ? container->GetChild(index) : nullptr;
     return child ? child->GetComponent<Engine::InputField>() : nullptr;
 }
 
@@ -97,7 +100,8 @@ GameConfig* SettingsManager::Config() {
     return config;
 }
 
-bool SettingsManager::ReadFloat(const Engine::Ref<Engine::InputField>& input, float& field, std::string_view name) {
+bool SettingsManager::ReadFloat(const Engine::Ref<Engine::InputField>& input, float& field,
+                                std::string_view name) {
     if (!input) return false;
     const std::optional<float> value = ParseFloat(input->text());
     if (!value) {
@@ -109,24 +113,27 @@ bool SettingsManager::ReadFloat(const Engine::Ref<Engine::InputField>& input, fl
     return true;
 }
 
-bool SettingsManager::ReadInt(const Engine::Ref<Engine::InputField>& input, int& field, std::string_view name) {
+bool SettingsManager::ReadInt(const Engine::Ref<Engine::InputField>& input, int& field,
+                              std::string_view name) {
     if (!input) return false;
     const std::optional<int> value = ParseInt(input->text());
     if (!value) {
-        Engine::Console::Error("Tuning panel: format error: \"" + input->text() + "\" is not a whole number; " +
-                               std::string(name) + " keeps " + Engine::ToText(field));
+        Engine::Console::Error("Tuning panel: format error: \"" + input->text() +
+                               "\" is not a whole number; " + std::string(name) + " keeps " +
+                               Engine::ToText(field));
         return false;
     }
     field = *value;
     return true;
 }
 
-void SettingsManager::ReadArray(const Engine::Ref<Engine::SceneObject>& container, std::vector<float>& entries,
-                                std::string_view name) {
+void SettingsManager::ReadArray(const Engine::Ref<Engine::SceneObject>& container,
+                                std::vector<float>& entries, std::string_view name) {
     for (std::size_t i = 0; i < entries.size(); ++i) {
         Engine::InputField* input = InputOf(container.Get(), static_cast<int>(i));
         if (!input) {
-            Engine::Console::Error("Tuning panel: no input for " + std::string(name) + "[" + std::to_string(i) + "]");
+            Engine::Console::Error("Tuning panel: no input for " + std::string(name) + "[" +
+                                   std::to_string(i) + "]");
             return;
         }
         // The entries before a failing input are stored already; it and those after keep theirs.
@@ -149,8 +156,9 @@ void SettingsManager::SetGameConfigOnClick(GameConfig& gameConfig) {
 }
 
 void SettingsManager::OnButtonClicked(Engine::Button& clickedButton) {
-    const bool known = std::any_of(configButtons.begin(), configButtons.end(),
-                                   [&](const Engine::Ref<Engine::Button>& b) { return b.Get() == &clickedButton; });
+    const bool known =
+        std::any_of(configButtons.begin(), configButtons.end(),
+                    [&](const Engine::Ref<Engine::Button>& b) { return b.Get() == &clickedButton; });
     if (!known) return;
     for (const auto& button : configButtons)
         if (button) button->interactable = true;
@@ -158,7 +166,8 @@ void SettingsManager::OnButtonClicked(Engine::Button& clickedButton) {
 }
 
 void SettingsManager::UpdateGameConfigUI(GameConfig& gameConfig) {
-    const auto fill = [](const Engine::Ref<Engine::SceneObject>& container, const std::vector<float>& entries) {
+    const auto fill = [](const Engine::Ref<Engine::SceneObject>& container,
+                         const std::vector<float>& entries) {
         for (std::size_t i = 0; i < entries.size(); ++i)
             if (Engine::InputField* input = InputOf(container.Get(), static_cast<int>(i)))
                 input->SetText(Engine::ToText(entries[i]));
@@ -185,7 +194,8 @@ void SettingsManager::UpdateGameConfigUI(GameConfig& gameConfig) {
     Show(policeAccelerationSpeedText, ToText(gameConfig.policeAccelerationSpeed));
     Show(maxPoliceDistanceText, ToText(gameConfig.maxPoliceDistance));
     Show(policeLaneChangeDelayText, ToText(gameConfig.policeLaneChangeDelay));
-    Show(policeSlowDownPercentageOnAvatarSlowDownText, ToText(gameConfig.policeSlowDownPercentageOnAvatarSlowDown));
+    Show(policeSlowDownPercentageOnAvatarSlowDownText,
+         ToText(gameConfig.policeSlowDownPercentageOnAvatarSlowDown));
     Show(policeSlowDownPercentageOnLaneChangeText, ToText(gameConfig.policeSlowDownPercentageOnLaneChange));
 
     // The copies read the configuration in force (which is gameConfig in every call).
@@ -213,46 +223,53 @@ void SettingsManager::CopyMagnetTime() {
     if (config && run && run->magnet) run->magnet->BaseTimer(config->maxMagnetTime);
 }
 
-#define VANTOREL_FLOAT_SETTER(Setter, input, field)                    \
-    void SettingsManager::Setter() {                                   \
+#define VANTOREL_FLOAT_SETTER(Setter, input, field)                                 \
+    void SettingsManager::Setter() {                                                \
         if (GameConfig* config = Config()) ReadFloat(input, config->field, #field); \
     }
 
 VANTOREL_FLOAT_SETTER(SetLaneChangeSpeedOnChange, laneChangeSpeedText, laneChangeSpeed)
 VANTOREL_FLOAT_SETTER(SetAccelertionSpeedOnChange, accelerationSpeedText, accelerationSpeed)
 VANTOREL_FLOAT_SETTER(SetGameEndTimeOnChange, gameEndTimeText, gameEndTime)
-VANTOREL_FLOAT_SETTER(SetCoinSpawnDistanceFromPlayerOnChange, coinSpawnDistanceFromPlayerText, coinSpawnDistanceFromPlayer)
+VANTOREL_FLOAT_SETTER(SetCoinSpawnDistanceFromPlayerOnChange, coinSpawnDistanceFromPlayerText,
+                      coinSpawnDistanceFromPlayer)
 VANTOREL_FLOAT_SETTER(SetMinCoinSpawnDistanceOnChange, minCoinSpawnDistanceText, minCoinSpawnDistance)
 VANTOREL_FLOAT_SETTER(SetMaxCoinSpawnDistanceOnChange, maxCoinSpawnDistanceText, maxCoinSpawnDistance)
 VANTOREL_FLOAT_SETTER(SetFovChangeSpeedOnChange, fovChangeSpeedText, fovChangeSpeed)
-VANTOREL_FLOAT_SETTER(SetMinPowerUpSpawnDistanceOnChange, minPowerUpSpawnDistanceText, minPowerUpSpawnDistance)
-VANTOREL_FLOAT_SETTER(SetMaxPowerUpSpawnDistanceOnChange, maxPowerUpSpawnDistanceText, maxPowerUpSpawnDistance)
+VANTOREL_FLOAT_SETTER(SetMinPowerUpSpawnDistanceOnChange, minPowerUpSpawnDistanceText,
+                      minPowerUpSpawnDistance)
+VANTOREL_FLOAT_SETTER(SetMaxPowerUpSpawnDistanceOnChange, maxPowerUpSpawnDistanceText,
+                      maxPowerUpSpawnDistance)
 VANTOREL_FLOAT_SETTER(SetTimeBeforePoliceStartsOnChange, timeBeforePoliceStartsText, timeBeforePoliceStarts)
 VANTOREL_FLOAT_SETTER(SetPoliceStartingSpeedOnChange, policeStartingSpeedText, policeStartingSpeed)
 VANTOREL_FLOAT_SETTER(SetPoliceFinalSpeedOnChange, policeFinalSpeedText, policeFinalSpeed)
-VANTOREL_FLOAT_SETTER(SetPoliceAccelerationSpeedOnChange, policeAccelerationSpeedText, policeAccelerationSpeed)
+VANTOREL_FLOAT_SETTER(SetPoliceAccelerationSpeedOnChange, policeAccelerationSpeedText,
+                      policeAccelerationSpeed)
 VANTOREL_FLOAT_SETTER(SetMaxPoliceDistanceOnChange, maxPoliceDistanceText, maxPoliceDistance)
 VANTOREL_FLOAT_SETTER(SetPoliceLaneChangeDelayOnChange, policeLaneChangeDelayText, policeLaneChangeDelay)
 VANTOREL_FLOAT_SETTER(SetPoliceSlowDownPercentageOnLaneChange, policeSlowDownPercentageOnLaneChangeText,
                       policeSlowDownPercentageOnLaneChange)
-VANTOREL_FLOAT_SETTER(SetPoliceSlowDownPercentageOnAvatarSlowDown, policeSlowDownPercentageOnAvatarSlowDownText,
-                      policeSlowDownPercentageOnAvatarSlowDown)
+VANTOREL_FLOAT_SETTER(SetPoliceSlowDownPercentageOnAvatarSlowDown,
+                      policeSlowDownPercentageOnAvatarSlowDownText, policeSlowDownPercentageOnAvatarSlowDown)
 
 #undef VANTOREL_FLOAT_SETTER
 
 void SettingsManager::SetSwipeThresoldOnChange() {
-    if (GameConfig* config = Config(); config && ReadFloat(swipeThresoldText, config->swipeThresold, "swipeThresold"))
+    if (GameConfig* config = Config();
+        config && ReadFloat(swipeThresoldText, config->swipeThresold, "swipeThresold"))
         CopySwipeThresholds();
 }
 
 void SettingsManager::SetSwipeDirectionTresholdOnChange() {
     if (GameConfig* config = Config();
-        config && ReadFloat(swipeDirectionThresoldText, config->swipeDirectionThresold, "swipeDirectionThresold"))
+        config &&
+        ReadFloat(swipeDirectionThresoldText, config->swipeDirectionThresold, "swipeDirectionThresold"))
         CopySwipeThresholds();
 }
 
 void SettingsManager::SetMaxMagnetTimeOnChange() {
-    if (GameConfig* config = Config(); config && ReadFloat(maxMagnetTimeText, config->maxMagnetTime, "maxMagnetTime"))
+    if (GameConfig* config = Config();
+        config && ReadFloat(maxMagnetTimeText, config->maxMagnetTime, "maxMagnetTime"))
         CopyMagnetTime();
 }
 
@@ -268,11 +285,13 @@ void SettingsManager::SetDifficultyFluctuationLowerLimit() {
 }
 
 void SettingsManager::SetSpeedsOnChange() {
-    if (GameConfig* config = Config()) ReadArray(movementSpeeds, config->straightMovementSpeeds, "straightMovementSpeeds");
+    if (GameConfig* config = Config())
+        ReadArray(movementSpeeds, config->straightMovementSpeeds, "straightMovementSpeeds");
 }
 
 void SettingsManager::SetNpcSpeedsOnChange() {
-    if (GameConfig* config = Config()) ReadArray(npcVehicleSpeeds, config->NPCVehicleSpeeds, "NPCVehicleSpeeds");
+    if (GameConfig* config = Config())
+        ReadArray(npcVehicleSpeeds, config->NPCVehicleSpeeds, "NPCVehicleSpeeds");
 }
 
 void SettingsManager::SetFovsOnChange() {
@@ -287,6 +306,8 @@ void SettingsManager::SetDoubleCoinsOnChange(Engine::Toggle& toggle) {
     if (GameConfig* config = Config()) config->isDoublingCoins = toggle.isOn();
 }
 
-void SettingsManager::CloseOnClick() { object().SetActive(false); }
+void SettingsManager::CloseOnClick() {
+    object().SetActive(false);
+}
 
 }  // namespace Vantorel::RacingPrototype

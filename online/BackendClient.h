@@ -29,12 +29,13 @@ public:
 
     // Logs in with a device's identifier; with `createAccount` an unknown device gets a new
     // account. Later requests act for that account.
-    virtual void LoginWithDeviceId(const LoginWithDeviceIdRequest& request, BackendSuccess<LoginResult> onSuccess,
-                                   BackendFailure onError) = 0;
-    virtual void GetAccountInfo(const GetAccountInfoRequest& request, BackendSuccess<AccountInfoResult> onSuccess,
-                                BackendFailure onError) = 0;
+    virtual void LoginWithDeviceId(const LoginWithDeviceIdRequest& request,
+                                   BackendSuccess<LoginResult> onSuccess, BackendFailure onError) = 0;
+    virtual void GetAccountInfo(const GetAccountInfoRequest& request,
+                                BackendSuccess<AccountInfoResult> onSuccess, BackendFailure onError) = 0;
     virtual void GetPlayerStatistics(const GetPlayerStatisticsRequest& request,
-                                     BackendSuccess<PlayerStatisticsResult> onSuccess, BackendFailure onError) = 0;
+                                     BackendSuccess<PlayerStatisticsResult> onSuccess,
+                                     BackendFailure onError) = 0;
     // Sets the listed statistics to the given values.
     virtual void UpdatePlayerStatistics(const UpdatePlayerStatisticsRequest& request,
                                         BackendSuccess<UpdatePlayerStatisticsResult> onSuccess,
@@ -42,15 +43,16 @@ public:
     virtual void ExecuteCloudFunction(const ExecuteCloudFunctionRequest& request,
                                       BackendSuccess<ExecuteCloudFunctionResult> onSuccess,
                                       BackendFailure onError) = 0;
-    virtual void GetLeaderboard(const GetLeaderboardRequest& request, BackendSuccess<LeaderboardResult> onSuccess,
-                                BackendFailure onError) = 0;
+    virtual void GetLeaderboard(const GetLeaderboardRequest& request,
+                                BackendSuccess<LeaderboardResult> onSuccess, BackendFailure onError) = 0;
     virtual void GetLeaderboardAroundPlayer(const GetLeaderboardAroundPlayerRequest& request,
                                             BackendSuccess<LeaderboardResult> onSuccess,
                                             BackendFailure onError) = 0;
-    virtual void GetPlayerProfile(const GetPlayerProfileRequest& request, BackendSuccess<PlayerProfileResult> onSuccess,
-                                  BackendFailure onError) = 0;
+    virtual void GetPlayerProfile(const GetPlayerProfileRequest& request,
+                                  BackendSuccess<PlayerProfileResult> onSuccess, BackendFailure onError) = 0;
     virtual void UpdateDisplayName(const UpdateDisplayNameRequest& request,
-                                   BackendSuccess<UpdateDisplayNameResult> onSuccess, BackendFailure onError) = 0;
+                                   BackendSuccess<UpdateDisplayNameResult> onSuccess,
+                                   BackendFailure onError) = 0;
 
 private:
     BackendClientSettings settings_;

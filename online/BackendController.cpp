@@ -73,7 +73,8 @@ void BackendController::LogIn() {
     if (!backend) return;
     if (backend->settings().titleId.empty()) backend->settings().titleId = titleId;
     backend->LoginWithDeviceId(
-        {ReturnMobileID(), true}, IfAlive<LoginResult>(*this, [](BackendController& c, const LoginResult&) { c.OnLoggedIn(); }),
+        {ReturnMobileID(), true},
+        IfAlive<LoginResult>(*this, [](BackendController& c, const LoginResult&) { c.OnLoggedIn(); }),
         IfAliveOnError(*this, [](BackendController& c, const BackendError& error) {
             c.WriteToPanel("Something went wrong with your first API call.  :(");
             c.WriteToPanel("Here's some debug information:");
@@ -86,16 +87,16 @@ void BackendController::OnLoggedIn() {
     BackendClient* backend = Client();
     if (!backend) return;
     backend->GetPlayerStatistics(
-        {}, IfAlive<PlayerStatisticsResult>(*this, [](BackendController& c, const PlayerStatisticsResult& r) {
-            c.OnStatisticsReceived(r);
-        }),
+        {},
+        IfAlive<PlayerStatisticsResult>(
+            *this, [](BackendController& c, const PlayerStatisticsResult& r) { c.OnStatisticsReceived(r); }),
         IfAliveOnError(*this, [](BackendController& c, const BackendError& error) {
             c.WriteToPanel(error.GenerateErrorReport());
         }));
     backend->GetAccountInfo(
-        {}, IfAlive<AccountInfoResult>(*this, [](BackendController& c, const AccountInfoResult& r) {
-            c.MyPlayerID = r.playerId;
-        }),
+        {},
+        IfAlive<AccountInfoResult>(
+            *this, [](BackendController& c, const AccountInfoResult& r) { c.MyPlayerID = r.playerId; }),
         IfAliveOnError(*this, [](BackendController&, const BackendError& error) {
             Engine::Console::Error(error.GenerateErrorReport());
         }));
@@ -122,9 +123,10 @@ void BackendController::StartCloudUpdatePlayerStats() {
     request.functionParameter = {{"highScore", playerHighScore}, {"weeklyHighScore", playerWeeklyHighScore}};
     request.generateEvent = true;
     backend->ExecuteCloudFunction(
-        request, IfAlive<ExecuteCloudFunctionResult>(*this, [](BackendController& c, const ExecuteCloudFunctionResult& r) {
-            c.OnCloudUpdateAnswered(r);
-        }),
+        request,
+        IfAlive<ExecuteCloudFunctionResult>(
+            *this,
+            [](BackendController& c, const ExecuteCloudFunctionResult& r) { c.OnCloudUpdateAnswered(r); }),
         IfAliveOnError(*this, [](BackendController&, const BackendError& error) {
             Engine::Console::Info(error.GenerateErrorReport());
         }));
@@ -136,8 +138,8 @@ void BackendController::OnCloudUpdateAnswered(const ExecuteCloudFunctionResult& 
     const nlohmann::json& answer = result.functionResult;
     const auto message = answer.is_object() ? answer.find("messageValue") : answer.end();
     if (!answer.is_object() || message == answer.end() || !message->is_string()) {
-        Engine::Console::Error(std::string(UpdateStatsFunction) + " answered without a text \"messageValue\": " +
-                               answer.dump());
+        Engine::Console::Error(std::string(UpdateStatsFunction) +
+                               " answered without a text \"messageValue\": " + answer.dump());
         return;
     }
     Engine::Console::Info(message->get<std::string>());
@@ -160,7 +162,9 @@ void BackendController::SetStats() {
     backend->UpdatePlayerStatistics(
         {{{AllTimeStatistic, playerHighScore}, {WeeklyStatistic, playerWeeklyHighScore}}},
         [](const UpdatePlayerStatisticsResult&) { Engine::Console::Info("User statistics updated"); },
-        [](const BackendError& error) { Engine::Console::Info("Stats Update Error: " + error.GenerateErrorReport()); });
+        [](const BackendError& error) {
+            Engine::Console::Info("Stats Update Error: " + error.GenerateErrorReport());
+        });
 }
 
 }  // namespace Vantorel::Common

@@ -63,7 +63,8 @@ void BackendController::GetLeaderboardAroundPlayer() {
                 self->ClearLeaderboard();
                 return;
             }
-            Engine::Console::Info("Displaying the Leaderboard around player " + ToText(result.leaderboard.front()));
+            Engine::Console::Info("Displaying the Leaderboard around player " +
+                                  ToText(result.leaderboard.front()));
             self->ShowLeaderboard(result);
         },
         LogLeaderboardError);
@@ -130,7 +131,8 @@ void BackendController::DisplayLeaderboard(const std::vector<LeaderboardEntry>& 
         if (label) {
             label->text = std::move(text);
         } else {
-            Engine::Console::Error("Leaderboard row " + row.name() + " has no label " + std::to_string(index));
+            Engine::Console::Error("Leaderboard row " + row.name() + " has no label " +
+                                   std::to_string(index));
         }
     };
     for (std::size_t i = 0; i < entries.size(); ++i) {

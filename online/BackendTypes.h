@@ -97,7 +97,7 @@ struct LeaderboardResult {
 };
 
 struct GetPlayerProfileRequest {
-    std::string playerId;         // empty: the player of the session
+    std::string playerId;          // empty: the player of the session
     bool showDisplayName = false;  // the only profile part on offer
 };
 struct PlayerProfile {

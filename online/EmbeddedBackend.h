@@ -45,17 +45,20 @@ public:
     bool IsAvailable() const { return db_ != nullptr; }
     void SetClock(Clock clock) { options_.clock = std::move(clock); }
 
-    BackendOutcome<LoginResult> LoginWithDeviceId(std::string_view titleId, const LoginWithDeviceIdRequest& request);
-    BackendOutcome<AccountInfoResult> GetAccountInfo(std::string_view ticket, const GetAccountInfoRequest& request);
+    BackendOutcome<LoginResult> LoginWithDeviceId(std::string_view titleId,
+                                                  const LoginWithDeviceIdRequest& request);
+    BackendOutcome<AccountInfoResult> GetAccountInfo(std::string_view ticket,
+                                                     const GetAccountInfoRequest& request);
     BackendOutcome<PlayerStatisticsResult> GetPlayerStatistics(std::string_view ticket,
                                                                const GetPlayerStatisticsRequest& request);
-    BackendOutcome<UpdatePlayerStatisticsResult> UpdatePlayerStatistics(std::string_view ticket,
-                                                                         const UpdatePlayerStatisticsRequest& request);
-    BackendOutcome<ExecuteCloudFunctionResult> ExecuteCloudFunction(std::string_view ticket,
-                                                                     const ExecuteCloudFunctionRequest& request);
-    BackendOutcome<LeaderboardResult> GetLeaderboard(std::string_view ticket, const GetLeaderboardRequest& request);
-    BackendOutcome<LeaderboardResult> GetLeaderboardAroundPlayer(std::string_view ticket,
-                                                                 const GetLeaderboardAroundPlayerRequest& request);
+    BackendOutcome<UpdatePlayerStatisticsResult> UpdatePlayerStatistics(
+        std::string_view ticket, const UpdatePlayerStatisticsRequest& request);
+    BackendOutcome<ExecuteCloudFunctionResult> ExecuteCloudFunction(
+        std::string_view ticket, const ExecuteCloudFunctionRequest& request);
+    BackendOutcome<LeaderboardResult> GetLeaderboard(std::string_view ticket,
+                                                     const GetLeaderboardRequest& request);
+    BackendOutcome<LeaderboardResult> GetLeaderboardAroundPlayer(
+        std::string_view ticket, const GetLeaderboardAroundPlayerRequest& request);
     BackendOutcome<PlayerProfileResult> GetPlayerProfile(std::string_view ticket,
                                                          const GetPlayerProfileRequest& request);
     BackendOutcome<UpdateDisplayNameResult> UpdateDisplayName(std::string_view ticket,

@@ -12,7 +12,8 @@ template <class Result>
 void EmbeddedBackendClient::Deliver(BackendOutcome<Result> outcome, BackendSuccess<Result> onSuccess,
                                     BackendFailure onError) {
     if (!post_) {
-        Engine::Console::Error("Back-end client: no main-thread queue to deliver answers to; an answer is dropped");
+        Engine::Console::Error(
+            "Back-end client: no main-thread queue to deliver answers to; an answer is dropped");
         return;
     }
     post_([outcome = std::move(outcome), onSuccess = std::move(onSuccess), onError = std::move(onError)]() {
@@ -48,11 +49,12 @@ void EmbeddedBackendClient::LoginWithDeviceId(const LoginWithDeviceIdRequest& re
 }
 
 // The other requests send the session ticket the client holds at the moment of the call.
-#define VANTOREL_FORWARD(Operation, Request, Result)                                                              \
-    void EmbeddedBackendClient::Operation(const Request& request, BackendSuccess<Result> onSuccess,                \
-                                          BackendFailure onError) {                                                \
-        Deliver<Result>(backend_ ? backend_->Operation(session_->ticket, request) : Unavailable<Result>(#Operation), \
-                        std::move(onSuccess), std::move(onError));                                                 \
+#define VANTOREL_FORWARD(Operation, Request, Result)                                                     \
+    void EmbeddedBackendClient::Operation(const Request& request, BackendSuccess<Result> onSuccess,      \
+                                          BackendFailure onError) {                                      \
+        Deliver<Result>(                                                                                 \
+            backend_ ? backend_->Operation(session_->ticket, request) : Unavailable<Result>(#Operation), \
+            std::move(onSuccess), std::move(onError));                                                   \
     }
 
 VANTOREL_FORWARD(GetAccountInfo, GetAccountInfoRequest, AccountInfoResult)

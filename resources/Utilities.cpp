@@ -36,8 +36,9 @@ std::vector<int> Utilities::DropProbabilities;
 int Utilities::WeightOf(float dropRate) {
     if (!(dropRate >= 1.0f)) return 0;  // below 1 percent, negative or NaN
     if (dropRate > kMaxDropRate) {
-        Engine::Console::Error("Drop rate " + Engine::ToText(dropRate) + " is above " + Engine::ToText(kMaxDropRate) +
-                               " percent; it counts as " + Engine::ToText(kMaxDropRate));
+        Engine::Console::Error("Drop rate " + Engine::ToText(dropRate) + " is above " +
+                               Engine::ToText(kMaxDropRate) + " percent; it counts as " +
+                               Engine::ToText(kMaxDropRate));
         dropRate = kMaxDropRate;
     }
     return static_cast<int>(std::trunc(dropRate)) * 100;
@@ -104,7 +105,8 @@ std::map<int, int> Utilities::DropCalculation(const DropRates& _DropRates,
     std::size_t live = DropProbabilities.size();
     for (int drawn = 0; drawn < dropCount; ++drawn) {
         if (live == 0) {
-            Console::Error("No item left to drop after " + ToText(drawn) + " of " + ToText(dropCount) + " drops");
+            Console::Error("No item left to drop after " + ToText(drawn) + " of " + ToText(dropCount) +
+                           " drops");
             break;
         }
         Console::Error("Range:" + ToText(static_cast<int>(live - 1)));
@@ -141,7 +143,8 @@ int Utilities::CalculateDropRates(const std::map<int, float>& _DropRates) {
             break;
         }
         if (DropProbabilities.size() < slot + weight) {
-            Engine::Console::Error("CalculateDropRates: the drop table was shorter than the rates need; lengthened");
+            Engine::Console::Error(
+                "CalculateDropRates: the drop table was shorter than the rates need; lengthened");
             DropProbabilities.resize(slot + weight, 0);
         }
         std::fill_n(DropProbabilities.begin() + static_cast<std::ptrdiff_t>(slot), weight, key);
@@ -150,7 +153,8 @@ int Utilities::CalculateDropRates(const std::map<int, float>& _DropRates) {
     return static_cast<int>(slot);
 }
 
-std::vector<int> Utilities::ExcludeElementFromIntegerArray(const std::vector<int>& _array, int ElementToBeExclude) {
+std::vector<int> Utilities::ExcludeElementFromIntegerArray(const std::vector<int>& _array,
+                                                           int ElementToBeExclude) {
     if (ElementToBeExclude < 0 || static_cast<std::size_t>(ElementToBeExclude) >= _array.size()) {
         Engine::Console::Error("ExcludeElementFromIntegerArray: index " + Engine::ToText(ElementToBeExclude) +
                                " is outside an array of " + Engine::ToText(static_cast<int>(_array.size())));

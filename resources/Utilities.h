@@ -40,7 +40,8 @@ public:
 
     // A copy of `_array` without the element at index `ElementToBeExclude` (later elements move
     // down one place). An index outside the array leaves the copy whole and logs an error.
-    static std::vector<int> ExcludeElementFromIntegerArray(const std::vector<int>& _array, int ElementToBeExclude);
+    static std::vector<int> ExcludeElementFromIntegerArray(const std::vector<int>& _array,
+                                                           int ElementToBeExclude);
 
     // Set the sprite of the image, or the text of the label, on the given scene object; an object
     // without one gets an error line.

@@ -78,18 +78,19 @@ Common::LeaderboardScreen& BuildLeaderboardWindow(Engine::SceneObject& canvas) {
     board.leaderboardTabs = tabs.object();
     board.graySprite = kGraySprite;
     board.greenSprite = kGreenSprite;
-    Engine::Button& weekly = MakeButton(tabs.object(), "WeeklyTab", "WEEKLY", {-155.0f, 0.0f}, {150.0f, 60.0f},
-                                        Palette::Button);
-    Engine::Button& allTime = MakeButton(tabs.object(), "AllTimeTab", "ALL TIME", {0.0f, 0.0f}, {150.0f, 60.0f},
-                                         Palette::Button);
-    Engine::Button& around = MakeButton(tabs.object(), "AroundTab", "AROUND YOU", {155.0f, 0.0f}, {150.0f, 60.0f},
-                                        Palette::Button);
+    Engine::Button& weekly =
+        MakeButton(tabs.object(), "WeeklyTab", "WEEKLY", {-155.0f, 0.0f}, {150.0f, 60.0f}, Palette::Button);
+    Engine::Button& allTime =
+        MakeButton(tabs.object(), "AllTimeTab", "ALL TIME", {0.0f, 0.0f}, {150.0f, 60.0f}, Palette::Button);
+    Engine::Button& around = MakeButton(tabs.object(), "AroundTab", "AROUND YOU", {155.0f, 0.0f},
+                                        {150.0f, 60.0f}, Palette::Button);
     weekly.onClick.Bind(board, &Common::LeaderboardScreen::OnWeeklyButton);
     allTime.onClick.Bind(board, &Common::LeaderboardScreen::OnAllTimeButton);
     around.onClick.Bind(board, &Common::LeaderboardScreen::OnYourPositionButton);
     board.buttons = {weekly, allTime, around};
 
-    Engine::Image& view = MakeImage(root, "LeaderboardView", {0.0f, -20.0f}, {480.0f, 520.0f}, Palette::Panel);
+    Engine::Image& view =
+        MakeImage(root, "LeaderboardView", {0.0f, -20.0f}, {480.0f, 520.0f}, Palette::Panel);
     board.leaderboardView = view.object();
     view.object().AddComponent<Engine::RectMask>();
     Engine::SceneObject& content = MakeRect(view.object(), "Content", {0.0f, 0.0f}, {460.0f, 500.0f});
@@ -104,12 +105,13 @@ Common::LeaderboardScreen& BuildLeaderboardWindow(Engine::SceneObject& canvas) {
     board.leaderboardContent = content;
     board.leaderboardElement = BuildRowTemplate(root.scene());
 
-    Engine::Image& namePanel = MakeImage(root, "EnterNamePanel", {0.0f, 0.0f}, {460.0f, 420.0f}, Palette::Panel);
+    Engine::Image& namePanel =
+        MakeImage(root, "EnterNamePanel", {0.0f, 0.0f}, {460.0f, 420.0f}, Palette::Panel);
     board.enterNamePanel = namePanel.object();
-    MakeLabel(namePanel.object(), "Prompt", "PICK A NAME FOR THE LEADERBOARD", {0.0f, 150.0f}, {420.0f, 60.0f},
-              26.0f);
-    board.nameInput =
-        MakeInputField(namePanel.object(), "LeaderboardNameInput", {0.0f, 50.0f}, {380.0f, 70.0f}, "3 to 25 letters");
+    MakeLabel(namePanel.object(), "Prompt", "PICK A NAME FOR THE LEADERBOARD", {0.0f, 150.0f},
+              {420.0f, 60.0f}, 26.0f);
+    board.nameInput = MakeInputField(namePanel.object(), "LeaderboardNameInput", {0.0f, 50.0f},
+                                     {380.0f, 70.0f}, "3 to 25 letters");
     MakeButton(namePanel.object(), "LeaderboardSubmitNameButton", "OK", {0.0f, -50.0f}, {220.0f, 80.0f},
                Palette::Accent)
         .onClick.Bind(board, &Common::LeaderboardScreen::SubmitNameOnClick);
@@ -120,8 +122,8 @@ Common::LeaderboardScreen& BuildLeaderboardWindow(Engine::SceneObject& canvas) {
     addUsername.SetActive(false);
     board.addUsernamePanel = addUsername;
 
-    Engine::Button& back = MakeButton(root, "LeaderboardBackButton", "BACK", {0.0f, -380.0f}, {240.0f, 90.0f},
-                                      Palette::Button);
+    Engine::Button& back =
+        MakeButton(root, "LeaderboardBackButton", "BACK", {0.0f, -380.0f}, {240.0f, 90.0f}, Palette::Button);
     back.onClick.Bind(board, &Common::LeaderboardScreen::CloseButtonOnClick);
     AddElement(board, backdrop.object(), UIAnimType::FadeAnim);
     AddElement(board, title.object(), UIAnimType::MoveFromTopToMiddle);
@@ -138,10 +140,12 @@ Common::EnterNamePopup& BuildEnterNameWindow(Engine::SceneObject& canvas) {
     Engine::Image& backdrop = MakeImage(root, "Backdrop", {0.0f, 0.0f}, {540.0f, 960.0f}, Palette::Backdrop);
     Engine::Image& panel = MakeImage(root, "Panel", {0.0f, 60.0f}, {440.0f, 380.0f}, Palette::Panel);
     MakeLabel(panel.object(), "Title", "YOUR NAME", {0.0f, 130.0f}, {360.0f, 70.0f}, 44.0f);
-    popup.nameInput = MakeInputField(panel.object(), "NameInput", {0.0f, 30.0f}, {360.0f, 70.0f}, "3 to 25 letters");
+    popup.nameInput =
+        MakeInputField(panel.object(), "NameInput", {0.0f, 30.0f}, {360.0f, 70.0f}, "3 to 25 letters");
     MakeButton(panel.object(), "SubmitNameButton", "OK", {-100.0f, -100.0f}, {180.0f, 80.0f}, Palette::Accent)
         .onClick.Bind(popup, &Common::EnterNamePopup::SubmitNameOnClick);
-    MakeButton(panel.object(), "EnterNameCloseButton", "CLOSE", {100.0f, -100.0f}, {180.0f, 80.0f}, Palette::Button)
+    MakeButton(panel.object(), "EnterNameCloseButton", "CLOSE", {100.0f, -100.0f}, {180.0f, 80.0f},
+               Palette::Button)
         .onClick.Bind(popup, &Common::EnterNamePopup::CloseButtonOnClick);
     AddElement(popup, backdrop.object(), UIAnimType::FadeAnim);
     AddElement(popup, panel.object(), UIAnimType::ScaleUp);
@@ -157,7 +161,8 @@ Common::BackendController& BuildBackend(Engine::Scene& scene, Common::GameContro
     backend.titleId = settings.titleId;
     backend.openClient = [&scene, file = settings.databaseFile]() -> std::shared_ptr<Common::BackendClient> {
         const std::filesystem::path folder = scene.services().DataFolderPath();
-        const std::filesystem::path database = folder.empty() ? std::filesystem::path(":memory:") : folder / file;
+        const std::filesystem::path database =
+            folder.empty() ? std::filesystem::path(":memory:") : folder / file;
         return std::make_shared<Common::EmbeddedBackendClient>(
             std::make_shared<Common::EmbeddedBackend>(database),
             [&scene](std::function<void()> work) { scene.Post(std::move(work)); });
@@ -177,13 +182,15 @@ void BuildAdvertising(Engine::Scene& scene, Common::AdvertisementModule& ads, in
     Engine::SceneObject& canvas = MakeCanvas(scene, "TestAdCanvas", sortOrder).object();
     auto& view = canvas.AddComponent<Common::TestAdOverlayView>();
     view.service = service;
-    Engine::Image& panel = MakeImage(canvas, "TestAdPanel", {0.0f, 0.0f}, {540.0f, 960.0f}, {0.0f, 0.0f, 0.0f, 0.92f});
+    Engine::Image& panel =
+        MakeImage(canvas, "TestAdPanel", {0.0f, 0.0f}, {540.0f, 960.0f}, {0.0f, 0.0f, 0.0f, 0.92f});
     view.panel = panel.object();
-    view.caption = MakeLabel(panel.object(), "TestAdCaption", "test ad", {0.0f, 120.0f}, {440.0f, 120.0f}, 64.0f);
+    view.caption =
+        MakeLabel(panel.object(), "TestAdCaption", "test ad", {0.0f, 120.0f}, {440.0f, 120.0f}, 64.0f);
     view.closeButton = MakeButton(panel.object(), "TestAdCloseButton", "CLOSE", {-110.0f, -200.0f},
                                   {200.0f, 90.0f}, Palette::Accent);
-    view.skipButton = MakeButton(panel.object(), "TestAdSkipButton", "SKIP", {110.0f, -200.0f}, {200.0f, 90.0f},
-                                 Palette::Button);
+    view.skipButton = MakeButton(panel.object(), "TestAdSkipButton", "SKIP", {110.0f, -200.0f},
+                                 {200.0f, 90.0f}, Palette::Button);
     view.closeButton->onClick.Bind(view, &Common::TestAdOverlayView::CloseOnClick);
     view.skipButton->onClick.Bind(view, &Common::TestAdOverlayView::SkipOnClick);
     panel.object().SetActive(false);
@@ -195,12 +202,14 @@ void BindSessionScreens(Common::GameController& controller) {
         BindButton(pause->object(), "PauseQuitButton", *pause, &Common::PauseScreen::QuitOnClick);
     }
     if (auto* fail = dynamic_cast<Common::FailScreen*>(controller.failScreen)) {
-        BindButton(fail->object(), "ContinueWithRewardedAdButton", *fail, &Common::FailScreen::ContinueOnClick);
+        BindButton(fail->object(), "ContinueWithRewardedAdButton", *fail,
+                   &Common::FailScreen::ContinueOnClick);
         BindButton(fail->object(), "RestartButton", *fail, &Common::FailScreen::Restart);
         BindButton(fail->object(), "FailQuitButton", *fail, &Common::FailScreen::QuitOnClick);
     }
     if (Common::SettingsScreen* settings = controller.settingsScreen)
-        BindButton(settings->object(), "SettingsBackButton", *settings, &Common::SettingsScreen::quitButtonOnClick);
+        BindButton(settings->object(), "SettingsBackButton", *settings,
+                   &Common::SettingsScreen::quitButtonOnClick);
     if (Common::GiftScreen* gift = controller.giftScreen)
         BindButton(gift->object(), "GiftCloseButton", *gift, &Common::GiftScreen::CloseButtonOnClick);
 }

@@ -29,7 +29,8 @@ Engine::SceneObject& BuildEntryTemplate(Engine::Scene& scene) {
     entry.AddComponent<Engine::Image>().color = Palette::Button;
     auto& shop = entry.AddComponent<Common::ShopAvatar>();
     Engine::SceneObject& setup = MakeRect(entry, "AvatarSetup", {-130.0f, 0.0f}, {160.0f, 120.0f});
-    setup.transform().SetLocalRotation(Engine::Quaternion(glm::radians(Engine::Vector3(15.0f, 210.0f, 0.0f))));
+    setup.transform().SetLocalRotation(
+        Engine::Quaternion(glm::radians(Engine::Vector3(15.0f, 210.0f, 0.0f))));
     setup.transform().SetLocalScale({30.0f, 30.0f, 30.0f});
     shop.avatarSetup = setup;
     Engine::SceneObject& buy = MakeRect(entry, "BuyRoot", {110.0f, 0.0f}, {200.0f, 120.0f});
@@ -54,7 +55,8 @@ void ReadAddress(const Engine::AssetReader& asset, const char* field, std::strin
 
 }  // namespace
 
-Common::AvatarSelectScreen& BuildAvatarSelectWindow(Engine::SceneObject& canvas, Common::AdReward* freeCoins) {
+Common::AvatarSelectScreen& BuildAvatarSelectWindow(Engine::SceneObject& canvas,
+                                                    Common::AdReward* freeCoins) {
     auto& shop = MakeWindow<Common::AvatarSelectScreen>(canvas, "AvatarSelectScreen");
     Engine::SceneObject& root = shop.object();
     Engine::Image& backdrop = MakeImage(root, "Backdrop", {0.0f, 0.0f}, {540.0f, 960.0f}, Palette::Backdrop);
@@ -76,17 +78,18 @@ Common::AvatarSelectScreen& BuildAvatarSelectWindow(Engine::SceneObject& canvas,
     shop.avatarsScroll = scroll;
     shop.avatarShopTemplate = BuildEntryTemplate(root.scene());
 
-    Engine::Button& freeCoinsButton =
-        MakeButton(root, "FreeCoinsButton", "FREE COINS (AD)", {0.0f, -320.0f}, {300.0f, 70.0f}, Palette::Accent);
+    Engine::Button& freeCoinsButton = MakeButton(root, "FreeCoinsButton", "FREE COINS (AD)", {0.0f, -320.0f},
+                                                 {300.0f, 70.0f}, Palette::Accent);
     auto& item = freeCoinsButton.object().AddComponent<Common::ShopItemWithAds>();
     item.adReward = freeCoins;
     freeCoinsButton.onClick.Bind(static_cast<Common::ShopItem&>(item), &Common::ShopItem::OnClick);
 
-    Engine::Button& back = MakeButton(root, "AvatarSelectBackButton", "BACK", {0.0f, -410.0f}, {240.0f, 80.0f},
-                                      Palette::Button);
+    Engine::Button& back =
+        MakeButton(root, "AvatarSelectBackButton", "BACK", {0.0f, -410.0f}, {240.0f, 80.0f}, Palette::Button);
     back.onClick.AddListener([window = Engine::Ref<Common::AvatarSelectScreen>(shop)] {
         if (!window) return;
-        window->SetNextDialogToBeOpen(window->gameController ? window->gameController->mainMenuModule : nullptr);
+        window->SetNextDialogToBeOpen(window->gameController ? window->gameController->mainMenuModule
+                                                             : nullptr);
         window->CloseDialog();
     });
     AddElement(shop, backdrop.object(), UIAnimType::FadeAnim);

@@ -48,10 +48,12 @@ struct Rows {
                                           void (SettingsManager::*setter)()) {
         const Engine::Vector2 at = Place();
         MakeLabel(panel, caption + "Caption", caption, {at.x - 58.0f, at.y}, {130.0f, 24.0f}, 12.0f);
-        Engine::InputField& input = MakeInputField(panel, caption + "Text", {at.x + 60.0f, at.y}, kInputSize, "");
-        input.onEndEdit.AddListener([ref = Engine::Ref<SettingsManager>(settings), setter](const std::string&) {
-            if (SettingsManager* s = ref.Get()) (s->*setter)();
-        });
+        Engine::InputField& input =
+            MakeInputField(panel, caption + "Text", {at.x + 60.0f, at.y}, kInputSize, "");
+        input.onEndEdit.AddListener(
+            [ref = Engine::Ref<SettingsManager>(settings), setter](const std::string&) {
+                if (SettingsManager* s = ref.Get()) (s->*setter)();
+            });
         return input;
     }
     // A captioned row of `count` inputs, one per array entry.
@@ -64,12 +66,13 @@ struct Rows {
         Engine::SceneObject& container = MakeRect(panel, caption, {60.0f, y}, {380.0f, 24.0f});
         const float width = 380.0f / static_cast<float>(std::max(count, 1));
         for (int i = 0; i < count; ++i) {
-            Engine::InputField& input =
-                MakeInputField(container, caption + std::to_string(i), {-190.0f + width * (static_cast<float>(i) + 0.5f), 0.0f},
-                               {width - 4.0f, 24.0f}, "");
-            input.onEndEdit.AddListener([ref = Engine::Ref<SettingsManager>(settings), setter](const std::string&) {
-                if (SettingsManager* s = ref.Get()) (s->*setter)();
-            });
+            Engine::InputField& input = MakeInputField(
+                container, caption + std::to_string(i),
+                {-190.0f + width * (static_cast<float>(i) + 0.5f), 0.0f}, {width - 4.0f, 24.0f}, "");
+            input.onEndEdit.AddListener(
+                [ref = Engine::Ref<SettingsManager>(settings), setter](const std::string&) {
+                    if (SettingsManager* s = ref.Get()) (s->*setter)();
+                });
         }
         return container;
     }
@@ -86,7 +89,8 @@ Engine::Toggle& MakeToggle(Engine::SceneObject& parent, const std::string& name,
 
 SettingsManager& BuildTuningPanel(Engine::SceneObject& debugCanvas, Common::GameController& controller,
                                   RacingPrototype::RacingCoreGame* run, GameData& data) {
-    Engine::Image& panelImage = MakeImage(debugCanvas, "TuningPanel", {0.0f, 0.0f}, {520.0f, 900.0f}, Palette::Backdrop);
+    Engine::Image& panelImage =
+        MakeImage(debugCanvas, "TuningPanel", {0.0f, 0.0f}, {520.0f, 900.0f}, Palette::Backdrop);
     Engine::SceneObject& panel = panelImage.object();
     auto& settings = panel.AddComponent<SettingsManager>();
     settings.gameController = controller;
@@ -96,11 +100,12 @@ SettingsManager& BuildTuningPanel(Engine::SceneObject& debugCanvas, Common::Game
     // The configurations are loaded when a button asks for one: start-up reports a rejected one.
     const char* configs[] = {"Data/GameConfig1", "Data/GameConfig2", "Data/GameConfig3"};
     for (int i = 0; i < 3; ++i) {
-        Engine::Button& button = MakeButton(panel, "ConfigButton" + std::to_string(i + 1), "CONFIG " + std::to_string(i + 1),
-                                            {-160.0f + 160.0f * static_cast<float>(i), -330.0f}, {150.0f, 50.0f},
-                                            Palette::Button);
+        Engine::Button& button =
+            MakeButton(panel, "ConfigButton" + std::to_string(i + 1), "CONFIG " + std::to_string(i + 1),
+                       {-160.0f + 160.0f * static_cast<float>(i), -330.0f}, {150.0f, 50.0f}, Palette::Button);
         settings.configButtons.emplace_back(button);
-        button.onClick.AddListener([ref = Engine::Ref<SettingsManager>(settings), &data, path = std::string(configs[i]),
+        button.onClick.AddListener([ref = Engine::Ref<SettingsManager>(settings), &data,
+                                    path = std::string(configs[i]),
                                     self = Engine::Ref<Engine::Button>(button)] {
             if (!ref || !self) return;
             try {
@@ -113,47 +118,53 @@ SettingsManager& BuildTuningPanel(Engine::SceneObject& debugCanvas, Common::Game
     }
 
     Rows rows{panel};
-    settings.movementSpeeds = rows.Array("movementSpeeds", kArrayInputs, settings,
-                                         &SettingsManager::SetSpeedsOnChange);
-    settings.npcVehicleSpeeds = rows.Array("npcVehicleSpeeds", kArrayInputs, settings,
-                                           &SettingsManager::SetNpcSpeedsOnChange);
+    settings.movementSpeeds =
+        rows.Array("movementSpeeds", kArrayInputs, settings, &SettingsManager::SetSpeedsOnChange);
+    settings.npcVehicleSpeeds =
+        rows.Array("npcVehicleSpeeds", kArrayInputs, settings, &SettingsManager::SetNpcSpeedsOnChange);
     settings.fovs = rows.Array("fovs", kArrayInputs, settings, &SettingsManager::SetFovsOnChange);
-    settings.laneChangeSpeedText = rows.Input("laneChangeSpeed", settings, &SettingsManager::SetLaneChangeSpeedOnChange);
+    settings.laneChangeSpeedText =
+        rows.Input("laneChangeSpeed", settings, &SettingsManager::SetLaneChangeSpeedOnChange);
     settings.accelerationSpeedText =
         rows.Input("accelerationSpeed", settings, &SettingsManager::SetAccelertionSpeedOnChange);
-    settings.swipeThresoldText = rows.Input("swipeThresold", settings, &SettingsManager::SetSwipeThresoldOnChange);
+    settings.swipeThresoldText =
+        rows.Input("swipeThresold", settings, &SettingsManager::SetSwipeThresoldOnChange);
     settings.swipeDirectionThresoldText =
         rows.Input("swipeDirectionThresold", settings, &SettingsManager::SetSwipeDirectionTresholdOnChange);
     settings.gameEndTimeText = rows.Input("gameEndTime", settings, &SettingsManager::SetGameEndTimeOnChange);
-    settings.coinSpawnDistanceFromPlayerText =
-        rows.Input("coinSpawnDistanceFromPlayer", settings, &SettingsManager::SetCoinSpawnDistanceFromPlayerOnChange);
+    settings.coinSpawnDistanceFromPlayerText = rows.Input(
+        "coinSpawnDistanceFromPlayer", settings, &SettingsManager::SetCoinSpawnDistanceFromPlayerOnChange);
     settings.minCoinSpawnDistanceText =
         rows.Input("minCoinSpawnDistance", settings, &SettingsManager::SetMinCoinSpawnDistanceOnChange);
     settings.maxCoinSpawnDistanceText =
         rows.Input("maxCoinSpawnDistance", settings, &SettingsManager::SetMaxCoinSpawnDistanceOnChange);
-    settings.fovChangeSpeedText = rows.Input("fovChangeSpeed", settings, &SettingsManager::SetFovChangeSpeedOnChange);
-    settings.maxMagnetTimeText = rows.Input("maxMagnetTime", settings, &SettingsManager::SetMaxMagnetTimeOnChange);
+    settings.fovChangeSpeedText =
+        rows.Input("fovChangeSpeed", settings, &SettingsManager::SetFovChangeSpeedOnChange);
+    settings.maxMagnetTimeText =
+        rows.Input("maxMagnetTime", settings, &SettingsManager::SetMaxMagnetTimeOnChange);
     settings.minPowerUpSpawnDistanceText =
         rows.Input("minPowerUpSpawnDistance", settings, &SettingsManager::SetMinPowerUpSpawnDistanceOnChange);
     settings.maxPowerUpSpawnDistanceText =
         rows.Input("maxPowerUpSpawnDistance", settings, &SettingsManager::SetMaxPowerUpSpawnDistanceOnChange);
     settings.difficultyChangeIntervalText =
         rows.Input("difficultyChangeInterval", settings, &SettingsManager::SetDifficultyChangeInterval);
-    settings.difficultyFluctuationLowerLimitText =
-        rows.Input("difficultyFluctuationLowerLimit", settings, &SettingsManager::SetDifficultyFluctuationLowerLimit);
+    settings.difficultyFluctuationLowerLimitText = rows.Input(
+        "difficultyFluctuationLowerLimit", settings, &SettingsManager::SetDifficultyFluctuationLowerLimit);
     settings.timeBeforePoliceStartsText =
         rows.Input("timeBeforePoliceStarts", settings, &SettingsManager::SetTimeBeforePoliceStartsOnChange);
     settings.policeStartingSpeedText =
         rows.Input("policeStartingSpeed", settings, &SettingsManager::SetPoliceStartingSpeedOnChange);
-    settings.policeFinalSpeedText = rows.Input("policeFinalSpeed", settings, &SettingsManager::SetPoliceFinalSpeedOnChange);
+    settings.policeFinalSpeedText =
+        rows.Input("policeFinalSpeed", settings, &SettingsManager::SetPoliceFinalSpeedOnChange);
     settings.policeAccelerationSpeedText =
         rows.Input("policeAccelerationSpeed", settings, &SettingsManager::SetPoliceAccelerationSpeedOnChange);
     settings.maxPoliceDistanceText =
         rows.Input("maxPoliceDistance", settings, &SettingsManager::SetMaxPoliceDistanceOnChange);
     settings.policeLaneChangeDelayText =
         rows.Input("policeLaneChangeDelay", settings, &SettingsManager::SetPoliceLaneChangeDelayOnChange);
-    settings.policeSlowDownPercentageOnLaneChangeText = rows.Input(
-        "policeSlowDownPercentageOnLaneChange", settings, &SettingsManager::SetPoliceSlowDownPercentageOnLaneChange);
+    settings.policeSlowDownPercentageOnLaneChangeText =
+        rows.Input("policeSlowDownPercentageOnLaneChange", settings,
+                   &SettingsManager::SetPoliceSlowDownPercentageOnLaneChange);
     settings.policeSlowDownPercentageOnAvatarSlowDownText =
         rows.Input("policeSlowDownPercentageOnAvatarSlowDown", settings,
                    &SettingsManager::SetPoliceSlowDownPercentageOnAvatarSlowDown);
@@ -175,8 +186,8 @@ SettingsManager& BuildTuningPanel(Engine::SceneObject& debugCanvas, Common::Game
         .onClick.Bind(settings, &SettingsManager::CloseOnClick);
     panel.SetActive(false);
 
-    MakeButton(debugCanvas, "TuningButton", "TUNE", {-176.0f, -462.0f}, {64.0f, 30.0f}, {0.3f, 0.3f, 0.35f, 0.6f},
-               [ref = Engine::Ref<Engine::SceneObject>(panel)] {
+    MakeButton(debugCanvas, "TuningButton", "TUNE", {-176.0f, -462.0f}, {64.0f, 30.0f},
+               {0.3f, 0.3f, 0.35f, 0.6f}, [ref = Engine::Ref<Engine::SceneObject>(panel)] {
                    if (Engine::SceneObject* p = ref.Get()) p->SetActive(!p->activeSelf());
                });
 

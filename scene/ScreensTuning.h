@@ -17,7 +17,8 @@ class GameData;
 
 // The panel starts hidden; its first showing fills it from the configuration in force. Its
 // buttons switch between "Data/GameConfig1" to "Data/GameConfig3".
-RacingPrototype::SettingsManager& BuildTuningPanel(Engine::SceneObject& debugCanvas, Common::GameController& controller,
+RacingPrototype::SettingsManager& BuildTuningPanel(Engine::SceneObject& debugCanvas,
+                                                   Common::GameController& controller,
                                                    RacingPrototype::RacingCoreGame* run, GameData& data);
 
 }  // namespace Vantorel::Scenes

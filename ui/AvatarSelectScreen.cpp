@@ -25,7 +25,9 @@ namespace Vantorel::Common {
 namespace {
 
 // The name an entry carries: the car's asset name.
-const std::string& CarName(const Avatar& car) { return car.assetName.empty() ? car.ResourceName : car.assetName; }
+const std::string& CarName(const Avatar& car) {
+    return car.assetName.empty() ? car.ResourceName : car.assetName;
+}
 
 Engine::Vector2 UiPosition(const Engine::SceneObject* object) {
     const Engine::RectTransform* rect = object ? object->GetComponent<Engine::RectTransform>() : nullptr;
@@ -47,13 +49,15 @@ void AvatarSelectScreen::DoSpecificThingsAtOpen() {
             if (!avatars[i]) continue;
             Engine::SceneObject& entry = scene().Instantiate(*avatarShopTemplate, root);
             entry.SetSiblingIndex(static_cast<int>(i) + 1);
-            if (ShopAvatar* shop = entry.GetComponent<ShopAvatar>()) shop->Setup(*gameController, *avatars[i]);
+            if (ShopAvatar* shop = entry.GetComponent<ShopAvatar>())
+                shop->Setup(*gameController, *avatars[i]);
         }
         isInitialized = true;
     }
 
-    const Avatar* active =
-        gameController && gameController->playerDataModule ? gameController->playerDataModule->activeAvatar : nullptr;
+    const Avatar* active = gameController && gameController->playerDataModule
+                               ? gameController->playerDataModule->activeAvatar
+                               : nullptr;
     int index = 0;
     for (int i = 0; active && i < root->ChildCount(); ++i) {
         if (root->GetChild(i)->name() == CarName(*active)) {
@@ -67,7 +71,8 @@ void AvatarSelectScreen::DoSpecificThingsAtOpen() {
     Engine::ScrollRect* scroll = avatarsScroll.Get();
     Engine::RectTransform* content = scroll ? scroll->content.Get() : nullptr;
     if (!content || root->ChildCount() == 0) return;
-    const Engine::Vector2 viewport = scroll->viewport ? scroll->viewport->localPosition() : Engine::Vector2{0.0f, 0.0f};
+    const Engine::Vector2 viewport =
+        scroll->viewport ? scroll->viewport->localPosition() : Engine::Vector2{0.0f, 0.0f};
     const Engine::Vector2 entry = UiPosition(root->GetChild(index));
     content->SetLocalPosition({-(viewport.x + entry.x), -(viewport.y + entry.y)});
     Engine::Console::Info("Car list scrolled to " + Engine::ToText(scroll->normalizedPosition()));
@@ -78,7 +83,9 @@ void AvatarSelectScreen::DoSpecificThingsAtClose() {
     if (gameController && gameController->mainMenuModule) gameController->mainMenuModule->ChangeAvatar();
 }
 
-bool ShopAvatar::IsOwned() const { return avatar && avatar->GetCurrentAmount() >= 1; }
+bool ShopAvatar::IsOwned() const {
+    return avatar && avatar->GetCurrentAmount() >= 1;
+}
 
 void ShopAvatar::Setup(GameController& controller, Avatar& car) {
     object().SetName(CarName(car));
@@ -86,7 +93,8 @@ void ShopAvatar::Setup(GameController& controller, Avatar& car) {
     avatar = &car;
 
     Engine::SceneObject* setup = avatarSetup.Get();
-    if (!avatarModel && car.template_) avatarModel = scene().Instantiate(*car.template_, setup ? setup->Parent() : &object());
+    if (!avatarModel && car.template_)
+        avatarModel = scene().Instantiate(*car.template_, setup ? setup->Parent() : &object());
     const bool owned = IsOwned();
     if (Engine::SceneObject* model = avatarModel.Get()) {
         Engine::Transform& t = model->transform();
@@ -108,7 +116,8 @@ void ShopAvatar::Setup(GameController& controller, Avatar& car) {
     if (useRoot) useRoot->SetActive(owned);
     if (buyRoot) buyRoot->SetActive(!owned);
     if (!owned && priceText)
-        priceText->text = car.neededResources.empty() ? std::string() : Engine::ToText(car.neededResources[0].amount);
+        priceText->text =
+            car.neededResources.empty() ? std::string() : Engine::ToText(car.neededResources[0].amount);
 }
 
 void ShopAvatar::UseAvatarOnClick() {
@@ -124,7 +133,8 @@ void ShopAvatar::UseAvatarOnClick() {
         if (paying.GetCurrentAmount() < price) return;
         paying.UpdateResourceAmount(-price, 0);
         avatar->UpdateResourceAmount(1, 0);
-        if (gameController->soundManager) gameController->soundManager->PlaySoundClip(SoundNames::AvatarBought);
+        if (gameController->soundManager)
+            gameController->soundManager->PlaySoundClip(SoundNames::AvatarBought);
         Setup(*gameController, *avatar);
         return;
     }
@@ -137,7 +147,8 @@ void ShopAvatar::UseAvatarOnClick() {
 
 void ShopItem::OnClick() {
     if (!gameController)
-        if (Engine::SceneObject* object = scene().Find("GameController")) gameController = object->GetComponent<GameController>();
+        if (Engine::SceneObject* object = scene().Find("GameController"))
+            gameController = object->GetComponent<GameController>();
     OnClickPrivate();
 }
 

@@ -34,7 +34,8 @@ private:
 // model black) or a use control (owned; the model in white light).
 class ShopAvatar : public Engine::ComponentOf<ShopAvatar> {
 public:
-    Engine::Ref<Engine::SceneObject> avatarSetup;  // placeholder: the model takes its parent, rotation and scale
+    Engine::Ref<Engine::SceneObject>
+        avatarSetup;  // placeholder: the model takes its parent, rotation and scale
     Engine::Ref<Engine::Text> priceText;
     Engine::Ref<Engine::SceneObject> buyRoot;
     Engine::Ref<Engine::SceneObject> useRoot;

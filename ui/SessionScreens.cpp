@@ -27,17 +27,22 @@ void SetText(const Engine::Ref<Engine::Text>& label, std::string text) {
     if (label) label->text = std::move(text);
 }
 
-CoreGame* RunOf(const GameController* controller) { return controller ? controller->coreGame : nullptr; }
+CoreGame* RunOf(const GameController* controller) {
+    return controller ? controller->coreGame : nullptr;
+}
 
 VantorelWindow* HudOf(const GameController* controller) {
     const CoreGame* run = RunOf(controller);
     return run ? run->coreGameScreen : nullptr;
 }
 
-MainMenu* MenuOf(const GameController* controller) { return controller ? controller->mainMenuModule : nullptr; }
+MainMenu* MenuOf(const GameController* controller) {
+    return controller ? controller->mainMenuModule : nullptr;
+}
 
 void PlayClick(const GameController* controller) {
-    if (controller && controller->soundManager) controller->soundManager->PlaySoundClip(SoundNames::ButtonClick1);
+    if (controller && controller->soundManager)
+        controller->soundManager->PlaySoundClip(SoundNames::ButtonClick1);
 }
 
 }  // namespace

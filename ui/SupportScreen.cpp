@@ -29,15 +29,27 @@ Engine::Routine SupportScreen::SetButtons() {
     for (Engine::HorizontalLayoutGroup* row : rows) row->SetEnabled(false);
 }
 
-void SupportScreen::RateOnclick() { scene().services().OpenUrl(appURL); }
+void SupportScreen::RateOnclick() {
+    scene().services().OpenUrl(appURL);
+}
 
 // The platform's share sheet (on Android the chooser "Share Via" with a plain-text send).
-void SupportScreen::ShareOnClick() { scene().services().ShareText(subject, body + appURL); }
+void SupportScreen::ShareOnClick() {
+    scene().services().ShareText(subject, body + appURL);
+}
 
-void SupportScreen::FacebookOnClick() { scene().services().OpenUrl(facebookURL); }
-void SupportScreen::TwitterOnClick() { scene().services().OpenUrl(twitterURL); }
-void SupportScreen::InstagramOnClick() { scene().services().OpenUrl(instagramURL); }
-void SupportScreen::YoutubeOnClick() { scene().services().OpenUrl(youtubeURL); }
+void SupportScreen::FacebookOnClick() {
+    scene().services().OpenUrl(facebookURL);
+}
+void SupportScreen::TwitterOnClick() {
+    scene().services().OpenUrl(twitterURL);
+}
+void SupportScreen::InstagramOnClick() {
+    scene().services().OpenUrl(instagramURL);
+}
+void SupportScreen::YoutubeOnClick() {
+    scene().services().OpenUrl(youtubeURL);
+}
 
 void SupportScreen::BackButtonOnClick() {
     SetNextDialogToBeOpen(gameController ? gameController->mainMenuModule : nullptr);

@@ -74,7 +74,8 @@ struct AdsRig {
 
     std::vector<std::string> Panel() const {
         std::vector<std::string> lines;
-        for (std::size_t i = 0; i < debug->PanelLog().LineCount(); ++i) lines.emplace_back(debug->PanelLog().Line(i));
+        for (std::size_t i = 0; i < debug->PanelLog().LineCount(); ++i)
+            lines.emplace_back(debug->PanelLog().Line(i));
         return lines;
     }
     bool PanelHas(const std::string& line) const {
@@ -98,9 +99,10 @@ TEST(AdsAdapter, ThePlatformChoosesTheGameAndUnitIdentifiers) {
         const char* rewarded;
         const char* interstitial;
     };
-    for (const Case c : {Case{Engine::PlatformKind::Desktop, "1000001", "Rewarded_Android", "Interstitial_Android"},
-                         Case{Engine::PlatformKind::Android, "1000001", "Rewarded_Android", "Interstitial_Android"},
-                         Case{Engine::PlatformKind::IPhone, "1000002", "Rewarded_iOS", "Interstitial_iOS"}}) {
+    for (const Case c :
+         {Case{Engine::PlatformKind::Desktop, "1000001", "Rewarded_Android", "Interstitial_Android"},
+          Case{Engine::PlatformKind::Android, "1000001", "Rewarded_Android", "Interstitial_Android"},
+          Case{Engine::PlatformKind::IPhone, "1000002", "Rewarded_iOS", "Interstitial_iOS"}}) {
         AdsRig fixture;
         fixture.Build(c.platform);
         ASSERT_EQ(fixture.service->initializations.size(), 1u);
@@ -145,7 +147,8 @@ TEST_F(AdsFixture, AnInterstitialLoadLeavesTheReadinessAlone) {
 TEST_F(AdsFixture, AnInitialisationFailureIsLoggedAndNothingIsLoaded) {
     Build(Engine::PlatformKind::Desktop, [](ScriptedAdService& s) { s.initializationFails = true; });
     Frames(3);
-    const std::string line = "Advertising initialization failed: InternalError - scripted initialisation failure";
+    const std::string line =
+        "Advertising initialization failed: InternalError - scripted initialisation failure";
     EXPECT_TRUE(console.Contains(line));
     EXPECT_EQ(Panel(), (std::vector<std::string>{line}));
     EXPECT_TRUE(service->loads.empty());
@@ -238,22 +241,36 @@ TEST(AdsAdapter, TheInterstitialCadence) {
     constexpr int kAbsent = PlayerDataStore::NotFound;
     const std::vector<Case> cases = {
         {"at 0 no ad; after the next run one, and the counter is reset",
-         0, 2,
-         {{Do::MenuOpens, 0, false}, {Do::RunStarts, -1, false}, {Do::MenuOpens, 2, true}, {Do::MenuOpens, 2, false}}},
+         0,
+         2,
+         {{Do::MenuOpens, 0, false},
+          {Do::RunStarts, -1, false},
+          {Do::MenuOpens, 2, true},
+          {Do::MenuOpens, 2, false}}},
         {"at -3 one ad, and the counter is reset without the surplus",
-         -3, 2,
+         -3,
+         2,
          {{Do::MenuOpens, 2, true}, {Do::MenuOpens, 2, false}}},
         {"no stored counter: an ad at the first check", kAbsent, 2, {{Do::MenuOpens, 2, true}}},
         {"with 0 plays between, an ad after every run",
-         0, 0,
-         {{Do::RunStarts, -1, false}, {Do::MenuOpens, 0, true}, {Do::RunStarts, -1, false}, {Do::MenuOpens, 0, true}}},
+         0,
+         0,
+         {{Do::RunStarts, -1, false},
+          {Do::MenuOpens, 0, true},
+          {Do::RunStarts, -1, false},
+          {Do::MenuOpens, 0, true}}},
         {"a restart checks after its subtraction",
-         0, 2,
+         0,
+         2,
          {{Do::RunStarts, -1, false}, {Do::Restart, 2, true}}},
         {"a continued run suppresses the checks until the restart has cleared the flag",
-         0, 2,
-         {{Do::RunStarts, -1, false}, {Do::ContinueWithAd, -1, false}, {Do::MenuOpens, -1, false},
-          {Do::Restart, -2, false}, {Do::MenuOpens, 2, true}}},
+         0,
+         2,
+         {{Do::RunStarts, -1, false},
+          {Do::ContinueWithAd, -1, false},
+          {Do::MenuOpens, -1, false},
+          {Do::Restart, -2, false},
+          {Do::MenuOpens, 2, true}}},
     };
     for (const Case& c : cases) {
         AdsRig f;
@@ -268,16 +285,23 @@ TEST(AdsAdapter, TheInterstitialCadence) {
         for (const Step& s : c.steps) {
             const int shownBefore = f.Count(f.service->shows, "Interstitial_Android");
             switch (s.action) {
-                case Do::MenuOpens: f.module->ShowInterstitial(); break;
-                case Do::RunStarts: f.run->StartPlayingGame(); break;
-                case Do::Restart: f.run->PlayerRestartedGame(); break;
+                case Do::MenuOpens:
+                    f.module->ShowInterstitial();
+                    break;
+                case Do::RunStarts:
+                    f.run->StartPlayingGame();
+                    break;
+                case Do::Restart:
+                    f.run->PlayerRestartedGame();
+                    break;
                 case Do::ContinueWithAd:
                     f.run->PlayerFailed();
                     f.module->ShowRewarded(secondChance);
                     break;
             }
             f.Frames();
-            EXPECT_EQ(PlayerDataStore::GetInt("GamePlayCountToInterstitial"), s.counterAfter) << c.what << ", step " << step;
+            EXPECT_EQ(PlayerDataStore::GetInt("GamePlayCountToInterstitial"), s.counterAfter)
+                << c.what << ", step " << step;
             EXPECT_EQ(f.Count(f.service->shows, "Interstitial_Android") - shownBefore, s.interstitial ? 1 : 0)
                 << c.what << ", step " << step;
             ++step;

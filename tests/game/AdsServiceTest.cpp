@@ -22,7 +22,9 @@ class Recorder : public Engine::ComponentOf<Recorder>,
 public:
     std::vector<std::string> heard;
 
-    void Note(std::string text) { heard.push_back(std::to_string(scene().time().frameCount) + " " + std::move(text)); }
+    void Note(std::string text) {
+        heard.push_back(std::to_string(scene().time().frameCount) + " " + std::move(text));
+    }
     void OnInitializationComplete() override { Note("initialised"); }
     void OnInitializationFailed(AdInitializationError e, const std::string& m) override {
         Note(std::string("initialisation failed ") + ToText(e) + " " + m);
@@ -150,7 +152,8 @@ TEST(ScriptedAdService, AnswersAsScriptedInTheNextFrame) {
     service.Show("R", recorder);
     EXPECT_TRUE(recorder.heard.empty());
     scene.Tick(kFrame);
-    EXPECT_EQ(recorder.heard, (std::vector<std::string>{"1 initialised", "1 loaded R", "1 started R", "1 finished R Completed"}));
+    EXPECT_EQ(recorder.heard, (std::vector<std::string>{"1 initialised", "1 loaded R", "1 started R",
+                                                        "1 finished R Completed"}));
 
     recorder.heard.clear();
     service.initializationFails = true;
@@ -164,8 +167,12 @@ TEST(ScriptedAdService, AnswersAsScriptedInTheNextFrame) {
     service.Show("R", recorder);
     scene.Tick(kFrame);
     const std::vector<std::string> expected = {
-        "2 initialisation failed InternalError scripted initialisation failure", "2 load failed R NoFill",
-        "2 loaded I", "2 started R", "2 finished R Skipped", "2 show failed R VideoPlayerError"};
+        "2 initialisation failed InternalError scripted initialisation failure",
+        "2 load failed R NoFill",
+        "2 loaded I",
+        "2 started R",
+        "2 finished R Skipped",
+        "2 show failed R VideoPlayerError"};
     EXPECT_EQ(recorder.heard, expected);
     EXPECT_EQ(service.loads, (std::vector<std::string>{"R", "R", "I"}));
     ASSERT_EQ(service.initializations.size(), 2u);
@@ -184,7 +191,8 @@ TEST(AdSettings, FieldsOfTheWrongKindKeepTheirDefaults) {
     EXPECT_TRUE(settings.testMode);
     EXPECT_EQ(settings.iOSRewardedAdUnitId, AdSettings{}.iOSRewardedAdUnitId);
     ASSERT_EQ(log.Lines().size(), 2u);
-    EXPECT_NE(log.Texts()[1].find("Data/AdSettings.json: field \"testMode\""), std::string::npos) << log.Texts()[1];
+    EXPECT_NE(log.Texts()[1].find("Data/AdSettings.json: field \"testMode\""), std::string::npos)
+        << log.Texts()[1];
 
     const AdSettings shipped = AdSettings::Load();  // the asset the game ships with reads cleanly
     EXPECT_TRUE(shipped.testMode);

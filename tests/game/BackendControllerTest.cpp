@@ -33,9 +33,8 @@ public:
     BackendControllerFixture() {
         Engine::Console::SetStderrEnabled(false);
         scene.services().OverrideDeviceId(kDevice);
-        client = std::make_shared<RecordingClient>(NewClient(""), [this](std::function<void()> work) {
-            scene.Post(std::move(work));
-        });
+        client = std::make_shared<RecordingClient>(
+            NewClient(""), [this](std::function<void()> work) { scene.Post(std::move(work)); });
     }
     ~BackendControllerFixture() override { Engine::Console::SetStderrEnabled(true); }
 
@@ -90,20 +89,21 @@ TEST_F(BackendControllerFixture, TheStatisticsReadBackSetBothScores) {
     EXPECT_EQ(controller->playerHighScore, 900);
     EXPECT_EQ(controller->playerWeeklyHighScore, 120);
     EXPECT_TRUE(console.Contains("WEEKLY:120"));
-    const std::vector<std::string> expected = {"Congratulations, you made your first successful API call!",
-                                               "Received the following Statistics: ",
-                                               "Statistic (AllTimeLeaderboard): 900",
-                                               "Statistic (WeeklyLeaderboard): 120"};
+    const std::vector<std::string> expected = {
+        "Congratulations, you made your first successful API call!",
+        "Received the following Statistics: ", "Statistic (AllTimeLeaderboard): 900",
+        "Statistic (WeeklyLeaderboard): 120"};
     EXPECT_EQ(Panel(), expected);
 }
 
 TEST_F(BackendControllerFixture, ALogInFailureIsOnlyLoggedAndLaterPushesAreStillSent) {
-    client->loginError = BackendError{"LoginWithDeviceId", BackendErrorCode::ServiceUnavailable, "no network"};
+    client->loginError =
+        BackendError{"LoginWithDeviceId", BackendErrorCode::ServiceUnavailable, "no network"};
     AddController();
     Settle();
-    const std::vector<std::string> expected = {"Something went wrong with your first API call.  :(",
-                                               "Here's some debug information:",
-                                               "LoginWithDeviceId: ServiceUnavailable - no network"};
+    const std::vector<std::string> expected = {
+        "Something went wrong with your first API call.  :(",
+        "Here's some debug information:", "LoginWithDeviceId: ServiceUnavailable - no network"};
     EXPECT_EQ(Panel(), expected);
     controller->SetPlayerHighScore(300);
     Settle();
@@ -147,7 +147,8 @@ TEST_F(BackendControllerFixture, ACloudAnswerOfAnotherShapeIsReportedAndChangesN
         controller->playerWeeklyHighScore = 30;
         controller->StartCloudUpdatePlayerStats();
         Settle();
-        EXPECT_TRUE(console.Contains("UpdatePlayerStats answered without a text \"messageValue\": " + shape.dump()))
+        EXPECT_TRUE(
+            console.Contains("UpdatePlayerStats answered without a text \"messageValue\": " + shape.dump()))
             << shape.dump();
         EXPECT_EQ(controller->playerHighScore, 70);
         EXPECT_EQ(controller->playerWeeklyHighScore, 30);
@@ -156,9 +157,10 @@ TEST_F(BackendControllerFixture, ACloudAnswerOfAnotherShapeIsReportedAndChangesN
     console.Clear();
     controller->StartCloudUpdatePlayerStats();
     Settle();
-    EXPECT_EQ(console.Texts(), (std::vector<std::string>{
-                                   R"({"functionName":"UpdatePlayerStats","functionResult":{"messageValue":"done"}})",
-                                   "done"}));
+    EXPECT_EQ(
+        console.Texts(),
+        (std::vector<std::string>{
+            R"({"functionName":"UpdatePlayerStats","functionResult":{"messageValue":"done"}})", "done"}));
 }
 
 TEST_F(BackendControllerFixture, SetStatsWritesBothStatisticsDirectly) {
@@ -190,9 +192,11 @@ TEST_F(BackendControllerFixture, OneInstanceLivesAndAPresetTitleIsKept) {
 TEST_F(BackendControllerFixture, AnswersAfterTheControllerIsGoneAreDropped) {
     AddController();
     scene.Destroy(controller->object());  // gone at the end of the frame that sends the log-in
-    Settle();  // the answer must not reach the destroyed controller
+    Settle();                             // the answer must not reach the destroyed controller
     EXPECT_FALSE(BackendController::backendController);
     EXPECT_TRUE(Panel().empty());
-    auto again = Await<LoginResult>([&](auto ok, auto fail) { NewClient()->LoginWithDeviceId({kDevice, false}, ok, fail); });
+    auto again = Await<LoginResult>([&](auto ok, auto fail) {
+        NewClient()->LoginWithDeviceId({kDevice, false}, ok, fail);
+    });
     EXPECT_TRUE(again.ok()) << "the log-in was sent";
 }

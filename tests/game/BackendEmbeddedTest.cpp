@@ -29,12 +29,16 @@ using BackendAccounts = BackendFixture;
 
 TEST_F(BackendAccounts, ADeviceGetsOneAccountThatLastsAcrossRestarts) {
     auto client = NewClient();
-    auto first = Await<LoginResult>([&](auto ok, auto fail) { client->LoginWithDeviceId({"device-A", true}, ok, fail); });
+    auto first = Await<LoginResult>([&](auto ok, auto fail) {
+        client->LoginWithDeviceId({"device-A", true}, ok, fail);
+    });
     ASSERT_TRUE(first.ok());
     EXPECT_TRUE(first.result->newlyCreated);
     EXPECT_FALSE(first.result->playerId.empty());
 
-    auto again = Await<LoginResult>([&](auto ok, auto fail) { client->LoginWithDeviceId({"device-A", false}, ok, fail); });
+    auto again = Await<LoginResult>([&](auto ok, auto fail) {
+        client->LoginWithDeviceId({"device-A", false}, ok, fail);
+    });
     ASSERT_TRUE(again.ok());
     EXPECT_FALSE(again.result->newlyCreated);
     EXPECT_EQ(again.result->playerId, first.result->playerId);
@@ -46,7 +50,8 @@ TEST_F(BackendAccounts, ADeviceGetsOneAccountThatLastsAcrossRestarts) {
     EXPECT_EQ(LogIn("device-A").id, first.result->playerId);
 
     Player player = LogIn("device-A");
-    auto info = Await<AccountInfoResult>([&](auto ok, auto fail) { player.client->GetAccountInfo({}, ok, fail); });
+    auto info =
+        Await<AccountInfoResult>([&](auto ok, auto fail) { player.client->GetAccountInfo({}, ok, fail); });
     ASSERT_TRUE(info.ok());
     EXPECT_EQ(info.result->playerId, first.result->playerId);
     EXPECT_FALSE(info.result->displayName.has_value());
@@ -60,22 +65,28 @@ TEST_F(BackendAccounts, RefusalsArriveAsErrors) {
         BackendErrorCode code;
     };
     const std::vector<Case> cases = {
-        {"unknown device without account creation", kTitle, {"new-device", false}, BackendErrorCode::AccountNotFound},
+        {"unknown device without account creation",
+         kTitle,
+         {"new-device", false},
+         BackendErrorCode::AccountNotFound},
         {"empty device identifier", kTitle, {"", true}, BackendErrorCode::InvalidParams},
         {"no title in the settings", "", {"device", true}, BackendErrorCode::TitleNotSet},
     };
     for (const Case& c : cases) {
         auto client = NewClient(c.title);
-        auto login = Await<LoginResult>([&](auto ok, auto fail) { client->LoginWithDeviceId(c.request, ok, fail); });
+        auto login =
+            Await<LoginResult>([&](auto ok, auto fail) { client->LoginWithDeviceId(c.request, ok, fail); });
         ASSERT_FALSE(login.ok()) << c.what;
         EXPECT_EQ(login.error.code, c.code) << c.what;
         EXPECT_EQ(login.error.apiName, "LoginWithDeviceId");
         EXPECT_FALSE(client->IsLoggedIn());
     }
     auto client = NewClient();
-    auto stats = Await<PlayerStatisticsResult>([&](auto ok, auto fail) { client->GetPlayerStatistics({}, ok, fail); });
+    auto stats =
+        Await<PlayerStatisticsResult>([&](auto ok, auto fail) { client->GetPlayerStatistics({}, ok, fail); });
     ASSERT_FALSE(stats.ok());
-    EXPECT_EQ(stats.error.GenerateErrorReport(), "GetPlayerStatistics: NotAuthenticated - log in before this request");
+    EXPECT_EQ(stats.error.GenerateErrorReport(),
+              "GetPlayerStatistics: NotAuthenticated - log in before this request");
 }
 
 TEST_F(BackendAccounts, ASessionStartsWhenTheLogInAnswerArrives) {
@@ -83,7 +94,9 @@ TEST_F(BackendAccounts, ASessionStartsWhenTheLogInAnswerArrives) {
     client->LoginWithDeviceId({"device-A", true}, {}, {});
     bool failed = false;
     // Sent in the same frame as the log-in: like any remote request, it goes without a session.
-    client->GetAccountInfo({}, {}, [&](const BackendError& error) { failed = error.code == BackendErrorCode::NotAuthenticated; });
+    client->GetAccountInfo({}, {}, [&](const BackendError& error) {
+        failed = error.code == BackendErrorCode::NotAuthenticated;
+    });
     scene.Tick(0.02f);
     EXPECT_TRUE(failed);
     EXPECT_TRUE(client->IsLoggedIn());
@@ -98,7 +111,9 @@ TEST_F(BackendAccounts, AnUnusableDatabaseAnswersEveryRequestWithAnError) {
     EXPECT_FALSE(backend->IsAvailable());
     EXPECT_EQ(log.Lines().size(), 1u);
     auto client = NewClient();
-    auto login = Await<LoginResult>([&](auto ok, auto fail) { client->LoginWithDeviceId({"device-A", true}, ok, fail); });
+    auto login = Await<LoginResult>([&](auto ok, auto fail) {
+        client->LoginWithDeviceId({"device-A", true}, ok, fail);
+    });
     ASSERT_FALSE(login.ok());
     EXPECT_EQ(login.error.code, BackendErrorCode::ServiceUnavailable);
 }
@@ -108,15 +123,18 @@ using BackendStatistics = BackendFixture;
 TEST_F(BackendStatistics, WrittenValuesReadBackForTheirPlayerOnly) {
     Player a = LogIn("device-A");
     Player b = LogIn("device-B");
-    auto empty = Await<PlayerStatisticsResult>([&](auto ok, auto fail) { a.client->GetPlayerStatistics({}, ok, fail); });
+    auto empty = Await<PlayerStatisticsResult>(
+        [&](auto ok, auto fail) { a.client->GetPlayerStatistics({}, ok, fail); });
     ASSERT_TRUE(empty.ok());
     EXPECT_TRUE(empty.result->statistics.empty());
 
     auto write = Await<UpdatePlayerStatisticsResult>([&](auto ok, auto fail) {
-        a.client->UpdatePlayerStatistics({{{"WeeklyLeaderboard", 120}, {"AllTimeLeaderboard", 900}}}, ok, fail);
+        a.client->UpdatePlayerStatistics({{{"WeeklyLeaderboard", 120}, {"AllTimeLeaderboard", 900}}}, ok,
+                                         fail);
     });
     ASSERT_TRUE(write.ok());
-    auto read = Await<PlayerStatisticsResult>([&](auto ok, auto fail) { a.client->GetPlayerStatistics({}, ok, fail); });
+    auto read = Await<PlayerStatisticsResult>(
+        [&](auto ok, auto fail) { a.client->GetPlayerStatistics({}, ok, fail); });
     ASSERT_TRUE(read.ok());
     ASSERT_EQ(read.result->statistics.size(), 2u);
     EXPECT_EQ(read.result->statistics[0].statisticName, "AllTimeLeaderboard");
@@ -182,16 +200,18 @@ TEST(IsoWeek, WeeksStartOnMondayAndBelongToTheYearOfTheirThursday) {
         int year, week;
     };
     const std::vector<Case> cases = {
-        {year{2021} / 1 / 3, 2020, 53},  {year{2021} / 1 / 4, 2021, 1},   {year{2024} / 12 / 29, 2024, 52},
+        {year{2021} / 1 / 3, 2020, 53},  {year{2021} / 1 / 4, 2021, 1},    {year{2024} / 12 / 29, 2024, 52},
         {year{2024} / 12 / 30, 2025, 1}, {year{2026} / 12 / 31, 2026, 53}, {year{2027} / 1 / 1, 2026, 53},
         {year{2027} / 1 / 4, 2027, 1},   {year{2026} / 3 / 11, 2026, 11},
     };
     for (const Case& c : cases) {
         const IsoWeek week = IsoWeekOf(sys_days{c.day} + hours{23} + minutes{59});
-        EXPECT_EQ(week.year, c.year) << static_cast<int>(c.day.year()) << "-" << static_cast<unsigned>(c.day.month())
-                                     << "-" << static_cast<unsigned>(c.day.day());
-        EXPECT_EQ(week.week, c.week) << static_cast<int>(c.day.year()) << "-" << static_cast<unsigned>(c.day.month())
-                                     << "-" << static_cast<unsigned>(c.day.day());
+        EXPECT_EQ(week.year, c.year) << static_cast<int>(c.day.year()) << "-"
+                                     << static_cast<unsigned>(c.day.month()) << "-"
+                                     << static_cast<unsigned>(c.day.day());
+        EXPECT_EQ(week.week, c.week) << static_cast<int>(c.day.year()) << "-"
+                                     << static_cast<unsigned>(c.day.month()) << "-"
+                                     << static_cast<unsigned>(c.day.day());
     }
 }
 
@@ -206,7 +226,8 @@ TEST_F(BackendStatistics, TheWeeklyStatisticStartsAfreshEachIsoWeek) {
     now += seconds{1};  // Monday: week 1 of 2025
     EXPECT_EQ(Stored(a, "WeeklyLeaderboard"), std::nullopt);
     EXPECT_EQ(Stored(a, "AllTimeLeaderboard"), 500);
-    auto stats = Await<PlayerStatisticsResult>([&](auto ok, auto fail) { a.client->GetPlayerStatistics({}, ok, fail); });
+    auto stats = Await<PlayerStatisticsResult>(
+        [&](auto ok, auto fail) { a.client->GetPlayerStatistics({}, ok, fail); });
     ASSERT_EQ(stats.result->statistics.size(), 1u);
     EXPECT_EQ(stats.result->statistics[0].statisticName, "AllTimeLeaderboard");
     EXPECT_TRUE(Top(a, "WeeklyLeaderboard").result->leaderboard.empty());
@@ -229,9 +250,16 @@ TEST_F(BackendNames, ANameHasThreeToTwentyFivePrintableCharacters) {
         bool accepted;
     };
     const std::vector<Case> cases = {
-        {"ab", false},        {"abc", true},          {std::string(25, 'x'), true}, {std::string(26, 'x'), false},
-        {"a\tb", false},      {"Zo\xC3\xAB", false},  {"Jo Doe!", true},            {"", false},
-        {"ab\x7F", false},    {"   ", true},
+        {"ab", false},
+        {"abc", true},
+        {std::string(25, 'x'), true},
+        {std::string(26, 'x'), false},
+        {"a\tb", false},
+        {"Zo\xC3\xAB", false},
+        {"Jo Doe!", true},
+        {"", false},
+        {"ab\x7F", false},
+        {"   ", true},
     };
     for (const Case& c : cases) {
         auto outcome = Rename(a, c.name);
@@ -255,16 +283,24 @@ TEST_F(BackendNames, NamesAreUniqueWithoutRegardToCase) {
     ASSERT_TRUE(Rename(a, "Driver").ok());
     EXPECT_TRUE(Rename(b, "racer").ok());  // freed by the rename
 
-    auto profile = Await<PlayerProfileResult>([&](auto ok, auto fail) { a.client->GetPlayerProfile({"", true}, ok, fail); });
+    auto profile = Await<PlayerProfileResult>([&](auto ok, auto fail) {
+        a.client->GetPlayerProfile({"", true}, ok, fail);
+    });
     ASSERT_TRUE(profile.ok());
     EXPECT_EQ(profile.result->playerProfile.playerId, a.id);
     EXPECT_EQ(profile.result->playerProfile.displayName, "Driver");
-    profile = Await<PlayerProfileResult>([&](auto ok, auto fail) { a.client->GetPlayerProfile({"", false}, ok, fail); });
+    profile = Await<PlayerProfileResult>([&](auto ok, auto fail) {
+        a.client->GetPlayerProfile({"", false}, ok, fail);
+    });
     EXPECT_FALSE(profile.result->playerProfile.displayName.has_value());  // asked for nothing
     Player c = LogIn("device-C");
-    profile = Await<PlayerProfileResult>([&](auto ok, auto fail) { c.client->GetPlayerProfile({"", true}, ok, fail); });
+    profile = Await<PlayerProfileResult>([&](auto ok, auto fail) {
+        c.client->GetPlayerProfile({"", true}, ok, fail);
+    });
     EXPECT_FALSE(profile.result->playerProfile.displayName.has_value());  // never named
-    profile = Await<PlayerProfileResult>([&](auto ok, auto fail) { c.client->GetPlayerProfile({"NOSUCH", true}, ok, fail); });
+    profile = Await<PlayerProfileResult>([&](auto ok, auto fail) {
+        c.client->GetPlayerProfile({"NOSUCH", true}, ok, fail);
+    });
     EXPECT_EQ(profile.error.code, BackendErrorCode::AccountNotFound);
 }
 

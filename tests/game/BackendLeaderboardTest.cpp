@@ -42,13 +42,14 @@ public:
     LeaderboardFixture() {
         Engine::Console::SetStderrEnabled(false);
         scene.services().OverrideDeviceId(kDevice);
-        client = std::make_shared<RecordingClient>(NewClient(""), [this](std::function<void()> work) {
-            scene.Post(std::move(work));
-        });
+        client = std::make_shared<RecordingClient>(
+            NewClient(""), [this](std::function<void()> work) { scene.Post(std::move(work)); });
     }
     ~LeaderboardFixture() override { Engine::Console::SetStderrEnabled(true); }
 
-    Engine::SceneObject& Panel(Engine::SceneObject& parent, const char* name) { return scene.CreateObject(name, &parent); }
+    Engine::SceneObject& Panel(Engine::SceneObject& parent, const char* name) {
+        return scene.CreateObject(name, &parent);
+    }
 
     // The windows without animated elements, so they open and close at once.
     void Build() {
@@ -76,7 +77,8 @@ public:
         content = &Panel(*screen->leaderboardView, "Content");
         screen->leaderboardContent = *content;
         Engine::SceneObject& row = scene.CreateTemplate("Row");
-        for (const char* label : {"Position", "Name", "Score"}) scene.CreateObject(label, &row).AddComponent<Engine::Text>();
+        for (const char* label : {"Position", "Name", "Score"})
+            scene.CreateObject(label, &row).AddComponent<Engine::Text>();
         screen->leaderboardElement = row;
 
         Engine::SceneObject& popupObject = scene.CreateObject("EnterNamePopup", &canvas);
@@ -137,7 +139,8 @@ public:
     }
     std::vector<std::string> Sprites() const {
         std::vector<std::string> sprites;
-        for (const auto& button : screen->buttons) sprites.push_back(button->GetComponent<Engine::Image>()->sprite);
+        for (const auto& button : screen->buttons)
+            sprites.push_back(button->GetComponent<Engine::Image>()->sprite);
         return sprites;
     }
 };
@@ -145,8 +148,17 @@ public:
 }  // namespace
 
 TEST_F(LeaderboardFixture, TopTenRowsAreNumberedAndMarkThePlayer) {
-    Seed({{"Ann", 900}, {"Ben", 800}, {"Cid", 700}, {"Dee", 500}, {"", 400}, {"Fay", 300},
-          {"Gus", 200}, {"Hal", 100}, {"Ivy", 50}, {"Jon", 20}, {"Kim", 10}});
+    Seed({{"Ann", 900},
+          {"Ben", 800},
+          {"Cid", 700},
+          {"Dee", 500},
+          {"", 400},
+          {"Fay", 300},
+          {"Gus", 200},
+          {"Hal", 100},
+          {"Ivy", 50},
+          {"Jon", 20},
+          {"Kim", 10}});
     Player me = Me();
     ASSERT_TRUE(Rename(me, "Mel").ok());
     Push(me, {{"highScore", 600}, {"weeklyHighScore", 600}});
@@ -155,7 +167,8 @@ TEST_F(LeaderboardFixture, TopTenRowsAreNumberedAndMarkThePlayer) {
     Settle();
     const std::vector<Row> rows = Rows();
     ASSERT_EQ(rows.size(), 10u);
-    for (int i = 0; i < 10; ++i) EXPECT_EQ(rows[static_cast<std::size_t>(i)].position, std::to_string(i + 1) + ".");
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(rows[static_cast<std::size_t>(i)].position, std::to_string(i + 1) + ".");
     EXPECT_EQ(rows[0], (Row{"1.", "Ann", "900"}));
     EXPECT_EQ(rows[3], (Row{"4.", "Mel (You)", "600"}));
     EXPECT_EQ(rows[5], (Row{"6.", "", "400"}));  // a player without a name
@@ -168,7 +181,8 @@ TEST_F(LeaderboardFixture, TopTenRowsAreNumberedAndMarkThePlayer) {
 
 TEST_F(LeaderboardFixture, AroundThePlayerRowsAreNumberedFromOneAndAnUnnamedPlayerIsJustYou) {
     std::vector<std::pair<std::string, int>> others;
-    for (int i = 0; i < 60; ++i) others.emplace_back(std::string("P").append(std::to_string(i)), 10000 - 10 * i);
+    for (int i = 0; i < 60; ++i)
+        others.emplace_back(std::string("P").append(std::to_string(i)), 10000 - 10 * i);
     Seed(others);
     Player me = Me();
     Push(me, {{"highScore", 10000 - 10 * 56 + 5}});  // 57th
@@ -224,7 +238,8 @@ TEST_F(LeaderboardFixture, AnErrorLeavesTheTableAsItWas) {
     controller->GetLeaderboardAroundPlayer();
     Settle();
     EXPECT_EQ(Rows().size(), 1u);
-    EXPECT_TRUE(console.Contains("Leaderboard Error: GetLeaderboardAroundPlayer: AccountNotFound - no player NOSUCH"));
+    EXPECT_TRUE(console.Contains(
+        "Leaderboard Error: GetLeaderboardAroundPlayer: AccountNotFound - no player NOSUCH"));
 }
 
 TEST_F(LeaderboardFixture, TabsTurnGreenAndRequestTheirBoard) {
@@ -303,7 +318,8 @@ TEST_F(LeaderboardFixture, ARefusedNameIsAnErrorAndChangesNothing) {
         Settle();
         bool errorLine = false;
         for (const Engine::LogLine& line : console.Lines())
-            errorLine |= line.level == Engine::LogLevel::Error && line.text.rfind("UpdateDisplayName: ", 0) == 0;
+            errorLine |=
+                line.level == Engine::LogLevel::Error && line.text.rfind("UpdateDisplayName: ", 0) == 0;
         EXPECT_TRUE(errorLine) << name;
         EXPECT_TRUE(ShowsNamePanel()) << name;
         EXPECT_FALSE(PlayerDataStore::GetBool("PlayerEneteredAName")) << name;

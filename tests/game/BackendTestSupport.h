@@ -17,9 +17,10 @@ namespace BackendTest {
 using namespace Vantorel::Common;
 using std::chrono::sys_days;
 
-inline std::chrono::system_clock::time_point At(std::chrono::year_month_day day, int hour = 12, int minute = 0,
-                                                int second = 0) {
-    return sys_days{day} + std::chrono::hours{hour} + std::chrono::minutes{minute} + std::chrono::seconds{second};
+inline std::chrono::system_clock::time_point At(std::chrono::year_month_day day, int hour = 12,
+                                                int minute = 0, int second = 0) {
+    return sys_days{day} + std::chrono::hours{hour} + std::chrono::minutes{minute} +
+           std::chrono::seconds{second};
 }
 
 // A database file of its own for each test.
@@ -39,7 +40,8 @@ inline constexpr const char* kTitle = "RACER1";
 class RecordingClient final : public BackendClient {
 public:
     using Post = std::function<void(std::function<void()>)>;
-    RecordingClient(std::shared_ptr<BackendClient> inner, Post post) : inner_(std::move(inner)), post_(std::move(post)) {}
+    RecordingClient(std::shared_ptr<BackendClient> inner, Post post)
+        : inner_(std::move(inner)), post_(std::move(post)) {}
 
     std::vector<std::string> requests;              // the operations asked for, in order
     std::vector<nlohmann::json> pushes;             // every cloud-function argument, in order
@@ -47,13 +49,18 @@ public:
     std::optional<nlohmann::json> cloudResult;      // the function result answered instead
     std::optional<LeaderboardResult> aroundResult;  // the around-player answer instead
 
-    void LoginWithDeviceId(const LoginWithDeviceIdRequest& r, BackendSuccess<LoginResult> ok, BackendFailure fail) override {
+    void LoginWithDeviceId(const LoginWithDeviceIdRequest& r, BackendSuccess<LoginResult> ok,
+                           BackendFailure fail) override {
         requests.push_back("LoginWithDeviceId");
         inner_->settings() = settings();
-        if (loginError) return Later([fail, e = *loginError] { if (fail) fail(e); });
+        if (loginError)
+            return Later([fail, e = *loginError] {
+                if (fail) fail(e);
+            });
         inner_->LoginWithDeviceId(r, std::move(ok), std::move(fail));
     }
-    void GetAccountInfo(const GetAccountInfoRequest& r, BackendSuccess<AccountInfoResult> ok, BackendFailure fail) override {
+    void GetAccountInfo(const GetAccountInfoRequest& r, BackendSuccess<AccountInfoResult> ok,
+                        BackendFailure fail) override {
         requests.push_back("GetAccountInfo");
         inner_->GetAccountInfo(r, std::move(ok), std::move(fail));
     }
@@ -62,33 +69,40 @@ public:
         requests.push_back("GetPlayerStatistics");
         inner_->GetPlayerStatistics(r, std::move(ok), std::move(fail));
     }
-    void UpdatePlayerStatistics(const UpdatePlayerStatisticsRequest& r, BackendSuccess<UpdatePlayerStatisticsResult> ok,
+    void UpdatePlayerStatistics(const UpdatePlayerStatisticsRequest& r,
+                                BackendSuccess<UpdatePlayerStatisticsResult> ok,
                                 BackendFailure fail) override {
         requests.push_back("UpdatePlayerStatistics");
         inner_->UpdatePlayerStatistics(r, std::move(ok), std::move(fail));
     }
-    void ExecuteCloudFunction(const ExecuteCloudFunctionRequest& r, BackendSuccess<ExecuteCloudFunctionResult> ok,
-                              BackendFailure fail) override {
+    void ExecuteCloudFunction(const ExecuteCloudFunctionRequest& r,
+                              BackendSuccess<ExecuteCloudFunctionResult> ok, BackendFailure fail) override {
         requests.push_back("ExecuteCloudFunction");
         pushes.push_back(r.functionParameter);
         if (cloudResult) {
             return inner_->ExecuteCloudFunction(
-                r, [ok, shape = *cloudResult](const ExecuteCloudFunctionResult& real) {
+                r,
+                [ok, shape = *cloudResult](const ExecuteCloudFunctionResult& real) {
                     ExecuteCloudFunctionResult replaced = real;
                     replaced.functionResult = shape;
                     if (ok) ok(replaced);
-                }, std::move(fail));
+                },
+                std::move(fail));
         }
         inner_->ExecuteCloudFunction(r, std::move(ok), std::move(fail));
     }
-    void GetLeaderboard(const GetLeaderboardRequest& r, BackendSuccess<LeaderboardResult> ok, BackendFailure fail) override {
+    void GetLeaderboard(const GetLeaderboardRequest& r, BackendSuccess<LeaderboardResult> ok,
+                        BackendFailure fail) override {
         requests.push_back("GetLeaderboard");
         inner_->GetLeaderboard(r, std::move(ok), std::move(fail));
     }
-    void GetLeaderboardAroundPlayer(const GetLeaderboardAroundPlayerRequest& r, BackendSuccess<LeaderboardResult> ok,
-                                    BackendFailure fail) override {
+    void GetLeaderboardAroundPlayer(const GetLeaderboardAroundPlayerRequest& r,
+                                    BackendSuccess<LeaderboardResult> ok, BackendFailure fail) override {
         requests.push_back("GetLeaderboardAroundPlayer");
-        if (aroundResult) return Later([ok, result = *aroundResult] { if (ok) ok(result); });
+        if (aroundResult)
+            return Later([ok, result = *aroundResult] {
+                if (ok) ok(result);
+            });
         inner_->GetLeaderboardAroundPlayer(r, std::move(ok), std::move(fail));
     }
     void GetPlayerProfile(const GetPlayerProfileRequest& r, BackendSuccess<PlayerProfileResult> ok,
@@ -174,8 +188,9 @@ public:
             [&](auto ok, auto fail) { player.client->UpdateDisplayName({name}, ok, fail); });
     }
     BackendOutcome<LeaderboardResult> Top(Player& player, const std::string& statistic, int start = 0) {
-        return Await<LeaderboardResult>(
-            [&](auto ok, auto fail) { player.client->GetLeaderboard({statistic, start, 10}, ok, fail); });
+        return Await<LeaderboardResult>([&](auto ok, auto fail) {
+            player.client->GetLeaderboard({statistic, start, 10}, ok, fail);
+        });
     }
     BackendOutcome<LeaderboardResult> Around(Player& player, const std::string& playerId) {
         return Await<LeaderboardResult>([&](auto ok, auto fail) {

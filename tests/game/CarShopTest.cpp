@@ -44,7 +44,9 @@ protected:
         EXPECT_NE(entry, nullptr) << car;
         return *entry->GetComponent<Common::ShopAvatar>();
     }
-    bool Owned(Common::ShopAvatar& entry) { return entry.useRoot->activeSelf() && !entry.buyRoot->activeSelf(); }
+    bool Owned(Common::ShopAvatar& entry) {
+        return entry.useRoot->activeSelf() && !entry.buyRoot->activeSelf();
+    }
     Engine::Vector4 ModelTint(Common::ShopAvatar& entry) {
         return entry.avatarModel->GetComponentInChildren<Engine::MeshRenderer>(true)->materialColor;
     }

@@ -21,8 +21,12 @@ TEST(DebugResolution, UnusableSizesFallBackToTheDefaults) {
         int expectedWidth, expectedHeight;
     };
     const Case cases[] = {
-        {"0", "0", 800, 1280},         {"-720", "-1280", 800, 1280}, {"100000", "99999999", 800, 1280},
-        {"16384", "16385", 16384, 1280}, {"1", "1", 1, 1},            {"720", "1280", 720, 1280},
+        {"0", "0", 800, 1280},
+        {"-720", "-1280", 800, 1280},
+        {"100000", "99999999", 800, 1280},
+        {"16384", "16385", 16384, 1280},
+        {"1", "1", 1, 1},
+        {"720", "1280", 720, 1280},
     };
     Engine::Console::SetStderrEnabled(false);
     for (const Case& c : cases) {
@@ -31,7 +35,8 @@ TEST(DebugResolution, UnusableSizesFallBackToTheDefaults) {
         debug.SetScreenResolution();
         const auto request = scene.services().TakeResolutionRequest();
         ASSERT_TRUE(request.has_value()) << c.width;
-        EXPECT_EQ(*request, (Engine::ResolutionRequest{c.expectedWidth, c.expectedHeight, false})) << c.width << "x" << c.height;
+        EXPECT_EQ(*request, (Engine::ResolutionRequest{c.expectedWidth, c.expectedHeight, false}))
+            << c.width << "x" << c.height;
     }
     Engine::Console::SetStderrEnabled(true);
 }

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "platform/core/Random.h"
-#include "platform/log/Console.h"
 #include "platform/core/Scene.h"
+#include "platform/log/Console.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "resources/Utilities.h"
@@ -21,8 +21,8 @@ struct Quiet {
 };
 
 // How often each identifier is drawn over `runs` calculations, as a share of the runs.
-std::map<int, double> Shares(const Utilities::DropRates& rates, const std::vector<float>& chances, int max, int min,
-                             int runs) {
+std::map<int, double> Shares(const Utilities::DropRates& rates, const std::vector<float>& chances, int max,
+                             int min, int runs) {
     Quiet quiet;
     std::map<int, double> shares;
     for (int i = 0; i < runs; ++i)
@@ -84,7 +84,8 @@ TEST(DropCalculation, DropCountFromMinimumChancesMaximumAndItemCount) {
         Utilities::DropRates rates;
         for (int id = 0; id < c.items; ++id) rates.emplace_back(100 + id, 10.0f);
         for (int run = 0; run < 200; ++run) {
-            const int drawn = static_cast<int>(Utilities::DropCalculation(rates, c.chances, c.max, c.min).size());
+            const int drawn =
+                static_cast<int>(Utilities::DropCalculation(rates, c.chances, c.max, c.min).size());
             EXPECT_GE(drawn, c.smallest) << c.what;
             EXPECT_LE(drawn, c.largest) << c.what;
         }
@@ -129,10 +130,17 @@ TEST(DropCalculation, WritesEachStep) {
     ASSERT_EQ(texts.size(), 11u);
     EXPECT_EQ(texts[8].rfind("Drop Index:", 0), 0u);  // the index is the draw's
     texts[8] = "Drop Index:?";
-    const std::vector<std::string> expected = {
-        " DropCountProbabilitiesFromGameplay :2", " DropCountProbabilitiesFromGameplay :100",
-        "Drop Rates Length:2", "Item Id:7  Drop Rate:5000", "Item Id:9  Drop Rate:0", "Keys Length 2",
-        "Drop Count:2", "Range:4999", "Drop Index:?", "Drop Id:7", "No item left to drop after 1 of 2 drops"};
+    const std::vector<std::string> expected = {" DropCountProbabilitiesFromGameplay :2",
+                                               " DropCountProbabilitiesFromGameplay :100",
+                                               "Drop Rates Length:2",
+                                               "Item Id:7  Drop Rate:5000",
+                                               "Item Id:9  Drop Rate:0",
+                                               "Keys Length 2",
+                                               "Drop Count:2",
+                                               "Range:4999",
+                                               "Drop Index:?",
+                                               "Drop Id:7",
+                                               "No item left to drop after 1 of 2 drops"};
     EXPECT_EQ(texts, expected);
     for (const Engine::LogLine& line : log.Lines()) EXPECT_EQ(line.level, Engine::LogLevel::Error);
 }

@@ -36,9 +36,8 @@ protected:
         // The game's back end, in memory and kept by the test so it can read what was stored.
         game.parts().backend->openClient = [this]() {
             client = std::make_shared<RecordingClient>(
-                std::make_shared<Common::EmbeddedBackendClient>(backend, [this](std::function<void()> work) {
-                    game.scene().Post(std::move(work));
-                }),
+                std::make_shared<Common::EmbeddedBackendClient>(
+                    backend, [this](std::function<void()> work) { game.scene().Post(std::move(work)); }),
                 [this](std::function<void()> work) { game.scene().Post(std::move(work)); });
             return client;
         };
@@ -48,9 +47,8 @@ protected:
     // What the back end knows before the game starts: statistics and a display name.
     void Known(int allTime, int weekly, const char* name = nullptr) {
         Engine::Scene side;
-        auto seed = std::make_shared<Common::EmbeddedBackendClient>(backend, [&side](std::function<void()> w) {
-            side.Post(std::move(w));
-        });
+        auto seed = std::make_shared<Common::EmbeddedBackendClient>(
+            backend, [&side](std::function<void()> w) { side.Post(std::move(w)); });
         seed->settings().titleId = kTitle;
         seed->LoginWithDeviceId({kDevice, true}, {}, {});
         side.Tick(0.02f);
@@ -82,7 +80,9 @@ protected:
     std::optional<int> Stored(const char* statistic) {
         return backend->StoredStatistic(kTitle, controller().MyPlayerID, statistic);
     }
-    static nlohmann::json Push(int high, int weekly) { return {{"highScore", high}, {"weeklyHighScore", weekly}}; }
+    static nlohmann::json Push(int high, int weekly) {
+        return {{"highScore", high}, {"weeklyHighScore", weekly}};
+    }
 
     Engine::MemoryStore store;
     Scenes::Game game;

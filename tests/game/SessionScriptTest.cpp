@@ -24,7 +24,8 @@ TEST(SessionScript, MenuPlayCrashContinueCrashRestartQuitLeaderboardName) {
     std::ostringstream out;
     std::ostringstream err;
     Debug::ScriptRunner runner(game.scene(), out, err);
-    const std::filesystem::path script = std::filesystem::path(__FILE__).parent_path() / "scripts/MenuToLeaderboard.txt";
+    const std::filesystem::path script =
+        std::filesystem::path(__FILE__).parent_path() / "scripts/MenuToLeaderboard.txt";
     const int code = runner.RunFile(script.string());
     Engine::Console::SetStderrEnabled(true);
     ASSERT_EQ(code, 0) << err.str() << out.str();
@@ -39,16 +40,16 @@ TEST(SessionScript, MenuPlayCrashContinueCrashRestartQuitLeaderboardName) {
         if (line.rfind("leaderboard: ", 0) == 0) leaderboard = line.substr(13);
     }
     const std::vector<std::string> expected = {
-        "MainMenu",          // at start
-        "FailScreen",        // the first crash
-        "CoreGameScreen",    // the test ad is showing over the display
-        "CoreGameScreen",    // continued after the ad
-        "FailScreen",        // the second crash
-        "CoreGameScreen",    // restarted
-        "PauseScreen",       // paused
-        "MainMenu",          // quit
-        "LeaderboardScreen", // asking for a name
-        "LeaderboardScreen", // the all-time table
+        "MainMenu",           // at start
+        "FailScreen",         // the first crash
+        "CoreGameScreen",     // the test ad is showing over the display
+        "CoreGameScreen",     // continued after the ad
+        "FailScreen",         // the second crash
+        "CoreGameScreen",     // restarted
+        "PauseScreen",        // paused
+        "MainMenu",           // quit
+        "LeaderboardScreen",  // asking for a name
+        "LeaderboardScreen",  // the all-time table
     };
     EXPECT_EQ(windows, expected) << out.str();
     ASSERT_FALSE(best.empty());

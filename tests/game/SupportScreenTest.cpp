@@ -47,7 +47,8 @@ TEST(SupportScreen, RateAndShareUseTheStoreAddressOfThePlatform) {
         EXPECT_EQ(rig.services().LastOpenedUrl(), c.address);
         ASSERT_TRUE(rig.game.scene().eventSystem().ClickButtonNamed("ShareButton"));
         ASSERT_TRUE(rig.services().LastShared().has_value());
-        EXPECT_EQ(rig.services().LastShared()->subject, "Hey there! I think you might want to play this game.");
+        EXPECT_EQ(rig.services().LastShared()->subject,
+                  "Hey there! I think you might want to play this game.");
         EXPECT_EQ(rig.services().LastShared()->text,
                   std::string("Hey there! I think you might want to play this game. \n") + c.address);
     }
