@@ -105,8 +105,10 @@ TEST_F(BackendAccounts, ASessionStartsWhenTheLogInAnswerArrives) {
 TEST_F(BackendAccounts, AnUnusableDatabaseAnswersEveryRequestWithAnError) {
     Engine::Console::SetStderrEnabled(false);
     Engine::ConsoleCapture log;
+    const std::filesystem::path file = databaseFile;
     databaseFile = databaseFile.parent_path();  // a folder cannot serve as the database
     backend = OpenBackend();
+    databaseFile = file;  // removed after the test
     Engine::Console::SetStderrEnabled(true);
     EXPECT_FALSE(backend->IsAvailable());
     EXPECT_EQ(log.Lines().size(), 1u);

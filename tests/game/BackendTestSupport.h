@@ -129,6 +129,13 @@ public:
     std::filesystem::path databaseFile = FreshDatabase();
     std::shared_ptr<EmbeddedBackend> backend = OpenBackend();
 
+    ~BackendFixture() override {
+        backend.reset();
+        std::error_code ignored;
+        for (const char* suffix : {"", "-wal", "-shm"})
+            std::filesystem::remove(databaseFile.string() + suffix, ignored);
+    }
+
     std::shared_ptr<EmbeddedBackend> OpenBackend() {
         EmbeddedBackend::Options options;
         options.clock = [this] { return now; };
