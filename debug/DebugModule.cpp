@@ -17,13 +17,17 @@ namespace {
 
 constexpr int kFallbackWidth = 800;
 constexpr int kFallbackHeight = 1280;
+// A side longer than this many pixels is no screen any front end can open.
+constexpr int kMaxScreenSide = 16384;
 
-// The whole text as a decimal integer, or `fallback` when it is not one.
+// The whole text as a usable screen side in pixels, or `fallback` when it is no decimal integer
+// or one no screen can have (zero, negative, absurdly large).
 int ParseOr(std::string_view text, int fallback) {
     int value = 0;
     const char* end = text.data() + text.size();
     const auto [stop, error] = std::from_chars(text.data(), end, value);
-    return error == std::errc() && stop == end && !text.empty() ? value : fallback;
+    const bool parsed = error == std::errc() && stop == end && !text.empty();
+    return parsed && value > 0 && value <= kMaxScreenSide ? value : fallback;
 }
 
 }  // namespace

@@ -12,7 +12,10 @@
 #include "platform/core/Scene.h"
 #include "platform/log/Console.h"
 #include "platform/store/KeyValueStore.h"
+#include "online/LeaderboardScreen.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/InputField.h"
+#include "platform/ui/Text.h"
 #include "racing/RacingCoreGame.h"
 #include "shell/GameController.h"
 #include "shell/PlayerDataStore.h"
@@ -47,6 +50,15 @@ bool ParseSeconds(const std::string& text, double& value) {
     std::istringstream in(text);
     in >> value;
     return in && in.eof() && std::isfinite(value) && value >= 0.0;
+}
+
+// The active input field named `name`, in scene order.
+Engine::InputField* FindActiveInput(Engine::Scene& scene, std::string_view name) {
+    std::vector<Engine::InputField*> inputs;
+    for (SceneObject* root : scene.Roots()) root->GetComponentsInChildren(inputs, false);
+    for (Engine::InputField* input : inputs)
+        if (input->object().name() == name && input->IsInteractable()) return input;
+    return nullptr;
 }
 
 const Common::VantorelWindow* WindowOf(const SceneObject& object) {
@@ -144,6 +156,19 @@ bool ScriptRunner::RunLine(const std::string& raw) {
             return false;
         }
         Frames(1);
+    } else if (command == "type") {
+        // type FIELD TEXT: focus the input field, type the text and end the edit with enter.
+        const auto split = argument.find(' ');
+        const std::string field = argument.substr(0, split);
+        const std::string text = split == std::string::npos ? std::string() : argument.substr(split + 1);
+        Engine::InputField* target = field.empty() ? nullptr : FindActiveInput(*scene_, field);
+        if (!target) {
+            Fail("no active input field named \"" + field + "\" to type into");
+            return false;
+        }
+        scene_->eventSystem().ClickObject(target->object());
+        input.TypeText(text + "\n");
+        Frames(1);
     } else if (command == "expect-log") {
         const auto& lines = state_->log.Lines();
         bool found = false;
@@ -194,6 +219,20 @@ void ScriptRunner::Print(const std::string& what) {
         const SceneObject* police = game ? game->policeVehicle.Get() : nullptr;
         const float gap = police ? police->transform().position().x - game->CarPosition().x : 0.0f;
         out << "police-gap: " << gap << "\n";
+    } else if (what == "leaderboard") {
+        // The rows of the leaderboard table, as "position name score" separated by " | ".
+        const auto* screen = scene_->FindComponent<Common::LeaderboardScreen>(true);
+        const SceneObject* content = screen ? screen->leaderboardContent.Get() : nullptr;
+        out << "leaderboard:";
+        int rows = 0;
+        for (const SceneObject* row : content ? content->Children() : std::vector<SceneObject*>{}) {
+            if (row->IsDestroyPending()) continue;
+            out << (rows++ ? " |" : "");
+            for (int i = 0; i < 3 && i < row->ChildCount(); ++i)
+                if (const auto* label = row->GetChild(i)->GetComponent<Engine::Text>()) out << " " << label->text;
+        }
+        if (rows == 0) out << " empty";
+        out << "\n";
     } else if (what.rfind("player-data", 0) == 0) {
         const std::string key = Trim(what.substr(std::string("player-data").size()));
         Engine::KeyValueStore* store = Common::PlayerDataStore::Store();
@@ -211,7 +250,7 @@ void ScriptRunner::Print(const std::string& what) {
         }
         out << "\n";
     } else {
-        Fail("print knows score, coins, window, step, lane, difficulty, police-gap, player-data KEY; got \"" +
+        Fail("print knows score, coins, window, step, lane, difficulty, police-gap, leaderboard, player-data KEY; got \"" +
              what + "\"");
     }
 }

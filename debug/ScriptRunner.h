@@ -15,8 +15,10 @@ namespace Vantorel::Debug {
 //   swipe up|down|left|right   a pointer gesture across the middle of the screen (two frames)
 //   key NAME             press and release a key ("left", "escape", ...) in one frame
 //   click NAME           click the active button whose scene object is named NAME (one frame)
+//   type FIELD TEXT      focus the active input field named FIELD, type TEXT and press enter (one frame)
 //   expect-log TEXT      fails unless that exact console line appeared since the previous expect-log
-//   print WHAT           score, coins, window, step, lane, difficulty, police-gap, player-data KEY
+//   print WHAT           score, coins, window, step, lane, difficulty, police-gap, leaderboard,
+//                        player-data KEY
 //   quit                 ends the script
 // Blank lines and lines starting with '#' are skipped. Printed values go to `out`, one per line
 // as "WHAT: value". The first failure (an unmet expectation, an unknown command, a button that

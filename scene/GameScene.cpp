@@ -2,6 +2,7 @@
 
 #include "ads/AdNetworkModule.h"
 #include "ads/AdvertisementModule.h"
+#include "online/LeaderboardScreen.h"
 #include "debug/DebugModule.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Scene.h"
@@ -11,6 +12,10 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "racing/RacingGameConfig.h"
+#include "scene/ScreensOnline.h"
+#include "scene/ScreensShop.h"
+#include "scene/ScreensTuning.h"
+#include "racing/RacingCoreGame.h"
 #include "scene/UiFactory.h"
 #include "scene/Windows.h"
 #include "shell/CoreGame.h"
@@ -97,10 +102,10 @@ GameSceneParts BuildGameScene(Engine::Scene& scene, GameData& data, TemplateRegi
     fail.secondChancereward = dynamic_cast<Common::SecondChanceReward*>(&data.secondChanceReward());
     auto& settings = BuildSettingsScreen(menuCanvas, controller, *parts.sound);
     auto& gift = BuildGiftScreen(menuCanvas);
-    auto& support = BuildSupportScreen(menuCanvas);
-    auto& leaderboard = BuildLeaderboardScreen(menuCanvas);
-    auto& avatarSelect = BuildAvatarSelectScreen(menuCanvas);
-    auto& enterName = BuildEnterNamePopup(popupCanvas);
+    auto& support = BuildSupportWindow(menuCanvas);
+    auto& leaderboard = BuildLeaderboardWindow(menuCanvas);
+    auto& avatarSelect = BuildAvatarSelectWindow(menuCanvas, &data.coinReward());
+    auto& enterName = BuildEnterNameWindow(popupCanvas);
     menu.carsButton->onClick.AddListener([menuRef = Engine::Ref<Common::MainMenu>(menu.menu),
                                           shopRef = Engine::Ref<Common::AvatarSelectScreen>(avatarSelect)] {
         if (!menuRef || !shopRef) return;
@@ -124,6 +129,11 @@ GameSceneParts BuildGameScene(Engine::Scene& scene, GameData& data, TemplateRegi
     controller.avatarSelectScreen = &avatarSelect;
     for (Engine::SceneObject* root : parts.canvasRoots) controller.canvasRoots.emplace_back(root);
     controller.loadGameConfig = [&data](const std::string& path) { return &data.Config(path); };
+    BindSessionScreens(controller);
+    BuildAdvertising(scene, *parts.ads, 90);
+    parts.backend = &BuildBackend(scene, controller, leaderboard);
+    BuildTuningPanel(debugCanvas, controller, dynamic_cast<RacingPrototype::RacingCoreGame*>(parts.racing.coreGame),
+                     data);
 
     parts.windows = {menu.menu, parts.racing.hud, &pause,       &fail,         &settings,
                      &gift,     &support,         &leaderboard, &avatarSelect, &enterName};

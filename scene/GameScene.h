@@ -18,6 +18,7 @@ class SoundModule;
 class PlayerDataModule;
 class MainMenu;
 class VantorelWindow;
+class BackendController;
 }  // namespace Vantorel::Common
 
 namespace Vantorel::Scenes {
@@ -29,6 +30,7 @@ struct GameSceneParts {
     Common::DebugModule* debug = nullptr;
     Common::SoundModule* sound = nullptr;
     Common::PlayerDataModule* playerData = nullptr;
+    Common::BackendController* backend = nullptr;
     RacingSceneParts racing;
     // The canvas roots of the controller, in its order; every window is a direct child of one.
     std::vector<Engine::SceneObject*> canvasRoots;

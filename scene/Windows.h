@@ -34,10 +34,6 @@ Common::FailScreen& BuildFailScreen(Engine::SceneObject& canvas);
 Common::SettingsScreen& BuildSettingsScreen(Engine::SceneObject& canvas, Common::GameController& controller,
                                             Common::SoundModule& sound);
 Common::GiftScreen& BuildGiftScreen(Engine::SceneObject& canvas);
-Common::SupportScreen& BuildSupportScreen(Engine::SceneObject& canvas);
-Common::VantorelWindow& BuildLeaderboardScreen(Engine::SceneObject& canvas);
-Common::VantorelWindow& BuildEnterNamePopup(Engine::SceneObject& canvas);
-Common::AvatarSelectScreen& BuildAvatarSelectScreen(Engine::SceneObject& canvas);
 // The debug panel (its module on the panel object, hidden) and the numbered in-game log
 // (hidden), with a small button that shows and hides the panel.
 Common::DebugModule& BuildDebugPanel(Engine::SceneObject& canvas);
