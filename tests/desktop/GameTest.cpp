@@ -89,7 +89,8 @@ TEST(Game, ACrashShowsTheFailWindow) {
     const Rgb middle = fail.Mean(0.0f, 0.3f, 1.0f, 1.0f);
     EXPECT_LT(middle.r + middle.g + middle.b, 1.2f);
     EXPECT_GT(fail.Fraction(0.1f, 0.5f, 0.9f, 0.9f, IsSaturated), 0.08f) << "buttons";
-    EXPECT_GT(fail.Fraction(0.1f, 0.05f, 0.9f, 0.5f, IsBright), 0.005f) << "texts";
+    EXPECT_GT(fail.Fraction(0.1f, 0.05f, 0.9f, 0.5f, [](Rgb c) { return IsBright(c) || IsSaturated(c); }), 0.02f)
+        << "title and score";
 }
 
 namespace {
