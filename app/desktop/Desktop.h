@@ -13,11 +13,13 @@ class Scene;
 
 namespace Desktop {
 
-// A developer panel drawn over the game (the debug log, the tuning panel): F1 toggles the first,
-// F2 the second. `draw` runs inside the UI frame while the panel is open.
+// A developer panel over the game (the debug log, the tuning panel): F1 toggles the first, F2
+// the second. A panel of the scene's own UI is toggled by clicking its `button` (through the
+// event system, as the pointer would); otherwise `draw` runs inside the UI frame while it is open.
 struct DeveloperPanel {
     std::string name;
     std::function<void(Engine::Scene&)> draw;
+    std::string button;
 };
 
 struct DesktopOptions {

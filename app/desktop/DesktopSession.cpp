@@ -152,9 +152,9 @@ void DesktopSession::PollEvents() {
         if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE) quit_ = true;
         if (event.type == SDL_KEYDOWN && event.key.repeat == 0) {
             const SDL_Keycode key = event.key.keysym.sym;
-            if (key == SDLK_F11) scene_->services().fullScreen = !window_->IsFullscreen();
-            if (key == SDLK_F1) panelOpen_[0] = !panelOpen_[0];
-            if (key == SDLK_F2) panelOpen_[1] = !panelOpen_[1];
+            if (key == SDLK_F11) OwnKey("F11");
+            if (key == SDLK_F1) OwnKey("F1");
+            if (key == SDLK_F2) OwnKey("F2");
         }
         // An open developer panel under the pointer (or with a text field) keeps its input.
         const bool mouseEvent = event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP ||
@@ -164,6 +164,23 @@ void DesktopSession::PollEvents() {
         inputMapper_->Handle(event, scene_->input());
     }
     FollowWindowSize();
+}
+
+bool DesktopSession::OwnKey(const std::string& key) {
+    if (key == "F11") scene_->services().fullScreen = !window_->IsFullscreen();
+    else if (key == "F1") TogglePanel(0);
+    else if (key == "F2") TogglePanel(1);
+    else return false;
+    return true;
+}
+
+void DesktopSession::TogglePanel(std::size_t index) {
+    if (index < options_.panels.size() && !options_.panels[index].button.empty()) {
+        if (scene_->eventSystem().ClickButtonNamed(options_.panels[index].button)) return;
+        Engine::Console::Error("desktop: the panel button '" + options_.panels[index].button + "' is not shown");
+        return;
+    }
+    panelOpen_[index] = !panelOpen_[index];
 }
 
 // The frame rate the game asked for; -1 leaves the platform's: the display's refresh rate
@@ -254,7 +271,8 @@ bool DesktopSession::Frame() {
     const long long frame = scene_->time().frameCount;
     if (!script_->Empty())
         script_->Feed(frame, static_cast<float>(width_), static_cast<float>(height_), scene_->input(),
-                      [this](const std::string& name) { return ui_->FindElement(*scene_, name); });
+                      [this](const std::string& name) { return ui_->FindElement(*scene_, name); },
+                      [this](const std::string& key) { return OwnKey(key); });
     if (options_.beforeFrame) options_.beforeFrame(*scene_);
 
     // A fixed step when a number of frames is run (screenshots and recordings replay the same

@@ -58,6 +58,9 @@ private:
     void FollowWindowSize();
     void DrawFrame();
     void Pace(std::uint64_t frameStart);
+    // F1 and F2 toggle the developer panels, F11 full screen; false for other keys.
+    bool OwnKey(const std::string& key);
+    void TogglePanel(std::size_t index);
     float FrameStep() const;
 
     DesktopOptions options_;

@@ -13,6 +13,8 @@
 namespace Desktop {
 
 int RunGameOnDesktop(DesktopOptions options, const std::filesystem::path& dataFolder) {
+    // F1 and F2 open the game's debug and tuning panels, as their buttons do.
+    if (options.panels.empty()) options.panels = {{"Debug", {}, "DebugButton"}, {"Tuning", {}, "TuningButton"}};
     const auto store = Engine::OpenPlayerStore(dataFolder);
     std::unique_ptr<Vantorel::Scenes::Game> game;
     std::unique_ptr<Vantorel::Debug::Autopilot> pilot;

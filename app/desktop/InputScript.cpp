@@ -75,7 +75,8 @@ long long InputScript::LastFrame() const {
     return last;
 }
 
-void InputScript::Feed(long long frame, float width, float height, Engine::Input& input, const ElementFinder& find) {
+void InputScript::Feed(long long frame, float width, float height, Engine::Input& input, const ElementFinder& find,
+                       const OwnKey& ownKey) {
     // Releases and moves queued by earlier steps.
     for (auto it = pending_.begin(); it != pending_.end();) {
         if (it->frame != frame) {
@@ -125,6 +126,7 @@ void InputScript::Feed(long long frame, float width, float height, Engine::Input
                 break;
             }
             case Kind::Key:
+                if (ownKey && ownKey(step.argument)) break;
                 input.KeyDown(step.argument);
                 pending_.push_back({frame + 1, 2, {}, step.argument});
                 break;

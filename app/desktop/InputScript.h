@@ -17,17 +17,21 @@ namespace Desktop {
 //   click NAME              press and release on the centre of the UI element named NAME
 //   tap X Y                 press and release at X, Y (fractions of the screen, y upwards)
 //   swipe up|down|left|right   a quick drag across a fifth of the screen from its centre
-//   key NAME                press and release a named key ("up", "escape", ...)
+//   key NAME                press and release a named key ("up", "escape", ...); the front end's
+//                           own keys (F1, F2, F11) act as when pressed
 class InputScript {
 public:
     // The screen rectangle (min, max corners, pixels, y upwards) of a UI element by name.
     using ElementFinder = std::function<std::optional<Engine::Vector4>(const std::string& name)>;
+    // Handles a key of the front end's own; false for keys that go to the game.
+    using OwnKey = std::function<bool(const std::string& key)>;
 
     // False with a console error naming the entry that does not parse.
     bool Parse(const std::string& text);
     bool Empty() const { return steps_.empty(); }
     // Feeds what happens in `frame`; `width` and `height` are the screen in pixels.
-    void Feed(long long frame, float width, float height, Engine::Input& input, const ElementFinder& find);
+    void Feed(long long frame, float width, float height, Engine::Input& input, const ElementFinder& find,
+              const OwnKey& ownKey = {});
     // The frame after the last scripted input.
     long long LastFrame() const;
 

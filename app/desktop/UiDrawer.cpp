@@ -63,26 +63,34 @@ void UiDrawer::DrawModel(ImDrawList& draw, const Engine::UIElement& element, con
     if (view.list.items.empty()) return;
     ++modelViewsUsed_;
 
-    // The model's extent, to centre it in its element.
+    // The model's extent, to centre it on its place.
     Engine::Vector3 lo(1e9f), hi(-1e9f);
-    const Engine::Matrix4 rootRotation = glm::mat4_cast(root.transform().localRotation());
-    for (RenderItem& item : view.list.items) {
-        item.model = rootRotation * item.model;
+    for (RenderItem& item : view.list.items)
         for (int corner = 0; corner < 8; ++corner) {
             const Engine::Vector4 p = item.model * Engine::Vector4((corner & 1) ? 0.5f : -0.5f, (corner & 2) ? 0.5f : -0.5f,
                                                                    (corner & 4) ? 0.5f : -0.5f, 1.0f);
             lo = glm::min(lo, Engine::Vector3(p));
             hi = glm::max(hi, Engine::Vector3(p));
         }
-    }
     const Engine::UIFrame frame = Engine::ComputeFrame(root);
-    const float pixelsPerUnit = std::abs(frame.scale.x) * frame.PixelsPerUnit() * look.scale;
+    const float pixelsPerCanvasUnit = frame.PixelsPerUnit() * look.scale;
+    const float pixelsPerUnit = std::abs(frame.scale.x) * pixelsPerCanvasUnit;
+    // Its place: the pivot of the element it sits in, moved by its own local position (canvas
+    // units of the parent, as a 3D object placed in a UI is).
+    const Engine::Vector3 offset = root.transform().localPosition();
+    const float ownScale = root.transform().localScale().x;
+    const float parentScale = ownScale != 0.0f ? std::abs(frame.scale.x / ownScale) : 1.0f;
     Engine::Vector2 centre = element.screenRect.center();
     if (look.scale != 1.0f) centre = look.pivot + (centre - look.pivot) * look.scale;
-    // Three-quarters on, from a little above, swaying. The world is left-handed: its z runs
-    // away from the viewer, the window's towards it.
-    const float yaw = -38.0f + 16.0f * std::sin(time_ * 0.7f);
-    const Engine::Matrix4 turn = glm::mat4_cast(Engine::EulerDegrees(16.0f, yaw, 0.0f));
+    centre += Engine::Vector2(offset.x, offset.y) * (parentScale * pixelsPerCanvasUnit);
+    // Its turn: the designer's rotation of the model, swaying a little; a model placed without
+    // one is turned three-quarters towards the viewer, from a little above. The world is
+    // left-handed: its z runs away from the viewer, the window's towards it.
+    const Engine::Quaternion designed = root.transform().localRotation();
+    const bool unturned = std::abs(std::abs(designed.w) - 1.0f) < 1e-4f;
+    const float sway = 12.0f * std::sin(time_ * 0.7f);
+    const Engine::Matrix4 turn = unturned ? glm::mat4_cast(Engine::EulerDegrees(16.0f, -38.0f + sway, 0.0f))
+                                          : glm::mat4_cast(designed * Engine::EulerDegrees(0.0f, sway * 0.6f, 0.0f));
     const Engine::Matrix4 toPixels =
         glm::translate(Engine::Matrix4(1.0f), Engine::Vector3(centre, 0.0f)) *
         glm::scale(Engine::Matrix4(1.0f), Engine::Vector3(pixelsPerUnit, pixelsPerUnit, -pixelsPerUnit)) * turn *

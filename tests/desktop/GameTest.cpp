@@ -93,6 +93,18 @@ TEST(Game, ACrashShowsTheFailWindow) {
         << "title and score";
 }
 
+TEST(Game, F1AndF2OpenTheDebugAndTuningPanels) {
+    const std::pair<const char*, const char*> cases[] = {{"F1", "DebugPanel"}, {"F2", "TuningPanel"}};
+    for (const auto& [key, panel] : cases) {
+        const auto folder = ScratchFolder(std::string("panel-") + key);
+        const ProgramRun closed = Screenshot(folder, "closed.png", 100);
+        const ProgramRun open = Screenshot(folder, "open.png", 100, std::string("80:key ") + key);
+        ASSERT_EQ(open.exitCode, 0) << open.output;
+        EXPECT_EQ(closed.Count(panel), 0) << closed.output;
+        EXPECT_EQ(open.Count(std::string(", ") + panel + ","), 1) << key << "\n" << open.output;
+    }
+}
+
 namespace {
 
 // A played run's sound: the game is started once to seed its player data, the switches are
