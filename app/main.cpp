@@ -1,4 +1,5 @@
-// racer: the game. Headless for now: it starts the real scene, runs frames and exits.
+// racer: the game. In a desktop window by default; --headless starts the real scene without a
+// window, runs frames (a demo, the autopilot or a script) and exits.
 #include <CLI/CLI.hpp>
 #include <cstdint>
 #include <cstdio>
@@ -12,6 +13,9 @@
 #include "platform/assets/Assets.h"
 #include "platform/core/Scene.h"
 #include "platform/log/Console.h"
+#include "app/desktop/Desktop.h"
+#include "app/desktop/DesktopCli.h"
+#include "app/desktop/GameOnDesktop.h"
 #include "debug/Autopilot.h"
 #include "debug/ScriptRunner.h"
 #include "platform/store/DataFolder.h"
@@ -121,7 +125,7 @@ int Run(const Options& options) {
 int main(int argc, char** argv) {
     CLI::App app{"racer: an endless lane-based car chase"};
     Options options;
-    app.add_flag("--headless", options.headless, "run without a window (the only mode so far)");
+    app.add_flag("--headless", options.headless, "run without a window");
     app.add_option("--data-dir", options.dataDir,
                    "folder of the player data (default: the user's data folder)");
     app.add_option("--seconds", options.seconds,
@@ -140,11 +144,29 @@ int main(int argc, char** argv) {
     app.add_option("--assets", options.assetsDir, "folder of the data assets (default: the built-in one)")
         ->check(CLI::ExistingDirectory);
     app.add_flag("--quiet", options.quiet, "do not echo the game's log lines to stderr");
+    Desktop::DesktopOptions desktop;
+    Desktop::AddDesktopOptions(app, desktop);  // --window, --fullscreen, --screenshot, --frames, --input-script
     CLI11_PARSE(app, argc, argv);
 
     // The autopilot prints its summary only.
     if (options.quiet || options.autopilot) Engine::Console::SetStderrEnabled(false);
     if (!options.assetsDir.empty()) Engine::Assets::SetRoot(options.assetsDir);
+    // The window, unless a headless mode was asked for. The dump, a script and the button list
+    // are headless by nature.
+    const bool windowed = !options.headless && !options.dumpPlayerData && options.script.empty() && !options.listUi;
+    if (windowed && Desktop::DesktopAvailable()) {
+        desktop.autopilot = options.autopilot;
+        desktop.seed = options.seed;
+        if (options.seconds >= 0.0f && desktop.frames == 0 && desktop.screenshotPath.empty())
+            desktop.frames = static_cast<int>(options.seconds * 60.0f + 0.5f);
+        const int code = Desktop::RunGameOnDesktop(desktop, Engine::DataFolder(options.dataDir));
+        // No window could open (no display): a plain start falls back to the headless demo; a
+        // screenshot or a timed windowed run reports the failure.
+        if (code != 1 || !desktop.screenshotPath.empty() || desktop.frames > 0) return code;
+        std::fprintf(stderr, "racer: no window could be opened; running the headless demo instead\n");
+    } else if (windowed && !options.autopilot && options.seconds < 0.0f) {
+        std::fprintf(stderr, "racer: this build has no desktop window; running the headless demo\n");
+    }
     try {
         return Run(options);
     } catch (const std::exception& error) {

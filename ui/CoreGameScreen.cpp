@@ -3,6 +3,7 @@
 #include "platform/core/Scene.h"
 #include "platform/core/Text.h"
 #include "platform/log/Console.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/LayoutRebuilder.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
@@ -78,6 +79,15 @@ void CoreGameScreen::ActivateHighSpeedParticles() {
 
 void CoreGameScreen::DeactivateHighSpeedParticles() {
     if (Engine::SceneObject* particles = highSpeedParticles.Get()) particles->SetActive(false);
+}
+
+void CoreGameScreen::Update() {
+    if (!scene().input().GetKeyDown("escape")) return;
+    if (!gameController || !gameController->coreGame) return;
+    if (!gameController->coreGame->object().activeInHierarchy()) return;  // failed, paused or at the menu
+    Engine::SceneObject* pause = object().FindChild("PauseButton");
+    Engine::Button* button = pause ? pause->GetComponent<Engine::Button>() : nullptr;
+    if (button && pause->activeInHierarchy() && button->IsInteractable()) button->Click();
 }
 
 }  // namespace Vantorel::Common

@@ -28,6 +28,10 @@ public:
     void ConfigureGearPanel();
     void ActivateHighSpeedParticles();
     void DeactivateHighSpeedParticles();
+
+    // The "escape" key presses the display's pause button while a run is under way, so a
+    // keyboard pauses exactly as the button does.
+    void Update() override;
 };
 
 }  // namespace Vantorel::Common

@@ -213,3 +213,20 @@ TEST_F(SessionTest, RestartsAndTheMenuCheckTheCadence) {
     EXPECT_EQ(log.Count("Showing Interstitial"), 2);
     EXPECT_EQ(Stored("GamePlayCountToInterstitial"), 2);
 }
+
+TEST_F(SessionTest, EscapePausesARunAndNothingElse) {
+    // At the main menu the key does nothing.
+    game.RunSeconds(1.0f);
+    game.scene().input().KeyDown("escape");
+    game.RunSeconds(0.5f);
+    game.scene().input().KeyUp("escape");
+    EXPECT_FALSE(game.controller().pauseScreen->object().activeSelf());
+
+    Play();
+    game.scene().input().KeyDown("escape");
+    game.RunSeconds(2.0f);
+    game.scene().input().KeyUp("escape");
+    EXPECT_TRUE(game.controller().pauseScreen->object().activeSelf());
+    EXPECT_FALSE(run().object().activeSelf());
+    EXPECT_TRUE(run().isGamePaused);
+}
