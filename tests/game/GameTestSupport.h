@@ -1,5 +1,6 @@
 #pragma once
 // Helpers shared by the game suites: a temporary folder and a player-data store for one test.
+#include "tests/TempFolder.h"
 #include <stdlib.h>
 
 #include <filesystem>
@@ -12,24 +13,10 @@
 
 namespace GameTest {
 
-// A fresh folder, removed with everything in it afterwards.
-class TempFolder {
+// A fresh folder per test, removed afterwards.
+class TempFolder : public TestSupport::TempFolder {
 public:
-    TempFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "racer-game-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
-    }
-    ~TempFolder() {
-        std::error_code error;
-        std::filesystem::remove_all(path_, error);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
+    TempFolder() : TestSupport::TempFolder("racer-game") {}
 };
 
 // Puts a memory store behind PlayerDataStore for the life of the scope.

@@ -1,3 +1,4 @@
+#include "tests/TempFolder.h"
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -16,24 +17,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A fresh folder per test, removed with everything in it afterwards.
-class TempFolder {
+// A fresh folder per test, removed afterwards.
+class TempFolder : public TestSupport::TempFolder {
 public:
-    TempFolder() {
-        std::string pattern = (fs::temp_directory_path() / "racer-services-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
-    }
-    ~TempFolder() {
-        std::error_code error;
-        for (const auto& entry : fs::recursive_directory_iterator(path_, error))
-            fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, error);
-        fs::remove_all(path_, error);
-    }
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
+    TempFolder() : TestSupport::TempFolder("racer-services") {}
 };
 
 std::string ReadFile(const fs::path& file) {
