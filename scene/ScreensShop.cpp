@@ -28,7 +28,10 @@ Engine::SceneObject& BuildEntryTemplate(Engine::Scene& scene) {
     entry.AddComponent<Engine::RectTransform>().sizeDelta = {440.0f, 150.0f};
     entry.AddComponent<Engine::Image>().color = Palette::Button;
     auto& shop = entry.AddComponent<Common::ShopAvatar>();
-    Engine::SceneObject& setup = MakeRect(entry, "AvatarSetup", {-130.0f, 0.0f}, {160.0f, 120.0f});
+    // The model is placed at the centre of the placeholder's parent: a slot on the entry's left,
+    // clear of the price and the buttons on its right.
+    Engine::SceneObject& slot = MakeRect(entry, "ModelSlot", {-130.0f, 0.0f}, {160.0f, 120.0f});
+    Engine::SceneObject& setup = MakeRect(slot, "AvatarSetup", {0.0f, 0.0f}, {160.0f, 120.0f});
     setup.transform().SetLocalRotation(
         Engine::Quaternion(glm::radians(Engine::Vector3(15.0f, 210.0f, 0.0f))));
     setup.transform().SetLocalScale({30.0f, 30.0f, 30.0f});
