@@ -5,23 +5,6 @@
 
 namespace Vantorel::Common {
 
-namespace {
-
-// One field, or its default when the field is absent or unusable.
-template <class T>
-void ReadField(const Engine::AssetReader& asset, const char* field, T& target) {
-    try {
-        if constexpr (std::is_same_v<T, bool>) {
-            target = asset.BoolOr(field, target);
-        } else {
-            target = asset.StringOr(field, target);
-        }
-    } catch (const Engine::AssetError& error) {
-        Engine::Console::Error(std::string(error.what()) + "; the default is used");
-    }
-}
-
-}  // namespace
 
 AdSettings AdSettings::Read(const Engine::AssetReader& asset) {
     AdSettings settings;
@@ -29,14 +12,14 @@ AdSettings AdSettings::Read(const Engine::AssetReader& asset) {
         Engine::Console::Error(asset.File() + ": expected an object; the default settings are used");
         return settings;
     }
-    ReadField(asset, "androidGameId", settings.androidGameId);
-    ReadField(asset, "iOSGameId", settings.iOSGameId);
-    ReadField(asset, "androidRewardedAdUnitId", settings.androidRewardedAdUnitId);
-    ReadField(asset, "iOSRewardedAdUnitId", settings.iOSRewardedAdUnitId);
-    ReadField(asset, "androidInterstitialAdUnitId", settings.androidInterstitialAdUnitId);
-    ReadField(asset, "iOSInterstitialAdUnitId", settings.iOSInterstitialAdUnitId);
-    ReadField(asset, "testMode", settings.testMode);
-    ReadField(asset, "enablePerPlacementMode", settings.enablePerPlacementMode);
+    asset.ReadOrKeep("androidGameId", settings.androidGameId);
+    asset.ReadOrKeep("iOSGameId", settings.iOSGameId);
+    asset.ReadOrKeep("androidRewardedAdUnitId", settings.androidRewardedAdUnitId);
+    asset.ReadOrKeep("iOSRewardedAdUnitId", settings.iOSRewardedAdUnitId);
+    asset.ReadOrKeep("androidInterstitialAdUnitId", settings.androidInterstitialAdUnitId);
+    asset.ReadOrKeep("iOSInterstitialAdUnitId", settings.iOSInterstitialAdUnitId);
+    asset.ReadOrKeep("testMode", settings.testMode);
+    asset.ReadOrKeep("enablePerPlacementMode", settings.enablePerPlacementMode);
     return settings;
 }
 

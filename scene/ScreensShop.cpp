@@ -48,13 +48,6 @@ Engine::SceneObject& BuildEntryTemplate(Engine::Scene& scene) {
     return entry;
 }
 
-void ReadAddress(const Engine::AssetReader& asset, const char* field, std::string& target) {
-    try {
-        target = asset.StringOr(field, target);
-    } catch (const Engine::AssetError& error) {
-        Engine::Console::Error(error.what());
-    }
-}
 
 }  // namespace
 
@@ -108,13 +101,13 @@ Common::SupportScreen& BuildSupportWindow(Engine::SceneObject& canvas) {
     try {
         const Engine::AssetDocument settings = Engine::Assets::Load("Data/SupportSettings");
         const Engine::AssetReader asset = settings.Root();
-        ReadAddress(asset, "iOSURL", support.iOSURL);
-        ReadAddress(asset, "androidURL", support.androidURL);
-        ReadAddress(asset, "appURL", support.appURL);
-        ReadAddress(asset, "facebookURL", support.facebookURL);
-        ReadAddress(asset, "twitterURL", support.twitterURL);
-        ReadAddress(asset, "instagramURL", support.instagramURL);
-        ReadAddress(asset, "youtubeURL", support.youtubeURL);
+        asset.ReadOrKeep("iOSURL", support.iOSURL);
+        asset.ReadOrKeep("androidURL", support.androidURL);
+        asset.ReadOrKeep("appURL", support.appURL);
+        asset.ReadOrKeep("facebookURL", support.facebookURL);
+        asset.ReadOrKeep("twitterURL", support.twitterURL);
+        asset.ReadOrKeep("instagramURL", support.instagramURL);
+        asset.ReadOrKeep("youtubeURL", support.youtubeURL);
     } catch (const Engine::AssetError& error) {
         Engine::Console::Error(std::string(error.what()) + "; the support window has no addresses");
     }

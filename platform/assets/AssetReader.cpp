@@ -8,6 +8,7 @@
 
 #include "platform/assets/AssetContent.h"
 #include "platform/assets/AssetError.h"
+#include "platform/log/Console.h"
 
 namespace Engine {
 
@@ -147,6 +148,22 @@ bool AssetReader::BoolOr(std::string_view key, bool fallback) const {
 }
 std::string AssetReader::StringOr(std::string_view key, std::string_view fallback) const {
     return Find(key) ? String(key) : std::string(fallback);
+}
+
+void AssetReader::ReadOrKeep(std::string_view key, std::string& target) const {
+    try {
+        target = StringOr(key, target);
+    } catch (const AssetError& error) {
+        Console::Error(std::string(error.what()) + "; the default is used");
+    }
+}
+
+void AssetReader::ReadOrKeep(std::string_view key, bool& target) const {
+    try {
+        target = BoolOr(key, target);
+    } catch (const AssetError& error) {
+        Console::Error(std::string(error.what()) + "; the default is used");
+    }
 }
 
 std::vector<std::string> AssetReader::Keys() const {

@@ -38,6 +38,10 @@ public:
     int IntOr(std::string_view key, int fallback) const;
     bool BoolOr(std::string_view key, bool fallback) const;
     std::string StringOr(std::string_view key, std::string_view fallback) const;
+    // Settings that may be left out or be wrong: `target` takes the field's value when it is
+    // usable, and keeps its own otherwise, with one console error naming the file and field.
+    void ReadOrKeep(std::string_view key, std::string& target) const;
+    void ReadOrKeep(std::string_view key, bool& target) const;
     // The object's field names in file order.
     std::vector<std::string> Keys() const;
 

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "platform/assets/Assets.h"
+#include "platform/log/Console.h"
 
 using namespace Engine;
 namespace fs = std::filesystem;
@@ -208,4 +209,22 @@ TEST_F(AssetTest, TheRootComesFromTheSetterThenTheEnvironmentThenTheBuild) {
     } else {
         unsetenv("RACER_ASSETS");
     }
+}
+
+TEST_F(AssetTest, ReadOrKeepTakesUsableFieldsAndKeepsTheRestWithAMessage) {
+    const std::string file = Write("Data/Settings", R"({"appURL": "https://example.org", "testMode": 3})");
+    const AssetDocument doc = Assets::Load("Data/Settings");
+    std::string url = "fallback";
+    std::string missing = "kept";
+    bool testMode = true;
+    ConsoleCapture capture;
+    doc.Root().ReadOrKeep("appURL", url);
+    doc.Root().ReadOrKeep("iOSURL", missing);
+    doc.Root().ReadOrKeep("testMode", testMode);
+    EXPECT_EQ(url, "https://example.org");
+    EXPECT_EQ(missing, "kept");  // absent: no message
+    EXPECT_TRUE(testMode);       // of the wrong kind: kept, and said
+    ASSERT_EQ(capture.Lines().size(), 1u);
+    EXPECT_NE(capture.Lines()[0].text.find(file), std::string::npos);
+    EXPECT_NE(capture.Lines()[0].text.find("testMode"), std::string::npos);
 }
