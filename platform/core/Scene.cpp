@@ -111,14 +111,19 @@ SceneObject& Scene::CopySubtree(const SceneObject& original, CloneContext& conte
     return copy;
 }
 
-SceneObject& Scene::Instantiate(const SceneObject& original, SceneObject* parent, std::optional<std::string> name) {
+// The copied subtree, detached, with references into the original subtree pointed at the copy.
+SceneObject& Scene::CopyAndRemap(const SceneObject& original) {
     CloneContext context;
     CloneContext* const outer = CloneContext::active;
     CloneContext::active = &context;
     SceneObject& copy = CopySubtree(original, context);
     CloneContext::active = outer;
     context.RemapAll();
+    return copy;
+}
 
+SceneObject& Scene::Instantiate(const SceneObject& original, SceneObject* parent, std::optional<std::string> name) {
+    SceneObject& copy = CopyAndRemap(original);
     copy.name_ = name ? std::move(*name) : original.name_ + "(Clone)";
     if (parent) {
         copy.parent_ = parent;
@@ -134,12 +139,7 @@ SceneObject& Scene::Instantiate(const SceneObject& original, const Vector3& posi
                                 SceneObject* parent) {
     // Placed before it is activated, so its enable step already sees the position.
     const bool active = original.activeSelf_;
-    CloneContext context;
-    CloneContext* const outer = CloneContext::active;
-    CloneContext::active = &context;
-    SceneObject& copy = CopySubtree(original, context);
-    CloneContext::active = outer;
-    context.RemapAll();
+    SceneObject& copy = CopyAndRemap(original);
     copy.name_ = original.name_ + "(Clone)";
     copy.activeSelf_ = false;
     if (parent) {

@@ -98,6 +98,7 @@ private:
     void RemoveRoot(SceneObject& object);
     void Register(Component& component);
     SceneObject& CopySubtree(const SceneObject& original, CloneContext& context);
+    SceneObject& CopyAndRemap(const SceneObject& original);
     void DeliverActivation(SceneObject& object);
     void FlushDestroyed();
     void DestroyNow(SceneObject& object);
