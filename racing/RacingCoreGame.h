@@ -179,7 +179,7 @@ private:
     void ProcessVerticalSwipeInput();
     void ChangeSpeed();
     void ChangeSpeedAndFov();
-    void TweenEnginePitch(float firstChange, float secondChange);
+    void TweenEnginePitch(float firstChange);
     void ChangeGearColor(int index, const Engine::Vector4& color);
     void SetGearColor(int index, const Engine::Vector4& color);
     void WriteInputLine(std::string_view text);

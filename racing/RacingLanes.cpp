@@ -113,11 +113,10 @@ void RacingCoreGame::ProcessVerticalSwipeInput() {
             animator->ResetTrigger("Deccelerate");
             animator->SetTrigger("Accelerate");
         }
-        if (currentSpeedIndex >= 0) {
-            ChangeGearColor(currentSpeedIndex, kGray);
-            TweenEnginePitch(-pitchChangeAmount, 2.0f * pitchChangeAmount);
-        }
+        const bool shifting = currentSpeedIndex >= 0;
+        if (shifting) ChangeGearColor(currentSpeedIndex, kGray);
         currentSpeedIndex += 1;
+        if (shifting) TweenEnginePitch(-pitchChangeAmount);
         ChangeGearColor(currentSpeedIndex, kGreen);
         if (currentSpeedIndex == steps - 1) {
             if (SceneObject* particles = highestSpeedParticles.Get()) particles->SetActive(true);
@@ -135,7 +134,7 @@ void RacingCoreGame::ProcessVerticalSwipeInput() {
         ChangeGearColor(currentSpeedIndex, kGray);
         currentSpeedIndex -= 1;
         ChangeGearColor(currentSpeedIndex, kGreen);
-        TweenEnginePitch(pitchChangeAmount, -2.0f * pitchChangeAmount);
+        TweenEnginePitch(pitchChangeAmount);
         if (currentSpeedIndex == steps - 2) {
             if (SceneObject* particles = highestSpeedParticles.Get()) particles->SetActive(false);
             if (coreGameScreen) coreGameScreen->DeactivateHighSpeedParticles();
@@ -147,16 +146,20 @@ void RacingCoreGame::ProcessVerticalSwipeInput() {
     ChangeSpeed();
 }
 
-// The pitch first moves against the shift, then overshoots the other way: a shift up ends
-// `pitchChangeAmount` higher than it began.
-void RacingCoreGame::TweenEnginePitch(float firstChange, float secondChange) {
+// The pitch first moves against the shift, then overshoots the other way and settles on the
+// new step's pitch: `pitchChangeAmount` per step above the starting pitch. A shift that comes
+// while the last one's tweens still run replaces them, so fast shifting still reaches every
+// step's pitch instead of two tweens fighting over it.
+void RacingCoreGame::TweenEnginePitch(float firstChange) {
     Engine::AudioSource* loop = carEngineLoop.Get();
     if (!loop) return;
-    // The completion holds only this controller and the change, so it needs no heap; the tweens
+    Engine::KillTweensOf(*loop);
+    const float target = startingPitch + pitchChangeAmount * static_cast<float>(std::max(currentSpeedIndex, 0));
+    // The completion holds only this controller and the target, so it needs no heap; the tweens
     // of the engine source stop with this controller (OnDestroy).
-    Engine::TweenPitch(*loop, loop->pitch + firstChange, pitchChangeTimer).OnComplete([this, secondChange] {
+    Engine::TweenPitch(*loop, loop->pitch + firstChange, pitchChangeTimer).OnComplete([this, target] {
         if (Engine::AudioSource* source = carEngineLoop.Get())
-            Engine::TweenPitch(*source, source->pitch + secondChange, 2.0f * pitchChangeTimer);
+            Engine::TweenPitch(*source, target, 2.0f * pitchChangeTimer);
     });
 }
 

@@ -1,5 +1,7 @@
 #include "scene/GameScene.h"
 
+#include <set>
+
 #include "ads/AdNetworkModule.h"
 #include "ads/AdvertisementModule.h"
 #include "online/LeaderboardScreen.h"
@@ -27,6 +29,7 @@
 #include "ui/SessionScreens.h"
 #include "ui/SoundModule.h"
 #include "ui/SupportScreen.h"
+#include "ui/SwitchButton.h"
 
 namespace Vantorel::Scenes {
 
@@ -58,12 +61,32 @@ Common::SoundModule& BuildSound(Engine::Scene& scene, GameData& data, Engine::Sc
     music.clip =
         data.soundClips().soundClipSources[static_cast<std::size_t>(Common::SoundNames::Music)].value;
     music.loop = true;
+    music.volume = 0.45f;  // under the effects, leaving headroom in the mix
     sound.audioSourceForMusic = music;
     std::vector<Engine::AudioSource*> sources;
     run.GetComponentsInChildren(sources, true);
     for (Engine::AudioSource* source : sources)
         if (source->loop) sound.additionalAudioSources.emplace_back(source);
     return sound;
+}
+
+// Every button answers a press with a click. Those whose own action plays the designed click
+// (settings, the settings window's back button and the sound switches) keep that one
+// alone; the rest play the second click sound.
+void AddClickSounds(std::vector<Engine::SceneObject*> roots, Common::SoundModule& sound) {
+    static const std::set<std::string> clickingAlready = {"SettingsButton", "SettingsBackButton"};
+    std::vector<Engine::Button*> buttons;
+    for (Engine::SceneObject* root : roots) {
+        buttons.clear();
+        root->GetComponentsInChildren(buttons, true);
+        for (Engine::Button* button : buttons) {
+            if (clickingAlready.count(button->object().name()) > 0) continue;
+            if (button->object().GetComponent<Common::SwitchButton>()) continue;
+            button->onClick.AddListener([ref = Engine::Ref<Common::SoundModule>(sound)] {
+                if (ref) ref->PlaySoundClip(Common::SoundNames::ButtonClick2);
+            });
+        }
+    }
 }
 
 }  // namespace
@@ -134,6 +157,10 @@ GameSceneParts BuildGameScene(Engine::Scene& scene, GameData& data, TemplateRegi
     parts.backend = &BuildBackend(scene, controller, leaderboard);
     BuildTuningPanel(debugCanvas, controller, dynamic_cast<RacingPrototype::RacingCoreGame*>(parts.racing.coreGame),
                      data);
+
+    std::vector<Engine::SceneObject*> clickRoots(parts.canvasRoots.begin(), parts.canvasRoots.end());
+    if (Engine::SceneObject* entry = avatarSelect.avatarShopTemplate.Get()) clickRoots.push_back(entry);
+    AddClickSounds(clickRoots, *parts.sound);
 
     parts.windows = {menu.menu, parts.racing.hud, &pause,       &fail,         &settings,
                      &gift,     &support,         &leaderboard, &avatarSelect, &enterName};

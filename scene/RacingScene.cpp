@@ -3,6 +3,7 @@
 
 #include "actors/AvatarCollision.h"
 #include "actors/PoliceBarrier.h"
+#include "racing/RunSounds.h"
 #include "actors/PowerUp.h"
 #include "actors/SectorTriggers.h"
 #include "platform/animation/Animator.h"
@@ -172,6 +173,15 @@ RacingSceneParts BuildRacingScene(Scene& scene, SceneObject& hudCanvasRoot, Temp
     magnet.magnetTrigger = BuildCar(scene, game);
     BuildPolice(scene, game);
     BuildCamera(scene, game);
+    // The siren and the lane-change whoosh follow the run's state.
+    SceneObject& cues = scene.CreateObject("RunSounds", &controller);
+    auto& runSounds = cues.AddComponent<RacingPrototype::RunSounds>();
+    runSounds.coreGame = game;
+    auto& siren = cues.AddComponent<Engine::AudioSource>();
+    siren.clip = Engine::AudioClip::Make("police_siren", 2.0f);
+    siren.loop = true;
+    siren.volume = 0.0f;
+    runSounds.siren = siren;
     game.lanes = Markers(scene, "Lane");
     game.collectibleLanes = Markers(scene, "CollectibleLane");
 

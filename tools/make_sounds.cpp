@@ -1,7 +1,10 @@
-// Synthesises the game's sound clips as 16-bit mono WAV files at 22050 Hz: engine start and a
-// seamless engine loop (55 Hz hum), crash, impact, coin, power-up, two button clicks, car bought
-// and a 16-second music loop. Every clip is
-// made from oscillators and seeded noise, so the same program always writes the same files.
+// Synthesises the game's sound clips as 16-bit mono WAV files at 48 kHz: engine start and a
+// seamless engine loop (an 80 Hz firing tone with overtones up to a few kHz, so it carries on
+// small speakers), a seamless police siren loop, crash, impact, coin, power-up, two button
+// clicks, a lane-change whoosh, the fail screen's sting, car bought and a 16-second music loop.
+// Every clip is made from oscillators and seeded noise, so the same program always writes the
+// same files, and each is scaled to its designed peak level: together with the players' fixed
+// gains this leaves headroom when effects stack.
 //
 //   make_sounds [FOLDER]      (default: assets/Sounds)
 #include <algorithm>
@@ -15,12 +18,14 @@
 
 namespace {
 
-constexpr int kRate = 22050;
+constexpr int kRate = 48000;
 constexpr float kTau = 2.0f * std::numbers::pi_v<float>;
 
 using Samples = std::vector<float>;
 
-Samples Silence(float seconds) { return Samples(static_cast<std::size_t>(seconds * kRate), 0.0f); }
+Samples Silence(float seconds) {
+    return Samples(static_cast<std::size_t>(seconds * kRate), 0.0f);
+}
 
 // A small deterministic noise source (xorshift), so the files never change between runs.
 struct Noise {
@@ -39,8 +44,8 @@ float Envelope(float t, float attack, float length, float releasePower = 1.0f) {
     return std::pow(rest, releasePower);
 }
 
-void MixTone(Samples& out, float start, float length, float frequency, float amplitude, float brightness = 0.0f,
-             float attack = 0.005f, float releasePower = 1.5f) {
+void MixTone(Samples& out, float start, float length, float frequency, float amplitude,
+             float brightness = 0.0f, float attack = 0.005f, float releasePower = 1.5f) {
     const std::size_t first = static_cast<std::size_t>(start * kRate);
     const std::size_t count = static_cast<std::size_t>(length * kRate);
     for (std::size_t i = 0; i < count && first + i < out.size(); ++i) {
@@ -52,23 +57,69 @@ void MixTone(Samples& out, float start, float length, float frequency, float amp
     }
 }
 
-// The engine's hum: harmonics of a low fundamental with a slow firing wobble. With
-// `cycles` whole cycles of every partial in the clip, the end meets the start and it loops.
+// The engine: a firing tone of 80 Hz with a rich series of overtones (most of the energy above
+// 200 Hz, where small speakers play), a slow firing wobble and a little rasp. Every partial and
+// the wobble make whole cycles in the two seconds, so the end meets the start and it loops.
 Samples EngineLoop() {
     const float seconds = 2.0f;
     Samples out = Silence(seconds);
-    const float base = 55.0f;  // whole cycles of every partial in the clip: seamless
+    const float base = 80.0f;
+    // Amplitudes of harmonics 1..12: the fundamental carries the weight on big speakers, the
+    // overtones the character on small ones.
+    const float partials[12] = {0.42f, 0.36f, 0.40f, 0.30f, 0.26f, 0.22f,
+                                0.15f, 0.12f, 0.10f, 0.07f, 0.05f, 0.04f};
     for (std::size_t i = 0; i < out.size(); ++i) {
         const float t = static_cast<float>(i) / kRate;
-        const float firing = 0.75f + 0.25f * std::sin(kTau * 11.0f * t);  // 22 wobbles in the clip
+        const float firing = 0.8f + 0.2f * std::sin(kTau * 10.0f * t);  // 20 wobbles in the clip
         float v = 0.0f;
-        v += 0.55f * std::sin(kTau * base * t);
-        v += 0.35f * std::sin(kTau * base * 2.0f * t + 0.4f);
-        v += 0.22f * std::sin(kTau * base * 3.0f * t + 1.1f);
-        v += 0.12f * std::sin(kTau * base * 5.0f * t + 2.0f);
-        v += 0.07f * std::sin(kTau * base * 8.0f * t);
-        out[i] = 0.6f * std::tanh(1.6f * v * firing);
+        for (int k = 0; k < 12; ++k)
+            v += partials[k] * std::sin(kTau * base * static_cast<float>(k + 1) * t + 0.7f * k);
+        out[i] = std::tanh(1.3f * v * firing);
     }
+    return out;
+}
+
+// The police siren: a wail sweeping between about 700 and 1300 Hz twice a second round, with
+// odd overtones. Its phase makes whole cycles over the clip, so it loops without a click.
+Samples Siren() {
+    const float seconds = 2.0f;
+    Samples out = Silence(seconds);
+    double phase = 0.0;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        const float t = static_cast<float>(i) / kRate;
+        const float frequency = 1000.0f + 300.0f * std::sin(kTau * 1.0f * t);  // 2000 cycles in the clip
+        phase += static_cast<double>(kTau) * frequency / kRate;
+        const float p = static_cast<float>(phase);
+        out[i] = std::sin(p) + 0.3f * std::sin(3.0f * p) + 0.12f * std::sin(5.0f * p);
+    }
+    return out;
+}
+
+// A lane change: a breath of band-passed noise rising and falling over a third of a second.
+Samples Whoosh() {
+    const float seconds = 0.35f;
+    Samples out = Silence(seconds);
+    Noise noise;
+    float low = 0.0f, band = 0.0f;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        const float t = static_cast<float>(i) / kRate;
+        const float u = t / seconds;
+        const float cutoff = 0.02f + 0.10f * std::sin(3.14159f * u);  // the filter opens and closes
+        low += cutoff * (noise.Next() - low);
+        band += cutoff * (low - band);
+        out[i] = (low - band) * std::sin(3.14159f * u) * std::sin(3.14159f * u);
+    }
+    return out;
+}
+
+// The fail screen's sting: a falling minor figure over a low stab.
+Samples FailSting() {
+    Samples out = Silence(1.1f);
+    const float notes[] = {587.33f, 523.25f, 440.0f};  // D C A
+    for (int i = 0; i < 3; ++i)
+        MixTone(out, 0.11f * i, i == 2 ? 0.8f : 0.2f, notes[i], 0.3f, 0.9f, 0.004f, 1.4f);
+    MixTone(out, 0.22f, 0.8f, 220.0f, 0.25f, 1.0f, 0.004f, 1.6f);
+    MixTone(out, 0.22f, 0.8f, 261.63f, 0.18f, 0.8f, 0.004f, 1.6f);
     return out;
 }
 
@@ -116,14 +167,15 @@ Samples Impact() {
     for (std::size_t i = 0; i < out.size(); ++i) {
         const float t = static_cast<float>(i) / kRate;
         low += 0.15f * (noise.Next() - low);
-        out[i] = 0.8f * std::tanh(std::sin(kTau * 120.0f * t) * std::exp(-t * 18.0f) + low * 1.5f * std::exp(-t * 14.0f));
+        out[i] = 0.8f * std::tanh(std::sin(kTau * 120.0f * t) * std::exp(-t * 18.0f) +
+                                  low * 1.5f * std::exp(-t * 14.0f));
     }
     return out;
 }
 
 Samples Coin() {
     Samples out = Silence(0.35f);
-    MixTone(out, 0.0f, 0.08f, 987.77f, 0.35f, 0.3f);   // B5
+    MixTone(out, 0.0f, 0.08f, 987.77f, 0.35f, 0.3f);  // B5
     MixTone(out, 0.06f, 0.29f, 1318.5f, 0.4f, 0.3f);  // E6
     return out;
 }
@@ -171,24 +223,36 @@ Samples Music() {
         const float barStart = bar * 4 * beat;
         for (int b = 0; b < 4; ++b) {
             MixTone(out, barStart + b * beat, beat * 0.9f, roots[c], 0.16f, 0.9f, 0.004f, 2.0f);
-            MixTone(out, barStart + b * beat + beat * 0.5f, beat * 0.4f, roots[c] * 2.0f, 0.08f, 0.6f, 0.004f, 2.0f);
+            MixTone(out, barStart + b * beat + beat * 0.5f, beat * 0.4f, roots[c] * 2.0f, 0.08f, 0.6f, 0.004f,
+                    2.0f);
         }
         for (float n : chords[c]) MixTone(out, barStart, 4 * beat * 0.95f, n, 0.035f, 0.2f, 0.08f, 0.7f);
         for (int s = 0; s < 8; ++s) {
             const float n = chords[c][s % 3] * (s >= 4 ? 4.0f : 2.0f);
-            if (bar >= 2) MixTone(out, barStart + s * beat * 0.5f, beat * 0.45f, n, 0.045f, 0.4f, 0.003f, 2.5f);
+            if (bar >= 2)
+                MixTone(out, barStart + s * beat * 0.5f, beat * 0.45f, n, 0.045f, 0.4f, 0.003f, 2.5f);
         }
     }
     for (std::size_t i = 0; i < out.size(); ++i) {
         const float t = static_cast<float>(i) / kRate;
         const float inBeat = std::fmod(t, beat);
         const float inHalf = std::fmod(t, beat * 0.5f);
-        const float kick = std::sin(kTau * (55.0f + 90.0f * std::exp(-inBeat * 30.0f)) * inBeat) * std::exp(-inBeat * 9.0f);
+        const float kick =
+            std::sin(kTau * (55.0f + 90.0f * std::exp(-inBeat * 30.0f)) * inBeat) * std::exp(-inBeat * 9.0f);
         const float hat = noise.Next() * std::exp(-inHalf * 60.0f) * (inHalf < 0.06f ? 1.0f : 0.0f);
         out[i] += 0.28f * kick + 0.05f * hat;
         out[i] = std::tanh(out[i] * 1.1f);
     }
     return out;
+}
+
+// Scales a clip so its loudest sample sits at `peak` of full scale.
+Samples AtPeak(Samples samples, float peak) {
+    float loudest = 0.0f;
+    for (float v : samples) loudest = std::max(loudest, std::abs(v));
+    if (loudest > 0.0f)
+        for (float& v : samples) v *= peak / loudest;
+    return samples;
 }
 
 bool WriteWav(const std::filesystem::path& path, const Samples& samples) {
@@ -234,11 +298,22 @@ int main(int argc, char** argv) {
         Samples samples;
     };
     // Named as the clips of the game's sound table and its engine sources.
+    // Peaks in decibels below full scale: the loops that run under everything sit lowest, the
+    // short cues above them, so that the whole mix stays under full scale at the players' gains.
     const Clip clips[] = {
-        {"engine_start", EngineStart()},   {"engine_loop", EngineLoop()},       {"crash", Crash()},
-        {"car_impact_items", Impact()},    {"coin_collect", Coin()},            {"powerup_taken", PowerUp()},
-        {"button_click_1", Click(1800.0f)}, {"button_click_2", Click(1200.0f)}, {"avatar_bought", CarBought()},
-        {"music_loop", Music()},
+        {"engine_start", AtPeak(EngineStart(), 0.5f)},
+        {"engine_loop", AtPeak(EngineLoop(), 0.5f)},
+        {"police_siren", AtPeak(Siren(), 0.5f)},
+        {"crash", AtPeak(Crash(), 0.7f)},
+        {"car_impact_items", AtPeak(Impact(), 0.5f)},
+        {"coin_collect", AtPeak(Coin(), 0.45f)},
+        {"powerup_taken", AtPeak(PowerUp(), 0.5f)},
+        {"button_click_1", AtPeak(Click(1800.0f), 0.4f)},
+        {"button_click_2", AtPeak(Click(1200.0f), 0.4f)},
+        {"lane_whoosh", AtPeak(Whoosh(), 0.45f)},
+        {"fail_sting", AtPeak(FailSting(), 0.6f)},
+        {"avatar_bought", AtPeak(CarBought(), 0.55f)},
+        {"music_loop", AtPeak(Music(), 0.5f)},
     };
     int failures = 0;
     for (const Clip& clip : clips) {

@@ -49,6 +49,8 @@ void PlayClick(const GameController* controller) {
 
 void FailScreen::DoSpecificThingsAtOpen() {
     VantorelWindow::DoSpecificThingsAtOpen();
+    if (gameController && gameController->soundManager)
+        gameController->soundManager->PlaySoundClip(SoundNames::FailSting);
     CoreGame* run = RunOf(gameController);
     BackendController* backend = BackendController::backendController.Get();
 

@@ -10,10 +10,13 @@
 namespace Vantorel::Common {
 
 namespace {
-constexpr std::array<std::string_view, 8> kSoundNames = {
-    "ButtonClick1", "ButtonClick2",       "CoinCollect",  "Music",
-    "AvatarBought", "CarImpactWithItems", "PowerupTaken", "Crash",
+constexpr std::array<std::string_view, 10> kSoundNames = {
+    "ButtonClick1",       "ButtonClick2", "CoinCollect", "Music",      "AvatarBought",
+    "CarImpactWithItems", "PowerupTaken", "Crash",       "LaneChange", "FailSting",
 };
+// A table made before the lane-change and fail-screen cues were added holds only the first
+// eight; those two then play nothing.
+constexpr std::size_t kRequiredSoundNames = 8;
 }  // namespace
 
 std::string_view SoundNameText(SoundNames soundName) {
@@ -25,10 +28,11 @@ std::unique_ptr<SoundClips> LoadSoundClips(std::string_view resourcePath) {
     const Engine::AssetDocument document = Engine::Assets::Load(resourcePath);
     const Engine::AssetReader root = document.Root();
     const Engine::AssetReader list = root.Array("soundClipSources");
-    if (list.Size() != static_cast<int>(kSoundNames.size()))
-        root.Fail("soundClipSources", "must hold one clip per sound name (" +
-                                          std::to_string(kSoundNames.size()) + "), found " +
-                                          std::to_string(list.Size()));
+    if (list.Size() < static_cast<int>(kRequiredSoundNames) ||
+        list.Size() > static_cast<int>(kSoundNames.size()))
+        root.Fail("soundClipSources",
+                  "must hold one clip per sound name (" + std::to_string(kRequiredSoundNames) + " to " +
+                      std::to_string(kSoundNames.size()) + "), found " + std::to_string(list.Size()));
     auto clips = std::make_unique<SoundClips>();
     for (int i = 0; i < list.Size(); ++i) {
         const Engine::AssetReader entry = list.Element(i);

@@ -11,6 +11,8 @@ enum class SoundNames : int {
     CarImpactWithItems = 5,
     PowerupTaken = 6,
     Crash = 7,
+    LaneChange = 8,  // a lane change starts
+    FailSting = 9,   // the fail screen opens
 };
 
 }  // namespace Vantorel::Common

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <complex>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -139,6 +140,7 @@ bool Sound::Load(const std::filesystem::path& wav) {
     std::string error;
     if (!Desktop::ReadWav(wav.string(), data, error) || data.bitsPerSample == 8) return false;
     sampleRate = data.sampleRate;
+    peak = 0.0f;
     const std::size_t bytesPerSample = static_cast<std::size_t>(data.bitsPerSample / 8);
     const std::size_t frames = data.bytes.size() / (bytesPerSample * static_cast<std::size_t>(data.channels));
     mono.resize(frames);
@@ -151,8 +153,11 @@ bool Sound::Load(const std::filesystem::path& wav) {
                 float v = 0.0f;
                 std::memcpy(&v, p, sizeof v);
                 sum += v;
+                peak = std::max(peak, std::abs(v));
             } else {
-                sum += static_cast<float>(static_cast<std::int16_t>(p[0] | p[1] << 8)) / 32768.0f;
+                const float v = static_cast<float>(static_cast<std::int16_t>(p[0] | p[1] << 8)) / 32768.0f;
+                sum += v;
+                peak = std::max(peak, std::abs(v));
             }
         }
         mono[f] = sum / static_cast<float>(data.channels);
@@ -194,6 +199,45 @@ float Sound::Pitch(float fromSeconds, float toSeconds, float minHz, float maxHz)
             return static_cast<float>(sampleRate) / static_cast<float>(lag);
     }
     return 0.0f;
+}
+
+double Sound::BandPower(float fromSeconds, float toSeconds, float loHz, float hiHz) const {
+    const std::size_t a = std::min(mono.size(), static_cast<std::size_t>(std::max(0.0f, fromSeconds) * sampleRate));
+    const std::size_t b = std::min(mono.size(), static_cast<std::size_t>(std::max(0.0f, toSeconds) * sampleRate));
+    if (b <= a + 1) return 0.0;
+    std::size_t n = 1;
+    while (n < b - a) n <<= 1;
+    std::vector<std::complex<double>> x(n);
+    const double pi = 3.14159265358979323846;
+    for (std::size_t i = a; i < b; ++i) {
+        const double hann = 0.5 - 0.5 * std::cos(2.0 * pi * static_cast<double>(i - a) / static_cast<double>(b - a - 1));
+        x[i - a] = mono[i] * hann;
+    }
+    // Iterative radix-2 transform.
+    for (std::size_t i = 1, j = 0; i < n; ++i) {
+        std::size_t bit = n >> 1;
+        for (; j & bit; bit >>= 1) j ^= bit;
+        j ^= bit;
+        if (i < j) std::swap(x[i], x[j]);
+    }
+    for (std::size_t length = 2; length <= n; length <<= 1) {
+        const std::complex<double> step = std::polar(1.0, -2.0 * pi / static_cast<double>(length));
+        for (std::size_t i = 0; i < n; i += length) {
+            std::complex<double> w(1.0);
+            for (std::size_t k = 0; k < length / 2; ++k) {
+                const std::complex<double> u = x[i + k], v = x[i + k + length / 2] * w;
+                x[i + k] = u + v;
+                x[i + k + length / 2] = u - v;
+                w *= step;
+            }
+        }
+    }
+    double power = 0.0;
+    for (std::size_t k = 0; k <= n / 2; ++k) {
+        const double hz = static_cast<double>(k) * sampleRate / static_cast<double>(n);
+        if (hz >= loHz && hz < hiHz) power += std::norm(x[k]);
+    }
+    return power;
 }
 
 }  // namespace DesktopTest

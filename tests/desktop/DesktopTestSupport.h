@@ -56,6 +56,10 @@ struct Sound {
     // The fundamental frequency of the strongest periodic sound in a window (autocorrelation
     // between minHz and maxHz); 0 when nothing periodic is there.
     float Pitch(float fromSeconds, float toSeconds, float minHz, float maxHz) const;
+    // The power between loHz and hiHz of a Hann-windowed stretch, from its spectrum.
+    double BandPower(float fromSeconds, float toSeconds, float loHz, float hiHz) const;
+    float Peak() const { return peak; }  // the loudest sample of any channel, 0..1
+    float peak = 0.0f;
 };
 
 }  // namespace DesktopTest

@@ -109,23 +109,38 @@ namespace {
 
 // A played run's sound: the game is started once to seed its player data, the switches are
 // set in the store, then a run is played in real time with the sound going to a WAV file.
-Sound PlayedRun(const std::string& name, bool sfx, ProgramRun& run) {
+struct RunSound {
+    std::string script = "30:click PlayButton; 100:swipe up; 220:swipe up; 340:swipe up";
+    int frames = 480;
+    bool sfx = true;
+    bool music = false;
+    std::vector<std::string> extra;  // more options, for the game driver
+};
+
+Sound PlayedRun(const std::string& name, const RunSound& how, ProgramRun& run, const std::string& program = GameProgram()) {
     const auto folder = ScratchFolder(name);
     const ProgramRun seed = Screenshot(folder, "seed.png", 3);
     EXPECT_EQ(seed.exitCode, 0) << seed.output;
     {
         const auto store = Engine::OpenPlayerStore(folder / "data");
-        store->SetInt("Music", 0);
-        store->SetInt("SFX", sfx ? 1 : 0);
+        store->SetInt("Music", how.music ? 1 : 0);
+        store->SetInt("SFX", how.sfx ? 1 : 0);
     }
     const auto wav = folder / "run.wav";
     const auto config = WaveOutputConfig(folder, wav);
-    run = Game(folder / "data",
-               {"--frames", "480", "--input-script", "30:click PlayButton; 100:swipe up; 220:swipe up; 340:swipe up"},
-               {{"ALSOFT_CONF", config.string()}});
+    std::vector<std::string> args{"--data-dir", (folder / "data").string(), "--frames", std::to_string(how.frames),
+                                  "--input-script", how.script};
+    args.insert(args.end(), how.extra.begin(), how.extra.end());
+    run = RunProgram(program, args, {{"ALSOFT_CONF", config.string()}});
     Sound sound;
     EXPECT_TRUE(sound.Load(wav)) << "no WAV from OpenAL Soft's wave backend\n" << run.output;
     return sound;
+}
+
+Sound PlayedRun(const std::string& name, bool sfx, ProgramRun& run) {
+    RunSound how;
+    how.sfx = sfx;
+    return PlayedRun(name, how, run);
 }
 
 // Where the sound starts and goes on for half a second (a button click does not).
@@ -177,4 +192,65 @@ TEST(Game, SoundEffectsFollowTheSwitchAndTheEnginePitchClimbsWithTheSteps) {
     ASSERT_GT(first, 0.0f) << "no engine hum after the first swipe";
     EXPECT_GT(second, first * 1.03f) << first << " Hz, then " << second << " Hz, then " << third << " Hz";
     EXPECT_GT(third, second * 1.03f);
+}
+
+TEST(Game, TheEngineCarriesOnSmallSpeakersAndTheSirenGrowsAsThePoliceClosesIn) {
+    const auto probe = ScratchFolder("siren-probe");
+    if (!HasRoad(Screenshot(probe, "probe.png", 3))) GTEST_SKIP() << "this build's racing scene has no camera yet";
+    // One upward swipe: the car drives at the first step; the police waits four seconds, then
+    // closes in from its furthest gap and stays on the car's tail.
+    RunSound how;
+    how.script = "30:click PlayButton; 100:swipe up";
+    how.frames = 490;
+    ProgramRun run;
+    const Sound sound = PlayedRun("siren", how, run);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    // The frames run in real time however fast this machine draws them, so the run is read
+    // in half-second windows from the engine's start to the last sound (the police ends it).
+    const float start = SustainedOnset(sound);
+    ASSERT_GT(start, 0.0f) << "no engine sound";
+    float last = start;
+    for (float t = start; t + 0.5f <= sound.Seconds(); t += 0.5f)
+        if (sound.Rms(t, t + 0.5f) > 0.005f) last = t + 0.5f;
+    const float nyquist = static_cast<float>(sound.sampleRate) / 2.0f;
+    std::vector<double> highShares, sirenBand;
+    for (float t = start; t + 0.5f <= last; t += 0.5f) {
+        const double all = sound.BandPower(t, t + 0.5f, 0.0f, nyquist);
+        highShares.push_back(all > 0.0 ? sound.BandPower(t, t + 0.5f, 200.0f, nyquist) / all : 0.0);
+        sirenBand.push_back(sound.BandPower(t, t + 0.5f, 600.0f, 1500.0f));
+    }
+    ASSERT_GE(sirenBand.size(), 8u) << "the run was over after " << last - start << " s";
+    auto medianOfFirstHalf = [](std::vector<double> v) {
+        v.resize(v.size() / 2);
+        std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+        return v[v.size() / 2];
+    };
+    // The engine alone (the police still waits in the first half): at least a third of its
+    // energy lies above 200 Hz, where a phone's or a laptop's speaker plays.
+    EXPECT_GE(medianOfFirstHalf(highShares), 1.0 / 3.0);
+    // The siren's band: quiet while the police waits, and growing as it closes in, to many
+    // times that on the car's tail.
+    const double waiting = medianOfFirstHalf(sirenBand);
+    const auto loudest = std::max_element(sirenBand.begin(), sirenBand.end());
+    EXPECT_GT(*loudest, 8.0 * waiting) << waiting << " while the police waits, " << *loudest << " on the tail";
+    ASSERT_GE(loudest - sirenBand.begin(), 2);
+    EXPECT_GT(*(loudest - 1), 2.0 * waiting) << "the siren grows as the police closes in";
+    EXPECT_GT(*loudest, *(loudest - 2));
+}
+
+TEST(Game, EveryEffectAtOnceOverTheEngineSirenAndMusicStaysBelowFullScale) {
+    const auto probe = ScratchFolder("mix-probe");
+    if (!HasRoad(Screenshot(probe, "probe.png", 3))) GTEST_SKIP() << "this build's racing scene has no camera yet";
+    // The police on the car's tail (siren at its loudest), the engine and the music playing,
+    // then every effect of the table in one frame.
+    RunSound how;
+    how.script = "30:click PlayButton; 100:swipe up";
+    how.frames = 520;
+    how.music = true;
+    how.extra = {"--every-sound-at", "460"};
+    ProgramRun run;
+    const Sound sound = PlayedRun("mix", how, run, DESKTOP_GAME_PATH);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_GT(sound.Peak(), 0.2f) << "the effects did not play";
+    EXPECT_LT(sound.Peak(), 0.99f);
 }

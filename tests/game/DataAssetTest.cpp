@@ -82,8 +82,9 @@ TEST_F(DataAssetTest, TheShippedCarsArePricedInCoinsAndKeyedByTheirNames) {
 
 TEST_F(DataAssetTest, TheShippedTablesLoad) {
     const auto clips = Common::LoadSoundClips("Data/SoundClips");
-    ASSERT_EQ(clips->soundClipSources.size(), 8u);
+    ASSERT_EQ(clips->soundClipSources.size(), 10u);
     EXPECT_EQ(clips->soundClipSources[7].key, "Crash");
+    EXPECT_EQ(clips->soundClipSources[9].key, "FailSting");
     const auto data = Common::LoadPlayerData("Data/PlayerData", resources);
     ASSERT_EQ(data->playerResources.size(), 1u);
     EXPECT_EQ(data->playerResources[0]->PlayerDataTag, "CoinCount");
@@ -261,7 +262,7 @@ TEST_F(DataAssetTest, BadResourcesDefaultsAndClipTablesAreRejectedNamingTheField
         {"a clip missing",
          {{"Data/SoundClips", shortTable}},
          loadClips,
-         "SoundClips.json: field \"soundClipSources\": must hold one clip per sound name (8), found 7"},
+         "SoundClips.json: field \"soundClipSources\": must hold one clip per sound name (8 to 10), found 7"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
