@@ -24,6 +24,7 @@ namespace {
 
 const Vector4 kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 const Vector4 kPanel{0.05f, 0.05f, 0.1f, 0.55f};
+const Vector4 kBacking{0.04f, 0.05f, 0.12f, 0.62f};
 
 // An element anchored at one point of its parent (0..1 on each axis).
 SceneObject& Element(Scene& scene, const std::string& name, SceneObject& parent, Vector2 anchor,
@@ -84,13 +85,19 @@ Common::CoreGameScreen& BuildHud(Scene& scene, SceneObject& hudCanvasRoot) {
     rect.sizeDelta = {0.0f, 0.0f};
     auto& hud = window.AddComponent<Common::CoreGameScreen>();
 
-    SceneObject& score = Element(scene, "ScoreText", window, {0.5f, 1.0f}, {0.0f, -70.0f}, {420.0f, 90.0f});
+    // The score and the coins sit on dark rounded backings, so that their light, outlined
+    // text reads on a pale sky as on dark asphalt.
+    SceneObject& scoreBacking = Element(scene, "ScoreBacking", window, {0.5f, 1.0f}, {0.0f, -70.0f}, {200.0f, 84.0f});
+    Picture(scoreBacking, "", kBacking);
+    SceneObject& score = Element(scene, "ScoreText", scoreBacking, {0.5f, 0.5f}, {0.0f, 0.0f}, {200.0f, 84.0f});
     hud.scoreText = Label(score, "0", 56.0f, TextAnchor::MiddleCenter);
 
-    SceneObject& coinIcon = Element(scene, "CoinIcon", window, {0.0f, 1.0f}, {60.0f, -70.0f}, {60.0f, 60.0f});
+    SceneObject& coinBacking = Element(scene, "CoinBacking", window, {0.0f, 1.0f}, {82.0f, -70.0f}, {134.0f, 72.0f});
+    Picture(coinBacking, "", kBacking);
+    SceneObject& coinIcon = Element(scene, "CoinIcon", window, {0.0f, 1.0f}, {56.0f, -70.0f}, {56.0f, 56.0f});
     Picture(coinIcon, "coin", {1.0f, 0.82f, 0.1f, 1.0f});
     hud.coinIcon = coinIcon;
-    SceneObject& coins = Element(scene, "CoinsText", window, {0.0f, 1.0f}, {190.0f, -70.0f}, {180.0f, 60.0f});
+    SceneObject& coins = Element(scene, "CoinsText", window, {0.0f, 1.0f}, {122.0f, -70.0f}, {60.0f, 60.0f});
     hud.coinsText = Label(coins, "0", 40.0f, TextAnchor::MiddleLeft);
 
     SceneObject& pause =
@@ -106,23 +113,30 @@ Common::CoreGameScreen& BuildHud(Scene& scene, SceneObject& hudCanvasRoot) {
     hud.doubleIndicator =
         Indicator(scene, "DoubleIndicator", window, {-64.0f, -280.0f}, "x2", {0.2f, 0.85f, 0.3f, 1.0f});
 
-    // Three gears as designed; the display makes one per speed step when it opens.
-    SceneObject& gears = Element(scene, "GearPanel", window, {1.0f, 0.5f}, {-56.0f, -40.0f}, {84.0f, 360.0f});
+    // Three gears as designed; the display makes one per speed step when it opens. A small
+    // ladder under the coins, on the screen's left edge above the horizon: clear of the lanes
+    // at the car's depth, where traffic comes from.
+    SceneObject& gears = Element(scene, "GearPanel", window, {0.0f, 1.0f}, {40.0f, -250.0f}, {56.0f, 190.0f});
     auto& column = gears.AddComponent<Engine::VerticalLayoutGroup>();
-    column.spacing = 8.0f;
-    column.childAlignment = TextAnchor::MiddleCenter;
+    column.spacing = 4.0f;
+    column.childAlignment = TextAnchor::UpperCenter;
     for (int i = 0; i < 3; ++i) {
-        SceneObject& gear = Element(scene, "Gear", gears, {0.0f, 1.0f}, {0.0f, 0.0f}, {72.0f, 56.0f});
+        SceneObject& gear = Element(scene, "Gear", gears, {0.0f, 1.0f}, {0.0f, 0.0f}, {52.0f, 32.0f});
         Picture(gear, "gear", {0.5f, 0.5f, 0.5f, 1.0f});
-        SceneObject& label = Element(scene, "Label", gear, {0.5f, 0.5f}, {0.0f, 0.0f}, {72.0f, 56.0f});
-        Engine::Text& text = Label(label, std::to_string(3 - i), 34.0f, TextAnchor::MiddleCenter);
+        SceneObject& label = Element(scene, "Label", gear, {0.5f, 0.5f}, {0.0f, 0.0f}, {52.0f, 32.0f});
+        Engine::Text& text = Label(label, std::to_string(3 - i), 24.0f, TextAnchor::MiddleCenter);
         text.color = {0.5f, 0.5f, 0.5f, 1.0f};
     }
     hud.gearPanel = gears;
 
+    // The prompt of every run's start (the first, after a restart and after a continue), in
+    // the sky above the road, clear of the car.
     SceneObject& hint =
-        Element(scene, "FirstActionTutorial", window, {0.5f, 0.35f}, {0.0f, 0.0f}, {640.0f, 120.0f});
-    Label(hint, "Swipe up to drive", 44.0f, TextAnchor::MiddleCenter);
+        Element(scene, "FirstActionTutorial", window, {0.5f, 1.0f}, {0.0f, -250.0f}, {300.0f, 150.0f});
+    SceneObject& arrow = Element(scene, "SwipeArrow", hint, {0.5f, 1.0f}, {0.0f, -40.0f}, {64.0f, 64.0f});
+    Picture(arrow, "up", kWhite);
+    SceneObject& hintText = Element(scene, "SwipeText", hint, {0.5f, 0.0f}, {0.0f, 40.0f}, {300.0f, 60.0f});
+    Label(hintText, "swipe up", 46.0f, TextAnchor::MiddleCenter);
     hint.SetActive(false);
     hud.firstActionTutorial = hint;
 
@@ -136,13 +150,14 @@ Common::CoreGameScreen& BuildHud(Scene& scene, SceneObject& hudCanvasRoot) {
     hud.highSpeedParticles = speed;
 
     // Element 0 enters first and leaves last: the score comes in from the top, the coins from
-    // the left, the pause button and the gears from the right.
+    // the left with the gears, the pause button from the right.
     hud.animatableUIElements = {
-        Animated(score, Common::UIAnimType::MoveFromTopToMiddle),
+        Animated(scoreBacking, Common::UIAnimType::MoveFromTopToMiddle),
+        Animated(coinBacking, Common::UIAnimType::MoveFromLeftToMiddle),
         Animated(coinIcon, Common::UIAnimType::MoveFromLeftToMiddle),
         Animated(coins, Common::UIAnimType::MoveFromLeftToMiddle),
         Animated(pause, Common::UIAnimType::MoveFromRightToMiddle),
-        Animated(gears, Common::UIAnimType::MoveFromRightToMiddle),
+        Animated(gears, Common::UIAnimType::MoveFromLeftToMiddle),
     };
     window.SetActive(false);  // like every window, hidden until it is opened
     return hud;

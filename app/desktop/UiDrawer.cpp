@@ -296,13 +296,21 @@ Engine::Vector2 UiDrawer::DrawText(ImDrawList& draw, const Engine::UIElement& el
     float y = r.y + ((r.w - r.y) - blockHeight) * anchor.y + (lineHeight - pixels) * 0.5f;
     const float luminance = 0.3f * text.color.x + 0.59f * text.color.y + 0.11f * text.color.z;
     const ImU32 colour = Colour(text.color, look.shade, look.alpha);
-    const ImU32 shadow = IM_COL32(0, 0, 0, static_cast<int>(90 * text.color.w * look.alpha));
+    // Light text gets a dark outline and a soft drop, so it reads on any background (a pale
+    // sky as well as a button); dark text sits on light panels and needs none.
+    const bool outlined = luminance > 0.5f;
+    const ImU32 outline = IM_COL32(10, 12, 24, static_cast<int>(225 * text.color.w * look.alpha));
+    const ImU32 shadow = IM_COL32(0, 0, 0, static_cast<int>(110 * text.color.w * look.alpha));
+    const float width = std::clamp(pixels * 0.05f, 1.0f, 4.0f);
+    static constexpr float kRing[8][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {0.7f, 0.7f}, {-0.7f, 0.7f}, {0.7f, -0.7f}, {-0.7f, -0.7f}};
     for (int i = 0; i < count; ++i) {
         const ImVec2 extent = font->CalcTextSizeA(pixels, 1e9f, 0.0f, lines[i].begin, lines[i].end);
         const float x = r.x + ((r.z - r.x) - extent.x) * anchor.x;
-        if (luminance > 0.65f) {
-            const float drop = std::max(1.0f, pixels * 0.06f);
-            draw.AddText(font, pixels, ImVec2(x + drop * 0.5f, y + drop), shadow, lines[i].begin, lines[i].end);
+        if (outlined) {
+            const float drop = std::max(1.0f, pixels * 0.07f);
+            draw.AddText(font, pixels, ImVec2(x + drop * 0.4f, y + drop), shadow, lines[i].begin, lines[i].end);
+            for (const auto& d : kRing)
+                draw.AddText(font, pixels, ImVec2(x + d[0] * width, y + d[1] * width), outline, lines[i].begin, lines[i].end);
         }
         draw.AddText(font, pixels, ImVec2(x, y), colour, lines[i].begin, lines[i].end);
         end = {x + extent.x, y + pixels};

@@ -275,7 +275,7 @@ bool DrawVectorIcon(ImDrawList& draw, std::string_view sprite, const ImVec2& min
     } else if (is("gear") || is("gears")) {
         // A gear of the gearbox: a framed plate in the full rectangle; its number sits on top.
         const float rounding = std::min(max.x - min.x, max.y - min.y) * 0.22f;
-        draw.AddRectFilled(min, max, ImGui::ColorConvertFloat4ToU32(ImVec4(0.0f, 0.0f, 0.0f, 0.35f * tint[3])), rounding);
+        draw.AddRectFilled(min, max, ImGui::ColorConvertFloat4ToU32(ImVec4(0.02f, 0.03f, 0.08f, 0.7f * tint[3])), rounding);
         draw.AddRect(min, max, p.C(1, 1, 1), rounding, 0, std::max(2.0f, side * 0.07f));
     } else if (has("coin")) Coin(p);
     else if (has("magnet")) Magnet(p);

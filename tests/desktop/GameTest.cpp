@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <vector>
 
 #include "platform/store/PlayerStore.h"
 #include "tests/desktop/DesktopTestSupport.h"
@@ -73,6 +75,44 @@ TEST(Game, AfterPlayAndAnUpwardSwipeTheRoadWithTrafficIsDrawn) {
     EXPECT_GT(road.Fraction(0.0f, 0.35f, 1.0f, 1.0f, IsBright), 0.004f) << "lane markings";
     EXPECT_GT(road.Fraction(0.3f, 0.5f, 0.7f, 0.75f, IsSaturated), 0.15f) << "the player's car";
     EXPECT_GT(road.Fraction(0.2f, 0.31f, 0.8f, 0.45f, IsSaturated), 0.002f) << "traffic ahead";
+}
+
+namespace {
+
+// Relative luminance of an sRGB colour, and the contrast ratio of two luminances.
+double Luminance(Rgb c) {
+    auto linear = [](float v) { return v <= 0.04045f ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * linear(c.r) + 0.7152 * linear(c.g) + 0.0722 * linear(c.b);
+}
+double Contrast(double a, double b) { return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05); }
+
+// The active gear's pure green, which nothing on the road shares.
+bool IsGearGreen(Rgb c) { return c.g > 0.8f && c.r < 0.25f && c.b < 0.25f; }
+
+}  // namespace
+
+TEST(Game, TheHudReadsOnTheSkyAndKeepsClearOfTheRightLane) {
+    const auto folder = ScratchFolder("hud");
+    const ProgramRun run = Screenshot(folder, "road.png", 330, kPlay);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    if (!HasRoad(run)) GTEST_SKIP() << "this build's racing scene has no camera yet";
+    Picture road;
+    ASSERT_TRUE(road.Load(folder / "road.png"));
+
+    // The score at the top centre, over the pale sky: its strokes (the brightest few percent of
+    // the area) against what lies behind them (the area's median) reach 4.5:1.
+    std::vector<double> lum;
+    for (int y = static_cast<int>(0.035f * road.height); y < static_cast<int>(0.11f * road.height); ++y)
+        for (int x = static_cast<int>(0.36f * road.width); x < static_cast<int>(0.64f * road.width); ++x)
+            lum.push_back(Luminance(road.At(x, y)));
+    std::sort(lum.begin(), lum.end());
+    const double text = lum[lum.size() * 97 / 100], behind = lum[lum.size() / 2];
+    EXPECT_GE(Contrast(text, behind), 4.5) << "score " << text << " on " << behind;
+
+    // The gear ladder is shown (its active gear's green), and none of it lies in the right
+    // lane at the car's depth: right of the car, up to the road's edge, over the car's rows.
+    EXPECT_GT(road.Fraction(0.0f, 0.0f, 1.0f, 1.0f, IsGearGreen), 0.0002f) << "no gear ladder";
+    EXPECT_EQ(road.Fraction(0.70f, 0.50f, 0.95f, 0.76f, IsGearGreen), 0.0f) << "the gear ladder covers the right lane";
 }
 
 TEST(Game, ACrashShowsTheFailWindow) {
