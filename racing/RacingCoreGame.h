@@ -180,6 +180,7 @@ private:
     void ChangeSpeed();
     void ChangeSpeedAndFov();
     void TweenEnginePitch(float firstChange);
+    void ShowSwipePrompt();
     void ChangeGearColor(int index, const Engine::Vector4& color);
     void SetGearColor(int index, const Engine::Vector4& color);
     void WriteInputLine(std::string_view text);

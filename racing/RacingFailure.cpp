@@ -97,6 +97,7 @@ void RacingCoreGame::SecondChance() {
     // Where the crash left the car is where scoring goes on from: the tumble earns nothing.
     previousPlayerX = CarPosition().x;
     StartRoutine(StartEngineSound());
+    ShowSwipePrompt();
 }
 
 void RacingCoreGame::ResetAvatar() {
@@ -132,6 +133,14 @@ void RacingCoreGame::ResetAvatarOnRestart() {
 void RacingCoreGame::PlayerRestartedGame() {
     CoreGame::PlayerRestartedGame();
     RestartTheGame();
+    ShowSwipePrompt();
+}
+
+// The car waits for an upward swipe (after a restart or a continue), so the display asks for
+// one, as at a first start.
+void RacingCoreGame::ShowSwipePrompt() {
+    if (coreGameScreen)
+        if (SceneObject* hint = coreGameScreen->firstActionTutorial.Get()) hint->SetActive(true);
 }
 
 void RacingCoreGame::RestartTheGame() {

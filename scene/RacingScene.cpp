@@ -3,6 +3,7 @@
 
 #include "actors/AvatarCollision.h"
 #include "actors/PoliceBarrier.h"
+#include "racing/RunFeedback.h"
 #include "racing/RunSounds.h"
 #include "actors/PowerUp.h"
 #include "actors/SectorTriggers.h"
@@ -221,6 +222,7 @@ RacingSceneParts BuildRacingScene(Scene& scene, SceneObject& hudCanvasRoot, Temp
 
     Common::CoreGameScreen& hud = BuildHud(scene, hudCanvasRoot);
     game.coreGameScreen = &hud;
+    if (auto* feedback = hud.object().GetComponent<RacingPrototype::RunFeedback>()) feedback->coreGame = game;
     magnet.cooldownIndicator = hud.magnetIndicator;
     doubler.cooldownIndicator = hud.doubleIndicator;
     if (SceneObject* pause = hud.object().FindChild("PauseButton"))

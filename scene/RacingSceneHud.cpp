@@ -8,6 +8,7 @@
 #include "platform/ui/LayoutGroup.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "racing/RunFeedback.h"
 #include "scene/RacingSceneBuild.h"
 #include "ui/CoreGameScreen.h"
 
@@ -87,12 +88,15 @@ Common::CoreGameScreen& BuildHud(Scene& scene, SceneObject& hudCanvasRoot) {
 
     // The score and the coins sit on dark rounded backings, so that their light, outlined
     // text reads on a pale sky as on dark asphalt.
-    SceneObject& scoreBacking = Element(scene, "ScoreBacking", window, {0.5f, 1.0f}, {0.0f, -70.0f}, {200.0f, 84.0f});
+    SceneObject& scoreBacking =
+        Element(scene, "ScoreBacking", window, {0.5f, 1.0f}, {0.0f, -70.0f}, {200.0f, 84.0f});
     Picture(scoreBacking, "", kBacking);
-    SceneObject& score = Element(scene, "ScoreText", scoreBacking, {0.5f, 0.5f}, {0.0f, 0.0f}, {200.0f, 84.0f});
+    SceneObject& score =
+        Element(scene, "ScoreText", scoreBacking, {0.5f, 0.5f}, {0.0f, 0.0f}, {200.0f, 84.0f});
     hud.scoreText = Label(score, "0", 56.0f, TextAnchor::MiddleCenter);
 
-    SceneObject& coinBacking = Element(scene, "CoinBacking", window, {0.0f, 1.0f}, {82.0f, -70.0f}, {134.0f, 72.0f});
+    SceneObject& coinBacking =
+        Element(scene, "CoinBacking", window, {0.0f, 1.0f}, {82.0f, -70.0f}, {134.0f, 72.0f});
     Picture(coinBacking, "", kBacking);
     SceneObject& coinIcon = Element(scene, "CoinIcon", window, {0.0f, 1.0f}, {56.0f, -70.0f}, {56.0f, 56.0f});
     Picture(coinIcon, "coin", {1.0f, 0.82f, 0.1f, 1.0f});
@@ -148,6 +152,41 @@ Common::CoreGameScreen& BuildHud(Scene& scene, SceneObject& hudCanvasRoot) {
     lines.rate = 80.0f;
     speed.SetActive(false);
     hud.highSpeedParticles = speed;
+
+    // Feedback on the run: coin pops by the counter, a sparkle on the coin icon, the police
+    // meter under the score, a power-up's burst and label in the middle, and the crash flash
+    // over everything.
+    auto& feedback = window.AddComponent<RacingPrototype::RunFeedback>();
+    for (int i = 0; i < RacingPrototype::RunFeedback::kPops; ++i) {
+        SceneObject& pop = Element(scene, "CoinPop", coins, {0.5f, 0.0f}, {0.0f, 0.0f}, {90.0f, 44.0f});
+        feedback.coinPops[static_cast<std::size_t>(i)] = Label(pop, "+1", 34.0f, TextAnchor::MiddleCenter);
+        feedback.coinPops[static_cast<std::size_t>(i)]->color = {1.0f, 0.86f, 0.25f, 1.0f};
+    }
+    SceneObject& sparkle =
+        Element(scene, "CoinSparkle", coinIcon, {0.5f, 0.5f}, {0.0f, 0.0f}, {84.0f, 84.0f});
+    feedback.coinSparkle = Picture(sparkle, "star", {1.0f, 0.95f, 0.6f, 1.0f});
+    feedback.magnetIndicator = hud.magnetIndicator;
+    feedback.doubleIndicator = hud.doubleIndicator;
+
+    SceneObject& meter =
+        Element(scene, "PoliceMeter", window, {0.5f, 1.0f}, {0.0f, -140.0f}, {200.0f, 34.0f});
+    Picture(meter, "", kBacking);
+    SceneObject& siren = Element(scene, "PoliceIcon", meter, {0.0f, 0.5f}, {18.0f, 0.0f}, {30.0f, 30.0f});
+    Picture(siren, "police", kWhite);
+    SceneObject& bar = Element(scene, "PoliceMeterFill", meter, {0.5f, 0.5f}, {16.0f, 0.0f}, {150.0f, 14.0f});
+    feedback.policeMeterFill = Picture(bar, "", {0.95f, 0.2f, 0.2f, 1.0f});
+    feedback.policeMeter = meter;
+    meter.SetActive(false);
+
+    SceneObject& burst =
+        Element(scene, "PowerUpBurst", window, {0.5f, 0.5f}, {0.0f, 120.0f}, {220.0f, 220.0f});
+    feedback.powerUpBurst = Picture(burst, "star", {1.0f, 1.0f, 1.0f, 0.8f});
+    SceneObject& announcement =
+        Element(scene, "PowerUpLabel", window, {0.5f, 0.5f}, {0.0f, 120.0f}, {480.0f, 80.0f});
+    feedback.powerUpLabel = Label(announcement, "", 52.0f, TextAnchor::MiddleCenter);
+    SceneObject& flash = Element(scene, "CrashFlash", window, {0.0f, 0.0f}, {0.0f, 0.0f}, {0.0f, 0.0f});
+    flash.GetComponent<RectTransform>()->anchorMax = {1.0f, 1.0f};
+    feedback.crashFlash = Picture(flash, "", {1.0f, 1.0f, 1.0f, 0.0f});
 
     // Element 0 enters first and leaves last: the score comes in from the top, the coins from
     // the left with the gears, the pause button from the right.

@@ -26,19 +26,24 @@ const std::string& GameProgram() {
 }
 
 ProgramRun Game(const std::filesystem::path& data, const std::vector<std::string>& args,
-                const std::vector<std::pair<std::string, std::string>>& environment = {{"ALSOFT_DRIVERS", "null"}}) {
+                const std::vector<std::pair<std::string, std::string>>& environment = {
+                    {"ALSOFT_DRIVERS", "null"}}) {
     std::vector<std::string> all{"--data-dir", data.string()};
     all.insert(all.end(), args.begin(), args.end());
     return RunProgram(GameProgram(), all, environment);
 }
 
-ProgramRun Screenshot(const std::filesystem::path& folder, const std::string& png, int frames, const std::string& script = {}) {
-    std::vector<std::string> args{"--screenshot", (folder / png).string(), "--frames", std::to_string(frames)};
+ProgramRun Screenshot(const std::filesystem::path& folder, const std::string& png, int frames,
+                      const std::string& script = {}) {
+    std::vector<std::string> args{"--screenshot", (folder / png).string(), "--frames",
+                                  std::to_string(frames)};
     if (!script.empty()) args.insert(args.end(), {"--input-script", script});
     return Game(folder / "data", args);
 }
 
-bool HasRoad(const ProgramRun& run) { return run.Count("the scene has no camera") == 0; }
+bool HasRoad(const ProgramRun& run) {
+    return run.Count("the scene has no camera") == 0;
+}
 
 const char* kPlay = "30:click PlayButton; 110:swipe up";
 
@@ -84,10 +89,14 @@ double Luminance(Rgb c) {
     auto linear = [](float v) { return v <= 0.04045f ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
     return 0.2126 * linear(c.r) + 0.7152 * linear(c.g) + 0.0722 * linear(c.b);
 }
-double Contrast(double a, double b) { return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05); }
+double Contrast(double a, double b) {
+    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
 
 // The active gear's pure green, which nothing on the road shares.
-bool IsGearGreen(Rgb c) { return c.g > 0.8f && c.r < 0.25f && c.b < 0.25f; }
+bool IsGearGreen(Rgb c) {
+    return c.g > 0.8f && c.r < 0.25f && c.b < 0.25f;
+}
 
 }  // namespace
 
@@ -112,14 +121,15 @@ TEST(Game, TheHudReadsOnTheSkyAndKeepsClearOfTheRightLane) {
     // The gear ladder is shown (its active gear's green), and none of it lies in the right
     // lane at the car's depth: right of the car, up to the road's edge, over the car's rows.
     EXPECT_GT(road.Fraction(0.0f, 0.0f, 1.0f, 1.0f, IsGearGreen), 0.0002f) << "no gear ladder";
-    EXPECT_EQ(road.Fraction(0.70f, 0.50f, 0.95f, 0.76f, IsGearGreen), 0.0f) << "the gear ladder covers the right lane";
+    EXPECT_EQ(road.Fraction(0.70f, 0.50f, 0.95f, 0.76f, IsGearGreen), 0.0f)
+        << "the gear ladder covers the right lane";
 }
 
 TEST(Game, ACrashShowsTheFailWindow) {
     // Shifting up four times and never steering runs into the traffic of the start lane.
     const auto folder = ScratchFolder("crash");
-    const ProgramRun run =
-        Screenshot(folder, "crash.png", 1500, std::string(kPlay) + "; 200:swipe up; 290:swipe up; 380:swipe up");
+    const ProgramRun run = Screenshot(folder, "crash.png", 1500,
+                                      std::string(kPlay) + "; 200:swipe up; 290:swipe up; 380:swipe up");
     ASSERT_EQ(run.exitCode, 0) << run.output;
     if (!HasRoad(run)) GTEST_SKIP() << "this build's racing scene has no camera yet";
     EXPECT_EQ(run.Count("shown at the end: FailScreen"), 1) << run.output;
@@ -129,7 +139,8 @@ TEST(Game, ACrashShowsTheFailWindow) {
     const Rgb middle = fail.Mean(0.0f, 0.3f, 1.0f, 1.0f);
     EXPECT_LT(middle.r + middle.g + middle.b, 1.2f);
     EXPECT_GT(fail.Fraction(0.1f, 0.5f, 0.9f, 0.9f, IsSaturated), 0.08f) << "buttons";
-    EXPECT_GT(fail.Fraction(0.1f, 0.05f, 0.9f, 0.5f, [](Rgb c) { return IsBright(c) || IsSaturated(c); }), 0.02f)
+    EXPECT_GT(fail.Fraction(0.1f, 0.05f, 0.9f, 0.5f, [](Rgb c) { return IsBright(c) || IsSaturated(c); }),
+              0.02f)
         << "title and score";
 }
 
@@ -157,7 +168,8 @@ struct RunSound {
     std::vector<std::string> extra;  // more options, for the game driver
 };
 
-Sound PlayedRun(const std::string& name, const RunSound& how, ProgramRun& run, const std::string& program = GameProgram()) {
+Sound PlayedRun(const std::string& name, const RunSound& how, ProgramRun& run,
+                const std::string& program = GameProgram()) {
     const auto folder = ScratchFolder(name);
     const ProgramRun seed = Screenshot(folder, "seed.png", 3);
     EXPECT_EQ(seed.exitCode, 0) << seed.output;
@@ -168,7 +180,8 @@ Sound PlayedRun(const std::string& name, const RunSound& how, ProgramRun& run, c
     }
     const auto wav = folder / "run.wav";
     const auto config = WaveOutputConfig(folder, wav);
-    std::vector<std::string> args{"--data-dir", (folder / "data").string(), "--frames", std::to_string(how.frames),
+    std::vector<std::string> args{"--data-dir",     (folder / "data").string(),
+                                  "--frames",       std::to_string(how.frames),
                                   "--input-script", how.script};
     args.insert(args.end(), how.extra.begin(), how.extra.end());
     run = RunProgram(program, args, {{"ALSOFT_CONF", config.string()}});
@@ -198,7 +211,8 @@ float MedianPitch(const Sound& sound, float from, float to) {
     for (float t = from; t + 0.25f <= to; t += 0.05f)
         if (const float p = sound.Pitch(t, t + 0.25f, 35.0f, 300.0f); p > 0.0f) pitches.push_back(p);
     if (pitches.empty()) return 0.0f;
-    std::nth_element(pitches.begin(), pitches.begin() + static_cast<std::ptrdiff_t>(pitches.size() / 2), pitches.end());
+    std::nth_element(pitches.begin(), pitches.begin() + static_cast<std::ptrdiff_t>(pitches.size() / 2),
+                     pitches.end());
     return pitches[pitches.size() / 2];
 }
 
@@ -206,7 +220,8 @@ float MedianPitch(const Sound& sound, float from, float to) {
 
 TEST(Game, SoundEffectsFollowTheSwitchAndTheEnginePitchClimbsWithTheSteps) {
     const auto probe = ScratchFolder("sound-probe");
-    if (!HasRoad(Screenshot(probe, "probe.png", 3))) GTEST_SKIP() << "this build's racing scene has no camera yet";
+    if (!HasRoad(Screenshot(probe, "probe.png", 3)))
+        GTEST_SKIP() << "this build's racing scene has no camera yet";
     ProgramRun on, off;
     const Sound loud = PlayedRun("sfx-on", true, on);
     const Sound quiet = PlayedRun("sfx-off", false, off);
@@ -236,7 +251,8 @@ TEST(Game, SoundEffectsFollowTheSwitchAndTheEnginePitchClimbsWithTheSteps) {
 
 TEST(Game, TheEngineCarriesOnSmallSpeakersAndTheSirenGrowsAsThePoliceClosesIn) {
     const auto probe = ScratchFolder("siren-probe");
-    if (!HasRoad(Screenshot(probe, "probe.png", 3))) GTEST_SKIP() << "this build's racing scene has no camera yet";
+    if (!HasRoad(Screenshot(probe, "probe.png", 3)))
+        GTEST_SKIP() << "this build's racing scene has no camera yet";
     // One upward swipe: the car drives at the first step; the police waits four seconds, then
     // closes in from its furthest gap and stays on the car's tail.
     RunSound how;
@@ -272,7 +288,8 @@ TEST(Game, TheEngineCarriesOnSmallSpeakersAndTheSirenGrowsAsThePoliceClosesIn) {
     // times that on the car's tail.
     const double waiting = medianOfFirstHalf(sirenBand);
     const auto loudest = std::max_element(sirenBand.begin(), sirenBand.end());
-    EXPECT_GT(*loudest, 8.0 * waiting) << waiting << " while the police waits, " << *loudest << " on the tail";
+    EXPECT_GT(*loudest, 8.0 * waiting)
+        << waiting << " while the police waits, " << *loudest << " on the tail";
     ASSERT_GE(loudest - sirenBand.begin(), 2);
     EXPECT_GT(*(loudest - 1), 2.0 * waiting) << "the siren grows as the police closes in";
     EXPECT_GT(*loudest, *(loudest - 2));
@@ -280,7 +297,8 @@ TEST(Game, TheEngineCarriesOnSmallSpeakersAndTheSirenGrowsAsThePoliceClosesIn) {
 
 TEST(Game, EveryEffectAtOnceOverTheEngineSirenAndMusicStaysBelowFullScale) {
     const auto probe = ScratchFolder("mix-probe");
-    if (!HasRoad(Screenshot(probe, "probe.png", 3))) GTEST_SKIP() << "this build's racing scene has no camera yet";
+    if (!HasRoad(Screenshot(probe, "probe.png", 3)))
+        GTEST_SKIP() << "this build's racing scene has no camera yet";
     // The police on the car's tail (siren at its loudest), the engine and the music playing,
     // then every effect of the table in one frame.
     RunSound how;
