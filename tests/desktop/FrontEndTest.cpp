@@ -92,7 +92,7 @@ TEST(FrontEnd, WithoutAnAudioDeviceItRunsSilentWithOneWarning) {
 }
 
 TEST(FrontEnd, SoundPlaysThroughOpenAlWithPitchAndOneShots) {
-    // Real-time frames (no screenshot): 1.5 s of hum, then PLAY twice raises the pitch by two
+    // Real-time frames (no screenshot): 1.5 s of the engine loop, then PLAY twice raises the pitch by two
     // quarter steps and chimes a coin each time.
     const auto folder = ScratchFolder("sound");
     const auto wav = folder / "out.wav";
@@ -104,10 +104,10 @@ TEST(FrontEnd, SoundPlaysThroughOpenAlWithPitchAndOneShots) {
     Sound sound;
     ASSERT_TRUE(sound.Load(wav)) << "no WAV written by OpenAL Soft's wave backend";
     ASSERT_GT(sound.mono.size(), static_cast<std::size_t>(sound.sampleRate * 3));
-    EXPECT_GT(sound.Rms(0.3f, 1.2f), 0.05f);
+    EXPECT_GT(sound.Rms(0.3f, 1.2f), 0.03f);
     const float before = sound.Pitch(0.3f, 1.2f, 40.0f, 200.0f);
     const float end = static_cast<float>(sound.mono.size()) / static_cast<float>(sound.sampleRate);
     const float after = sound.Pitch(end - 1.0f, end - 0.2f, 40.0f, 200.0f);
-    EXPECT_NEAR(before, 55.0f, 4.0f);
+    EXPECT_NEAR(before, 80.0f, 5.0f);  // the engine loop's firing tone
     EXPECT_NEAR(after / before, 1.5f, 0.1f);
 }
