@@ -5,6 +5,7 @@
 #include "online/LeaderboardScreen.h"
 #include "platform/core/Scene.h"
 #include "platform/log/Console.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "shell/CoreGame.h"
 #include "shell/GameController.h"
@@ -139,7 +140,10 @@ void BackendController::DisplayLeaderboard(const std::vector<LeaderboardEntry>& 
         const LeaderboardEntry& entry = entries[i];
         Engine::SceneObject& row = scene().Instantiate(*element, content);
         setLabel(row, 0, std::to_string(i + 1) + ".");
-        setLabel(row, 1, entry.playerId == MyPlayerID ? entry.displayName + " (You)" : entry.displayName);
+        const bool mine = entry.playerId == MyPlayerID;
+        setLabel(row, 1, mine ? entry.displayName + " (You)" : entry.displayName);
+        if (Engine::Image* image = mine ? row.GetComponent<Engine::Image>() : nullptr)
+            image->color = screen->playerRowColour;
         setLabel(row, 2, std::to_string(entry.statValue));
         Engine::Transform& t = row.transform();
         t.SetLocalScale({1.0f, 1.0f, 1.0f});

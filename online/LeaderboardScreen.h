@@ -31,6 +31,8 @@ public:
     // The template of one row; its first three children carry the labels position, name, score.
     Engine::Ref<Engine::SceneObject> leaderboardElement;
     Engine::Ref<Engine::InputField> nameInput;
+    // The colour of the player's own row in the table (the other rows keep the template's).
+    Engine::Vector4 playerRowColour{0.98f, 0.76f, 0.15f, 1.0f};
 
     void DoSpecificThingsAtOpen() override;
     void ShowLeaderboards();

@@ -132,6 +132,9 @@ public:
     void SecondChance() override;
     void ResumeGame() override;
 
+    // The car was stopped by the police: its car or one of its barriers.
+    bool WasCaught() const override;
+
     void SetAnimatorsOnAvatar();
     void ResetAvatar();
 

@@ -130,6 +130,12 @@ void RacingCoreGame::ResetAvatarOnRestart() {
     previousPlayerX = avatarStartPosition.x;
 }
 
+bool RacingCoreGame::WasCaught() const {
+    const AvatarCollision* collision = avatarCollision.Get();
+    const SceneObject* hit = collision ? collision->colliderVehicle.Get() : nullptr;
+    return hit && (hit->CompareTag("Police") || hit->CompareTag("PoliceBarrier"));
+}
+
 void RacingCoreGame::PlayerRestartedGame() {
     CoreGame::PlayerRestartedGame();
     RestartTheGame();

@@ -34,8 +34,10 @@ MainMenuParts BuildMainMenu(Engine::SceneObject& canvas) {
     Engine::Button& play =
         MakeButton(root, "PlayButton", "PLAY", {0.0f, -250.0f}, {320.0f, 110.0f}, Palette::Accent);
     play.onClick.Bind(menu, &Common::MainMenu::PlayButtonOnClick);
+    AddButtonIcon(play, "play", IconPlacement::Beside);
     Engine::Button& cars =
         MakeButton(root, "CarsButton", "CARS", {0.0f, -140.0f}, {220.0f, 70.0f}, Palette::Button);
+    AddButtonIcon(cars, "car", IconPlacement::Beside);
     const float row = -400.0f;
     Engine::Button& leaderboard =
         MakeButton(root, "LeaderboardButton", "TOP", {-180.0f, row}, {100.0f, 90.0f}, Palette::Button);
@@ -49,6 +51,10 @@ MainMenuParts BuildMainMenu(Engine::SceneObject& canvas) {
     Engine::Button& settings =
         MakeButton(root, "SettingsButton", "SET", {180.0f, row}, {100.0f, 90.0f}, Palette::Button);
     settings.onClick.Bind(menu, &Common::MainMenu::SettingsButtonOnClick);
+    AddButtonIcon(leaderboard, "trophy", IconPlacement::Above);
+    AddButtonIcon(gift, "gift", IconPlacement::Above);
+    AddButtonIcon(support, "heart", IconPlacement::Above);
+    AddButtonIcon(settings, "settings", IconPlacement::Above);
 
     // Element 0 enters first and leaves last; the play button leaves to the right.
     AddElement(menu, backdrop.object(), UIAnimType::FadeAnim);

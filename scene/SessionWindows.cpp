@@ -1,6 +1,7 @@
 #include "platform/core/Scene.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "scene/UiFactory.h"
 #include "scene/Windows.h"
@@ -22,8 +23,10 @@ Common::PauseScreen& BuildPauseScreen(Engine::SceneObject& canvas) {
         MakeLabel(panel.object(), "Title", "PAUSED", {0.0f, 140.0f}, {300.0f, 80.0f}, 56.0f);
     Engine::Button& resume =
         MakeButton(root, "PauseContinueButton", "CONTINUE", {0.0f, 60.0f}, {300.0f, 90.0f}, Palette::Accent);
+    AddButtonIcon(resume, "play", IconPlacement::Beside);
     Engine::Button& quit =
         MakeButton(root, "PauseQuitButton", "MENU", {0.0f, -60.0f}, {300.0f, 90.0f}, Palette::Danger);
+    AddButtonIcon(quit, "home", IconPlacement::Beside);
     AddElement(pause, backdrop.object(), UIAnimType::FadeAnim);
     AddElement(pause, panel.object(), UIAnimType::ScaleUp);
     AddElement(pause, title.object(), UIAnimType::NoMovement);
@@ -37,7 +40,8 @@ Common::FailScreen& BuildFailScreen(Engine::SceneObject& canvas) {
     Engine::SceneObject& root = fail.object();
     Engine::Image& backdrop = MakeImage(root, "Backdrop", {0.0f, 0.0f}, {540.0f, 960.0f}, Palette::Backdrop);
     Engine::Text& title =
-        MakeLabel(root, "Title", "CRASHED", {0.0f, 360.0f}, {420.0f, 100.0f}, 70.0f, Palette::Danger);
+        MakeLabel(root, "Title", "crashed", {0.0f, 360.0f}, {420.0f, 100.0f}, 76.0f, Palette::Danger);
+    fail.failTitleText = title;
     Engine::Image& scores = MakeImage(root, "ScorePanel", {0.0f, 160.0f}, {420.0f, 240.0f}, Palette::Panel);
     fail.scoreText = MakeLabel(scores.object(), "ScoreText", "0", {0.0f, 50.0f}, {380.0f, 90.0f}, 64.0f);
     fail.normalScoreRoot = MakeRect(scores.object(), "NormalScoreRoot", {0.0f, -60.0f}, {380.0f, 60.0f});
@@ -47,8 +51,16 @@ Common::FailScreen& BuildFailScreen(Engine::SceneObject& canvas) {
     fail.newBestScoreText = MakeLabel(*fail.newBestScoreRoot, "NewBestScoreText", "NEW BEST!", {0.0f, 0.0f},
                                       {380.0f, 60.0f}, 34.0f, Palette::Accent);
     fail.newBestScoreRoot->SetActive(false);
-    Engine::Button& resume = MakeButton(root, "ContinueWithRewardedAdButton", "CONTINUE (AD)", {0.0f, -60.0f},
+    // The run's coins, under the scores.
+    Engine::Image& runCoins = MakeImage(root, "RunCoins", {0.0f, 12.0f}, {180.0f, 46.0f}, Palette::Panel);
+    Engine::Image& runCoin =
+        MakeImage(runCoins.object(), "RunCoinIcon", {-55.0f, 0.0f}, {34.0f, 34.0f}, Palette::Picture);
+    runCoin.sprite = "coin";
+    fail.runCoinsText =
+        MakeLabel(runCoins.object(), "RunCoinsText", "0", {20.0f, 0.0f}, {110.0f, 42.0f}, 30.0f);
+    Engine::Button& resume = MakeButton(root, "ContinueWithRewardedAdButton", "CONTINUE", {0.0f, -60.0f},
                                         {340.0f, 100.0f}, Palette::Accent);
+    AddButtonIcon(resume, "video", IconPlacement::Beside);
     fail.continueWithRewardedAdButton = resume.object();
     fail.adIsNotReadyRoot =
         MakeLabel(root, "AdIsNotReady", "No ad available right now", {0.0f, -130.0f}, {400.0f, 40.0f}, 24.0f)
@@ -56,11 +68,14 @@ Common::FailScreen& BuildFailScreen(Engine::SceneObject& canvas) {
     fail.adIsNotReadyRoot->SetActive(false);
     Engine::Button& restart =
         MakeButton(root, "RestartButton", "RESTART", {-100.0f, -300.0f}, {180.0f, 90.0f}, Palette::Button);
+    AddButtonIcon(restart, "restart", IconPlacement::Above);
     Engine::Button& quit =
         MakeButton(root, "FailQuitButton", "MENU", {100.0f, -300.0f}, {180.0f, 90.0f}, Palette::Danger);
+    AddButtonIcon(quit, "home", IconPlacement::Above);
     AddElement(fail, backdrop.object(), UIAnimType::FadeAnim);
     AddElement(fail, title.object(), UIAnimType::MoveFromTopToMiddle);
     AddElement(fail, scores.object(), UIAnimType::ScaleUp);
+    AddElement(fail, runCoins.object(), UIAnimType::ScaleUp);
     AddElement(fail, resume.object(), UIAnimType::ActivateAnimatorTriggerAtStartAndEnd, "Pulse", "Hide");
     AddElement(fail, restart.object(), UIAnimType::MoveFromBottomToMiddle);
     AddElement(fail, quit.object(), UIAnimType::MoveFromBottomToMiddle);
@@ -69,20 +84,33 @@ Common::FailScreen& BuildFailScreen(Engine::SceneObject& canvas) {
 
 namespace {
 // A switch with its two state images.
+// A switch: its picture and caption on the left, and on the right the state it is in, as the
+// picture struck through or not and an "ON" or "OFF" badge.
 template <class B>
 B& MakeSwitch(Engine::SceneObject& parent, const std::string& name, const std::string& caption,
-              Engine::Vector2 at, const std::string& key, Common::GameController& controller,
-              Common::SoundModule& sound) {
-    Engine::Button& button = MakeButton(parent, name, caption, at, {300.0f, 90.0f}, Palette::Button);
+              const std::string& sprite, Engine::Vector2 at, const std::string& key,
+              Common::GameController& controller, Common::SoundModule& sound) {
+    Engine::Button& button = MakeButton(parent, name, caption, at, {320.0f, 90.0f}, Palette::Button);
     Engine::SceneObject& object = button.object();
+    if (Engine::SceneObject* label = object.FindChild("Caption"))
+        label->GetComponent<Engine::RectTransform>()->anchoredPosition = {-30.0f, 0.0f};
     B& switchButton = object.AddComponent<B>();
     switchButton.gameController = &controller;
     switchButton.soundModule = sound;
     switchButton.playerDataTag = key;
-    switchButton.imgOn =
-        MakeImage(object, "On", {120.0f, 0.0f}, {36.0f, 36.0f}, {0.2f, 0.85f, 0.3f, 1.0f}).object();
-    switchButton.imgOff =
-        MakeImage(object, "Off", {120.0f, 0.0f}, {36.0f, 36.0f}, {0.5f, 0.5f, 0.5f, 1.0f}).object();
+    auto state = [&](const char* stateName, const char* text, const Engine::Vector4& colour,
+                     const std::string& picture) {
+        Engine::SceneObject& root = MakeRect(object, stateName, {0.0f, 0.0f}, {320.0f, 90.0f});
+        Engine::Image& icon = MakeImage(root, "Icon", {-125.0f, 0.0f}, {50.0f, 50.0f}, Palette::Picture);
+        icon.sprite = picture;
+        icon.raycastTarget = false;
+        Engine::Image& badge = MakeImage(root, "Badge", {112.0f, 0.0f}, {76.0f, 44.0f}, colour);
+        badge.raycastTarget = false;
+        MakeLabel(badge.object(), "Text", text, {0.0f, 0.0f}, {76.0f, 44.0f}, 22.0f);
+        return &root;
+    };
+    switchButton.imgOn = *state("On", "ON", Palette::Success, sprite);
+    switchButton.imgOff = *state("Off", "OFF", Palette::Muted, sprite + " off");
     return switchButton;
 }
 }  // namespace
@@ -94,9 +122,10 @@ Common::SettingsScreen& BuildSettingsScreen(Engine::SceneObject& canvas, Common:
     Engine::Image& backdrop = MakeImage(root, "Backdrop", {0.0f, 0.0f}, {540.0f, 960.0f}, Palette::Backdrop);
     Engine::Image& panel = MakeImage(root, "Panel", {0.0f, 0.0f}, {440.0f, 600.0f}, Palette::Panel);
     MakeLabel(panel.object(), "Title", "SETTINGS", {0.0f, 240.0f}, {360.0f, 80.0f}, 50.0f);
-    auto& music = MakeSwitch<Common::MusicButton>(panel.object(), "MusicButton", "MUSIC", {0.0f, 100.0f},
-                                                  Common::PlayerDataTags::Music, controller, sound);
-    auto& sfx = MakeSwitch<Common::SFXButton>(panel.object(), "SFXButton", "SOUND", {0.0f, -10.0f},
+    auto& music =
+        MakeSwitch<Common::MusicButton>(panel.object(), "MusicButton", "MUSIC", "music", {0.0f, 100.0f},
+                                        Common::PlayerDataTags::Music, controller, sound);
+    auto& sfx = MakeSwitch<Common::SFXButton>(panel.object(), "SFXButton", "SOUND", "sound", {0.0f, -10.0f},
                                               Common::PlayerDataTags::SFX, controller, sound);
     (void)music;
     (void)sfx;

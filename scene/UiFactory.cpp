@@ -1,5 +1,7 @@
 #include "scene/UiFactory.h"
 
+#include <algorithm>
+
 #include "platform/animation/Animator.h"
 #include "platform/core/Scene.h"
 #include "platform/ui/Button.h"
@@ -69,6 +71,40 @@ Engine::Button& MakeButton(Engine::SceneObject& parent, const std::string& name,
         MakeLabel(object, "Caption", caption, {0.0f, 0.0f}, size, size.y * 0.4f, Palette::TextLight);
     if (onClick) button.onClick.AddListener(std::move(onClick));
     return button;
+}
+
+Engine::Image& AddButtonIcon(Engine::Button& button, const std::string& sprite, IconPlacement placement) {
+    Engine::SceneObject& object = button.object();
+    const Engine::RectTransform* rect = object.GetComponent<Engine::RectTransform>();
+    const Engine::Vector2 size = rect ? rect->sizeDelta : Engine::Vector2{100.0f, 100.0f};
+    Engine::SceneObject* captionObject = object.FindChild("Caption");
+    Engine::Text* caption = captionObject ? captionObject->GetComponent<Engine::Text>() : nullptr;
+    Engine::RectTransform* captionRect =
+        captionObject ? captionObject->GetComponent<Engine::RectTransform>() : nullptr;
+    float side = size.y * 0.55f;
+    Engine::Vector2 at{0.0f, 0.0f};
+    if (placement == IconPlacement::Beside && caption && captionRect) {
+        // The picture and the caption side by side, centred together.
+        const float captionWidth = static_cast<float>(caption->text.size()) * caption->fontSize * 0.62f;
+        const float gap = size.y * 0.12f;
+        const float total = side + gap + captionWidth;
+        at = {-total * 0.5f + side * 0.5f, 0.0f};
+        captionRect->anchoredPosition = {-total * 0.5f + side + gap + captionWidth * 0.5f, 0.0f};
+        captionRect->sizeDelta = {captionWidth + gap, size.y};
+    } else if (placement == IconPlacement::Above && caption && captionRect) {
+        side = size.y * 0.5f;
+        at = {0.0f, size.y * 0.12f};
+        caption->fontSize = size.y * 0.22f;
+        captionRect->anchoredPosition = {0.0f, -size.y * 0.3f};
+        captionRect->sizeDelta = {size.x, size.y * 0.3f};
+    } else {
+        side = std::min(size.x, size.y) * 0.62f;
+        if (captionObject) captionObject->SetActive(false);
+    }
+    Engine::Image& icon = MakeImage(object, "Icon", at, {side, side}, Palette::Picture);
+    icon.sprite = sprite;
+    icon.raycastTarget = false;
+    return icon;
 }
 
 Engine::InputField& MakeInputField(Engine::SceneObject& parent, const std::string& name,

@@ -26,6 +26,9 @@ inline const Engine::Vector4 Panel{0.13f, 0.17f, 0.32f, 0.96f};
 inline const Engine::Vector4 Accent{0.98f, 0.76f, 0.15f, 1.0f};
 inline const Engine::Vector4 Button{0.2f, 0.55f, 0.95f, 1.0f};
 inline const Engine::Vector4 Danger{0.9f, 0.3f, 0.25f, 1.0f};
+inline const Engine::Vector4 Success{0.18f, 0.7f, 0.35f, 1.0f};
+inline const Engine::Vector4 Muted{0.36f, 0.39f, 0.48f, 1.0f};
+inline const Engine::Vector4 Picture{1.0f, 1.0f, 1.0f, 1.0f};  // a picture in its own colours
 inline const Engine::Vector4 TextLight{0.96f, 0.96f, 0.98f, 1.0f};
 inline const Engine::Vector4 TextDark{0.1f, 0.1f, 0.14f, 1.0f};
 }  // namespace Palette
@@ -47,6 +50,12 @@ Engine::Text& MakeLabel(Engine::SceneObject& parent, const std::string& name, co
 Engine::Button& MakeButton(Engine::SceneObject& parent, const std::string& name, const std::string& caption,
                            Engine::Vector2 position, Engine::Vector2 size, const Engine::Vector4& color,
                            std::function<void()> onClick = {});
+// Where a button's picture goes: left of its caption, above a smaller caption, or alone (the
+// caption, if any, removed).
+enum class IconPlacement { Beside, Above, Alone };
+// Puts a vector picture (a sprite name: "play", "car", "video", ...) on a button made by
+// MakeButton, moving its caption to make room.
+Engine::Image& AddButtonIcon(Engine::Button& button, const std::string& sprite, IconPlacement placement);
 Engine::InputField& MakeInputField(Engine::SceneObject& parent, const std::string& name,
                                    Engine::Vector2 position, Engine::Vector2 size,
                                    const std::string& placeholder);

@@ -43,6 +43,9 @@ public:
     virtual void SecondChance();
     virtual void ResumeGame();
     virtual void PlayerCollectedResourceInGame(PlayerResource& playerResource);
+    // Whether the last failure was the chaser's doing (the fail window says "caught" rather than
+    // "crashed"); a game without a chaser never is.
+    virtual bool WasCaught() const { return false; }
 
     void SetAdUsage(bool adUsed) { isAdUsedInThisTurn = adUsed; }
     void ConnectToGameController(GameController& controller);

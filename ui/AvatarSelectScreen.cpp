@@ -17,6 +17,8 @@
 #include "resources/PlayerResource.h"
 #include "shell/GameController.h"
 #include "shell/PlayerDataModule.h"
+#include "shell/PlayerDataStore.h"
+#include "shell/PlayerDataTags.h"
 #include "ui/MainMenu.h"
 #include "ui/SoundModule.h"
 
@@ -66,6 +68,10 @@ void AvatarSelectScreen::DoSpecificThingsAtOpen() {
         }
     }
     Engine::Console::Info("Active avatar entry: " + Engine::ToText(index));
+    // Every open marks the car in use (the entries are otherwise refreshed only by a buy).
+    for (int i = 0; i < root->ChildCount(); ++i)
+        if (ShopAvatar* shop = root->GetChild(i)->GetComponent<ShopAvatar>())
+            shop->ShowInUse(active && root->GetChild(i)->name() == CarName(*active));
 
     Engine::Canvas::ForceUpdateCanvases(scene());
     Engine::ScrollRect* scroll = avatarsScroll.Get();
@@ -115,6 +121,9 @@ void ShopAvatar::Setup(GameController& controller, Avatar& car) {
     }
     if (useRoot) useRoot->SetActive(owned);
     if (buyRoot) buyRoot->SetActive(!owned);
+    if (Engine::Text* name = nameText.Get())
+        name->text = car.ResourceName.empty() ? CarName(car) : car.ResourceName;
+    if (shortfallRoot) shortfallRoot->SetActive(false);
     if (!owned && priceText)
         priceText->text =
             car.neededResources.empty() ? std::string() : Engine::ToText(car.neededResources[0].amount);
@@ -130,7 +139,11 @@ void ShopAvatar::UseAvatarOnClick() {
         }
         PlayerResource& paying = *avatar->neededResources[0].resource;
         const int price = avatar->neededResources[0].amount;
-        if (paying.GetCurrentAmount() < price) return;
+        if (paying.GetCurrentAmount() < price) {
+            // Nothing is bought; the entry says what is missing and offers free coins.
+            ShowShortfall(price - paying.GetCurrentAmount());
+            return;
+        }
         paying.UpdateResourceAmount(-price, 0);
         avatar->UpdateResourceAmount(1, 0);
         if (gameController->soundManager)
@@ -143,6 +156,33 @@ void ShopAvatar::UseAvatarOnClick() {
         screen->SetNextDialogToBeOpen(gameController->mainMenuModule);
         screen->CloseDialog();
     }
+}
+
+void ShopAvatar::ShowShortfall(int missing) {
+    if (Engine::Text* text = shortfallText.Get()) {
+        text->text = Engine::ToText(missing);
+        text->text.append(" more coins");
+    }
+    if (Engine::SceneObject* root = shortfallRoot.Get()) root->SetActive(true);
+    shortfallShownFor = 0.0f;
+}
+
+void ShopAvatar::ShowInUse(bool inUse) {
+    if (Engine::SceneObject* mark = inUseMark.Get()) mark->SetActive(inUse);
+}
+
+void ShopAvatar::Update() {
+    Engine::SceneObject* root = shortfallRoot.Get();
+    if (!root || !root->activeSelf()) return;
+    shortfallShownFor += scene().time().deltaTime;
+    if (shortfallShownFor >= kShortfallSeconds) root->SetActive(false);
+}
+
+void CoinBalanceLabel::Update() {
+    const int coins = PlayerDataStore::GetInt(PlayerDataTags::CoinCount);
+    if (coins == shown) return;
+    shown = coins;
+    if (Engine::Text* text = label.Get()) text->text = Engine::ToText(coins);
 }
 
 void ShopItem::OnClick() {

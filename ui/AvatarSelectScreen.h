@@ -40,17 +40,41 @@ public:
     Engine::Ref<Engine::SceneObject> buyRoot;
     Engine::Ref<Engine::SceneObject> useRoot;
     Engine::Ref<Engine::SceneObject> avatarModel;  // made once by the first Setup
+    // What the entry tells the player: the car's name, whether it is the car in use, and, after
+    // a press on a car the balance cannot pay for, how many coins are missing together with the
+    // free-coins offer (hidden again after a while, or by the next refresh).
+    Engine::Ref<Engine::Text> nameText;
+    Engine::Ref<Engine::SceneObject> inUseMark;
+    Engine::Ref<Engine::SceneObject> shortfallRoot;
+    Engine::Ref<Engine::Text> shortfallText;
+    static constexpr float kShortfallSeconds = 4.0f;
 
     void Setup(GameController& controller, Avatar& car);
     // Buys the car when it is not owned and the price can be paid; selects it when it is owned.
     void UseAvatarOnClick();
     Avatar* GetAvatar() const { return avatar; }
+    void ShowInUse(bool inUse);
+
+    void Update() override;
 
 private:
     bool IsOwned() const;
+    void ShowShortfall(int missing);
+    float shortfallShownFor = 0.0f;
 
     Avatar* avatar = nullptr;  // a data asset, owned by the resource catalogue
     GameController* gameController = nullptr;
+};
+
+// A label that shows the player's coin balance, kept current while it is shown (a purchase, a
+// reward).
+class CoinBalanceLabel : public Engine::ComponentOf<CoinBalanceLabel> {
+public:
+    Engine::Ref<Engine::Text> label;
+    void Update() override;
+
+private:
+    int shown = -1;
 };
 
 // A shop button; a subclass decides what a click does.

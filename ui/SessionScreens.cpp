@@ -52,6 +52,8 @@ void FailScreen::DoSpecificThingsAtOpen() {
     if (gameController && gameController->soundManager)
         gameController->soundManager->PlaySoundClip(SoundNames::FailSting);
     CoreGame* run = RunOf(gameController);
+    SetText(failTitleText, run && run->WasCaught() ? "caught" : "crashed");
+    SetText(runCoinsText, Engine::ToText(run ? run->GetCoinsEarnedInThisSession() : 0));
     BackendController* backend = BackendController::backendController.Get();
 
     SetActive(continueWithRewardedAdButton, false);

@@ -22,6 +22,8 @@ public:
     Engine::Ref<Engine::SceneObject> newBestScoreRoot;
     Engine::Ref<Engine::Text> newBestScoreText;
     Engine::Ref<Engine::SceneObject> adIsNotReadyRoot;
+    Engine::Ref<Engine::Text> failTitleText;  // "caught" or "crashed"
+    Engine::Ref<Engine::Text> runCoinsText;   // the coins of the run
 
     void DoSpecificThingsAtOpen() override;
     void ContinueOnClick();

@@ -3,7 +3,9 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstring>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -29,6 +31,23 @@ ImU32 Colour(const Engine::Vector4& c, float shade, float alpha) {
     return ImGui::ColorConvertFloat4ToU32(
         ImVec4(std::clamp(c.x * shade, 0.0f, 1.0f), std::clamp(c.y * shade, 0.0f, 1.0f),
                std::clamp(c.z * shade, 0.0f, 1.0f), std::clamp(c.w * alpha, 0.0f, 1.0f)));
+}
+
+// The colour a state sprite names: "...Green" the active state, "...Gray"/"...Grey" the others.
+bool StateColour(const std::string& sprite, Engine::Vector4& colour) {
+    std::string lower;
+    for (char c : sprite) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const auto ends = [&](const char* word) {
+        const std::size_t n = std::strlen(word);
+        return lower.size() >= n && lower.compare(lower.size() - n, n, word) == 0;
+    };
+    if (ends("green"))
+        colour = {0.18f, 0.7f, 0.35f, 1.0f};
+    else if (ends("gray") || ends("grey"))
+        colour = {0.32f, 0.35f, 0.45f, 1.0f};
+    else
+        return false;
+    return true;
 }
 
 const Engine::Selectable* SelectableOf(const Engine::SceneObject& object) {
@@ -226,6 +245,21 @@ void UiDrawer::DrawImage(ImDrawList& draw, const Engine::UIElement& element, con
         clipped = true;
     }
 
+    // A sprite that names a state colour ("TabGreen" for the active tab, "TabGray" for the
+    // others) paints the rectangle in it.
+    Engine::Vector4 stateColour;
+    if (!picture.empty() && StateColour(picture, stateColour)) {
+        stateColour.w = image.color.w;
+        DrawRectangle(draw, r, Colour(stateColour, look.shade, look.alpha), rounding, widget, fullScreen,
+                      look, image.color.w, unit);
+        if (stateColour.y > stateColour.x + 0.2f)  // the active state: a light frame as well
+            draw.AddRect(ImVec2(r.x, r.y), ImVec2(r.z, r.w),
+                         IM_COL32(255, 255, 255, static_cast<int>(200 * look.alpha)), rounding, 0,
+                         std::max(2.0f, 2.5f * unit));
+        if (clipped) draw.PopClipRect();
+        return;
+    }
+
     float tint[4] = {image.color.x * look.shade, image.color.y * look.shade, image.color.z * look.shade,
                      image.color.w * look.alpha};
     if (!picture.empty() && DrawVectorIcon(draw, picture, ImVec2(r.x, r.y), ImVec2(r.z, r.w), tint,
@@ -253,20 +287,25 @@ void UiDrawer::DrawImage(ImDrawList& draw, const Engine::UIElement& element, con
         return;
     }
 
-    if (widget && !fullScreen && image.color.w * look.alpha > 0.5f) {
-        // Widgets stand slightly off the screen: a soft shadow under them.
+    DrawRectangle(draw, r, colour, rounding, widget, fullScreen, look, image.color.w, unit);
+    if (clipped) draw.PopClipRect();
+}
+
+// One button style for every widget: a soft shadow under it (it stands off the screen), its
+// colour, and a light top half that gives it body; pressed, the caller has sunk and darkened it.
+void UiDrawer::DrawRectangle(ImDrawList& draw, const Engine::Vector4& r, unsigned int colour, float rounding,
+                             bool widget, bool fullScreen, const Look& look, float alpha, float unit) {
+    const float h = r.w - r.y;
+    if (widget && !fullScreen && alpha * look.alpha > 0.5f) {
         const float drop = std::max(2.0f, 3.0f * unit) * look.scale;
         draw.AddRectFilled(ImVec2(r.x, r.y + drop), ImVec2(r.z, r.w + drop),
                            IM_COL32(0, 0, 0, static_cast<int>(60 * look.alpha)), rounding);
     }
     draw.AddRectFilled(ImVec2(r.x, r.y), ImVec2(r.z, r.w), colour, rounding);
-    if (widget && !fullScreen) {
-        // A light top half gives buttons some body.
+    if (widget && !fullScreen)
         draw.AddRectFilled(ImVec2(r.x, r.y), ImVec2(r.z, r.y + h * 0.5f),
-                           IM_COL32(255, 255, 255, static_cast<int>(28 * image.color.w * look.alpha)),
-                           rounding, ImDrawFlags_RoundCornersTop);
-    }
-    if (clipped) draw.PopClipRect();
+                           IM_COL32(255, 255, 255, static_cast<int>(28 * alpha * look.alpha)), rounding,
+                           ImDrawFlags_RoundCornersTop);
 }
 
 Engine::Vector2 UiDrawer::DrawText(ImDrawList& draw, const Engine::UIElement& element,

@@ -44,13 +44,15 @@ public:
 
 private:
     struct Look {
-        float scale = 1.0f;              // about `pivot`, for a pressed button's subtree
+        float scale = 1.0f;  // about `pivot`, for a pressed button's subtree
         Engine::Vector2 pivot{0.0f};
-        float shade = 1.0f;              // colour factor
+        float shade = 1.0f;  // colour factor
         float alpha = 1.0f;
     };
-    void DrawImage(ImDrawList& draw, const Engine::UIElement& element, const Engine::Image& image, const Look& look,
-                   bool widget);
+    void DrawImage(ImDrawList& draw, const Engine::UIElement& element, const Engine::Image& image,
+                   const Look& look, bool widget);
+    void DrawRectangle(ImDrawList& draw, const Engine::Vector4& r, unsigned int colour, float rounding,
+                       bool widget, bool fullScreen, const Look& look, float alpha, float unit);
     // Returns the end of the last line (for a caret), ImGui coordinates.
     Engine::Vector2 DrawText(ImDrawList& draw, const Engine::UIElement& element, const Engine::Text& text,
                              const Look& look);

@@ -25,6 +25,9 @@ using namespace std::chrono;
 
 namespace {
 
+const Engine::Vector4 kRowColour{0.2f, 0.4f, 0.8f, 1.0f};
+
+
 class LeaderboardFixture : public BackendFixture {
 public:
     GameTest::MemoryStoreScope store;
@@ -77,6 +80,7 @@ public:
         content = &Panel(*screen->leaderboardView, "Content");
         screen->leaderboardContent = *content;
         Engine::SceneObject& row = scene.CreateTemplate("Row");
+        row.AddComponent<Engine::Image>().color = kRowColour;
         for (const char* label : {"Position", "Name", "Score"})
             scene.CreateObject(label, &row).AddComponent<Engine::Text>();
         screen->leaderboardElement = row;
@@ -173,6 +177,11 @@ TEST_F(LeaderboardFixture, TopTenRowsAreNumberedAndMarkThePlayer) {
     EXPECT_EQ(rows[3], (Row{"4.", "Mel (You)", "600"}));
     EXPECT_EQ(rows[5], (Row{"6.", "", "400"}));  // a player without a name
     EXPECT_EQ(rows[9], (Row{"10.", "Ivy", "50"}));
+    // The player's row stands out in its own colour; the others keep the row's.
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(content->GetChild(i)->GetComponent<Engine::Image>()->color,
+                  i == 3 ? screen->playerRowColour : kRowColour)
+            << i;
 
     controller->GetAlltimeLeaderboard();  // a new answer replaces the rows
     Settle();
