@@ -9,15 +9,15 @@
 #include <memory>
 #include <string>
 
-#include "platform/assets/AssetError.h"
-#include "platform/assets/Assets.h"
-#include "platform/core/Scene.h"
-#include "platform/log/Console.h"
 #include "app/desktop/Desktop.h"
 #include "app/desktop/DesktopCli.h"
 #include "app/desktop/GameOnDesktop.h"
 #include "debug/Autopilot.h"
 #include "debug/ScriptRunner.h"
+#include "platform/assets/AssetError.h"
+#include "platform/assets/Assets.h"
+#include "platform/core/Scene.h"
+#include "platform/log/Console.h"
 #include "platform/store/DataFolder.h"
 #include "platform/store/MemoryStore.h"
 #include "platform/store/PlayerStore.h"
@@ -38,6 +38,11 @@ struct Options {
     std::uint64_t seed = 1;
     std::string script;
     bool listUi = false;
+    // The autopilot's multi-run report: how many runs, how well it drives, on which configuration.
+    int runs = 0;
+    float skill = 1.0f;
+    std::string gameConfig;
+    float runTimeLimit = 300.0f;
 };
 
 // The autopilot, a script and the button list play on fresh player data in memory, so that the
@@ -70,7 +75,8 @@ int Run(const Options& options) {
     if (options.dumpPlayerData)
         return DumpPlayerData(options.dataDir.empty() ? Engine::DefaultDataFolder() : options.dataDir);
     const bool ownData = PlaysOnItsOwnData(options);
-    const std::filesystem::path folder = ownData ? std::filesystem::path() : Engine::DataFolder(options.dataDir);
+    const std::filesystem::path folder =
+        ownData ? std::filesystem::path() : Engine::DataFolder(options.dataDir);
 
     const std::unique_ptr<Engine::KeyValueStore> store =
         ownData ? std::make_unique<Engine::MemoryStore>() : Engine::OpenPlayerStore(folder);
@@ -95,9 +101,26 @@ int Run(const Options& options) {
         Vantorel::Debug::ScriptRunner runner(game->scene(), std::cout, std::cerr);
         return runner.RunFile(options.script);
     }
+    if (!options.gameConfig.empty()) {
+        try {
+            game->controller().ChangeActiveGameConfig(&game->data().Config("Data/" + options.gameConfig));
+        } catch (const Engine::AssetError& error) {
+            std::fprintf(stderr, "racer: the game data was rejected: %s\n", error.what());
+            return 2;
+        }
+    }
+    if (options.autopilot && options.runs > 0) {
+        const auto report = Vantorel::Debug::RunAutopilotRuns(game->scene(), options.runs, {options.skill},
+                                                              options.seed, options.runTimeLimit);
+        std::printf("racer: autopilot %d runs, skill %.2f, seed %llu, %s\n%s\n", options.runs,
+                    static_cast<double>(options.skill), static_cast<unsigned long long>(options.seed),
+                    game->controller().activeGameConfig->assetName.c_str(), report.ToText().c_str());
+        return 0;
+    }
     if (options.autopilot) {
         const float seconds = options.seconds >= 0.0f ? options.seconds : 60.0f;
-        const auto summary = Vantorel::Debug::RunAutopilotSession(game->scene(), seconds, options.seed);
+        const auto summary =
+            Vantorel::Debug::RunAutopilotSession(game->scene(), seconds, options.seed, {options.skill});
         std::printf("racer: autopilot %.0f s, seed %llu: %s\n", static_cast<double>(seconds),
                     static_cast<unsigned long long>(options.seed), summary.ToText().c_str());
         return 0;
@@ -134,6 +157,26 @@ int main(int argc, char** argv) {
     app.add_flag("--autopilot", options.autopilot,
                  "play from the main menu with swipes, restarting after each crash; print one summary");
     app.add_option("--seed", options.seed, "seed of the random numbers of an autopilot session (default 1)");
+    app.add_option("--runs", options.runs,
+                   "with --autopilot: play this many runs and print the spread of their lengths and scores "
+                   "and what ended them")
+        ->check(CLI::Range(1, 100000));
+    app.add_option("--skill", options.skill,
+                   "with --autopilot: how well it drives, 0 (late, error-prone, below the top step) to 1 "
+                   "(default, perfect)")
+        ->check(CLI::Range(0.0f, 1.0f));
+    app.add_option("--run-time-limit", options.runTimeLimit,
+                   "with --runs: a run lasting this many game seconds is quit and counted as such "
+                   "(default 300; 0: none)")
+        ->check(CLI::Range(0.0f, 86400.0f));
+    app.add_option("--game-config", options.gameConfig,
+                   "play on this configuration of the data folder instead of GameConfig1 (GameConfig2: easy, "
+                   "GameConfig3: hard)")
+        ->check([](const std::string& name) {
+            const bool plain = !name.empty() && name.find_first_of("/\\") == std::string::npos &&
+                               name != "." && name != "..";
+            return plain ? std::string() : std::string("a configuration name such as GameConfig2");
+        });
     app.add_option("--script", options.script,
                    "play a scripted session from FILE (frames, wait, swipe, key, click, expect-log, print, "
                    "quit); exits non-zero at the first failed line")
@@ -145,7 +188,8 @@ int main(int argc, char** argv) {
         ->check(CLI::ExistingDirectory);
     app.add_flag("--quiet", options.quiet, "do not echo the game's log lines to stderr");
     Desktop::DesktopOptions desktop;
-    Desktop::AddDesktopOptions(app, desktop);  // --window, --fullscreen, --screenshot, --frames, --input-script
+    Desktop::AddDesktopOptions(app,
+                               desktop);  // --window, --fullscreen, --screenshot, --frames, --input-script
     CLI11_PARSE(app, argc, argv);
 
     // The autopilot prints its summary only.
@@ -153,7 +197,8 @@ int main(int argc, char** argv) {
     if (!options.assetsDir.empty()) Engine::Assets::SetRoot(options.assetsDir);
     // The window, unless a headless mode was asked for. The dump, a script and the button list
     // are headless by nature.
-    const bool windowed = !options.headless && !options.dumpPlayerData && options.script.empty() && !options.listUi;
+    const bool windowed =
+        !options.headless && !options.dumpPlayerData && options.script.empty() && !options.listUi;
     if (windowed && Desktop::DesktopAvailable()) {
         desktop.autopilot = options.autopilot;
         desktop.seed = options.seed;
