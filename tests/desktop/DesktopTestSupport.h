@@ -18,13 +18,14 @@ struct ProgramRun {
 
 // Runs `program` with `args` and extra environment entries; waits for it.
 ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& args,
-               const std::vector<std::pair<std::string, std::string>>& environment = {});
+                      const std::vector<std::pair<std::string, std::string>>& environment = {});
 
 // A fresh folder for one test's files.
 std::filesystem::path ScratchFolder(const std::string& name);
 
 // An OpenAL Soft configuration that mixes into `wavFile` instead of a sound card.
-std::filesystem::path WaveOutputConfig(const std::filesystem::path& folder, const std::filesystem::path& wavFile);
+std::filesystem::path WaveOutputConfig(const std::filesystem::path& folder,
+                                       const std::filesystem::path& wavFile);
 
 struct Rgb {
     float r, g, b;  // 0..1
@@ -51,11 +52,16 @@ struct Sound {
     int sampleRate = 0;
     std::vector<float> mono;  // -1..1
     bool Load(const std::filesystem::path& wav);
-    float Seconds() const { return sampleRate > 0 ? static_cast<float>(mono.size()) / static_cast<float>(sampleRate) : 0.0f; }
+    float Seconds() const {
+        return sampleRate > 0 ? static_cast<float>(mono.size()) / static_cast<float>(sampleRate) : 0.0f;
+    }
     float Rms(float fromSeconds, float toSeconds) const;
     // The fundamental frequency of the strongest periodic sound in a window (autocorrelation
     // between minHz and maxHz); 0 when nothing periodic is there.
     float Pitch(float fromSeconds, float toSeconds, float minHz, float maxHz) const;
+    // The sound through a low-pass filter (four one-pole stages at `hz`): what is left of the
+    // engine's fundamental once a siren or a chime above it is gone.
+    Sound LowPassed(float hz) const;
     // The power between loHz and hiHz of a Hann-windowed stretch, from its spectrum.
     double BandPower(float fromSeconds, float toSeconds, float loHz, float hiHz) const;
     float Peak() const { return peak; }  // the loudest sample of any channel, 0..1

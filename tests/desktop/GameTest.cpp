@@ -240,10 +240,13 @@ TEST(Game, SoundEffectsFollowTheSwitchAndTheEnginePitchClimbsWithTheSteps) {
     // read once its tween has settled (and, for the first, after the starter's clip).
     const float start = SustainedOnset(loud), end = loud.Seconds();
     ASSERT_GT(start, 0.0f) << "no engine sound";
+    // The police starts chasing with the third step, and its siren grows: the pitch is read
+    // below it.
+    const Sound engine = loud.LowPassed(300.0f);
     auto at = [&](float share) { return start + (end - start) * share; };
-    const float first = MedianPitch(loud, at(0.21f), at(0.31f));
-    const float second = MedianPitch(loud, at(0.45f), at(0.62f));
-    const float third = MedianPitch(loud, at(0.80f), at(0.97f));
+    const float first = MedianPitch(engine, at(0.21f), at(0.31f));
+    const float second = MedianPitch(engine, at(0.45f), at(0.62f));
+    const float third = MedianPitch(engine, at(0.80f), at(0.97f));
     ASSERT_GT(first, 0.0f) << "no engine hum after the first swipe";
     EXPECT_GT(second, first * 1.03f) << first << " Hz, then " << second << " Hz, then " << third << " Hz";
     EXPECT_GT(third, second * 1.03f);
