@@ -1,4 +1,4 @@
-#include "app/desktop/UiDrawer.h"
+#include "desktop/UiDrawer.h"
 
 #include <imgui.h>
 
@@ -9,20 +9,20 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "app/desktop/Fonts.h"
-#include "app/desktop/SceneRenderer.h"
-#include "app/desktop/VectorIcons.h"
-#include "platform/core/Scene.h"
-#include "platform/render/MeshRenderer.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Canvas.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/InputField.h"
-#include "platform/ui/RectTransform.h"
-#include "platform/ui/Selectable.h"
-#include "platform/ui/Text.h"
-#include "platform/ui/TextAnchor.h"
-#include "platform/ui/UIGeometry.h"
+#include "core/Scene.h"
+#include "desktop/Fonts.h"
+#include "desktop/SceneRenderer.h"
+#include "desktop/VectorIcons.h"
+#include "render/MeshRenderer.h"
+#include "ui/Button.h"
+#include "ui/Canvas.h"
+#include "ui/Image.h"
+#include "ui/InputField.h"
+#include "ui/RectTransform.h"
+#include "ui/Selectable.h"
+#include "ui/Text.h"
+#include "ui/TextAnchor.h"
+#include "ui/UIGeometry.h"
 
 namespace Desktop {
 namespace {

@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "app/desktop/RenderList.h"
-#include "app/desktop/SceneGatherer.h"
+#include "desktop/RenderList.h"
+#include "desktop/SceneGatherer.h"
 
-#include "platform/core/Math.h"
-#include "platform/ui/EventSystem.h"
+#include "core/Math.h"
+#include "ui/EventSystem.h"
 
 struct ImDrawList;
 struct ImDrawCmd;

@@ -1,4 +1,4 @@
-#include "app/desktop/VectorIcons.h"
+#include "desktop/VectorIcons.h"
 
 #include <imgui.h>
 

@@ -4,11 +4,11 @@
 // the test of the mix's headroom.
 #include <CLI/CLI.hpp>
 
-#include "app/desktop/DesktopCli.h"
-#include "app/desktop/GameOnDesktop.h"
-#include "platform/core/Scene.h"
-#include "platform/store/DataFolder.h"
-#include "ui/SoundModule.h"
+#include "core/Scene.h"
+#include "desktop/DesktopCli.h"
+#include "desktop/GameOnDesktop.h"
+#include "sound/SoundModule.h"
+#include "store/DataFolder.h"
 
 int main(int argc, char** argv) {
     CLI::App app{"racer on the desktop"};

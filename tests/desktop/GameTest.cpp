@@ -8,8 +8,8 @@
 #include <cmath>
 #include <vector>
 
-#include "platform/store/PlayerStore.h"
-#include "tests/desktop/DesktopTestSupport.h"
+#include "store/PlayerStore.h"
+#include "support/DesktopTestSupport.h"
 
 using namespace DesktopTest;
 

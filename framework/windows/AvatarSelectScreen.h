@@ -1,0 +1,99 @@
+#pragma once
+#include "core/Ref.h"
+#include "core/SceneObject.h"
+#include "windows/VantorelWindow.h"
+
+namespace Engine {
+class ScrollRect;
+class Text;
+}  // namespace Engine
+
+namespace Vantorel::Common {
+
+class AdReward;
+class Avatar;
+
+// The car selection and shop window: one entry per car of the configuration. Its entries are
+// built on the first open; every open scrolls to the active car's entry, and every close puts
+// the active car on the main menu.
+class AvatarSelectScreen : public Engine::ComponentOf<AvatarSelectScreen, VantorelWindow> {
+public:
+    Engine::Ref<Engine::SceneObject> avatarsRoot;  // the scroll view's content, parent of the entries
+    Engine::Ref<Engine::ScrollRect> avatarsScroll;
+    Engine::Ref<Engine::SceneObject> avatarShopTemplate;  // one entry, with a ShopAvatar
+
+    void DoSpecificThingsAtOpen() override;
+    void DoSpecificThingsAtClose() override;
+    bool IsInitialized() const { return isInitialized; }
+
+private:
+    bool isInitialized = false;
+};
+
+// One car's entry: the car's model, and either its price with a buy control (not owned; the
+// model black) or a use control (owned; the model in white light).
+class ShopAvatar : public Engine::ComponentOf<ShopAvatar> {
+public:
+    Engine::Ref<Engine::SceneObject>
+        avatarSetup;  // placeholder: the model takes its parent, rotation and scale
+    Engine::Ref<Engine::Text> priceText;
+    Engine::Ref<Engine::SceneObject> buyRoot;
+    Engine::Ref<Engine::SceneObject> useRoot;
+    Engine::Ref<Engine::SceneObject> avatarModel;  // made once by the first Setup
+    // What the entry tells the player: the car's name, whether it is the car in use, and, after
+    // a press on a car the balance cannot pay for, how many coins are missing together with the
+    // free-coins offer (hidden again after a while, or by the next refresh).
+    Engine::Ref<Engine::Text> nameText;
+    Engine::Ref<Engine::SceneObject> inUseMark;
+    Engine::Ref<Engine::SceneObject> shortfallRoot;
+    Engine::Ref<Engine::Text> shortfallText;
+    static constexpr float kShortfallSeconds = 4.0f;
+
+    void Setup(GameController& controller, Avatar& car);
+    // Buys the car when it is not owned and the price can be paid; selects it when it is owned.
+    void UseAvatarOnClick();
+    Avatar* GetAvatar() const { return avatar; }
+    void ShowInUse(bool inUse);
+
+    void Update() override;
+
+private:
+    bool IsOwned() const;
+    void ShowShortfall(int missing);
+    float shortfallShownFor = 0.0f;
+
+    Avatar* avatar = nullptr;  // a data asset, owned by the resource catalogue
+    GameController* gameController = nullptr;
+};
+
+// A label that shows the player's coin balance, kept current while it is shown (a purchase, a
+// reward).
+class CoinBalanceLabel : public Engine::ComponentOf<CoinBalanceLabel> {
+public:
+    Engine::Ref<Engine::Text> label;
+    void Update() override;
+
+private:
+    int shown = -1;
+};
+
+// A shop button; a subclass decides what a click does.
+class ShopItem : public Engine::ComponentOf<ShopItem> {
+public:
+    void OnClick();
+
+protected:
+    virtual void OnClickPrivate() {}
+    GameController* gameController = nullptr;
+};
+
+// A shop button that grants its reward after a rewarded ad.
+class ShopItemWithAds : public Engine::ComponentOf<ShopItemWithAds, ShopItem> {
+public:
+    AdReward* adReward = nullptr;  // a data asset
+
+protected:
+    void OnClickPrivate() override;
+};
+
+}  // namespace Vantorel::Common

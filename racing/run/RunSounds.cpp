@@ -1,0 +1,42 @@
+#include "run/RunSounds.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "audio/AudioSource.h"
+#include "core/SceneObject.h"
+#include "run/RacingCoreGame.h"
+#include "session/GameController.h"
+#include "sound/SoundModule.h"
+
+namespace Vantorel::RacingPrototype {
+
+float RunSounds::SirenLevel(float gap, float maxGap) {
+    if (!std::isfinite(gap) || !std::isfinite(maxGap)) return 0.0f;
+    if (maxGap <= kNearGap) return gap <= kNearGap ? 1.0f : 0.0f;
+    return std::clamp((maxGap - gap) / (maxGap - kNearGap), 0.0f, 1.0f);
+}
+
+void RunSounds::Update() {
+    RacingCoreGame* game = coreGame.Get();
+    if (!game) return;
+    Common::SoundModule* sound = game->gameController ? game->gameController->soundManager : nullptr;
+
+    // A lane change starting: the lane moves on while the change runs (a reset puts the car
+    // back in lane 0 with no change running, and stays quiet).
+    if (game->currentLane != lastLane && game->isChangingLane && sound)
+        sound->PlaySoundClip(Common::SoundNames::LaneChange);
+    lastLane = game->currentLane;
+
+    Engine::AudioSource* source = siren.Get();
+    Engine::SceneObject* police = game->policeVehicle.Get();
+    Engine::SceneObject* car = game->avatar.Get();
+    if (!source || !police || !car) return;
+    const float gap = police->transform().position().x - car->transform().position().x;
+    const float level = game->isPoliceStarted ? SirenLevel(gap, game->Cfg().maxPoliceDistance) : 0.0f;
+    source->volume = sirenVolume * level;
+    if (level > 0.0f && !source->isPlaying() && !source->isPaused() && sound)
+        sound->PlaySoundClip(*source, Common::SoundNames::Music);  // as the engine: the name is not used
+}
+
+}  // namespace Vantorel::RacingPrototype

@@ -1,0 +1,31 @@
+// The fail window's words on the real scene: "caught" when the police ended the run, "crashed"
+// otherwise, and the run's coins.
+#include <gtest/gtest.h>
+
+#include "ui/Text.h"
+#include "support/RacingTestScene.h"
+#include "windows/SessionScreens.h"
+
+namespace RacingTest {
+
+TEST_F(RacingScene, TheFailWindowSaysCrashedAfterTrafficAndCaughtAfterThePolice) {
+    auto& fail = static_cast<Vantorel::Common::FailScreen&>(*controller->failScreen);
+    game->numberOfStartingNPCGroups = 0;
+    DriveAtTopSpeed();
+    game->IncreaseCoinCountsEarnedInThisSession(7);
+    PlaceTrafficAhead(15.0f);
+    ASSERT_TRUE(FramesUntil([&] { return IsOpen(controller->failScreen); }, 600));
+    EXPECT_EQ(fail.failTitleText->text, "crashed");
+    EXPECT_EQ(fail.runCoinsText->text, std::to_string(game->GetCoinsEarnedInThisSession()));
+
+    // After a restart, at the first step with no traffic, the police catches the car.
+    fail.Restart();
+    Frames(60);
+    game->numberOfStartingNPCGroups = 0;
+    SwipeUp();
+    ASSERT_TRUE(FramesUntil([&] { return IsOpen(controller->failScreen); }, 1800));
+    EXPECT_EQ(fail.failTitleText->text, "caught");
+    EXPECT_EQ(fail.runCoinsText->text, std::to_string(game->GetCoinsEarnedInThisSession()));
+}
+
+}  // namespace RacingTest

@@ -1,0 +1,96 @@
+// The display's feedback on a run, on the real scene: the "swipe up" prompt at every start, the
+// coin pops, the power-up announcement, the crash flash and the police meter.
+#include <gtest/gtest.h>
+
+#include "ui/Image.h"
+#include "ui/Text.h"
+#include "hud/RunFeedback.h"
+#include "support/RacingTestScene.h"
+
+namespace RacingTest {
+
+namespace {
+
+class HudFeedback : public RacingScene {
+protected:
+    Vantorel::RacingPrototype::RunFeedback& Feedback() {
+        return *hud->object().GetComponent<Vantorel::RacingPrototype::RunFeedback>();
+    }
+    bool PromptShown() { return hud->firstActionTutorial->activeInHierarchy(); }
+    void CrashIntoTraffic() {
+        PlaceTrafficAhead(15.0f);
+        ASSERT_TRUE(FramesUntil([&] { return IsOpen(controller->failScreen); }, 600));
+    }
+};
+
+}  // namespace
+
+TEST_F(HudFeedback, TheSwipeUpPromptAsksAtEveryStartOfARun) {
+    game->numberOfStartingNPCGroups = 0;
+    StartRun();
+    EXPECT_TRUE(PromptShown()) << "first start";
+    SwipeUp();
+    EXPECT_FALSE(PromptShown());
+    Frames(60);
+    CrashIntoTraffic();
+    game->SecondChance();
+    Frames(60);
+    EXPECT_TRUE(PromptShown()) << "after a continue";
+    SwipeUp();
+    EXPECT_FALSE(PromptShown());
+    Frames(60);
+    CrashIntoTraffic();
+    game->PlayerRestartedGame();
+    Frames(60);
+    EXPECT_TRUE(PromptShown()) << "after a restart";
+}
+
+TEST_F(HudFeedback, CoinsPopAndPowerUpsAndCrashesAreAnnounced) {
+    game->numberOfStartingNPCGroups = 0;
+    StartDriving();
+    Frames(10);
+    auto shownPops = [&] {
+        std::vector<std::string> texts;
+        for (const auto& pop : Feedback().coinPops)
+            if (pop->object().activeInHierarchy()) texts.push_back(pop->text);
+        return texts;
+    };
+    EXPECT_TRUE(shownPops().empty());
+    game->IncreaseCoinCountsEarnedInThisSession(1);
+    Frames(1);
+    EXPECT_EQ(shownPops(), std::vector<std::string>{"+1"});
+    game->IncreaseCoinCountsEarnedInThisSession(2);
+    Frames(1);
+    EXPECT_EQ(shownPops().size(), 2u);
+    Seconds(Feedback().kPopSeconds + 0.1f);
+    EXPECT_TRUE(shownPops().empty()) << "pops fade away";
+
+    hud->doubleIndicator->SetActive(true);  // a doubler starts
+    Frames(1);
+    ASSERT_TRUE(Feedback().powerUpLabel->object().activeInHierarchy());
+    EXPECT_EQ(Feedback().powerUpLabel->text, "DOUBLE SCORE!");
+    EXPECT_TRUE(Feedback().powerUpBurst->object().activeInHierarchy());
+    Seconds(Feedback().kLabelSeconds + 0.1f);
+    EXPECT_FALSE(Feedback().powerUpLabel->object().activeInHierarchy());
+
+    EXPECT_FALSE(Feedback().crashFlash->object().activeInHierarchy());
+    PlaceTrafficAhead(12.0f);
+    ASSERT_TRUE(FramesUntil([&] { return game->isFailWaiting; }, 300));
+    Frames(1);
+    EXPECT_TRUE(Feedback().crashFlash->object().activeInHierarchy());
+    EXPECT_GT(Feedback().crashFlash->color.w, 0.5f);
+}
+
+TEST_F(HudFeedback, ThePoliceMeterFillsAsThePoliceClosesIn) {
+    game->numberOfStartingNPCGroups = 0;
+    StartDriving();
+    Frames(30);
+    EXPECT_FALSE(Feedback().policeMeter->activeInHierarchy()) << "the police still waits";
+    ASSERT_TRUE(FramesUntil([&] { return Feedback().policeMeter->activeInHierarchy(); }, 600));
+    const float early = Feedback().policeMeterFill->fillAmount;
+    ASSERT_TRUE(FramesUntil([&] { return PoliceGap() < 8.0f; }, 600));
+    Frames(1);
+    EXPECT_GT(Feedback().policeMeterFill->fillAmount, early + 0.3f);
+}
+
+}  // namespace RacingTest
