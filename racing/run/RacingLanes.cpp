@@ -154,7 +154,8 @@ void RacingCoreGame::TweenEnginePitch(float firstChange) {
     Engine::AudioSource* loop = carEngineLoop.Get();
     if (!loop) return;
     Engine::KillTweensOf(*loop);
-    const float target = startingPitch + pitchChangeAmount * static_cast<float>(std::max(currentSpeedIndex, 0));
+    const float target =
+        startingPitch + pitchChangeAmount * static_cast<float>(std::max(currentSpeedIndex, 0));
     // The completion holds only this controller and the target, so it needs no heap; the tweens
     // of the engine source stop with this controller (OnDestroy).
     Engine::TweenPitch(*loop, loop->pitch + firstChange, pitchChangeTimer).OnComplete([this, target] {

@@ -27,7 +27,6 @@ namespace {
 
 const Engine::Vector4 kRowColour{0.2f, 0.4f, 0.8f, 1.0f};
 
-
 class LeaderboardFixture : public BackendFixture {
 public:
     GameTest::MemoryStoreScope store;

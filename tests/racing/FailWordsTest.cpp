@@ -2,8 +2,8 @@
 // otherwise, and the run's coins.
 #include <gtest/gtest.h>
 
-#include "ui/Text.h"
 #include "support/RacingTestScene.h"
+#include "ui/Text.h"
 #include "windows/SessionScreens.h"
 
 namespace RacingTest {

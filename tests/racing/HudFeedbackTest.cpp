@@ -2,10 +2,10 @@
 // coin pops, the power-up announcement, the crash flash and the police meter.
 #include <gtest/gtest.h>
 
-#include "ui/Image.h"
-#include "ui/Text.h"
 #include "hud/RunFeedback.h"
 #include "support/RacingTestScene.h"
+#include "ui/Image.h"
+#include "ui/Text.h"
 
 namespace RacingTest {
 

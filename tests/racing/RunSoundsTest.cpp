@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "audio/AudioSource.h"
-#include "ui/EventSystem.h"
-#include "run/RunSounds.h"
 #include "playerdata/PlayerDataStore.h"
-#include "support/RacingTestScene.h"
-#include "windows/SessionScreens.h"
+#include "run/RunSounds.h"
 #include "sound/SoundModule.h"
+#include "support/RacingTestScene.h"
+#include "ui/EventSystem.h"
+#include "windows/SessionScreens.h"
 
 using namespace RacingTest;
 using Vantorel::RacingPrototype::RunSounds;

@@ -7,10 +7,10 @@
 
 #include "core/Scene.h"
 #include "log/Console.h"
-#include "store/MemoryStore.h"
-#include "ui/Text.h"
 #include "scene/Game.h"
 #include "session/GameController.h"
+#include "store/MemoryStore.h"
+#include "ui/Text.h"
 #include "windows/AvatarSelectScreen.h"
 
 using namespace Vantorel;
