@@ -1,4 +1,4 @@
-#include "app/RunLengthCommand.h"
+#include "RunLengthCommand.h"
 
 #include <sys/types.h>
 #include <sys/wait.h>
@@ -10,11 +10,11 @@
 #include <stdexcept>
 #include <tuple>
 
-#include "debug/Autopilot.h"
-#include "platform/assets/AssetError.h"
-#include "platform/store/MemoryStore.h"
+#include "assets/AssetError.h"
+#include "autopilot/Autopilot.h"
 #include "scene/Game.h"
-#include "shell/GameController.h"
+#include "session/GameController.h"
+#include "store/MemoryStore.h"
 
 namespace Racer {
 

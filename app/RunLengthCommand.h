@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "debug/RunLengthReport.h"
+#include "autopilot/RunLengthReport.h"
 
 namespace Racer {
 

@@ -9,22 +9,23 @@
 #include <memory>
 #include <string>
 
-#include "platform/assets/AssetError.h"
-#include "platform/assets/Assets.h"
-#include "platform/core/Scene.h"
-#include "platform/log/Console.h"
-#include "app/desktop/Desktop.h"
-#include "app/desktop/DesktopCli.h"
-#include "app/desktop/GameOnDesktop.h"
-#include "app/RunLengthCommand.h"
-#include "debug/Autopilot.h"
-#include "debug/ScriptRunner.h"
-#include "platform/store/DataFolder.h"
-#include "platform/store/MemoryStore.h"
-#include "platform/store/PlayerStore.h"
+#include "assets/AssetError.h"
+#include "assets/Assets.h"
+#include "autopilot/Autopilot.h"
+#include "core/Scene.h"
+#include "desktop/Desktop.h"
+#include "desktop/DesktopCli.h"
+#include "desktop/GameOnDesktop.h"
+#include "RunLengthCommand.h"
+#include "log/Console.h"
 #include "scene/Game.h"
-#include "shell/GameController.h"
-#include "ui/VantorelWindow.h"
+#include "script/ScriptRunner.h"
+#include "session/GameController.h"
+#include "store/DataFolder.h"
+#include "store/MemoryStore.h"
+#include "store/PlayerStore.h"
+#include "tuning/ScreensTuning.h"
+#include "windows/VantorelWindow.h"
 
 namespace {
 
@@ -81,13 +82,14 @@ int Run(const Options& options) {
         return Racer::RunLengthCommand({options.runs, options.skill, options.seed, options.runTimeLimit,
                                         options.gameConfig, options.jobs});
     const bool ownData = PlaysOnItsOwnData(options);
-    const std::filesystem::path folder = ownData ? std::filesystem::path() : Engine::DataFolder(options.dataDir);
+    const std::filesystem::path folder =
+        ownData ? std::filesystem::path() : Engine::DataFolder(options.dataDir);
 
     const std::unique_ptr<Engine::KeyValueStore> store =
         ownData ? std::make_unique<Engine::MemoryStore>() : Engine::OpenPlayerStore(folder);
     std::unique_ptr<Vantorel::Scenes::Game> game;
     try {
-        game = std::make_unique<Vantorel::Scenes::Game>(*store);
+        game = std::make_unique<Vantorel::Scenes::Game>(*store, Vantorel::Scenes::TuningPanelTools());
     } catch (const Engine::AssetError& error) {
         std::fprintf(stderr, "racer: the game data was rejected: %s\n", error.what());
         return 2;
@@ -189,7 +191,8 @@ int main(int argc, char** argv) {
         ->check(CLI::ExistingDirectory);
     app.add_flag("--quiet", options.quiet, "do not echo the game's log lines to stderr");
     Desktop::DesktopOptions desktop;
-    Desktop::AddDesktopOptions(app, desktop);  // --window, --fullscreen, --screenshot, --frames, --input-script
+    Desktop::AddDesktopOptions(app,
+                               desktop);  // --window, --fullscreen, --screenshot, --frames, --input-script
     CLI11_PARSE(app, argc, argv);
 
     // The autopilot prints its summary only.
