@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "RunLengthCommand.h"
 #include "assets/AssetError.h"
 #include "assets/Assets.h"
 #include "autopilot/Autopilot.h"
@@ -16,7 +17,6 @@
 #include "desktop/Desktop.h"
 #include "desktop/DesktopCli.h"
 #include "desktop/GameOnDesktop.h"
-#include "RunLengthCommand.h"
 #include "log/Console.h"
 #include "scene/Game.h"
 #include "script/ScriptRunner.h"
