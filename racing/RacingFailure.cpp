@@ -7,6 +7,7 @@
 #include "platform/core/Scene.h"
 #include "platform/log/Console.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/BodyMotion.h"
 #include "platform/render/Camera.h"
 #include "racing/RacingCoreGame.h"
 #include "shell/GameController.h"
@@ -108,6 +109,8 @@ void RacingCoreGame::ResetAvatar() {
                             RigidbodyConstraints::FreezeRotation;
     }
     if (SceneObject* car = avatar.Get()) car->transform().SetRotation(avatarRotationBeforeCollision);
+    if (SceneObject* root = visual.Get())
+        if (Engine::BodyMotion* motion = root->GetComponent<Engine::BodyMotion>()) motion->Settle();
     SetFieldOfViewToFirstStep();
     ChangeGearColor(currentSpeedIndex, kGray);
     currentSpeed = 0;

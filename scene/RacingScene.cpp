@@ -11,7 +11,9 @@
 #include "platform/core/Scene.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/BodyMotion.h"
 #include "platform/render/Camera.h"
+#include "platform/render/CameraBlend.h"
 #include "platform/ui/Button.h"
 #include "racing/RacingCoreGame.h"
 #include "scene/RacingSceneBuild.h"
@@ -83,6 +85,18 @@ SceneObject& BuildCar(Scene& scene, RacingCoreGame& game) {
     moving.AddTransition(std::string(Engine::Animator::kAnyState), "Move", "Moving");
     moving.AddTransition(std::string(Engine::Animator::kAnyState), "Stop", "Idle");
 
+    // How the body moves on its springs in the picture: a lean into each lane change (further
+    // for a double change), a squat when it speeds up, a dip when it slows, a hum while it
+    // drives. The lean tilts the roof towards the side the car moves to.
+    auto& motion = visual.AddComponent<Engine::BodyMotion>();
+    motion.AddStatePose({laneChange, "MoveToLeft", 7.0f, 0.0f, 0.45f, false});
+    motion.AddStatePose({laneChange, "MoveToLeftDouble", 7.0f, 0.0f, 0.7f, false});
+    motion.AddStatePose({laneChange, "MoveToRight", -7.0f, 0.0f, 0.45f, false});
+    motion.AddStatePose({laneChange, "MoveToRightDouble", -7.0f, 0.0f, 0.7f, false});
+    motion.AddStatePose({acceleration, "Accelerating", 0.0f, 3.0f, 0.5f, false});
+    motion.AddStatePose({acceleration, "Deccelerating", 0.0f, -3.0f, 0.45f, false});
+    motion.AddStatePose({moving, "Moving", 0.0f, 0.0f, 0.0f, true});
+
     game.avatar = car;
     game.avatarRigidbody = body;
     game.avatarCollision = collision;
@@ -110,14 +124,7 @@ void BuildPolice(Scene& scene, RacingCoreGame& game) {
     box.center = {0.0f, kCarHeight * 0.5f + 0.15f, 0.0f};
     box.size = {kCarLength, kCarHeight, kCarWidth};
     police.AddComponent<RacingPrototype::PoliceCollision>().coreGame = game;
-    const Engine::Vector4 white{0.95f, 0.95f, 0.97f, 1.0f};
-    Shape(scene, "Body", &police, {0.0f, 0.65f, 0.0f}, {kCarLength, 0.7f, kCarWidth}, white);
-    Shape(scene, "Doors", &police, {0.0f, 0.6f, 0.0f}, {1.8f, 0.5f, kCarWidth + 0.02f},
-          {0.05f, 0.05f, 0.1f, 1.0f});
-    Shape(scene, "Cabin", &police, {0.3f, 1.25f, 0.0f}, {2.1f, 0.55f, kCarWidth * 0.9f},
-          {0.35f, 0.45f, 0.55f, 1.0f});
-    Shape(scene, "LightRed", &police, {0.3f, 1.62f, -0.4f}, {0.4f, 0.16f, 0.6f}, {1.0f, 0.1f, 0.1f, 1.0f});
-    Shape(scene, "LightBlue", &police, {0.3f, 1.62f, 0.4f}, {0.4f, 0.16f, 0.6f}, {0.1f, 0.3f, 1.0f, 1.0f});
+    PoliceCarModel(scene, police);
     game.policeVehicle = police;
 }
 
@@ -136,6 +143,12 @@ void BuildCamera(Scene& scene, RacingCoreGame& game) {
     camera.fogColor = {0.7f, 0.8f, 0.92f, 1.0f};
     camera.fogStart = 70.0f;
     camera.fogEnd = 160.0f;
+    // Away from a run the picture shows the road from higher up and further back; it blends down
+    // to the chase view when a run starts and back when it ends.
+    auto& blend = cameraObject.AddComponent<Engine::CameraBlend>();
+    blend.menuPosition = {15.0f, 8.5f, -1.5f};
+    blend.menuRotation = Engine::EulerDegrees(22.0f, -95.0f, 0.0f);
+    blend.raceView = game;
     game.mainCamera = camera;
 }
 

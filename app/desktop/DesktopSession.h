@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/desktop/Desktop.h"
+#include "app/desktop/RenderQuality.h"
 
 namespace Engine {
 class Scene;
@@ -24,10 +25,10 @@ struct RenderList;
 // Timing of the frames run so far (for the benchmark and the closing log line).
 struct FrameStats {
     long long frames = 0;
-    double wallSeconds = 0.0;       // from the first frame's start to the last frame's end
-    double cpuSeconds = 0.0;        // CPU time of the main thread over those frames
-    double updateSeconds = 0.0;     // of which the scene's tick
-    double renderSeconds = 0.0;     // of which drawing (3D, UI) and the buffer swap
+    double wallSeconds = 0.0;    // from the first frame's start to the last frame's end
+    double cpuSeconds = 0.0;     // CPU time of the main thread over those frames
+    double updateSeconds = 0.0;  // of which the scene's tick
+    double renderSeconds = 0.0;  // of which drawing (3D, UI) and the buffer swap
 };
 
 // One run of the front end: the window, the scene, and every frame's input, tick, drawing and
@@ -49,6 +50,7 @@ public:
     Engine::Scene& scene() { return *scene_; }
     Window& window() { return *window_; }
     const FrameStats& stats() const { return stats_; }
+    QualityLevel quality() const { return governor_.level(); }
     // The names of the shown windows: the active children of the root canvases, in order.
     std::string ShownWindows() const;
     bool screenshotFailed() const { return screenshotFailed_; }
@@ -83,6 +85,7 @@ private:
     bool panelOpen_[2] = {false, false};
     int width_ = 0, height_ = 0;
     int refreshRate_ = 0;
+    QualityGovernor governor_{std::nullopt, 1.0 / 60.0};
     std::uint64_t lastFrame_ = 0;
     FrameStats stats_;
 };
