@@ -267,19 +267,66 @@ SceneObject& CoinPattern(Scene& scene, const std::string& name, std::initializer
     return root;
 }
 
-SceneObject& PowerUpPickup(Scene& scene, const std::string& name, const std::string& tag,
-                           const Vector4& colour, MeshShape shape) {
+// A power-up pickup: the trigger on the root, the model on a turning, bobbing child with a glow
+// of the model's colour around it.
+SceneObject& PowerUpPickup(Scene& scene, const std::string& name, const std::string& tag, const Vector4& glow,
+                           SceneObject*& model) {
     SceneObject& root = scene.CreateTemplate(name);
     root.SetTag(tag);
     AddBox(root, {0.0f, 1.0f, 0.0f}, {1.8f, 2.0f, 1.8f}, true);
     root.AddComponent<RacingPrototype::PowerUpCleaner>();
-    auto& mesh = root.AddComponent<Engine::MeshRenderer>();
-    mesh.shape = shape;
-    mesh.offset = {0.0f, 1.1f, 0.0f};
-    mesh.size = {1.3f, 1.3f, 1.3f};
-    mesh.color = colour;
-    auto& spinner = root.AddComponent<Engine::Spinner>();
+    model = &scene.CreateObject("Model", &root);
+    model->transform().SetLocalPosition({0.0f, 1.1f, 0.0f});
+    auto& spinner = model->AddComponent<Engine::Spinner>();
     spinner.bobHeight = 0.18f;
+    SceneObject& halo = scene.CreateObject("Glow", model);
+    auto& lamp = halo.AddComponent<Engine::Lamp>();
+    lamp.color = glow;
+    lamp.halo = 2.6f;
+    return root;
+}
+
+// A horseshoe magnet: red arms on a red bend, silver poles.
+SceneObject& MagnetPickup(Scene& scene) {
+    SceneObject* model = nullptr;
+    SceneObject& root =
+        PowerUpPickup(scene, "MagnetPickup", "MagnetPowerUp", {1.0f, 0.35f, 0.3f, 1.0f}, model);
+    const Vector4 red{0.88f, 0.1f, 0.12f, 1.0f};
+    const Vector4 silver{0.85f, 0.86f, 0.9f, 1.0f};
+    for (float side : {-1.0f, 1.0f}) {
+        WorldShape(scene, "Arm", *model, {0.0f, 0.05f, side * 0.4f}, {0.34f, 0.75f, 0.3f}, red,
+                   MeshShape::RoundedBox, MeshMaterial::Paint);
+        WorldShape(scene, "Pole", *model, {0.0f, 0.55f, side * 0.4f}, {0.36f, 0.28f, 0.32f}, silver,
+                   MeshShape::RoundedBox, MeshMaterial::Paint);
+    }
+    WorldShape(scene, "Bend", *model, {0.0f, -0.42f, 0.0f}, {0.34f, 0.3f, 1.1f}, red, MeshShape::RoundedBox,
+               MeshMaterial::Paint);
+    return root;
+}
+
+// A purple token showing "x2" on both faces, in bars.
+SceneObject& DoublePickup(Scene& scene) {
+    SceneObject* model = nullptr;
+    SceneObject& root =
+        PowerUpPickup(scene, "DoublePickup", "DoublePowerUp", {0.75f, 0.45f, 1.0f, 1.0f}, model);
+    auto& disc = WorldShape(scene, "Token", *model, {0.0f, 0.0f, 0.0f}, {1.3f, 0.2f, 1.3f},
+                            {0.5f, 0.2f, 0.85f, 1.0f}, MeshShape::Cylinder, MeshMaterial::Paint);
+    disc.rotation = Engine::EulerDegrees(0.0f, 0.0f, 90.0f);
+    const Vector4 white{0.97f, 0.97f, 1.0f, 1.0f};
+    // Bars of the sign on a face, in the token's z-y plane: the cross, then a "2" of five bars.
+    struct Bar {
+        float z, y, w, h, turn;
+    };
+    const Bar bars[] = {{-0.26f, -0.05f, 0.42f, 0.08f, 45.0f}, {-0.26f, -0.05f, 0.42f, 0.08f, -45.0f},
+                        {0.24f, 0.24f, 0.3f, 0.08f, 0.0f},     {0.36f, 0.12f, 0.08f, 0.26f, 0.0f},
+                        {0.24f, 0.0f, 0.3f, 0.08f, 0.0f},      {0.12f, -0.12f, 0.08f, 0.26f, 0.0f},
+                        {0.24f, -0.24f, 0.3f, 0.08f, 0.0f}};
+    for (float face : {-1.0f, 1.0f})
+        for (const Bar& bar : bars) {
+            auto& mesh = WorldShape(scene, "Sign", *model, {face * 0.11f, bar.y, face * bar.z},
+                                    {0.03f, bar.h, bar.w}, white, MeshShape::Box, MeshMaterial::Paint);
+            mesh.rotation = Engine::EulerDegrees(bar.turn, 0.0f, 0.0f);
+        }
     return root;
 }
 
@@ -373,8 +420,8 @@ RoadTemplates BuildRoadTemplates(Scene& scene) {
                      {-10, 0, kLaneZ[2]}}),
     };
     road.powerUps = {
-        PowerUpPickup(scene, "MagnetPickup", "MagnetPowerUp", {0.85f, 0.15f, 0.2f, 1}, MeshShape::Box),
-        PowerUpPickup(scene, "DoublePickup", "DoublePowerUp", {0.2f, 0.85f, 0.3f, 1}, MeshShape::Sphere),
+        MagnetPickup(scene),
+        DoublePickup(scene),
     };
 
     SceneObject& crash = scene.CreateTemplate("CrashParticle");
@@ -385,6 +432,25 @@ RoadTemplates BuildRoadTemplates(Scene& scene) {
     burst.duration = 0.6f;
     burst.speed = 8.0f;
     burst.size = 0.35f;
+    // Sparks flying off the metal and smoke rising after it; the debris of the car's parts.
+    auto addEffect = [&](const char* effectName, Engine::ParticleKind kind, const Vector4& colour, int count,
+                         float rate, float duration, float lifetime, float speed, float size) {
+        auto& effect = scene.CreateObject(effectName, &crash).AddComponent<Engine::ParticleEffect>();
+        effect.kind = kind;
+        effect.color = colour;
+        effect.burstCount = count;
+        effect.rate = rate;
+        effect.duration = duration;
+        effect.lifetime = lifetime;
+        effect.speed = speed;
+        effect.size = size;
+    };
+    addEffect("Sparks", Engine::ParticleKind::Sparks, {1.0f, 0.8f, 0.35f, 1.0f}, 36, 0.0f, 0.3f, 0.6f, 11.0f,
+              0.3f);
+    addEffect("Smoke", Engine::ParticleKind::Smoke, {0.35f, 0.34f, 0.33f, 0.8f}, 6, 14.0f, 1.2f, 1.6f, 2.0f,
+              0.9f);
+    addEffect("Debris", Engine::ParticleKind::Burst, {0.3f, 0.3f, 0.32f, 1.0f}, 18, 0.0f, 0.3f, 1.1f, 6.0f,
+              0.28f);
     road.crashParticle = crash;
     return road;
 }

@@ -54,7 +54,7 @@ std::optional<QualityLevel> ParseQuality(std::string_view text) {
 }
 
 QualityGovernor::QualityGovernor(std::optional<QualityLevel> fixed, double targetFrameSeconds)
-    : level_(fixed.value_or(QualityLevel::High)),
+    : level_(fixed.value_or(QualityLevel::Medium)),
       automatic_(!fixed.has_value()),
       budget_(targetFrameSeconds > 0.0 ? targetFrameSeconds : 1.0 / 60.0) {}
 
@@ -69,8 +69,15 @@ bool QualityGovernor::AddFrame(double busySeconds) {
     lastMean_ = sum_ / counted_;
     counted_ = 0;
     sum_ = 0.0;
-    if (lastMean_ <= budget_ * kBudgetShare || level_ == QualityLevel::Low) return false;
-    level_ = static_cast<QualityLevel>(static_cast<int>(level_) - 1);
+    if (lastMean_ > budget_ * kBudgetShare && level_ != QualityLevel::Low) {
+        level_ = static_cast<QualityLevel>(static_cast<int>(level_) - 1);
+        lowered_ = true;
+    } else if (lastMean_ < budget_ * kHeadroomShare && !lowered_ && level_ != QualityLevel::High) {
+        level_ = static_cast<QualityLevel>(static_cast<int>(level_) + 1);
+        lowered_ = true;  // one step up at most, then only down
+    } else {
+        return false;
+    }
     settle_ = kSettleFrames;
     return true;
 }

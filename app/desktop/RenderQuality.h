@@ -27,8 +27,9 @@ std::string_view NameOf(QualityLevel level);
 std::optional<QualityLevel> ParseQuality(std::string_view text);
 
 // Chooses the level from the time frames take to update and draw (before any wait for the
-// display): it starts at the top and steps down while the frames of a measuring window take
-// more than their share of the frame budget. It never steps back up, so the picture does not
+// display): it starts in the middle, steps up once if the first measuring window leaves most of
+// the frame budget unused, and steps down while a window's frames take more than their share
+// of the budget. Once it has stepped down it never steps up again, so the picture does not
 // flicker between levels; frames just after a change are not measured (the driver warms up).
 class QualityGovernor {
 public:
@@ -42,9 +43,10 @@ public:
     // The mean busy time of the last full measuring window (0 before one).
     double lastWindowMean() const { return lastMean_; }
 
-    static constexpr int kSettleFrames = 20;
-    static constexpr int kWindowFrames = 40;
-    static constexpr double kBudgetShare = 0.85;
+    static constexpr int kSettleFrames = 10;
+    static constexpr int kWindowFrames = 30;
+    static constexpr double kBudgetShare = 0.85;   // above it, a step down
+    static constexpr double kHeadroomShare = 0.4;  // below it, before any step down, a step up
 
 private:
     QualityLevel level_;
@@ -54,6 +56,7 @@ private:
     int counted_ = 0;
     double sum_ = 0.0;
     double lastMean_ = 0.0;
+    bool lowered_ = false;
 };
 
 }  // namespace Desktop

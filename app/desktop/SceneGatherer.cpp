@@ -122,8 +122,7 @@ void SceneGatherer::GatherModel(const Engine::SceneObject& root, float time, Ren
     time_ = time;
     Context context;
     context.lamp = ActiveComponent<Engine::Lamp>(root);
-    context.spinner = ActiveComponent<Engine::Spinner>(root);
-    const Engine::Matrix4 rootPose = Pose(root);
+    const Engine::Matrix4 rootPose = Pose(root, 0.0f);
     for (const auto& component : root.Components())
         if (const auto* mesh = dynamic_cast<const Engine::MeshRenderer*>(component.get());
             mesh && mesh->IsActiveAndEnabled())
@@ -157,9 +156,14 @@ void SceneGatherer::FindMarkings(const Engine::SceneObject& object, RenderList& 
         if (child->activeInHierarchy()) FindMarkings(*child, out);
 }
 
-Engine::Matrix4 SceneGatherer::Pose(const Engine::SceneObject& object) {
-    const auto* motion = ActiveComponent<Engine::BodyMotion>(object);
-    return motion ? motion->PoseMatrix() : Engine::Matrix4(1.0f);
+Engine::Matrix4 SceneGatherer::Pose(const Engine::SceneObject& object, float x) const {
+    Engine::Matrix4 pose(1.0f);
+    if (const auto* motion = ActiveComponent<Engine::BodyMotion>(object)) pose = motion->PoseMatrix();
+    if (const auto* spinner = ActiveComponent<Engine::Spinner>(object))
+        pose = pose *
+               glm::translate(Engine::Matrix4(1.0f), Engine::Vector3(0.0f, spinner->BobAt(time_), 0.0f)) *
+               glm::mat4_cast(glm::angleAxis(spinner->AngleAt(time_, x), Engine::Vector3(0, 1, 0)));
+    return pose;
 }
 
 void SceneGatherer::Visit(const Engine::SceneObject& object, const Engine::Matrix4& parentWorld,
@@ -167,8 +171,8 @@ void SceneGatherer::Visit(const Engine::SceneObject& object, const Engine::Matri
     // UI is drawn by the UI drawer, 3D models placed in it too.
     if (object.GetComponent<Engine::Canvas>()) return;
     if (const auto* lamp = ActiveComponent<Engine::Lamp>(object)) context.lamp = lamp;
-    if (const auto* spinner = ActiveComponent<Engine::Spinner>(object)) context.spinner = spinner;
-    const Engine::Matrix4 world = parentWorld * LocalMatrix(object.transform()) * Pose(object);
+    const Engine::Matrix4 placed = parentWorld * LocalMatrix(object.transform());
+    const Engine::Matrix4 world = placed * Pose(object, placed[3].x);
     for (const auto& component : object.Components()) {
         if (!component->IsActiveAndEnabled()) continue;
         if (const auto* mesh = dynamic_cast<const Engine::MeshRenderer*>(component.get())) {
@@ -240,14 +244,7 @@ void SceneGatherer::AddHalo(const Engine::Lamp& lamp, const Engine::Matrix4& wor
 void SceneGatherer::AddMesh(const Engine::MeshRenderer& mesh, const Engine::Matrix4& world,
                             const Context& context, RenderList& out) {
     RenderItem item;
-    Engine::Matrix4 shapeLocal = glm::translate(Engine::Matrix4(1.0f), mesh.offset);
-    if (const Engine::Spinner* spinner = context.spinner) {
-        // About the shape's own centre and the world's up axis.
-        const Engine::Vector3 at(world[3]);
-        shapeLocal = glm::translate(Engine::Matrix4(1.0f),
-                                    mesh.offset + Engine::Vector3(0.0f, spinner->BobAt(time_), 0.0f)) *
-                     glm::mat4_cast(glm::angleAxis(spinner->AngleAt(time_, at.x), Engine::Vector3(0, 1, 0)));
-    }
+    const Engine::Matrix4 shapeLocal = glm::translate(Engine::Matrix4(1.0f), mesh.offset);
     item.model =
         world * shapeLocal * glm::mat4_cast(mesh.rotation) * glm::scale(Engine::Matrix4(1.0f), mesh.size);
     item.color = mesh.DrawColor();

@@ -19,7 +19,7 @@ namespace Desktop {
 // surface its material asks for, and the particles of the effects. What moves or shines only
 // in the picture comes from the engine's render-model components:
 //   - BodyMotion: the pose (lean, pitch, yaw, bob, sideways knock) of its object's subtree;
-//   - Spinner: shapes turning about the world's up axis, bobbing if asked;
+//   - Spinner: its object turning about the up axis through its place, bobbing if asked;
 //   - Lamp: shapes that glow in the lamp's colour while it is on, flashing if it flashes, with
 //     a halo around the lamp;
 //   - RoadMarkings: the lane lines painted on asphalt.
@@ -35,15 +35,15 @@ public:
 private:
     struct Context {
         const Engine::Lamp* lamp = nullptr;
-        const Engine::Spinner* spinner = nullptr;
     };
     void Visit(const Engine::SceneObject& object, const Engine::Matrix4& parentWorld, Context context,
                RenderList& out);
     void AddMesh(const Engine::MeshRenderer& mesh, const Engine::Matrix4& world, const Context& context,
                  RenderList& out);
     void AddHalo(const Engine::Lamp& lamp, const Engine::Matrix4& world, RenderList& out);
-    // The drawn-only motion of an object (its BodyMotion), in its local space.
-    static Engine::Matrix4 Pose(const Engine::SceneObject& object);
+    // The drawn-only motion of an object (its BodyMotion, its Spinner at world x `x`), in its
+    // local space.
+    Engine::Matrix4 Pose(const Engine::SceneObject& object, float x) const;
     void FindMarkings(const Engine::SceneObject& object, RenderList& out);
     // The screen rectangle of the shapes of what carries a speed-line effect.
     static ParticleSimulator::KeepOut CarrierOnScreen(const Engine::SceneObject& carrier,

@@ -3,9 +3,9 @@
 
 namespace Engine {
 
-// Turns the shapes of its object and its children about the world's up axis through each
-// shape's centre, as the front end draws them (coins and pickups); with a bob they also rise
-// and fall. Neighbours along the road turn out of step, by their x.
+// Turns its object, with its children, about the up axis through the object's place, as the
+// front end draws it (coins and pickups); with a bob it also rises and falls. Neighbours along
+// the road turn out of step, by their x. Only the picture turns: colliders stay as they are.
 class Spinner : public ComponentOf<Spinner> {
 public:
     float degreesPerSecond = 172.0f;

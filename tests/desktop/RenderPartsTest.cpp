@@ -37,14 +37,19 @@ TEST(RenderParts, TheAutomaticQualityStepsDownOnSlowFramesAndNeverBackUp) {
         return changes;
     };
     QualityGovernor fast(std::nullopt, budget);
-    EXPECT_EQ(feed(fast, 0.008, 500), 0);
+    EXPECT_EQ(fast.level(), QualityLevel::Medium);
+    EXPECT_EQ(feed(fast, 0.004, 500), 1);  // plenty of time left: one step up, no further
     EXPECT_EQ(fast.level(), QualityLevel::High);
+
+    QualityGovernor steady(std::nullopt, budget);
+    EXPECT_EQ(feed(steady, 0.010, 500), 0);  // within the budget, not far below it
+    EXPECT_EQ(steady.level(), QualityLevel::Medium);
 
     QualityGovernor slow(std::nullopt, budget);
     // The frames just after the start are not counted (a driver warms up).
     EXPECT_EQ(feed(slow, 0.5, QualityGovernor::kSettleFrames), 0);
     EXPECT_EQ(feed(slow, 0.03, QualityGovernor::kWindowFrames), 1);
-    EXPECT_EQ(slow.level(), QualityLevel::Medium);
+    EXPECT_EQ(slow.level(), QualityLevel::Low);
     EXPECT_NEAR(slow.lastWindowMean(), 0.03, 1e-9);
     feed(slow, 0.03, 1000);
     EXPECT_EQ(slow.level(), QualityLevel::Low);  // and no lower
