@@ -2,20 +2,21 @@
 
 #include "ads/AdNetworkModule.h"
 #include "ads/AdvertisementModule.h"
-#include "online/LeaderboardScreen.h"
 #include "debug/DebugModule.h"
+#include "online/LeaderboardScreen.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Scene.h"
+#include "platform/render/CameraBlend.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "racing/RacingCoreGame.h"
 #include "racing/RacingGameConfig.h"
 #include "scene/ScreensOnline.h"
 #include "scene/ScreensShop.h"
 #include "scene/ScreensTuning.h"
-#include "racing/RacingCoreGame.h"
 #include "scene/UiFactory.h"
 #include "scene/Windows.h"
 #include "shell/CoreGame.h"
@@ -99,6 +100,8 @@ GameSceneParts BuildGameScene(Engine::Scene& scene, GameData& data, TemplateRegi
     const MainMenuParts menu = BuildMainMenu(menuCanvas);
     auto& pause = BuildPauseScreen(menuCanvas);
     auto& fail = BuildFailScreen(menuCanvas);
+    // The chase view stays while the fail window shows the crashed run.
+    if (parts.racing.cameraBlend) parts.racing.cameraBlend->raceViews.emplace_back(fail);
     fail.secondChancereward = dynamic_cast<Common::SecondChanceReward*>(&data.secondChanceReward());
     auto& settings = BuildSettingsScreen(menuCanvas, controller, *parts.sound);
     auto& gift = BuildGiftScreen(menuCanvas);
@@ -132,8 +135,8 @@ GameSceneParts BuildGameScene(Engine::Scene& scene, GameData& data, TemplateRegi
     BindSessionScreens(controller);
     BuildAdvertising(scene, *parts.ads, 90);
     parts.backend = &BuildBackend(scene, controller, leaderboard);
-    BuildTuningPanel(debugCanvas, controller, dynamic_cast<RacingPrototype::RacingCoreGame*>(parts.racing.coreGame),
-                     data);
+    BuildTuningPanel(debugCanvas, controller,
+                     dynamic_cast<RacingPrototype::RacingCoreGame*>(parts.racing.coreGame), data);
 
     parts.windows = {menu.menu, parts.racing.hud, &pause,       &fail,         &settings,
                      &gift,     &support,         &leaderboard, &avatarSelect, &enterName};

@@ -128,7 +128,7 @@ void BuildPolice(Scene& scene, RacingCoreGame& game) {
     game.policeVehicle = police;
 }
 
-void BuildCamera(Scene& scene, RacingCoreGame& game) {
+Engine::CameraBlend& BuildCamera(Scene& scene, RacingCoreGame& game) {
     SceneObject& rig = scene.CreateObject("CameraRig");
     rig.transform().SetPosition({kCarStartX, 0.0f, kLaneZ[0]});
     SceneObject& cameraObject = scene.CreateObject("MainCamera", &rig);
@@ -143,13 +143,15 @@ void BuildCamera(Scene& scene, RacingCoreGame& game) {
     camera.fogColor = {0.7f, 0.8f, 0.92f, 1.0f};
     camera.fogStart = 70.0f;
     camera.fogEnd = 160.0f;
-    // Away from a run the picture shows the road from higher up and further back; it blends down
-    // to the chase view when a run starts and back when it ends.
+    // Away from a run (and its fail window, added with it) the picture shows the road from higher
+    // up and further back; it blends down to the chase view when a run starts and back at the
+    // menu.
     auto& blend = cameraObject.AddComponent<Engine::CameraBlend>();
     blend.menuPosition = {15.0f, 8.5f, -1.5f};
     blend.menuRotation = Engine::EulerDegrees(22.0f, -95.0f, 0.0f);
-    blend.raceView = game;
+    blend.raceViews = {Engine::Ref<Engine::Component>(game)};
     game.mainCamera = camera;
+    return blend;
 }
 
 std::vector<Engine::Ref<SceneObject>> Markers(Scene& scene, const std::string& name) {
@@ -184,7 +186,7 @@ RacingSceneParts BuildRacingScene(Scene& scene, SceneObject& hudCanvasRoot, Temp
 
     magnet.magnetTrigger = BuildCar(scene, game);
     BuildPolice(scene, game);
-    BuildCamera(scene, game);
+    Engine::CameraBlend& cameraBlend = BuildCamera(scene, game);
     game.lanes = Markers(scene, "Lane");
     game.collectibleLanes = Markers(scene, "CollectibleLane");
 
@@ -224,6 +226,7 @@ RacingSceneParts BuildRacingScene(Scene& scene, SceneObject& hudCanvasRoot, Temp
 
     Common::CoreGameScreen& hud = BuildHud(scene, hudCanvasRoot);
     game.coreGameScreen = &hud;
+    cameraBlend.raceViews.emplace_back(hud);  // the chase view also while the crashed run waits
     magnet.cooldownIndicator = hud.magnetIndicator;
     doubler.cooldownIndicator = hud.doubleIndicator;
     if (SceneObject* pause = hud.object().FindChild("PauseButton"))
@@ -231,7 +234,7 @@ RacingSceneParts BuildRacingScene(Scene& scene, SceneObject& hudCanvasRoot, Temp
                                                             &Common::CoreGame::PlayerPaused);
 
     BuildAvatarVisuals(scene, templates);
-    return RacingSceneParts{&game, &hud};
+    return RacingSceneParts{&game, &hud, &cameraBlend};
 }
 
 }  // namespace Vantorel::Scenes

@@ -4,6 +4,7 @@
 namespace Engine {
 class Scene;
 class SceneObject;
+class CameraBlend;
 }  // namespace Engine
 
 namespace Vantorel::Common {
@@ -14,14 +15,17 @@ class CoreGameScreen;
 namespace Vantorel::Scenes {
 
 struct RacingSceneParts {
-    Common::CoreGame* coreGame = nullptr;     // the run controller (tag "CoreGame"), active until prepared
-    Common::CoreGameScreen* hud = nullptr;    // the heads-up display window, under hudCanvasRoot
+    Common::CoreGame* coreGame = nullptr;   // the run controller (tag "CoreGame"), active until prepared
+    Common::CoreGameScreen* hud = nullptr;  // the heads-up display window, under hudCanvasRoot
+    Engine::CameraBlend* cameraBlend =
+        nullptr;  // the chase view while these (and other windows of a run) show
 };
 
 // Builds the racing part of the scene: the run controller with the player's car, camera rig,
 // lanes, ground, initial road, every road template and the difficulty levels; the heads-up
 // display window under `hudCanvasRoot`; and the car visual templates of the avatars, registered
 // in `templates` under the names the resources asset uses.
-RacingSceneParts BuildRacingScene(Engine::Scene& scene, Engine::SceneObject& hudCanvasRoot, TemplateRegistry& templates);
+RacingSceneParts BuildRacingScene(Engine::Scene& scene, Engine::SceneObject& hudCanvasRoot,
+                                  TemplateRegistry& templates);
 
 }  // namespace Vantorel::Scenes

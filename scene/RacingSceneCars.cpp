@@ -105,6 +105,8 @@ CarStyle CarStyleOf(CarKind kind) {
     CarStyle s;
     switch (kind) {
         case CarKind::Sedan:  // three boxes: bonnet, cabin in the middle, boot
+            s.bodyHeight = 0.66f;
+            s.cabinHeight = 0.52f;
             break;
         case CarKind::Coupe:  // a low cabin set back, a long bonnet
             s.length = 4.1f;

@@ -11,8 +11,9 @@
 namespace Engine {
 
 bool CameraBlend::WantsMenu() const {
-    const Component* race = raceView.Get();
-    return !(race && race->IsActiveAndEnabled());
+    for (const Ref<Component>& view : raceViews)
+        if (const Component* race = view.Get(); race && race->IsActiveAndEnabled()) return false;
+    return true;
 }
 
 void CameraBlend::Start() {

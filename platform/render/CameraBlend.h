@@ -1,20 +1,23 @@
 #pragma once
+#include <vector>
+
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
 
 namespace Engine {
 
-// The view a front end draws a camera from: its own place while `raceView` (a component of the
-// run) is active and enabled, a menu view (`menuPosition`, `menuRotation`, in the camera's
-// parent's space) otherwise, with an eased blend of `blendSeconds` whenever that changes. Only
-// the picture moves: the camera's transform, which the game reads, stays as the game sets it.
+// The view a front end draws a camera from: its own place while any of `raceViews` (the run's
+// components and windows: the run controller, the fail window) is active and enabled, a menu
+// view (`menuPosition`, `menuRotation`, in the camera's parent's space) otherwise, with an eased
+// blend of `blendSeconds` whenever that changes. Only the picture moves: the camera's
+// transform, which the game reads, stays as the game sets it.
 class CameraBlend : public ComponentOf<CameraBlend> {
 public:
     Vector3 menuPosition{0.0f};
     Quaternion menuRotation{IdentityRotation()};
     float blendSeconds = 1.2f;
-    Ref<Component> raceView;
+    std::vector<Ref<Component>> raceViews;
 
     // 1 at the menu view, 0 at the camera's own place; eased.
     float MenuWeight() const;

@@ -135,7 +135,7 @@ TEST(CameraBlendTest, ShowsTheMenuViewAwayFromARunAndBlendsBetween) {
     CameraBlend& blend = camera.AddComponent<CameraBlend>();
     blend.menuPosition = {15.0f, 8.0f, 0.0f};
     blend.blendSeconds = 1.0f;
-    blend.raceView = runComponent;
+    blend.raceViews = {runComponent};
     scene.Begin();
     scene.Tick(0.1f);
     EXPECT_EQ(blend.MenuWeight(), 1.0f);  // no blend at the start
