@@ -9,9 +9,9 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "app/desktop/DesktopSession.h"
-#include "bench/AllocationCounter.h"
-#include "bench/DesktopBenchScenes.h"
+#include "AllocationCounter.h"
+#include "DesktopBenchScenes.h"
+#include "desktop/DesktopSession.h"
 
 namespace {
 

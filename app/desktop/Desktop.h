@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/desktop/RenderQuality.h"
+#include "desktop/RenderQuality.h"
 
 namespace Engine {
 class Scene;

@@ -3,8 +3,8 @@
 #include <memory>
 #include <string>
 
-#include "app/desktop/Desktop.h"
-#include "app/desktop/RenderQuality.h"
+#include "desktop/Desktop.h"
+#include "desktop/RenderQuality.h"
 
 namespace Engine {
 class Scene;

@@ -1,13 +1,13 @@
-#include "app/desktop/ParticleSimulator.h"
+#include "desktop/ParticleSimulator.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 
-#include "platform/core/SceneObject.h"
-#include "platform/core/Transform.h"
-#include "platform/physics/Rigidbody.h"
-#include "platform/render/ParticleEffect.h"
+#include "core/SceneObject.h"
+#include "core/Transform.h"
+#include "physics/Rigidbody.h"
+#include "render/ParticleEffect.h"
 
 namespace Desktop {
 namespace {

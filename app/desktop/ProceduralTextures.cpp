@@ -1,4 +1,4 @@
-#include "app/desktop/ProceduralTextures.h"
+#include "desktop/ProceduralTextures.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "app/desktop/RenderQuality.h"
+#include "desktop/RenderQuality.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,20 +1,20 @@
-#include "app/desktop/SceneGatherer.h"
+#include "desktop/SceneGatherer.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "platform/core/Scene.h"
-#include "platform/render/BodyMotion.h"
-#include "platform/render/Camera.h"
-#include "platform/render/CameraBlend.h"
-#include "platform/render/Lamp.h"
-#include "platform/render/MeshRenderer.h"
-#include "platform/render/ParticleEffect.h"
-#include "platform/render/RoadMarkings.h"
-#include "platform/render/Spinner.h"
-#include "platform/ui/Canvas.h"
+#include "core/Scene.h"
+#include "render/BodyMotion.h"
+#include "render/Camera.h"
+#include "render/CameraBlend.h"
+#include "render/Lamp.h"
+#include "render/MeshRenderer.h"
+#include "render/ParticleEffect.h"
+#include "render/RoadMarkings.h"
+#include "render/Spinner.h"
+#include "ui/Canvas.h"
 
 namespace Desktop {
 namespace {

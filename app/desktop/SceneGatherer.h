@@ -1,8 +1,8 @@
 #pragma once
 #include <vector>
 
-#include "app/desktop/ParticleSimulator.h"
-#include "app/desktop/RenderList.h"
+#include "desktop/ParticleSimulator.h"
+#include "desktop/RenderList.h"
 
 namespace Engine {
 class Scene;

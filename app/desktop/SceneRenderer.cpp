@@ -1,4 +1,4 @@
-#include "app/desktop/SceneRenderer.h"
+#include "desktop/SceneRenderer.h"
 
 #include <algorithm>
 #include <cstring>
@@ -7,8 +7,8 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
-#include "app/desktop/ProceduralTextures.h"
-#include "app/desktop/SceneShaders.h"
+#include "desktop/ProceduralTextures.h"
+#include "desktop/SceneShaders.h"
 
 namespace Desktop {
 namespace {

@@ -3,9 +3,9 @@
 #include <memory>
 #include <vector>
 
-#include "app/desktop/GlProgram.h"
-#include "app/desktop/RenderList.h"
-#include "app/desktop/RenderQuality.h"
+#include "desktop/GlProgram.h"
+#include "desktop/RenderList.h"
+#include "desktop/RenderQuality.h"
 
 namespace Desktop {
 

@@ -1,4 +1,4 @@
-#include "app/desktop/ShapeMeshes.h"
+#include "desktop/ShapeMeshes.h"
 
 #include <cmath>
 #include <numbers>

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <array>
 
-#include "tests/desktop/DesktopTestSupport.h"
+#include "support/DesktopTestSupport.h"
 
 using namespace DesktopTest;
 

@@ -2,14 +2,14 @@
 // generated surface grain, and speed lines kept clear of the car that carries them.
 #include <gtest/gtest.h>
 
-#include "app/desktop/ProceduralTextures.h"
-#include "app/desktop/RenderList.h"
-#include "app/desktop/RenderQuality.h"
-#include "app/desktop/SceneGatherer.h"
-#include "platform/core/Scene.h"
-#include "platform/render/Camera.h"
-#include "platform/render/MeshRenderer.h"
-#include "platform/render/ParticleEffect.h"
+#include "core/Scene.h"
+#include "desktop/ProceduralTextures.h"
+#include "desktop/RenderList.h"
+#include "desktop/RenderQuality.h"
+#include "desktop/SceneGatherer.h"
+#include "render/Camera.h"
+#include "render/MeshRenderer.h"
+#include "render/ParticleEffect.h"
 
 using Desktop::QualityGovernor;
 using Desktop::QualityLevel;
