@@ -78,7 +78,7 @@ SceneObject& BuildCar(Scene& scene, RacingCoreGame& game) {
         laneChange.AddTransition(std::string(Engine::Animator::kAnyState), trigger, trigger);
     auto& acceleration = AnimatorObject(scene, "AccelerationAnimator", car);
     acceleration.AddTransition(std::string(Engine::Animator::kAnyState), "Accelerate", "Accelerating");
-    acceleration.AddTransition(std::string(Engine::Animator::kAnyState), "Deccelerate", "Deccelerating");
+    acceleration.AddTransition(std::string(Engine::Animator::kAnyState), "Decelerate", "Decelerating");
     auto& moving = AnimatorObject(scene, "MovingAnimator", car);
     moving.AddTransition(std::string(Engine::Animator::kAnyState), "Move", "Moving");
     moving.AddTransition(std::string(Engine::Animator::kAnyState), "Stop", "Idle");
