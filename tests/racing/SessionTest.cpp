@@ -14,6 +14,7 @@
 #include "session/CoreGame.h"
 #include "session/GameController.h"
 #include "store/MemoryStore.h"
+#include "ui/EventSystem.h"
 #include "ui/Text.h"
 #include "windows/MainMenu.h"
 #include "windows/SessionScreens.h"

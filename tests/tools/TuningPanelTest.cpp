@@ -16,6 +16,7 @@
 #include "tuning/ScreensTuning.h"
 #include "tuning/SettingsManager.h"
 #include "ui/Button.h"
+#include "ui/EventSystem.h"
 #include "ui/InputField.h"
 #include "ui/Toggle.h"
 

@@ -14,6 +14,7 @@
 #include "physics/Rigidbody.h"
 #include "run/RacingCoreGame.h"
 #include "session/GameController.h"
+#include "ui/EventSystem.h"
 
 namespace Vantorel::Debug {
 

@@ -17,6 +17,7 @@
 #include "session/GameController.h"
 #include "store/KeyValueStore.h"
 #include "ui/Button.h"
+#include "ui/EventSystem.h"
 #include "ui/InputField.h"
 #include "ui/Text.h"
 #include "windows/VantorelWindow.h"
