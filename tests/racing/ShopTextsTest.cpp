@@ -10,6 +10,7 @@
 #include "scene/Game.h"
 #include "session/GameController.h"
 #include "store/MemoryStore.h"
+#include "ui/EventSystem.h"
 #include "ui/Text.h"
 #include "windows/AvatarSelectScreen.h"
 
