@@ -7,7 +7,9 @@
 
 namespace Desktop {
 
-bool DesktopAvailable() { return true; }
+bool DesktopAvailable() {
+    return true;
+}
 
 int RunDesktop(const DesktopOptions& options) {
     if (!options.screenshotPath.empty() && options.frames <= 0) {
@@ -15,15 +17,16 @@ int RunDesktop(const DesktopOptions& options) {
         return 1;
     }
     DesktopSession session(options);
-    if (!session.Open()) return 1;
+    if (!session.Open()) return session.noDisplay() ? kNoDisplay : 1;
     session.SetUnpaced(!options.screenshotPath.empty());
     while (session.Frame()) {
     }
     const FrameStats& stats = session.stats();
     if (stats.frames > 0 && stats.wallSeconds > 0.0) {
         char line[160];
-        std::snprintf(line, sizeof line, "desktop: %lld frames, %.1f frames per second, %.2f ms CPU per frame",
-                      stats.frames, static_cast<double>(stats.frames) / stats.wallSeconds,
+        std::snprintf(line, sizeof line,
+                      "desktop: %lld frames, %.1f frames per second, %.2f ms CPU per frame", stats.frames,
+                      static_cast<double>(stats.frames) / stats.wallSeconds,
                       1000.0 * stats.cpuSeconds / static_cast<double>(stats.frames));
         Engine::Console::Info(line);
     }

@@ -26,6 +26,10 @@ struct DesktopOptions {
     int windowWidth = 540;  // portrait by default
     int windowHeight = 960;
     bool fullscreen = false;
+    // Echo every log line (the game's and the libraries') on the terminal.
+    bool verbose = false;
+    // Developer builds of the screen: the debug and tuning buttons and the frame-rate label show.
+    bool dev = false;
 
     // With a file: run `frames` frames at the target frame step as fast as they draw, save the
     // last one as a PNG and exit. Without a file, `frames` > 0 runs that many frames of the
@@ -54,8 +58,12 @@ struct DesktopOptions {
     std::vector<DeveloperPanel> panels;
 };
 
+// What RunDesktop returns when there is no display to open a window on (no X or Wayland server,
+// or only SDL's drivers that draw nowhere): the program falls back to a headless run.
+constexpr int kNoDisplay = 3;
+
 // Opens the window, runs the scene until the window closes (or the frames are done) and returns
-// the process exit code: 0 on success, 1 when the front end could not start.
+// the process exit code: 0 on success, 1 when the front end could not start, kNoDisplay.
 int RunDesktop(const DesktopOptions& options);
 
 // True when this build contains the desktop front end.

@@ -24,10 +24,10 @@ struct RenderList;
 // Timing of the frames run so far (for the benchmark and the closing log line).
 struct FrameStats {
     long long frames = 0;
-    double wallSeconds = 0.0;       // from the first frame's start to the last frame's end
-    double cpuSeconds = 0.0;        // CPU time of the main thread over those frames
-    double updateSeconds = 0.0;     // of which the scene's tick
-    double renderSeconds = 0.0;     // of which drawing (3D, UI) and the buffer swap
+    double wallSeconds = 0.0;    // from the first frame's start to the last frame's end
+    double cpuSeconds = 0.0;     // CPU time of the main thread over those frames
+    double updateSeconds = 0.0;  // of which the scene's tick
+    double renderSeconds = 0.0;  // of which drawing (3D, UI) and the buffer swap
 };
 
 // One run of the front end: the window, the scene, and every frame's input, tick, drawing and
@@ -52,6 +52,8 @@ public:
     // The names of the shown windows: the active children of the root canvases, in order.
     std::string ShownWindows() const;
     bool screenshotFailed() const { return screenshotFailed_; }
+    // After a failed Open: there was no display to open the window on.
+    bool noDisplay() const { return noDisplay_; }
 
 private:
     void PollEvents();
@@ -79,6 +81,7 @@ private:
     bool quit_ = false;
     bool unpaced_ = false;
     bool screenshotFailed_ = false;
+    bool noDisplay_ = false;
     bool toldNoCamera_ = false;
     bool panelOpen_[2] = {false, false};
     int width_ = 0, height_ = 0;

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "app/desktop/LogFile.h"
 #include "debug/Autopilot.h"
 #include "platform/assets/AssetError.h"
 #include "platform/core/Scene.h"
@@ -14,16 +15,22 @@ namespace Desktop {
 
 int RunGameOnDesktop(DesktopOptions options, const std::filesystem::path& dataFolder) {
     // F1 and F2 open the game's debug and tuning panels, as their buttons do.
-    if (options.panels.empty()) options.panels = {{"Debug", {}, "DebugButton"}, {"Tuning", {}, "TuningButton"}};
-    const auto store = Engine::OpenPlayerStore(dataFolder);
+    if (options.panels.empty())
+        options.panels = {{"Debug", {}, "DebugButton"}, {"Tuning", {}, "TuningButton"}};
+    // The game's lines go to racer.log in the data folder; the terminal gets the warnings.
+    const WindowedLog log(dataFolder, options.verbose);
+    // The store opens once the window is there: a start without a display falls back to the
+    // headless demo and leaves the player's save as it was.
+    std::unique_ptr<Engine::KeyValueStore> store;
     std::unique_ptr<Vantorel::Scenes::Game> game;
     std::unique_ptr<Vantorel::Debug::Autopilot> pilot;
     int failure = 0;
     options.makeScene = [&]() -> Engine::Scene* {
+        store = Engine::OpenPlayerStore(dataFolder);
         try {
             game = std::make_unique<Vantorel::Scenes::Game>(*store);
         } catch (const Engine::AssetError& error) {
-            Engine::Console::Error(std::string("racer: the game data was rejected: ") + error.what());
+            Warn(std::string("the game data was rejected: ") + error.what());
             failure = 2;
             return nullptr;
         }
@@ -32,7 +39,7 @@ int RunGameOnDesktop(DesktopOptions options, const std::filesystem::path& dataFo
     };
     options.startScene = [&](Engine::Scene& scene) {
         if (!game->Start()) {
-            Engine::Console::Error("racer: the game did not start: " + game->controller().StartUpError());
+            Warn("the game did not start: " + game->controller().StartUpError());
             failure = 2;
             return false;
         }

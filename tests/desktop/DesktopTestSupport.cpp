@@ -22,8 +22,10 @@ void AppendQuoted(std::string& out, const std::string& s) {
     out.push_back(' ');
     out.push_back('\'');
     for (char c : s) {
-        if (c == '\'') out.append("'\\''");
-        else out.push_back(c);
+        if (c == '\'')
+            out.append("'\\''");
+        else
+            out.push_back(c);
     }
     out.push_back('\'');
 }
@@ -32,13 +34,26 @@ void AppendQuoted(std::string& out, const std::string& s) {
 
 int ProgramRun::Count(const std::string& text) const {
     int count = 0;
-    for (std::size_t at = output.find(text); at != std::string::npos; at = output.find(text, at + text.size())) ++count;
+    for (std::size_t at = output.find(text); at != std::string::npos;
+         at = output.find(text, at + text.size()))
+        ++count;
     return count;
 }
 
 ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& args,
-               const std::vector<std::pair<std::string, std::string>>& environment) {
-    std::string command = "env";
+                      const std::vector<std::pair<std::string, std::string>>& environment,
+                      const std::vector<std::string>& unset, const std::filesystem::path& workingFolder) {
+    std::string command;
+    if (!workingFolder.empty()) {
+        command = "cd";
+        AppendQuoted(command, workingFolder.string());
+        command += " &&";
+    }
+    command += " env";
+    for (const std::string& key : unset) {
+        command += " -u";
+        AppendQuoted(command, key);
+    }
     for (const auto& [key, value] : environment) AppendQuoted(command, key + "=" + value);
     AppendQuoted(command, program);
     for (const std::string& a : args) AppendQuoted(command, a);
@@ -62,7 +77,8 @@ std::filesystem::path ScratchFolder(const std::string& name) {
     return folder;
 }
 
-std::filesystem::path WaveOutputConfig(const std::filesystem::path& folder, const std::filesystem::path& wavFile) {
+std::filesystem::path WaveOutputConfig(const std::filesystem::path& folder,
+                                       const std::filesystem::path& wavFile) {
     const std::filesystem::path config = folder / "alsoft.conf";
     std::ofstream out(config);
     out << "[general]\ndrivers = wave\n[wave]\nfile = " << wavFile.string() << "\n";
@@ -79,15 +95,18 @@ bool Picture::Load(const std::filesystem::path& png) {
 }
 
 Rgb Picture::At(int x, int y) const {
-    const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 3;
+    const std::size_t i =
+        (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 3;
     return {rgb[i] / 255.0f, rgb[i + 1] / 255.0f, rgb[i + 2] / 255.0f};
 }
 
 namespace {
 template <class F>
 void ForRegion(const Picture& p, float x0, float y0, float x1, float y1, F f) {
-    const int ax = std::clamp(static_cast<int>(x0 * p.width), 0, p.width), bx = std::clamp(static_cast<int>(x1 * p.width), 0, p.width);
-    const int ay = std::clamp(static_cast<int>(y0 * p.height), 0, p.height), by = std::clamp(static_cast<int>(y1 * p.height), 0, p.height);
+    const int ax = std::clamp(static_cast<int>(x0 * p.width), 0, p.width),
+              bx = std::clamp(static_cast<int>(x1 * p.width), 0, p.width);
+    const int ay = std::clamp(static_cast<int>(y0 * p.height), 0, p.height),
+              by = std::clamp(static_cast<int>(y1 * p.height), 0, p.height);
     for (int y = ay; y < by; ++y)
         for (int x = ax; x < bx; ++x) f(p.At(x, y));
 }
@@ -118,12 +137,15 @@ float Picture::Fraction(float x0, float y0, float x1, float y1, const std::funct
 int Picture::DistinctColours(float x0, float y0, float x1, float y1) const {
     std::set<int> seen;
     ForRegion(*this, x0, y0, x1, y1, [&](Rgb c) {
-        seen.insert(static_cast<int>(c.r * 15.99f) << 8 | static_cast<int>(c.g * 15.99f) << 4 | static_cast<int>(c.b * 15.99f));
+        seen.insert(static_cast<int>(c.r * 15.99f) << 8 | static_cast<int>(c.g * 15.99f) << 4 |
+                    static_cast<int>(c.b * 15.99f));
     });
     return static_cast<int>(seen.size());
 }
 
-bool IsBluishSky(Rgb c) { return c.b > 0.6f && c.b > c.r + 0.05f && c.b >= c.g; }
+bool IsBluishSky(Rgb c) {
+    return c.b > 0.6f && c.b > c.r + 0.05f && c.b >= c.g;
+}
 bool IsGreyRoad(Rgb c) {
     const float hi = std::max({c.r, c.g, c.b}), lo = std::min({c.r, c.g, c.b});
     return hi - lo < 0.12f && hi > 0.12f && hi < 0.55f;
@@ -132,7 +154,9 @@ bool IsSaturated(Rgb c) {
     const float hi = std::max({c.r, c.g, c.b}), lo = std::min({c.r, c.g, c.b});
     return hi > 0.35f && hi - lo > 0.35f;
 }
-bool IsBright(Rgb c) { return c.r > 0.85f && c.g > 0.85f && c.b > 0.85f; }
+bool IsBright(Rgb c) {
+    return c.r > 0.85f && c.g > 0.85f && c.b > 0.85f;
+}
 
 bool Sound::Load(const std::filesystem::path& wav) {
     Desktop::WavData data;
@@ -146,7 +170,8 @@ bool Sound::Load(const std::filesystem::path& wav) {
         float sum = 0.0f;
         for (int c = 0; c < data.channels; ++c) {
             const std::uint8_t* p =
-                data.bytes.data() + (f * static_cast<std::size_t>(data.channels) + static_cast<std::size_t>(c)) * bytesPerSample;
+                data.bytes.data() +
+                (f * static_cast<std::size_t>(data.channels) + static_cast<std::size_t>(c)) * bytesPerSample;
             if (data.floatSamples) {
                 float v = 0.0f;
                 std::memcpy(&v, p, sizeof v);
@@ -161,8 +186,10 @@ bool Sound::Load(const std::filesystem::path& wav) {
 }
 
 float Sound::Rms(float fromSeconds, float toSeconds) const {
-    const std::size_t a = std::min(mono.size(), static_cast<std::size_t>(std::max(0.0f, fromSeconds) * sampleRate));
-    const std::size_t b = std::min(mono.size(), static_cast<std::size_t>(std::max(0.0f, toSeconds) * sampleRate));
+    const std::size_t a =
+        std::min(mono.size(), static_cast<std::size_t>(std::max(0.0f, fromSeconds) * sampleRate));
+    const std::size_t b =
+        std::min(mono.size(), static_cast<std::size_t>(std::max(0.0f, toSeconds) * sampleRate));
     if (b <= a) return 0.0f;
     double sum = 0.0;
     for (std::size_t i = a; i < b; ++i) sum += static_cast<double>(mono[i]) * mono[i];
@@ -170,8 +197,10 @@ float Sound::Rms(float fromSeconds, float toSeconds) const {
 }
 
 float Sound::Pitch(float fromSeconds, float toSeconds, float minHz, float maxHz) const {
-    const std::size_t a = std::min(mono.size(), static_cast<std::size_t>(std::max(0.0f, fromSeconds) * sampleRate));
-    const std::size_t b = std::min(mono.size(), static_cast<std::size_t>(std::max(0.0f, toSeconds) * sampleRate));
+    const std::size_t a =
+        std::min(mono.size(), static_cast<std::size_t>(std::max(0.0f, fromSeconds) * sampleRate));
+    const std::size_t b =
+        std::min(mono.size(), static_cast<std::size_t>(std::max(0.0f, toSeconds) * sampleRate));
     const int minLag = static_cast<int>(sampleRate / maxHz), maxLag = static_cast<int>(sampleRate / minHz);
     if (b <= a + static_cast<std::size_t>(2 * maxLag)) return 0.0f;
     const std::size_t n = b - a - static_cast<std::size_t>(maxLag);
@@ -183,14 +212,16 @@ float Sound::Pitch(float fromSeconds, float toSeconds, float minHz, float maxHz)
     double best = 0.0;
     for (int lag = minLag; lag <= maxLag; ++lag) {
         double sum = 0.0;
-        for (std::size_t i = 0; i < n; ++i) sum += static_cast<double>(mono[a + i]) * mono[a + i + static_cast<std::size_t>(lag)];
+        for (std::size_t i = 0; i < n; ++i)
+            sum += static_cast<double>(mono[a + i]) * mono[a + i + static_cast<std::size_t>(lag)];
         scores[static_cast<std::size_t>(lag)] = sum / energy;
         best = std::max(best, sum / energy);
     }
     if (best < 0.3) return 0.0f;
     for (int lag = minLag + 1; lag < maxLag; ++lag) {
         const double s = scores[static_cast<std::size_t>(lag)];
-        if (s >= 0.9 * best && s >= scores[static_cast<std::size_t>(lag - 1)] && s >= scores[static_cast<std::size_t>(lag + 1)])
+        if (s >= 0.9 * best && s >= scores[static_cast<std::size_t>(lag - 1)] &&
+            s >= scores[static_cast<std::size_t>(lag + 1)])
             return static_cast<float>(sampleRate) / static_cast<float>(lag);
     }
     return 0.0f;

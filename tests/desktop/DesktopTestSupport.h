@@ -16,15 +16,19 @@ struct ProgramRun {
     int Count(const std::string& text) const;
 };
 
-// Runs `program` with `args` and extra environment entries; waits for it.
+// Runs `program` with `args`, extra environment entries and the `unset` variables removed, in
+// `workingFolder` when given; waits for it.
 ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& args,
-               const std::vector<std::pair<std::string, std::string>>& environment = {});
+                      const std::vector<std::pair<std::string, std::string>>& environment = {},
+                      const std::vector<std::string>& unset = {},
+                      const std::filesystem::path& workingFolder = {});
 
 // A fresh folder for one test's files.
 std::filesystem::path ScratchFolder(const std::string& name);
 
 // An OpenAL Soft configuration that mixes into `wavFile` instead of a sound card.
-std::filesystem::path WaveOutputConfig(const std::filesystem::path& folder, const std::filesystem::path& wavFile);
+std::filesystem::path WaveOutputConfig(const std::filesystem::path& folder,
+                                       const std::filesystem::path& wavFile);
 
 struct Rgb {
     float r, g, b;  // 0..1
@@ -51,7 +55,9 @@ struct Sound {
     int sampleRate = 0;
     std::vector<float> mono;  // -1..1
     bool Load(const std::filesystem::path& wav);
-    float Seconds() const { return sampleRate > 0 ? static_cast<float>(mono.size()) / static_cast<float>(sampleRate) : 0.0f; }
+    float Seconds() const {
+        return sampleRate > 0 ? static_cast<float>(mono.size()) / static_cast<float>(sampleRate) : 0.0f;
+    }
     float Rms(float fromSeconds, float toSeconds) const;
     // The fundamental frequency of the strongest periodic sound in a window (autocorrelation
     // between minHz and maxHz); 0 when nothing periodic is there.
