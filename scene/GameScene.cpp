@@ -24,6 +24,7 @@
 #include "ui/AvatarSelectScreen.h"
 #include "ui/CoreGameScreen.h"
 #include "ui/MainMenu.h"
+#include "ui/QuitPopup.h"
 #include "ui/SessionScreens.h"
 #include "ui/SoundModule.h"
 #include "ui/SupportScreen.h"
@@ -106,6 +107,8 @@ GameSceneParts BuildGameScene(Engine::Scene& scene, GameData& data, TemplateRegi
     auto& leaderboard = BuildLeaderboardWindow(menuCanvas);
     auto& avatarSelect = BuildAvatarSelectWindow(menuCanvas, &data.coinReward());
     auto& enterName = BuildEnterNameWindow(popupCanvas);
+    auto& quit = BuildQuitPopup(popupCanvas);
+    AddQuitControls(*menu.menu, quit);
     menu.carsButton->onClick.AddListener([menuRef = Engine::Ref<Common::MainMenu>(menu.menu),
                                           shopRef = Engine::Ref<Common::AvatarSelectScreen>(avatarSelect)] {
         if (!menuRef || !shopRef) return;
@@ -136,7 +139,7 @@ GameSceneParts BuildGameScene(Engine::Scene& scene, GameData& data, TemplateRegi
                      data);
 
     parts.windows = {menu.menu, parts.racing.hud, &pause,       &fail,         &settings,
-                     &gift,     &support,         &leaderboard, &avatarSelect, &enterName};
+                     &gift,     &support,         &leaderboard, &avatarSelect, &enterName, &quit};
     return parts;
 }
 

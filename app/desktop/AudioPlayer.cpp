@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <cmath>
 
+#include "app/desktop/LogFile.h"
 #include "app/desktop/WavFile.h"
 #include "platform/assets/Assets.h"
 #include "platform/audio/AudioClip.h"
@@ -58,7 +59,7 @@ AudioPlayer::~AudioPlayer() { Close(); }
 bool AudioPlayer::Open() {
     ALCdevice* device = alcOpenDevice(nullptr);
     if (!device) {
-        Engine::Console::Error("desktop: no audio device could be opened; the game runs silent");
+        Warn("no audio device could be opened; the game runs silent");
         return false;
     }
     ALCcontext* context = alcCreateContext(device, nullptr);

@@ -56,6 +56,8 @@ struct DesktopOptions {
     // feeds the input and ticks in one step).
     std::function<void(Engine::Scene&, float dt)> tick;
     std::vector<DeveloperPanel> panels;
+    // Objects of the scene shown only with `dev` (developer buttons, the frame-rate label).
+    std::vector<std::string> developerObjects;
 };
 
 // What RunDesktop returns when there is no display to open a window on (no X or Wayland server,

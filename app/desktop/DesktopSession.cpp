@@ -26,7 +26,9 @@
 #include "platform/core/Scene.h"
 #include "platform/log/Console.h"
 #include "platform/services/Services.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/Text.h"
 
 namespace Desktop {
 namespace {
@@ -89,7 +91,7 @@ bool DesktopSession::Open() {
 
     QuietLibraries(options_.verbose);
     audio_ = std::make_unique<AudioPlayer>();
-    if (!audio_->Open()) Warn("no sound device was found; the game runs silent");
+    audio_->Open();
 
     inputMapper_ = std::make_unique<InputMapper>();
     script_ = std::make_unique<InputScript>();
@@ -117,6 +119,7 @@ bool DesktopSession::Open() {
     } else if (!scene_->HasBegun()) {
         scene_->Begin();
     }
+    if (!options_.dev) HideDeveloperTools();
     SDL_DisplayMode mode{};
     if (SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(window_->Handle()), &mode) == 0)
         refreshRate_ = mode.refresh_rate;
@@ -157,6 +160,11 @@ void DesktopSession::PollEvents() {
         ImGui_ImplSDL2_ProcessEvent(&event);
         if (event.type == SDL_QUIT) quit_ = true;
         if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE) quit_ = true;
+        // Leaving the window or minimising it pauses a run, as a phone does when the game goes
+        // to the background.
+        if (event.type == SDL_WINDOWEVENT && (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
+                                              event.window.event == SDL_WINDOWEVENT_MINIMIZED))
+            scene_->input().LoseFocus();
         if (event.type == SDL_KEYDOWN && event.key.repeat == 0) {
             const SDL_Keycode key = event.key.keysym.sym;
             if (key == SDLK_F11) OwnKey("F11");
@@ -188,7 +196,17 @@ bool DesktopSession::OwnKey(const std::string& key) {
 
 void DesktopSession::TogglePanel(std::size_t index) {
     if (index < options_.panels.size() && !options_.panels[index].button.empty()) {
-        if (scene_->eventSystem().ClickButtonNamed(options_.panels[index].button)) return;
+        const std::string& name = options_.panels[index].button;
+        // A hidden developer button still opens its panel: shown for the click, hidden again.
+        for (const Engine::Ref<Engine::SceneObject>& ref : developerObjects_) {
+            Engine::SceneObject* object = ref.Get();
+            if (!object || object->name() != name || object->activeSelf()) continue;
+            object->SetActive(true);
+            const bool clicked = scene_->eventSystem().ClickButtonNamed(name);
+            object->SetActive(false);
+            if (clicked) return;
+        }
+        if (scene_->eventSystem().ClickButtonNamed(name)) return;
         Engine::Console::Error("desktop: the panel button '" + options_.panels[index].button +
                                "' is not shown");
         return;
@@ -219,6 +237,56 @@ void DesktopSession::Pace(std::uint64_t frameStart) {
         const double left = budget - spent;
         if (left > 0.002) SDL_Delay(static_cast<Uint32>((left - 0.001) * 1000.0));
     }
+}
+
+void DesktopSession::ScriptAction(const std::string& verb, const std::string& argument) {
+    if (verb == "shot") {
+        pendingShot_ = argument;
+        return;
+    }
+    if (verb != "window") return;
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.windowID = SDL_GetWindowID(window_->Handle());
+    if (argument == "focus-lost") event.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    if (argument == "focus-gained") event.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+    if (argument == "minimised") event.window.event = SDL_WINDOWEVENT_MINIMIZED;
+    if (argument == "close") event.window.event = SDL_WINDOWEVENT_CLOSE;
+    SDL_PushEvent(&event);
+}
+
+void DesktopSession::ReportLayout(const std::string& file) {
+    // One line per shown button and text: its screen rectangle and the mask it is drawn inside
+    // (pixels, y upwards), for tests that check a layout fits the window.
+    scene_->eventSystem().CollectElements(layoutElements_);
+    char line[512];
+    for (const Engine::UIElement& e : layoutElements_) {
+        const Engine::Button* button = e.object->GetComponent<Engine::Button>();
+        const Engine::Text* text = e.object->GetComponent<Engine::Text>();
+        const bool shownButton = button && button->IsInteractable();
+        const bool shownText =
+            text && text->IsActiveAndEnabled() && !text->text.empty() && text->color.w > 0.0f;
+        if (!shownButton && !shownText) continue;
+        const Engine::Rect& r = e.screenRect;
+        const Engine::Rect& c = e.clipRect;
+        std::snprintf(
+            line, sizeof line, "desktop: layout %s: %s %s %.1f %.1f %.1f %.1f clip %.1f %.1f %.1f %.1f",
+            file.c_str(), shownButton ? "button" : "text", e.object->name().c_str(),
+            static_cast<double>(r.min.x), static_cast<double>(r.min.y), static_cast<double>(r.max.x),
+            static_cast<double>(r.max.y), static_cast<double>(c.min.x), static_cast<double>(c.min.y),
+            static_cast<double>(c.max.x), static_cast<double>(c.max.y));
+        Engine::Console::Info(line);
+    }
+    Engine::Console::Info("desktop: layout " + file + ": window " + std::to_string(width_) + " " +
+                          std::to_string(height_) + " shows " + ShownWindows());
+}
+
+void DesktopSession::HideDeveloperTools() {
+    for (const std::string& name : options_.developerObjects)
+        if (Engine::SceneObject* object = scene_->Find(name)) {
+            developerObjects_.emplace_back(object);
+            object->SetActive(false);
+        }
 }
 
 std::string DesktopSession::ShownWindows() const {
@@ -288,7 +356,8 @@ bool DesktopSession::Frame() {
         script_->Feed(
             frame, static_cast<float>(width_), static_cast<float>(height_), scene_->input(),
             [this](const std::string& name) { return ui_->FindElement(*scene_, name); },
-            [this](const std::string& key) { return OwnKey(key); });
+            [this](const std::string& key) { return OwnKey(key); },
+            [this](const std::string& verb, const std::string& argument) { ScriptAction(verb, argument); });
     if (options_.beforeFrame) options_.beforeFrame(*scene_);
 
     // A fixed step when a number of frames is run (screenshots and recordings replay the same
@@ -307,6 +376,14 @@ bool DesktopSession::Frame() {
 
     DrawFrame();
     audio_->Sync(*scene_);
+    if (!pendingShot_.empty()) {
+        if (!SaveScreenshot(pendingShot_, width_, height_)) screenshotFailed_ = true;
+        ReportLayout(pendingShot_);
+        pendingShot_.clear();
+    }
+    // The game asked to end (its Quit button): every write of the player data is already
+    // committed, so the window closes after this frame.
+    if (scene_->services().QuitRequested()) quit_ = true;
 
     ++stats_.frames;
     const bool last = options_.frames > 0 && stats_.frames >= options_.frames;

@@ -3,7 +3,12 @@
 #include <memory>
 #include <string>
 
+#include <vector>
+
 #include "app/desktop/Desktop.h"
+#include "platform/core/Ref.h"
+#include "platform/core/SceneObject.h"
+#include "platform/ui/EventSystem.h"
 
 namespace Engine {
 class Scene;
@@ -63,6 +68,12 @@ private:
     // F1 and F2 toggle the developer panels, F11 full screen; false for other keys.
     bool OwnKey(const std::string& key);
     void TogglePanel(std::size_t index);
+    // The input script's "shot FILE" and "window EVENT" steps.
+    void ScriptAction(const std::string& verb, const std::string& argument);
+    // Logs the shown buttons' and texts' screen rectangles after a scripted shot.
+    void ReportLayout(const std::string& file);
+    // Without --dev: the developer buttons and labels of the scene are hidden (F1 / F2 still work).
+    void HideDeveloperTools();
     float FrameStep() const;
 
     DesktopOptions options_;
@@ -82,6 +93,9 @@ private:
     bool unpaced_ = false;
     bool screenshotFailed_ = false;
     bool noDisplay_ = false;
+    std::string pendingShot_;
+    std::vector<Engine::UIElement> layoutElements_;
+    std::vector<Engine::Ref<Engine::SceneObject>> developerObjects_;
     bool toldNoCamera_ = false;
     bool panelOpen_[2] = {false, false};
     int width_ = 0, height_ = 0;

@@ -17,6 +17,9 @@ int RunGameOnDesktop(DesktopOptions options, const std::filesystem::path& dataFo
     // F1 and F2 open the game's debug and tuning panels, as their buttons do.
     if (options.panels.empty())
         options.panels = {{"Debug", {}, "DebugButton"}, {"Tuning", {}, "TuningButton"}};
+    // A player's screen shows none of the developer tools unless --dev asks for them.
+    if (options.developerObjects.empty())
+        options.developerObjects = {"DebugButton", "TuningButton", "FpsText"};
     // The game's lines go to racer.log in the data folder; the terminal gets the warnings.
     const WindowedLog log(dataFolder, options.verbose);
     // The store opens once the window is there: a start without a display falls back to the

@@ -54,18 +54,28 @@ bool InputScript::Parse(const std::string& text) {
         } else if (ok && verb == "key") {
             step.kind = Kind::Key;
             ok = static_cast<bool>(words >> step.argument);
+        } else if (ok && (verb == "shot" || verb == "window")) {
+            step.kind = Kind::Session;
+            step.verb = verb;
+            ok = static_cast<bool>(words >> step.argument);
+            if (verb == "window")
+                ok = ok && (step.argument == "focus-lost" || step.argument == "focus-gained" ||
+                            step.argument == "minimised" || step.argument == "close");
         } else {
             ok = false;
         }
         if (!ok) {
-            Engine::Console::Error("desktop: input script entry '" + entry +
-                                   "' is not FRAME:click NAME, FRAME:tap X Y, FRAME:swipe DIRECTION or FRAME:key NAME");
+            Engine::Console::Error(
+                "desktop: input script entry '" + entry +
+                "' is not FRAME:click NAME, FRAME:tap X Y, FRAME:swipe DIRECTION, FRAME:key NAME, "
+                "FRAME:shot FILE or FRAME:window focus-lost|focus-gained|minimised|close");
             steps_.clear();
             return false;
         }
         steps_.push_back(std::move(step));
     }
-    std::stable_sort(steps_.begin(), steps_.end(), [](const Step& a, const Step& b) { return a.frame < b.frame; });
+    std::stable_sort(steps_.begin(), steps_.end(),
+                     [](const Step& a, const Step& b) { return a.frame < b.frame; });
     return true;
 }
 
@@ -75,8 +85,8 @@ long long InputScript::LastFrame() const {
     return last;
 }
 
-void InputScript::Feed(long long frame, float width, float height, Engine::Input& input, const ElementFinder& find,
-                       const OwnKey& ownKey) {
+void InputScript::Feed(long long frame, float width, float height, Engine::Input& input,
+                       const ElementFinder& find, const OwnKey& ownKey, const SessionAction& sessionAction) {
     // Releases and moves queued by earlier steps.
     for (auto it = pending_.begin(); it != pending_.end();) {
         if (it->frame != frame) {
@@ -100,8 +110,9 @@ void InputScript::Feed(long long frame, float width, float height, Engine::Input
                 if (step.kind == Kind::Click) {
                     const auto rect = find ? find(step.argument) : std::nullopt;
                     if (!rect) {
-                        Engine::Console::Error("desktop: input script: no UI element named '" + step.argument +
-                                               "' is shown at frame " + std::to_string(frame));
+                        Engine::Console::Error("desktop: input script: no UI element named '" +
+                                               step.argument + "' is shown at frame " +
+                                               std::to_string(frame));
                         break;
                     }
                     p = {(rect->x + rect->z) * 0.5f, (rect->y + rect->w) * 0.5f};
@@ -121,7 +132,8 @@ void InputScript::Feed(long long frame, float width, float height, Engine::Input
                 input.PointerMove(start);
                 input.PointerDown(start);
                 for (int i = 1; i <= 3; ++i)
-                    pending_.push_back({frame + i, 0, start + direction * (length * static_cast<float>(i) / 4.0f), {}});
+                    pending_.push_back(
+                        {frame + i, 0, start + direction * (length * static_cast<float>(i) / 4.0f), {}});
                 pending_.push_back({frame + 4, 1, start + direction * length, {}});
                 break;
             }
@@ -129,6 +141,9 @@ void InputScript::Feed(long long frame, float width, float height, Engine::Input
                 if (ownKey && ownKey(step.argument)) break;
                 input.KeyDown(step.argument);
                 pending_.push_back({frame + 1, 2, {}, step.argument});
+                break;
+            case Kind::Session:
+                if (sessionAction) sessionAction(step.verb, step.argument);
                 break;
         }
     }

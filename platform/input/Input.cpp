@@ -26,7 +26,9 @@ void Input::PointerUp(Vector2 position) {
     pointerHeld_ = false;
 }
 
-void Input::PointerMove(Vector2 position) { pointerPosition_ = position; }
+void Input::PointerMove(Vector2 position) {
+    pointerPosition_ = position;
+}
 
 void Input::KeyDown(std::string_view key) {
     if (!Has(keysHeld_, key)) keysHeld_.emplace_back(key);
@@ -40,9 +42,13 @@ void Input::KeyUp(std::string_view key) {
     if (!Has(keysUp_, key)) keysUp_.emplace_back(key);
 }
 
-void Input::SetTouches(std::vector<Touch> touches) { touches_ = std::move(touches); }
+void Input::SetTouches(std::vector<Touch> touches) {
+    touches_ = std::move(touches);
+}
 
-void Input::Scroll(Vector2 delta) { scrollDelta_ += delta; }
+void Input::Scroll(Vector2 delta) {
+    scrollDelta_ += delta;
+}
 
 void Input::TypeText(std::string_view utf8) {
     for (const char c : utf8) {
@@ -52,9 +58,15 @@ void Input::TypeText(std::string_view utf8) {
     }
 }
 
-bool Input::GetKeyDown(std::string_view key) const { return Has(keysDown_, key); }
-bool Input::GetKey(std::string_view key) const { return Has(keysHeld_, key); }
-bool Input::GetKeyUp(std::string_view key) const { return Has(keysUp_, key); }
+bool Input::GetKeyDown(std::string_view key) const {
+    return Has(keysDown_, key);
+}
+bool Input::GetKey(std::string_view key) const {
+    return Has(keysHeld_, key);
+}
+bool Input::GetKeyUp(std::string_view key) const {
+    return Has(keysUp_, key);
+}
 
 bool Input::Has(const std::vector<std::string>& keys, std::string_view key) {
     return std::find(keys.begin(), keys.end(), key) != keys.end();
@@ -63,13 +75,16 @@ bool Input::Has(const std::vector<std::string>& keys, std::string_view key) {
 void Input::EndFrame() {
     pointerDown_ = false;
     pointerUp_ = false;
+    focusLost_ = false;
     scrollDelta_ = Vector2(0.0f);
     textInput_.clear();
     keysDown_.clear();
     keysUp_.clear();
     // Ended touches are gone; the others carry on as stationary until the front end says more.
     touches_.erase(std::remove_if(touches_.begin(), touches_.end(),
-                                  [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; }),
+                                  [](const Touch& t) {
+                                      return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
+                                  }),
                    touches_.end());
     for (Touch& t : touches_) t.phase = TouchPhase::Stationary;
 }

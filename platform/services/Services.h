@@ -71,6 +71,11 @@ public:
     const std::optional<SharedText>& LastShared() const { return lastShared_; }
     std::function<void(const std::string& text)> clipboardHook;
 
+    // Ends the application: a front end closes its window after the frame (the player data needs
+    // no saving step: every write is committed at once).
+    void Quit() { quitRequested_ = true; }
+    bool QuitRequested() const { return quitRequested_; }
+
 private:
 #ifdef RACER_BUILD_ID
     static constexpr const char* defaultBuildId = RACER_BUILD_ID;
@@ -85,6 +90,7 @@ private:
     std::optional<std::string> deviceId_;
     std::string lastOpenedUrl_;
     std::optional<SharedText> lastShared_;
+    bool quitRequested_ = false;
 };
 
 }  // namespace Engine
