@@ -56,6 +56,9 @@ struct DesktopOptions {
     // feeds the input and ticks in one step).
     std::function<void(Engine::Scene&, float dt)> tick;
     std::vector<DeveloperPanel> panels;
+    // The window shown alone during a run: there a gamepad's directions are swipes, elsewhere
+    // they move the focus between buttons.
+    std::string runWindow;
     // Objects of the scene shown only with `dev` (developer buttons, the frame-rate label).
     std::vector<std::string> developerObjects;
 };

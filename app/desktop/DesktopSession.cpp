@@ -12,6 +12,7 @@
 #include "app/desktop/AudioPlayer.h"
 #include "app/desktop/DemoScene.h"
 #include "app/desktop/Fonts.h"
+#include "app/desktop/Gamepad.h"
 #include "app/desktop/InputMapper.h"
 #include "app/desktop/InputScript.h"
 #include "app/desktop/LogFile.h"
@@ -53,6 +54,7 @@ DesktopSession::~DesktopSession() {
     demoScene_.reset();
     scene_ = nullptr;
     audio_.reset();
+    gamepads_.reset();
     if (imguiReady_) {
         ImGui_ImplOpenGL3_Shutdown();
         ImGui_ImplSDL2_Shutdown();
@@ -94,6 +96,8 @@ bool DesktopSession::Open() {
     audio_->Open();
 
     inputMapper_ = std::make_unique<InputMapper>();
+    gamepads_ = std::make_unique<Gamepads>(options_.runWindow);
+    gamepads_->Open();
     script_ = std::make_unique<InputScript>();
     if (!options_.inputScript.empty() && !script_->Parse(options_.inputScript)) return false;
 
@@ -158,6 +162,7 @@ void DesktopSession::PollEvents() {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         ImGui_ImplSDL2_ProcessEvent(&event);
+        if (gamepads_->Handle(event)) continue;
         if (event.type == SDL_QUIT) quit_ = true;
         if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE) quit_ = true;
         // Leaving the window or minimising it pauses a run, as a phone does when the game goes
@@ -242,6 +247,11 @@ void DesktopSession::Pace(std::uint64_t frameStart) {
 void DesktopSession::ScriptAction(const std::string& verb, const std::string& argument) {
     if (verb == "shot") {
         pendingShot_ = argument;
+        return;
+    }
+    if (verb == "pad") {
+        if (!gamepads_->Script(argument))
+            Engine::Console::Error("desktop: input script: pad " + argument + " failed");
         return;
     }
     if (verb != "window") return;
@@ -339,6 +349,13 @@ void DesktopSession::DrawFrame() {
                                8.0f);
         overlay->AddText(font, 18.0f, at, IM_COL32(255, 255, 255, 220), "AUTOPILOT");
     }
+    if (const std::optional<Engine::Rect> focus = gamepads_->FocusRect(*scene_)) {
+        // The gamepad's focus: a bright frame around the button that A presses.
+        const float h = static_cast<float>(height_);
+        ImGui::GetForegroundDrawList()->AddRect(ImVec2(focus->min.x - 4.0f, h - focus->max.y - 4.0f),
+                                                ImVec2(focus->max.x + 4.0f, h - focus->min.y + 4.0f),
+                                                IM_COL32(255, 255, 255, 235), 10.0f, 0, 4.0f);
+    }
     ImGui::Render();
     glViewport(0, 0, width_, height_);
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
@@ -358,6 +375,8 @@ bool DesktopSession::Frame() {
             [this](const std::string& name) { return ui_->FindElement(*scene_, name); },
             [this](const std::string& key) { return OwnKey(key); },
             [this](const std::string& verb, const std::string& argument) { ScriptAction(verb, argument); });
+    gamepads_->Feed(*scene_);
+    gamepads_->AdvanceScript();
     if (options_.beforeFrame) options_.beforeFrame(*scene_);
 
     // A fixed step when a number of frames is run (screenshots and recordings replay the same

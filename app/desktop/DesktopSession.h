@@ -23,6 +23,7 @@ class UiDrawer;
 class AudioPlayer;
 class InputMapper;
 class InputScript;
+class Gamepads;
 class Fonts;
 struct RenderList;
 
@@ -88,6 +89,7 @@ private:
     std::unique_ptr<AudioPlayer> audio_;
     std::unique_ptr<InputMapper> inputMapper_;
     std::unique_ptr<InputScript> script_;
+    std::unique_ptr<Gamepads> gamepads_;
     bool imguiReady_ = false;
     bool quit_ = false;
     bool unpaced_ = false;

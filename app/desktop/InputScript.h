@@ -21,13 +21,14 @@ namespace Desktop {
 //                           own keys (F1, F2, F11) act as when pressed
 //   shot FILE               save this frame as a PNG and log the shown buttons and texts
 //   window focus-lost|focus-gained|minimised|close   the window event, as the desktop sends it
+//   pad connect|a|b|start|dpad-up|...|stick-left|...  a virtual gamepad: plugged in, then pressed
 class InputScript {
 public:
     // The screen rectangle (min, max corners, pixels, y upwards) of a UI element by name.
     using ElementFinder = std::function<std::optional<Engine::Vector4>(const std::string& name)>;
     // Handles a key of the front end's own; false for keys that go to the game.
     using OwnKey = std::function<bool(const std::string& key)>;
-    // Does what the front end itself does for "shot" and "window" steps.
+    // Does what the front end itself does for "shot", "window" and "pad" steps.
     using SessionAction = std::function<void(const std::string& verb, const std::string& argument)>;
 
     // False with a console error naming the entry that does not parse.

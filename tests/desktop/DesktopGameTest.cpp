@@ -109,3 +109,19 @@ TEST(DesktopGame, QuitAndClosingTheWindowEndWithStatusZeroAndTheDataSaved) {
         EXPECT_EQ(store->GetInt("FirstPlay"), 0);
     }
 }
+
+TEST(DesktopGame, AVirtualGamepadDrivesARunFromTheMenu) {
+    const auto folder = ScratchFolder("gamepad");
+    // Plugged in at the menu; the focus starts on PLAY, moves up to CARS and back; A presses
+    // PLAY; the d-pad's up is the first swipe, the stick steers; Start pauses.
+    const ProgramRun run = Racer(
+        folder / "data", {"--screenshot", (folder / "last.png").string(), "--frames", "300", "--input-script",
+                          "10:pad connect; 80:pad dpad-up; 90:pad dpad-down; 100:pad a; 190:pad dpad-up; "
+                          "230:pad stick-left; 270:pad start"});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(run.Count("desktop: gamepad connected"), 1) << run.output;
+    EXPECT_EQ(run.Count("desktop: gamepad focus on CarsButton"), 1) << run.output;
+    EXPECT_EQ(run.Count("desktop: gamepad pressed PlayButton"), 1) << run.output;
+    EXPECT_EQ(run.Count("started the game"), 1) << run.output;
+    EXPECT_EQ(run.Count("desktop: shown at the end: PauseScreen"), 1) << run.output;
+}
