@@ -2,6 +2,7 @@
 // The desktop front end's one entry point. This header includes no window, GL, audio or UI
 // library, so the program's main() can include it in every build.
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -26,6 +27,11 @@ struct DesktopOptions {
     int windowWidth = 540;  // portrait by default
     int windowHeight = 960;
     bool fullscreen = false;
+    // Where the window's place, size and full-screen state are kept between runs (empty: not
+    // kept). A remembered state is used unless --window or --fullscreen is given or a screenshot
+    // is taken.
+    std::filesystem::path windowStateFile;
+    bool windowSizeGiven = false;
     // Echo every log line (the game's and the libraries') on the terminal.
     bool verbose = false;
     // Developer builds of the screen: the debug and tuning buttons and the frame-rate label show.

@@ -25,6 +25,7 @@ void AddDesktopOptions(CLI::App& app, DesktopOptions& options) {
            [&options](const std::string& text) {
                if (!ParseWindowSize(text, options.windowWidth, options.windowHeight))
                    throw CLI::ValidationError("--window", "expected WIDTHxHEIGHT, for example 540x960");
+               options.windowSizeGiven = true;
            },
            "window size in pixels, WIDTHxHEIGHT (default 540x960)")
         ->type_name("WxH");

@@ -23,6 +23,7 @@
 #include "app/desktop/Screenshot.h"
 #include "app/desktop/UiDrawer.h"
 #include "app/desktop/Window.h"
+#include "app/desktop/WindowState.h"
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
 #include "platform/log/Console.h"
@@ -49,6 +50,11 @@ double Seconds(std::uint64_t ticks) {
 DesktopSession::DesktopSession(DesktopOptions options) : options_(std::move(options)) {}
 
 DesktopSession::~DesktopSession() {
+    if (window_ && window_->Handle() && !options_.windowStateFile.empty() &&
+        options_.screenshotPath.empty()) {
+        windowed_.fullscreen = window_->IsFullscreen();
+        WriteWindowState(options_.windowStateFile, windowed_);
+    }
     // The demo scene goes before the sound and the GL objects that mirror it (a program's own
     // scene outlives the session).
     demoScene_.reset();
@@ -66,11 +72,23 @@ DesktopSession::~DesktopSession() {
 }
 
 bool DesktopSession::Open() {
+    std::optional<WindowState> remembered;
+    if (!options_.windowStateFile.empty() && !options_.windowSizeGiven && !options_.fullscreen &&
+        options_.screenshotPath.empty())
+        remembered = ReadWindowState(options_.windowStateFile);
+    if (remembered) {
+        options_.windowWidth = remembered->width;
+        options_.windowHeight = remembered->height;
+        options_.fullscreen = remembered->fullscreen;
+    }
     window_ = std::make_unique<Window>();
     const VideoStart video =
         window_->Open("Racer", options_.windowWidth, options_.windowHeight, options_.fullscreen);
     noDisplay_ = video == VideoStart::NoDisplay;
     if (video != VideoStart::Started) return false;
+    if (remembered) SDL_SetWindowPosition(window_->Handle(), remembered->x, remembered->y);
+    windowed_ = {remembered ? remembered->x : 0, remembered ? remembered->y : 0, options_.windowWidth,
+                 options_.windowHeight, options_.fullscreen};
 
     renderer_ = std::make_unique<SceneRenderer>();
     if (!renderer_->Init()) return false;
@@ -146,6 +164,12 @@ void DesktopSession::FollowWindowSize() {
     const int w = window_->Width(), h = window_->Height();
     int pointsW = 0, pointsH = 0;
     SDL_GetWindowSize(window_->Handle(), &pointsW, &pointsH);
+    // The windowed place and size, kept for the next run while in full screen.
+    if (!window_->IsFullscreen() && !(SDL_GetWindowFlags(window_->Handle()) & SDL_WINDOW_MINIMIZED)) {
+        SDL_GetWindowPosition(window_->Handle(), &windowed_.x, &windowed_.y);
+        windowed_.width = pointsW;
+        windowed_.height = pointsH;
+    }
     inputMapper_->SetDrawableSize(w, h);
     inputMapper_->SetScale(pointsW > 0 ? static_cast<float>(w) / static_cast<float>(pointsW) : 1.0f,
                            pointsH > 0 ? static_cast<float>(h) / static_cast<float>(pointsH) : 1.0f);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/desktop/Desktop.h"
+#include "app/desktop/WindowState.h"
 #include "platform/core/Ref.h"
 #include "platform/core/SceneObject.h"
 #include "platform/ui/EventSystem.h"
@@ -96,6 +97,7 @@ private:
     bool screenshotFailed_ = false;
     bool noDisplay_ = false;
     std::string pendingShot_;
+    WindowState windowed_;  // saved at the end of the run
     std::vector<Engine::UIElement> layoutElements_;
     std::vector<Engine::Ref<Engine::SceneObject>> developerObjects_;
     bool toldNoCamera_ = false;

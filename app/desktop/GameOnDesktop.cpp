@@ -17,6 +17,7 @@ int RunGameOnDesktop(DesktopOptions options, const std::filesystem::path& dataFo
     // F1 and F2 open the game's debug and tuning panels, as their buttons do.
     if (options.panels.empty())
         options.panels = {{"Debug", {}, "DebugButton"}, {"Tuning", {}, "TuningButton"}};
+    if (options.windowStateFile.empty()) options.windowStateFile = dataFolder / "window.txt";
     if (options.runWindow.empty()) options.runWindow = "CoreGameScreen";
     // A player's screen shows none of the developer tools unless --dev asks for them.
     if (options.developerObjects.empty())

@@ -125,3 +125,17 @@ TEST(DesktopGame, AVirtualGamepadDrivesARunFromTheMenu) {
     EXPECT_EQ(run.Count("started the game"), 1) << run.output;
     EXPECT_EQ(run.Count("desktop: shown at the end: PauseScreen"), 1) << run.output;
 }
+
+TEST(DesktopGame, TheWindowSizeIsRememberedForTheNextStart) {
+    const auto folder = ScratchFolder("remembered");
+    const ProgramRun first = Racer(folder / "data", {"--window", "600x800", "--frames", "3"});
+    ASSERT_EQ(first.exitCode, 0) << first.output;
+    const auto shot = folder / "second.png";
+    const ProgramRun second =
+        Racer(folder / "data", {"--frames", "3", "--input-script", "1:shot " + shot.string()});
+    ASSERT_EQ(second.exitCode, 0) << second.output;
+    Picture picture;
+    ASSERT_TRUE(picture.Load(shot));
+    EXPECT_EQ(picture.width, 600);
+    EXPECT_EQ(picture.height, 800);
+}

@@ -78,3 +78,16 @@ TEST(Start, BadOptionsExitWithStatusTwoAndVersionPrintsTheVersion) {
     EXPECT_EQ(version.exitCode, 0);
     EXPECT_EQ(version.output.rfind("racer ", 0), 0u) << version.output;
 }
+
+TEST(Start, DeveloperToolsShowOnlyWithDev) {
+    const auto folder = ScratchFolder("dev");
+    const ProgramRun player =
+        RunProgram(RACER_PATH, {"--data-dir", folder.string(), "--frames", "3", "--verbose"},
+                   {{"ALSOFT_DRIVERS", "null"}});
+    const ProgramRun developer =
+        RunProgram(RACER_PATH, {"--data-dir", folder.string(), "--frames", "3", "--verbose", "--dev"},
+                   {{"ALSOFT_DRIVERS", "null"}});
+    EXPECT_EQ(player.Count("desktop: shown at the end: MainMenu\n"), 1) << player.output;
+    EXPECT_EQ(developer.Count("desktop: shown at the end: MainMenu, DebugButton, TuningButton, FpsText\n"), 1)
+        << developer.output;
+}
