@@ -1,9 +1,9 @@
-#include "app/AssetsLocation.h"
+#include "AssetsLocation.h"
 
 #include <cstdlib>
 #include <system_error>
 
-#include "platform/assets/Assets.h"
+#include "assets/Assets.h"
 
 namespace Racer {
 

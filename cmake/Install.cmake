@@ -10,8 +10,8 @@ install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/racer)
 
 # The icon is drawn by the project's own code (app/desktop/AppIcon.cpp) at every size.
 if(RACER_DESKTOP_FOUND)
-  add_executable(make_icon tools/make_icon.cpp app/desktop/AppIcon.cpp)
-  target_include_directories(make_icon PRIVATE ${CMAKE_SOURCE_DIR})
+  add_executable(make_icon app/make_icon.cpp app/desktop/AppIcon.cpp)
+  target_include_directories(make_icon PRIVATE ${CMAKE_SOURCE_DIR}/app)
   target_link_libraries(make_icon PRIVATE PkgConfig::STB)
   set(RACER_ICON_DIR ${CMAKE_BINARY_DIR}/icons)
   set(RACER_ICON_SIZES 16 32 48 64 128 256)

@@ -9,7 +9,7 @@ packages+=(libsdl2-dev libepoxy-dev libimgui-dev libopenal-dev libstb-dev fonts-
            libgl1-mesa-dri)
 # Tests and benchmarks, and Xvfb for the desktop tests.
 if [ "${1:-}" != play ]; then
-    packages+=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth)
+    packages+=(libgtest-dev libgmock-dev libbenchmark-dev clang-format xvfb xauth)
 fi
 missing=()
 for p in "${packages[@]}"; do

@@ -1,4 +1,4 @@
-#include "app/desktop/AppIcon.h"
+#include "desktop/AppIcon.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,9 +1,9 @@
-#include "app/desktop/Desktop.h"
+#include "desktop/Desktop.h"
 
 #include <cstdio>
 
-#include "app/desktop/DesktopSession.h"
-#include "platform/log/Console.h"
+#include "desktop/DesktopSession.h"
+#include "log/Console.h"
 
 namespace Desktop {
 

@@ -1,4 +1,4 @@
-#include "app/desktop/DesktopCli.h"
+#include "desktop/DesktopCli.h"
 
 #include <charconv>
 

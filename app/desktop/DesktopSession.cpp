@@ -1,4 +1,4 @@
-#include "app/desktop/DesktopSession.h"
+#include "desktop/DesktopSession.h"
 
 #include <SDL.h>
 #include <epoxy/gl.h>
@@ -9,28 +9,28 @@
 #include <algorithm>
 #include <ctime>
 
-#include "app/desktop/AudioPlayer.h"
-#include "app/desktop/DemoScene.h"
-#include "app/desktop/Fonts.h"
-#include "app/desktop/Gamepad.h"
-#include "app/desktop/InputMapper.h"
-#include "app/desktop/InputScript.h"
-#include "app/desktop/LogFile.h"
-#include "app/desktop/QuietLibraries.h"
-#include "app/desktop/RenderList.h"
-#include "app/desktop/SceneGatherer.h"
-#include "app/desktop/SceneRenderer.h"
-#include "app/desktop/Screenshot.h"
-#include "app/desktop/UiDrawer.h"
-#include "app/desktop/Window.h"
-#include "app/desktop/WindowState.h"
-#include "platform/core/Random.h"
-#include "platform/core/Scene.h"
-#include "platform/log/Console.h"
-#include "platform/services/Services.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Canvas.h"
-#include "platform/ui/Text.h"
+#include "core/Random.h"
+#include "core/Scene.h"
+#include "desktop/AudioPlayer.h"
+#include "desktop/DemoScene.h"
+#include "desktop/Fonts.h"
+#include "desktop/Gamepad.h"
+#include "desktop/InputMapper.h"
+#include "desktop/InputScript.h"
+#include "desktop/LogFile.h"
+#include "desktop/QuietLibraries.h"
+#include "desktop/RenderList.h"
+#include "desktop/SceneGatherer.h"
+#include "desktop/SceneRenderer.h"
+#include "desktop/Screenshot.h"
+#include "desktop/UiDrawer.h"
+#include "desktop/Window.h"
+#include "desktop/WindowState.h"
+#include "log/Console.h"
+#include "services/Services.h"
+#include "ui/Button.h"
+#include "ui/Canvas.h"
+#include "ui/Text.h"
 
 namespace Desktop {
 namespace {

@@ -5,11 +5,11 @@
 
 #include <vector>
 
-#include "app/desktop/Desktop.h"
-#include "app/desktop/WindowState.h"
-#include "platform/core/Ref.h"
-#include "platform/core/SceneObject.h"
-#include "platform/ui/EventSystem.h"
+#include "core/Ref.h"
+#include "core/SceneObject.h"
+#include "desktop/Desktop.h"
+#include "desktop/WindowState.h"
+#include "ui/EventSystem.h"
 
 namespace Engine {
 class Scene;

@@ -1,15 +1,16 @@
-#include "app/desktop/GameOnDesktop.h"
+#include "desktop/GameOnDesktop.h"
 
 #include <memory>
 
-#include "app/desktop/LogFile.h"
-#include "debug/Autopilot.h"
-#include "platform/assets/AssetError.h"
-#include "platform/core/Scene.h"
-#include "platform/log/Console.h"
-#include "platform/store/PlayerStore.h"
+#include "assets/AssetError.h"
+#include "autopilot/Autopilot.h"
+#include "core/Scene.h"
+#include "desktop/LogFile.h"
+#include "log/Console.h"
 #include "scene/Game.h"
-#include "shell/GameController.h"
+#include "session/GameController.h"
+#include "store/PlayerStore.h"
+#include "tuning/ScreensTuning.h"
 
 namespace Desktop {
 
@@ -33,7 +34,7 @@ int RunGameOnDesktop(DesktopOptions options, const std::filesystem::path& dataFo
     options.makeScene = [&]() -> Engine::Scene* {
         store = Engine::OpenPlayerStore(dataFolder);
         try {
-            game = std::make_unique<Vantorel::Scenes::Game>(*store);
+            game = std::make_unique<Vantorel::Scenes::Game>(*store, Vantorel::Scenes::TuningPanelTools());
         } catch (const Engine::AssetError& error) {
             Warn(std::string("the game data was rejected: ") + error.what());
             failure = 2;

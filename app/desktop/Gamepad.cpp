@@ -1,4 +1,4 @@
-#include "app/desktop/Gamepad.h"
+#include "desktop/Gamepad.h"
 
 #include <SDL.h>
 
@@ -6,10 +6,10 @@
 #include <cmath>
 #include <limits>
 
-#include "platform/core/Scene.h"
-#include "platform/input/Input.h"
-#include "platform/log/Console.h"
-#include "platform/ui/Button.h"
+#include "core/Scene.h"
+#include "input/Input.h"
+#include "log/Console.h"
+#include "ui/Button.h"
 
 namespace Desktop {
 namespace {

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/Math.h"
-#include "platform/core/Ref.h"
-#include "platform/core/SceneObject.h"
-#include "platform/ui/EventSystem.h"
+#include "core/Math.h"
+#include "core/Ref.h"
+#include "core/SceneObject.h"
+#include "ui/EventSystem.h"
 
 union SDL_Event;
 struct _SDL_GameController;

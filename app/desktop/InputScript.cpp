@@ -1,10 +1,10 @@
-#include "app/desktop/InputScript.h"
+#include "desktop/InputScript.h"
 
 #include <algorithm>
 #include <sstream>
 
-#include "platform/input/Input.h"
-#include "platform/log/Console.h"
+#include "input/Input.h"
+#include "log/Console.h"
 
 namespace Desktop {
 namespace {

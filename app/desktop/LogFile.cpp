@@ -1,4 +1,4 @@
-#include "app/desktop/LogFile.h"
+#include "desktop/LogFile.h"
 
 #include <ctime>
 #include <system_error>

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string_view>
 
-#include "platform/log/Console.h"
+#include "log/Console.h"
 
 namespace Desktop {
 

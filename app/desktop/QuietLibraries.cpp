@@ -1,4 +1,4 @@
-#include "app/desktop/QuietLibraries.h"
+#include "desktop/QuietLibraries.h"
 
 #include <dlfcn.h>
 

@@ -1,4 +1,4 @@
-#include "app/desktop/Window.h"
+#include "desktop/Window.h"
 
 #include <SDL.h>
 #include <epoxy/gl.h>
@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/desktop/AppIcon.h"
-#include "app/desktop/LogFile.h"
+#include "desktop/AppIcon.h"
+#include "desktop/LogFile.h"
 
 namespace Desktop {
 namespace {

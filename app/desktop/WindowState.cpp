@@ -1,4 +1,4 @@
-#include "app/desktop/WindowState.h"
+#include "desktop/WindowState.h"
 
 #include <fstream>
 

@@ -5,8 +5,8 @@
 
 #include <sstream>
 
-#include "platform/store/PlayerStore.h"
-#include "tests/desktop/DesktopTestSupport.h"
+#include "store/PlayerStore.h"
+#include "support/DesktopTestSupport.h"
 
 using namespace DesktopTest;
 

@@ -8,17 +8,17 @@
 
 #include <fstream>
 
-#include "app/desktop/DesktopCli.h"
-#include "app/desktop/InputMapper.h"
-#include "app/desktop/InputScript.h"
-#include "app/desktop/ParticleSimulator.h"
-#include "app/desktop/WavFile.h"
-#include "app/desktop/WindowState.h"
-#include "platform/core/Scene.h"
-#include "platform/input/Input.h"
-#include "platform/log/Console.h"
-#include "platform/render/ParticleEffect.h"
-#include "tests/desktop/DesktopTestSupport.h"
+#include "core/Scene.h"
+#include "desktop/DesktopCli.h"
+#include "desktop/InputMapper.h"
+#include "desktop/InputScript.h"
+#include "desktop/ParticleSimulator.h"
+#include "desktop/WavFile.h"
+#include "desktop/WindowState.h"
+#include "input/Input.h"
+#include "log/Console.h"
+#include "render/ParticleEffect.h"
+#include "support/DesktopTestSupport.h"
 
 TEST(FrontEndParts, RememberedWindowStatesAreReadBackOrIgnored) {
     const auto folder = DesktopTest::ScratchFolder("window-state");

@@ -3,7 +3,7 @@
 // window, feeds clicks through the engine's hit testing and plays sound.
 #include <gtest/gtest.h>
 
-#include "tests/desktop/DesktopTestSupport.h"
+#include "support/DesktopTestSupport.h"
 
 using namespace DesktopTest;
 

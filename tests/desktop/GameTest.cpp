@@ -6,8 +6,8 @@
 
 #include <algorithm>
 
-#include "platform/store/PlayerStore.h"
-#include "tests/desktop/DesktopTestSupport.h"
+#include "store/PlayerStore.h"
+#include "support/DesktopTestSupport.h"
 
 using namespace DesktopTest;
 

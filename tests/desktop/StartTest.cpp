@@ -6,7 +6,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "tests/desktop/DesktopTestSupport.h"
+#include "support/DesktopTestSupport.h"
 
 using namespace DesktopTest;
 
