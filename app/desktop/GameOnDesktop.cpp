@@ -9,6 +9,7 @@
 #include "log/Console.h"
 #include "scene/Game.h"
 #include "session/GameController.h"
+#include "sound/VolumeSetting.h"
 #include "store/PlayerStore.h"
 #include "tuning/ScreensTuning.h"
 
@@ -49,6 +50,7 @@ int RunGameOnDesktop(DesktopOptions options, const std::filesystem::path& dataFo
             failure = 2;
             return false;
         }
+        Vantorel::Common::ApplyStoredVolumes(scene);
         if (options.autopilot) {
             // The autopilot plays as a player would (menu, swipes, restarts), ticking each frame
             // itself at the game's frame step.

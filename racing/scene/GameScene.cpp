@@ -58,6 +58,7 @@ Common::SoundModule& BuildSound(Engine::Scene& scene, GameData& data, Engine::Sc
     music.clip =
         data.soundClips().soundClipSources[static_cast<std::size_t>(Common::SoundNames::Music)].value;
     music.loop = true;
+    music.group = Engine::AudioGroup::Music;
     sound.audioSourceForMusic = music;
     std::vector<Engine::AudioSource*> sources;
     run.GetComponentsInChildren(sources, true);

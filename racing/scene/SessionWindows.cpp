@@ -94,14 +94,15 @@ Common::SettingsScreen& BuildSettingsScreen(Engine::SceneObject& canvas, Common:
     Engine::Image& backdrop = MakeBackdrop(root, Palette::Backdrop);
     Engine::Image& panel = MakeImage(root, "Panel", {0.0f, 0.0f}, {440.0f, 600.0f}, Palette::Panel);
     MakeLabel(panel.object(), "Title", "SETTINGS", {0.0f, 240.0f}, {360.0f, 80.0f}, 50.0f);
-    auto& music = MakeSwitch<Common::MusicButton>(panel.object(), "MusicButton", "MUSIC", {0.0f, 100.0f},
+    auto& music = MakeSwitch<Common::MusicButton>(panel.object(), "MusicButton", "MUSIC", {0.0f, 150.0f},
                                                   Common::PlayerDataTags::Music, controller, sound);
-    auto& sfx = MakeSwitch<Common::SFXButton>(panel.object(), "SFXButton", "SOUND", {0.0f, -10.0f},
+    auto& sfx = MakeSwitch<Common::SFXButton>(panel.object(), "SFXButton", "SOUND", {0.0f, 50.0f},
                                               Common::PlayerDataTags::SFX, controller, sound);
     (void)music;
     (void)sfx;
     settings.versionText =
-        MakeLabel(panel.object(), "VersionText", "", {0.0f, -150.0f}, {360.0f, 40.0f}, 22.0f);
+        MakeLabel(panel.object(), "VersionText", "", {0.0f, -250.0f}, {360.0f, 40.0f}, 22.0f);
+    AddVolumeRows(panel.object(), -45.0f);
     Engine::Button& back =
         MakeButton(root, "SettingsBackButton", "BACK", {0.0f, -380.0f}, {240.0f, 90.0f}, Palette::Button);
     AddElement(settings, backdrop.object(), UIAnimType::FadeAnim);

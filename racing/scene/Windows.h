@@ -35,6 +35,8 @@ Common::FailScreen& BuildFailScreen(Engine::SceneObject& canvas);
 Common::SettingsScreen& BuildSettingsScreen(Engine::SceneObject& canvas, Common::GameController& controller,
                                             Common::SoundModule& sound);
 Common::GiftScreen& BuildGiftScreen(Engine::SceneObject& canvas);
+// The master, music and effects volume rows (a label, "-" and "+"), from `top` downwards.
+void AddVolumeRows(Engine::SceneObject& panel, float top);
 // "Quit the game?" (QUIT / STAY), opened by Escape on the main menu.
 Common::QuitPopup& BuildQuitPopup(Engine::SceneObject& canvas);
 // The main menu's Quit button, which ends the game, and its Escape key, which opens the popup.
