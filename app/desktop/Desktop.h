@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "desktop/RenderQuality.h"
+
 namespace Engine {
 class Scene;
 }
@@ -43,6 +45,9 @@ struct DesktopOptions {
     // stepping by the time it took).
     std::string screenshotPath;
     int frames = 0;
+
+    // The renderer's quality; empty chooses it from the measured frame time.
+    std::optional<QualityLevel> quality;
 
     std::optional<std::uint64_t> seed;  // seeds Engine::Random before the scene is built
     bool autopilot = false;             // shown on screen; the scene builder installs the driver
