@@ -56,7 +56,11 @@ TEST(Start, AWindowedGameLogsToItsFileAndTellsTheTerminalOnlyItsWarnings) {
                                                                   {"ALSA_CONFIG_PATH", "/nonexistent"}};
     const ProgramRun quiet = RunProgram(RACER_PATH, {"--data-dir", folder.string(), "--frames", "3"}, noCard);
     ASSERT_EQ(quiet.exitCode, 0) << quiet.output;
-    EXPECT_EQ(quiet.output, "racer: no audio device could be opened; the game runs silent\n");
+    // The warning, and the front end's closing frame-rate line; none of the game's log lines.
+    EXPECT_EQ(quiet.output.rfind("racer: no audio device could be opened; the game runs silent\n", 0), 0u)
+        << quiet.output;
+    EXPECT_EQ(quiet.Count("[info]") + quiet.Count("[error]"), 0) << quiet.output;
+    ExpectNoLibraryNoise(quiet);
     const std::string log = ReadFile(folder / "racer.log");
     EXPECT_NE(log.find("[info]  desktop: shown at the end: MainMenu"), std::string::npos) << log;
     EXPECT_NE(log.find("[error] Updating :SessionCount 0 to 1"), std::string::npos) << log;
