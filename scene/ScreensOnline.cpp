@@ -9,7 +9,7 @@
 #include "ads/TestModeAdService.h"
 #include "online/BackendController.h"
 #include "online/BackendSettings.h"
-#include "online/EmbeddedBackend.h"
+#include "online/SqliteBackend.h"
 #include "online/EmbeddedBackendClient.h"
 #include "online/LeaderboardScreen.h"
 #include "platform/core/Scene.h"
@@ -163,9 +163,8 @@ Common::BackendController& BuildBackend(Engine::Scene& scene, Common::GameContro
         const std::filesystem::path folder = scene.services().DataFolderPath();
         const std::filesystem::path database =
             folder.empty() ? std::filesystem::path(":memory:") : folder / file;
-        return std::make_shared<Common::EmbeddedBackendClient>(
-            std::make_shared<Common::EmbeddedBackend>(database),
-            [&scene](std::function<void()> work) { scene.Post(std::move(work)); });
+        return std::make_shared<Common::EmbeddedBackendClient>(Common::OpenSqliteBackend(database),
+                                                               scene.mainThread());
     };
     return backend;
 }

@@ -239,7 +239,7 @@ TEST_F(LeaderboardFixture, AnErrorLeavesTheTableAsItWas) {
     Settle();
     EXPECT_EQ(Rows().size(), 1u);
     EXPECT_TRUE(console.Contains(
-        "Leaderboard Error: GetLeaderboardAroundPlayer: AccountNotFound - no player NOSUCH"));
+        "Leaderboard Error: GetLeaderboardAroundPlayer: NotAllowed - a session reaches only its own player's data"));
 }
 
 TEST_F(LeaderboardFixture, TabsTurnGreenAndRequestTheirBoard) {
