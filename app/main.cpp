@@ -18,6 +18,8 @@
 #include "app/desktop/GameOnDesktop.h"
 #include "debug/Autopilot.h"
 #include "debug/ScriptRunner.h"
+#include "online/BackendSettings.h"
+#include "online/HttpBackendClient.h"
 #include "platform/store/DataFolder.h"
 #include "platform/store/MemoryStore.h"
 #include "platform/store/PlayerStore.h"
@@ -38,6 +40,7 @@ struct Options {
     std::uint64_t seed = 1;
     std::string script;
     bool listUi = false;
+    std::string backendUrl;
 };
 
 // The autopilot, a script and the button list play on fresh player data in memory, so that the
@@ -144,6 +147,12 @@ int main(int argc, char** argv) {
     app.add_option("--assets", options.assetsDir, "folder of the data assets (default: the built-in one)")
         ->check(CLI::ExistingDirectory);
     app.add_flag("--quiet", options.quiet, "do not echo the game's log lines to stderr");
+    app.add_option("--backend-url", options.backendUrl,
+                   "use the back-end server at http://HOST:PORT instead of the one inside the game")
+        ->check([](const std::string& url) {
+            return Vantorel::Common::HttpBackendClient::IsUsableUrl(url) ? std::string()
+                                                                          : "must be http://HOST:PORT";
+        });
     Desktop::DesktopOptions desktop;
     Desktop::AddDesktopOptions(app, desktop);  // --window, --fullscreen, --screenshot, --frames, --input-script
     CLI11_PARSE(app, argc, argv);
@@ -151,6 +160,7 @@ int main(int argc, char** argv) {
     // The autopilot prints its summary only.
     if (options.quiet || options.autopilot) Engine::Console::SetStderrEnabled(false);
     if (!options.assetsDir.empty()) Engine::Assets::SetRoot(options.assetsDir);
+    if (!options.backendUrl.empty()) Vantorel::Common::BackendSettings::OverrideBackendUrl(options.backendUrl);
     // The window, unless a headless mode was asked for. The dump, a script and the button list
     // are headless by nature.
     const bool windowed = !options.headless && !options.dumpPlayerData && options.script.empty() && !options.listUi;

@@ -42,6 +42,11 @@ struct LoginWithDeviceIdRequest {
     std::string deviceId;
     bool createAccount = false;  // create an account for a device the back end does not know
 };
+// A log-in with the title it is for (the other requests take the title from their session).
+struct LoginEnvelope {
+    std::string titleId;
+    LoginWithDeviceIdRequest request;
+};
 struct LoginResult {
     std::string playerId;
     std::string sessionTicket;

@@ -12,11 +12,16 @@ EmbeddedBackendClient::EmbeddedBackendClient(std::shared_ptr<BackendService> ser
 template <class Result, class Call>
 void EmbeddedBackendClient::Send(Call call, BackendSuccess<Result> onSuccess, BackendFailure onError) {
     auto promised = answers_.Promise();
-    worker_.Submit([service = service_, call = std::move(call), promised, onSuccess = std::move(onSuccess),
+    worker_.Submit([service = service_, session = session_, ticket = session_->Ticket(),
+                    call = std::move(call), promised, onSuccess = std::move(onSuccess),
                     onError = std::move(onError)]() mutable {
         BackendOutcome<Result> outcome =
             service
-                ? call(*service)
+                ? session->Run<Result>(
+                      ticket, [&](const std::string& current) { return call(*service, current); },
+                      [&](const LoginEnvelope& how) {
+                          return service->LoginWithDeviceId(how.titleId, how.request);
+                      })
                 : BackendOutcome<Result>::Failure({"", BackendErrorCode::ServiceUnavailable, "no back end"});
         promised->Post(
             [outcome = std::move(outcome), onSuccess = std::move(onSuccess), onError = std::move(onError)]() {
@@ -32,23 +37,26 @@ void EmbeddedBackendClient::Send(Call call, BackendSuccess<Result> onSuccess, Ba
 void EmbeddedBackendClient::LoginWithDeviceId(const LoginWithDeviceIdRequest& request,
                                               BackendSuccess<LoginResult> onSuccess, BackendFailure onError) {
     // The session starts when the answer arrives, as it would over a network.
-    std::weak_ptr<Session> session = session_;
-    auto startSession = [session, onSuccess = std::move(onSuccess)](const LoginResult& result) {
-        if (auto live = session.lock()) live->ticket = result.sessionTicket;
+    LoginEnvelope envelope{settings().titleId, request};
+    std::weak_ptr<BackendSession> session = session_;
+    auto startSession = [session, envelope, onSuccess = std::move(onSuccess)](const LoginResult& result) {
+        if (auto live = session.lock()) live->Start(result.sessionTicket, envelope);
         if (onSuccess) onSuccess(result);
     };
-    Send<LoginResult>([title = settings().titleId, request](
-                          BackendService& service) { return service.LoginWithDeviceId(title, request); },
-                      std::move(startSession), std::move(onError));
+    Send<LoginResult>(
+        [envelope](BackendService& service, const std::string&) {
+            return service.LoginWithDeviceId(envelope.titleId, envelope.request);
+        },
+        std::move(startSession), std::move(onError));
 }
 
 // The other requests send the session ticket the client holds at the moment of the call.
-#define VANTOREL_FORWARD(Operation, Request, Result)                                                    \
-    void EmbeddedBackendClient::Operation(const Request& request, BackendSuccess<Result> onSuccess,     \
-                                          BackendFailure onError) {                                     \
-        Send<Result>([ticket = session_->ticket,                                                        \
-                      request](BackendService& service) { return service.Operation(ticket, request); }, \
-                     std::move(onSuccess), std::move(onError));                                         \
+#define VANTOREL_FORWARD(Operation, Request, Result)                                                      \
+    void EmbeddedBackendClient::Operation(const Request& request, BackendSuccess<Result> onSuccess,       \
+                                          BackendFailure onError) {                                       \
+        Send<Result>([request](BackendService& service,                                                   \
+                               const std::string& ticket) { return service.Operation(ticket, request); }, \
+                     std::move(onSuccess), std::move(onError));                                           \
     }
 
 VANTOREL_FORWARD(GetAccountInfo, GetAccountInfoRequest, AccountInfoResult)

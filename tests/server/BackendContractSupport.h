@@ -112,5 +112,7 @@ public:
 
 // The back end inside the process, on a SQLite file in the test's folder.
 std::unique_ptr<Driver> MakeEmbeddedDriver();
+// A racer-server started for the test on a free loopback port, reached by the HTTP client.
+std::unique_ptr<Driver> MakeServerDriver();
 
 }  // namespace BackendContract

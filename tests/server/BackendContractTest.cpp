@@ -7,9 +7,13 @@
 #include <string>
 #include <vector>
 
+#include <fstream>
 #include "BackendContractSupport.h"
+
 #include "online/EmbeddedBackendClient.h"
+#include "online/HttpBackendClient.h"
 #include "online/SqliteBackend.h"
+#include "tests/server/ServerProcess.h"
 
 using namespace BackendContract;
 using namespace std::chrono;
@@ -41,6 +45,41 @@ private:
     std::shared_ptr<system_clock::time_point> now_ =
         std::make_shared<system_clock::time_point>(At(year{2026} / 3 / 11));
     std::shared_ptr<BackendService> service_;
+};
+
+// A racer-server on a free loopback port, on a SQLite file in the test's folder, its clock read
+// from a file the test writes. A restart comes back on the same port and file.
+class ServerDriver final : public Driver {
+public:
+    ServerDriver() {
+        SetNow(At(year{2026} / 3 / 11));
+        Start(0);
+    }
+    std::shared_ptr<BackendClient> NewClient(const std::string& title) override {
+        auto client = std::make_shared<HttpBackendClient>(server_ ? server_->url() : "", scene.mainThread());
+        client->settings().titleId = title;
+        return client;
+    }
+    void SetNow(system_clock::time_point now) override {
+        std::ofstream(folder.path() / "now") << duration_cast<seconds>(now.time_since_epoch()).count();
+    }
+    void Restart() override {
+        const int port = server_->port();
+        server_.reset();
+        Start(port);
+    }
+    bool Running() const { return server_ && server_->Running(); }
+
+private:
+    void Start(int port) {
+        server_ = std::make_unique<TestSupport::ServerProcess>(
+            RACER_SERVER_PATH,
+            std::vector<std::string>{"--db", "sqlite:" + (folder.path() / "server.db").string(), "--listen",
+                                     "127.0.0.1:" + std::to_string(port), "--clock-file",
+                                     (folder.path() / "now").string(), "--quiet"});
+        EXPECT_TRUE(server_->Running()) << server_->Output();
+    }
+    std::unique_ptr<TestSupport::ServerProcess> server_;
 };
 
 std::vector<std::string> Ids(const LeaderboardResult& result) {
@@ -289,17 +328,18 @@ const std::vector<Case>& Cases() {
              ASSERT_EQ(weekly.result->leaderboard.size(), 1u);
              EXPECT_EQ(weekly.result->leaderboard[0].playerId, a.id);
          }},
-        {"SessionsOutliveARestartAndExpire",
+        {"SessionsOutliveARestartAndAreRenewedOnExpiry",
          [](Driver& d) {
              Player a = d.LogIn("device-A");
              d.Push(a, {{"highScore", 70}});
              d.Restart();
              EXPECT_EQ(d.Stat(a, "AllTimeLeaderboard"), 70);
              EXPECT_EQ(d.LogIn("device-A").id, a.id);
-             d.SetNow(At(year{2026} / 3 / 11) + days{31});  // past the session's lifetime
-             auto expired = d.Statistics(a);
-             ASSERT_FALSE(expired.ok());
-             EXPECT_EQ(expired.error.code, BackendErrorCode::NotAuthenticated);
+             // Past the session's lifetime the client logs in again once and repeats the request.
+             d.SetNow(At(year{2026} / 3 / 11) + days{31});
+             EXPECT_EQ(d.Stat(a, "AllTimeLeaderboard"), 70);
+             Player never{d.NewClient(kTitle), {}};
+             EXPECT_EQ(d.Statistics(never).error.code, BackendErrorCode::NotAuthenticated);
          }},
     };
     return cases;
@@ -328,7 +368,8 @@ std::vector<std::size_t> CaseIndices() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Transports, BackendContractTest,
-                         ::testing::Combine(::testing::Values(Transport{"Embedded", &MakeEmbeddedDriver}),
+                         ::testing::Combine(::testing::Values(Transport{"Embedded", &MakeEmbeddedDriver},
+                                                              Transport{"Server", &MakeServerDriver}),
                                             ::testing::ValuesIn(CaseIndices())),
                          [](const auto& info) {
                              return std::string(std::get<0>(info.param).name) + "_" +
@@ -339,4 +380,10 @@ INSTANTIATE_TEST_SUITE_P(Transports, BackendContractTest,
 
 std::unique_ptr<Driver> BackendContract::MakeEmbeddedDriver() {
     return std::make_unique<EmbeddedDriver>();
+}
+
+std::unique_ptr<Driver> BackendContract::MakeServerDriver() {
+    auto driver = std::make_unique<ServerDriver>();
+    if (!driver->Running()) return nullptr;
+    return driver;
 }
