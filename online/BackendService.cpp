@@ -174,7 +174,11 @@ BackendOutcome<LoginResult> BackendService::LoginWithDeviceId(std::string_view t
         if (!account) Refuse(BackendErrorCode::AccountNotFound, "no account is linked to this device");
 
         const auto now = Now();
-        accounts_->DeleteSessionsExpiredBy(Seconds(now));
+        // Expired sessions are removed now and then, not at every log-in.
+        std::int64_t lastSweep = lastSessionSweep_.load();
+        if (Seconds(now) - lastSweep >= 3600 &&
+            lastSessionSweep_.compare_exchange_strong(lastSweep, Seconds(now)))
+            accounts_->DeleteSessionsExpiredBy(Seconds(now));
         LoginResult result{account->playerId, NewTicket(), account->created};
         accounts_->SaveSession(TicketHash(result.sessionTicket), {std::string(titleId), account->playerId,
                                                                   Seconds(now + options_.sessionLifetime)});

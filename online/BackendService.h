@@ -1,5 +1,7 @@
 #pragma once
+#include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -99,6 +101,7 @@ private:
     std::shared_ptr<AccountStore> accounts_;
     std::shared_ptr<LeaderboardStore> boards_;
     Options options_;
+    std::atomic<std::int64_t> lastSessionSweep_{0};  // when expired sessions were last removed
 };
 
 }  // namespace Vantorel::Common

@@ -2,7 +2,8 @@
 
 #include <httplib.h>
 
-#include <regex>
+#include <cctype>
+#include <string_view>
 
 #include "online/BackendWire.h"
 #include "platform/core/MainThreadQueue.h"
@@ -44,8 +45,39 @@ struct HttpBackendClient::Connection {
 };
 
 bool HttpBackendClient::IsUsableUrl(const std::string& url) {
-    static const std::regex form(R"(^https?://([A-Za-z0-9.\-]+|\[[0-9A-Fa-f:.]+\])(:[0-9]{1,5})?/?$)");
-    return std::regex_match(url, form);
+    std::string_view rest = url;
+    if (rest.starts_with("http://")) {
+        rest.remove_prefix(7);
+    } else if (rest.starts_with("https://")) {
+        rest.remove_prefix(8);
+    } else {
+        return false;
+    }
+    if (rest.ends_with("/")) rest.remove_suffix(1);
+    const auto hostChar = [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-';
+    };
+    std::size_t end = 0;
+    if (rest.starts_with("[")) {  // an IPv6 address
+        end = rest.find(']');
+        if (end == std::string_view::npos || end < 3) return false;
+        for (const char c : rest.substr(1, end - 1))
+            if (!std::isxdigit(static_cast<unsigned char>(c)) && c != ':' && c != '.') return false;
+        ++end;
+    } else {
+        while (end < rest.size() && hostChar(rest[end])) ++end;
+        if (end == 0) return false;
+    }
+    std::string_view port = rest.substr(end);
+    if (port.empty()) return true;
+    if (port.front() != ':' || port.size() < 2 || port.size() > 6) return false;
+    port.remove_prefix(1);
+    int number = 0;
+    for (const char c : port) {
+        if (c < '0' || c > '9') return false;
+        number = number * 10 + (c - '0');
+    }
+    return number >= 1 && number <= 65535;
 }
 
 HttpBackendClient::HttpBackendClient(std::string baseUrl, Engine::MainThreadQueue& answers, Options options)

@@ -72,3 +72,16 @@ TEST(HttpClient, AnUnreachableOrSilentServerNeverHoldsAFrame) {
         EXPECT_FALSE(client.IsLoggedIn());
     }
 }
+
+TEST(HttpClient, AcceptsOnlyAPlainServerAddress) {
+    struct Case {
+        const char* url;
+        bool usable;
+    };
+    for (const Case c : {Case{"http://127.0.0.1:8080", true}, Case{"http://localhost", true},
+                         Case{"https://racer.example.org/", true}, Case{"http://[::1]:9000", true},
+                         Case{"http://host:0", false}, Case{"http://host:65536", false},
+                         Case{"http://host:80/v1", false}, Case{"ftp://host", false}, Case{"http://", false},
+                         Case{"http://user@host", false}, Case{"127.0.0.1:8080", false}, Case{"", false}})
+        EXPECT_EQ(HttpBackendClient::IsUsableUrl(c.url), c.usable) << c.url;
+}
