@@ -9,23 +9,24 @@
 #include <memory>
 #include <string>
 
-#include "platform/assets/AssetError.h"
-#include "platform/assets/Assets.h"
-#include "platform/core/Scene.h"
-#include "platform/log/Console.h"
-#include "app/desktop/Desktop.h"
-#include "app/desktop/DesktopCli.h"
-#include "app/desktop/GameOnDesktop.h"
-#include "debug/Autopilot.h"
-#include "debug/ScriptRunner.h"
+#include "assets/AssetError.h"
+#include "assets/Assets.h"
+#include "autopilot/Autopilot.h"
+#include "core/Scene.h"
+#include "desktop/Desktop.h"
+#include "desktop/DesktopCli.h"
+#include "desktop/GameOnDesktop.h"
+#include "log/Console.h"
 #include "online/BackendSettings.h"
 #include "online/HttpBackendClient.h"
-#include "platform/store/DataFolder.h"
-#include "platform/store/MemoryStore.h"
-#include "platform/store/PlayerStore.h"
 #include "scene/Game.h"
-#include "shell/GameController.h"
-#include "ui/VantorelWindow.h"
+#include "script/ScriptRunner.h"
+#include "session/GameController.h"
+#include "store/DataFolder.h"
+#include "store/MemoryStore.h"
+#include "store/PlayerStore.h"
+#include "tuning/ScreensTuning.h"
+#include "windows/VantorelWindow.h"
 
 namespace {
 
@@ -78,13 +79,14 @@ int Run(const Options& options) {
     if (options.dumpPlayerData)
         return DumpPlayerData(options.dataDir.empty() ? Engine::DefaultDataFolder() : options.dataDir);
     const bool ownData = PlaysOnItsOwnData(options);
-    const std::filesystem::path folder = ownData ? std::filesystem::path() : Engine::DataFolder(options.dataDir);
+    const std::filesystem::path folder =
+        ownData ? std::filesystem::path() : Engine::DataFolder(options.dataDir);
 
     const std::unique_ptr<Engine::KeyValueStore> store =
         ownData ? std::make_unique<Engine::MemoryStore>() : Engine::OpenPlayerStore(folder);
     std::unique_ptr<Vantorel::Scenes::Game> game;
     try {
-        game = std::make_unique<Vantorel::Scenes::Game>(*store);
+        game = std::make_unique<Vantorel::Scenes::Game>(*store, Vantorel::Scenes::TuningPanelTools());
     } catch (const Engine::AssetError& error) {
         std::fprintf(stderr, "racer: the game data was rejected: %s\n", error.what());
         return 2;
@@ -193,19 +195,22 @@ int main(int argc, char** argv) {
                    "use the back-end server at http://HOST:PORT instead of the one inside the game")
         ->check([](const std::string& url) {
             return Vantorel::Common::HttpBackendClient::IsUsableUrl(url) ? std::string()
-                                                                          : "must be http://HOST:PORT";
+                                                                         : "must be http://HOST:PORT";
         });
     Desktop::DesktopOptions desktop;
-    Desktop::AddDesktopOptions(app, desktop);  // --window, --fullscreen, --screenshot, --frames, --input-script
+    Desktop::AddDesktopOptions(app,
+                               desktop);  // --window, --fullscreen, --screenshot, --frames, --input-script
     CLI11_PARSE(app, argc, argv);
 
     // The autopilot prints its summary only.
     if (options.quiet || options.autopilot) Engine::Console::SetStderrEnabled(false);
     if (!options.assetsDir.empty()) Engine::Assets::SetRoot(options.assetsDir);
-    if (!options.backendUrl.empty()) Vantorel::Common::BackendSettings::OverrideBackendUrl(options.backendUrl);
+    if (!options.backendUrl.empty())
+        Vantorel::Common::BackendSettings::OverrideBackendUrl(options.backendUrl);
     // The window, unless a headless mode was asked for. The dump, a script and the button list
     // are headless by nature.
-    const bool windowed = !options.headless && !options.dumpPlayerData && options.script.empty() && !options.listUi;
+    const bool windowed =
+        !options.headless && !options.dumpPlayerData && options.script.empty() && !options.listUi;
     if (windowed && Desktop::DesktopAvailable()) {
         desktop.autopilot = options.autopilot;
         desktop.seed = options.seed;

@@ -13,8 +13,8 @@
 #include <thread>
 #include <vector>
 
-#include "tests/TempFolder.h"
-#include "tests/server/ServerProcess.h"
+#include "support/TempFolder.h"
+#include "support/ServerProcess.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 # Installs the Debian packages the project builds and tests with, when any is missing.
 set -euo pipefail
 packages=(build-essential cmake pkg-config libsqlite3-dev nlohmann-json3-dev libglm-dev libfmt-dev
-          libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev)
+          libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev clang-format)
 # The online back end as a service: HTTP server and client, random tickets and hashing.
 packages+=(libcpp-httplib-dev libsodium-dev)
 # The desktop front end: window, GL, UI, sound, PNG writing, fonts, and Xvfb for its tests.

@@ -1,4 +1,4 @@
-#include "server/BackendHttpServer.h"
+#include "BackendHttpServer.h"
 
 #include <httplib.h>
 

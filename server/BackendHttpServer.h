@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "server/RateLimiter.h"
+#include "RateLimiter.h"
 
 namespace httplib {
 class Server;

@@ -1,4 +1,4 @@
-#include "server/RateLimiter.h"
+#include "RateLimiter.h"
 
 #include <algorithm>
 

@@ -10,8 +10,8 @@
 #include <thread>
 
 #include "online/SqliteBackend.h"
-#include "platform/log/Console.h"
-#include "server/BackendHttpServer.h"
+#include "log/Console.h"
+#include "BackendHttpServer.h"
 
 using namespace Vantorel;
 

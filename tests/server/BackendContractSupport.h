@@ -11,8 +11,8 @@
 #include <string>
 
 #include "online/BackendClient.h"
-#include "platform/core/Scene.h"
-#include "tests/TempFolder.h"
+#include "core/Scene.h"
+#include "support/TempFolder.h"
 
 namespace BackendContract {
 

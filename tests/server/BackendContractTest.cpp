@@ -13,7 +13,7 @@
 #include "online/EmbeddedBackendClient.h"
 #include "online/HttpBackendClient.h"
 #include "online/SqliteBackend.h"
-#include "tests/server/ServerProcess.h"
+#include "support/ServerProcess.h"
 
 using namespace BackendContract;
 using namespace std::chrono;

@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "online/HttpBackendClient.h"
-#include "platform/core/Scene.h"
+#include "core/Scene.h"
 
 using namespace Vantorel::Common;
 

@@ -7,8 +7,8 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "tests/TempFolder.h"
-#include "tests/server/ServerProcess.h"
+#include "support/TempFolder.h"
+#include "support/ServerProcess.h"
 
 using nlohmann::json;
 

@@ -9,8 +9,8 @@
 #include <fstream>
 #include <string>
 
-#include "tests/TempFolder.h"
-#include "tests/server/ServerProcess.h"
+#include "support/TempFolder.h"
+#include "support/ServerProcess.h"
 
 namespace {
 

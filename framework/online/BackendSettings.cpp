@@ -1,0 +1,61 @@
+#include "online/BackendSettings.h"
+
+#include <optional>
+
+#include "assets/Assets.h"
+#include "log/Console.h"
+
+namespace Vantorel::Common {
+
+namespace {
+
+void ReadText(const Engine::AssetReader& asset, const char* field, std::string& target) {
+    try {
+        std::string value = asset.StringOr(field, target);
+        if (value.empty()) asset.Fail(field, "must not be empty");
+        target = std::move(value);
+    } catch (const Engine::AssetError& error) {
+        Engine::Console::Error(std::string(error.what()) + "; the default is used");
+    }
+}
+
+std::optional<std::string>& UrlOverride() {
+    static std::optional<std::string> url;
+    return url;
+}
+
+}  // namespace
+
+void BackendSettings::OverrideBackendUrl(std::string url) {
+    UrlOverride() = std::move(url);
+}
+
+BackendSettings BackendSettings::Read(const Engine::AssetReader& asset) {
+    BackendSettings settings;
+    if (!asset.IsObject()) {
+        Engine::Console::Error(asset.File() + ": expected an object; the default settings are used");
+        return settings;
+    }
+    ReadText(asset, "titleId", settings.titleId);
+    ReadText(asset, "databaseFile", settings.databaseFile);
+    try {
+        settings.backendUrl = asset.StringOr("backendUrl", "");
+    } catch (const Engine::AssetError& error) {
+        Engine::Console::Error(std::string(error.what()) + "; the embedded back end is used");
+    }
+    if (UrlOverride()) settings.backendUrl = *UrlOverride();
+    return settings;
+}
+
+BackendSettings BackendSettings::Load() {
+    try {
+        return Read(Engine::Assets::Load("Data/BackendSettings").Root());
+    } catch (const Engine::AssetError& error) {
+        Engine::Console::Error(std::string(error.what()) + "; the default back-end settings are used");
+        BackendSettings settings;
+        if (UrlOverride()) settings.backendUrl = *UrlOverride();
+        return settings;
+    }
+}
+
+}  // namespace Vantorel::Common

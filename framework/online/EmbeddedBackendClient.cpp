@@ -1,0 +1,73 @@
+#include "online/EmbeddedBackendClient.h"
+
+#include "core/MainThreadQueue.h"
+#include "online/BackendService.h"
+
+namespace Vantorel::Common {
+
+EmbeddedBackendClient::EmbeddedBackendClient(std::shared_ptr<BackendService> service,
+                                             Engine::MainThreadQueue& answers)
+    : service_(std::move(service)), answers_(answers) {}
+
+template <class Result, class Call>
+void EmbeddedBackendClient::Send(Call call, BackendSuccess<Result> onSuccess, BackendFailure onError) {
+    auto promised = answers_.Promise();
+    worker_.Submit([service = service_, session = session_, ticket = session_->Ticket(),
+                    call = std::move(call), promised, onSuccess = std::move(onSuccess),
+                    onError = std::move(onError)]() mutable {
+        BackendOutcome<Result> outcome =
+            service
+                ? session->Run<Result>(
+                      ticket, [&](const std::string& current) { return call(*service, current); },
+                      [&](const LoginEnvelope& how) {
+                          return service->LoginWithDeviceId(how.titleId, how.request);
+                      })
+                : BackendOutcome<Result>::Failure({"", BackendErrorCode::ServiceUnavailable, "no back end"});
+        promised->Post(
+            [outcome = std::move(outcome), onSuccess = std::move(onSuccess), onError = std::move(onError)]() {
+                if (outcome.ok()) {
+                    if (onSuccess) onSuccess(*outcome.result);
+                } else if (onError) {
+                    onError(outcome.error);
+                }
+            });
+    });
+}
+
+void EmbeddedBackendClient::LoginWithDeviceId(const LoginWithDeviceIdRequest& request,
+                                              BackendSuccess<LoginResult> onSuccess, BackendFailure onError) {
+    // The session starts when the answer arrives, as it would over a network.
+    LoginEnvelope envelope{settings().titleId, request};
+    std::weak_ptr<BackendSession> session = session_;
+    auto startSession = [session, envelope, onSuccess = std::move(onSuccess)](const LoginResult& result) {
+        if (auto live = session.lock()) live->Start(result.sessionTicket, envelope);
+        if (onSuccess) onSuccess(result);
+    };
+    Send<LoginResult>(
+        [envelope](BackendService& service, const std::string&) {
+            return service.LoginWithDeviceId(envelope.titleId, envelope.request);
+        },
+        std::move(startSession), std::move(onError));
+}
+
+// The other requests send the session ticket the client holds at the moment of the call.
+#define VANTOREL_FORWARD(Operation, Request, Result)                                                      \
+    void EmbeddedBackendClient::Operation(const Request& request, BackendSuccess<Result> onSuccess,       \
+                                          BackendFailure onError) {                                       \
+        Send<Result>([request](BackendService& service,                                                   \
+                               const std::string& ticket) { return service.Operation(ticket, request); }, \
+                     std::move(onSuccess), std::move(onError));                                           \
+    }
+
+VANTOREL_FORWARD(GetAccountInfo, GetAccountInfoRequest, AccountInfoResult)
+VANTOREL_FORWARD(GetPlayerStatistics, GetPlayerStatisticsRequest, PlayerStatisticsResult)
+VANTOREL_FORWARD(UpdatePlayerStatistics, UpdatePlayerStatisticsRequest, UpdatePlayerStatisticsResult)
+VANTOREL_FORWARD(ExecuteCloudFunction, ExecuteCloudFunctionRequest, ExecuteCloudFunctionResult)
+VANTOREL_FORWARD(GetLeaderboard, GetLeaderboardRequest, LeaderboardResult)
+VANTOREL_FORWARD(GetLeaderboardAroundPlayer, GetLeaderboardAroundPlayerRequest, LeaderboardResult)
+VANTOREL_FORWARD(GetPlayerProfile, GetPlayerProfileRequest, PlayerProfileResult)
+VANTOREL_FORWARD(UpdateDisplayName, UpdateDisplayNameRequest, UpdateDisplayNameResult)
+
+#undef VANTOREL_FORWARD
+
+}  // namespace Vantorel::Common
