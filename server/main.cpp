@@ -9,9 +9,9 @@
 #include <mutex>
 #include <thread>
 
-#include "online/SqliteBackend.h"
-#include "log/Console.h"
 #include "BackendHttpServer.h"
+#include "log/Console.h"
+#include "online/SqliteBackend.h"
 
 using namespace Vantorel;
 
@@ -50,6 +50,7 @@ int main(int argc, char** argv) {
     std::string clockFile;
     int sessionDays = 30;
     bool quiet = false;
+    std::string sync = "full";
     Server::BackendHttpServer::Options options;
     app.add_option("--db", database, "where the data lives: sqlite:PATH")->required();
     app.add_option("--listen", listen, "HOST:PORT to serve on (port 0: any free one)")->capture_default_str();
@@ -68,6 +69,11 @@ int main(int argc, char** argv) {
         ->capture_default_str();
     app.add_option("--clock-file", clockFile,
                    "read the current time from this file (seconds since 1970), for tests");
+    app.add_option("--sync", sync,
+                   "full: every change is on disk before it is answered; normal: faster, a power cut may "
+                   "lose the last changes")
+        ->check(CLI::IsMember({"full", "normal"}))
+        ->capture_default_str();
     app.add_flag("--quiet", quiet, "no request log");
     CLI11_PARSE(app, argc, argv);
     options.sessionBurst = std::max(options.sessionBurst, options.sessionRate * 4);
@@ -98,7 +104,9 @@ int main(int argc, char** argv) {
     serviceOptions.sessionLifetime = std::chrono::hours{24 * sessionDays};
     if (!clockFile.empty()) serviceOptions.clock = FileClock(clockFile);
     Engine::Console::SetStderrEnabled(true);
-    auto service = Common::OpenSqliteBackend(database.substr(sqlite.size()), std::move(serviceOptions));
+    auto service = Common::OpenSqliteBackend(
+        database.substr(sqlite.size()), std::move(serviceOptions),
+        sync == "full" ? Common::SqliteBackendStore::Sync::Full : Common::SqliteBackendStore::Sync::Normal);
     if (!service->IsAvailable()) return 1;
 
     std::mutex logMutex;

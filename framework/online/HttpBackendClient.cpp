@@ -5,8 +5,8 @@
 #include <cctype>
 #include <string_view>
 
-#include "online/BackendWire.h"
 #include "core/MainThreadQueue.h"
+#include "online/BackendWire.h"
 
 namespace Vantorel::Common {
 

@@ -102,7 +102,7 @@ private:
 };
 
 std::unique_ptr<SqliteBackendStore> SqliteBackendStore::Open(const std::filesystem::path& file,
-                                                             std::string& error) {
+                                                             std::string& error, Sync sync) {
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(file.string().c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
         SQLITE_OK) {
@@ -114,7 +114,7 @@ std::unique_ptr<SqliteBackendStore> SqliteBackendStore::Open(const std::filesyst
     sqlite3_busy_timeout(db, 5000);
     try {
         store->Execute("PRAGMA journal_mode=WAL");
-        store->Execute("PRAGMA synchronous=FULL");
+        store->Execute(sync == Sync::Full ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL");
         store->Migrate();
     } catch (const StorageFailure& failure) {
         error = failure.what();

@@ -21,8 +21,14 @@ class SqliteBackendStore final : public AccountStore, public LeaderboardStore {
 public:
     static constexpr int SchemaVersion = 2;
 
+    // How a commit reaches the disk: Full syncs every commit before it is answered; Normal
+    // syncs at checkpoints only, so a power cut (never a crash of the program) may lose the
+    // last commits, but the file stays sound.
+    enum class Sync { Full, Normal };
+
     // The store, or the reason why the file cannot serve in `error`.
-    static std::unique_ptr<SqliteBackendStore> Open(const std::filesystem::path& file, std::string& error);
+    static std::unique_ptr<SqliteBackendStore> Open(const std::filesystem::path& file, std::string& error,
+                                                    Sync sync = Sync::Full);
     ~SqliteBackendStore() override;
     SqliteBackendStore(const SqliteBackendStore&) = delete;
     SqliteBackendStore& operator=(const SqliteBackendStore&) = delete;

@@ -175,9 +175,10 @@ TEST_F(BackendControllerFixture, SetStatsIsRefusedSoNoScoreCanBeLowered) {
     controller->SetStats();
     Settle();
     EXPECT_EQ(console.Texts(),
-              (std::vector<std::string>{"update stats",
-                                        "Stats Update Error: UpdatePlayerStatistics: NotAllowed - statistics are not "
-                                        "written directly; scores rise through UpdatePlayerStats"}));
+              (std::vector<std::string>{
+                  "update stats",
+                  "Stats Update Error: UpdatePlayerStatistics: NotAllowed - statistics are not "
+                  "written directly; scores rise through UpdatePlayerStats"}));
     EXPECT_EQ(backend->StoredStatistic(kTitle, controller->MyPlayerID, "AllTimeLeaderboard"), 900);
 }
 

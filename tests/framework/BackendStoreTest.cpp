@@ -5,10 +5,10 @@
 
 #include <string>
 
+#include "log/Console.h"
 #include "online/BackendService.h"
 #include "online/SqliteBackend.h"
 #include "online/SqliteBackendStore.h"
-#include "log/Console.h"
 #include "support/TempFolder.h"
 
 using namespace Vantorel::Common;

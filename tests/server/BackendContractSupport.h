@@ -10,8 +10,8 @@
 #include <memory>
 #include <string>
 
-#include "online/BackendClient.h"
 #include "core/Scene.h"
+#include "online/BackendClient.h"
 #include "support/TempFolder.h"
 
 namespace BackendContract {

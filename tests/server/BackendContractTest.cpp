@@ -10,10 +10,14 @@
 #include <fstream>
 #include "BackendContractSupport.h"
 
+#include "core/Scene.h"
+#include "online/BackendController.h"
 #include "online/EmbeddedBackendClient.h"
 #include "online/HttpBackendClient.h"
+#include "online/LeaderboardScreen.h"
 #include "online/SqliteBackend.h"
 #include "support/ServerProcess.h"
+#include "ui/Text.h"
 
 using namespace BackendContract;
 using namespace std::chrono;
@@ -107,6 +111,46 @@ std::vector<Player> TwelvePlayers(Driver& d) {
     }
     return players;
 }
+
+// The game's own leaderboard table (the back-end controller filling the rows of a leaderboard
+// screen) on a client of the transport, logged in as `device`.
+struct GameTable {
+    BackendController* controller = nullptr;
+    Engine::SceneObject* content = nullptr;
+
+    GameTable(Driver& d, const std::string& device) {
+        Engine::Scene& scene = d.scene;
+        scene.services().OverrideDeviceId(device);
+        BackendController::backendController = {};  // this table's controller is the one instance
+        Engine::SceneObject& screenObject = scene.CreateObject("LeaderboardScreen");
+        screenObject.SetActive(false);  // only its table is used
+        auto& screen = screenObject.AddComponent<LeaderboardScreen>();
+        content = &scene.CreateObject("Content", &screenObject);
+        screen.leaderboardContent = *content;
+        Engine::SceneObject& row = scene.CreateTemplate("Row");
+        for (const char* label : {"Position", "Name", "Score"})
+            scene.CreateObject(label, &row).AddComponent<Engine::Text>();
+        screen.leaderboardElement = row;
+        controller = &scene.CreateObject("BackendController").AddComponent<BackendController>();
+        controller->leaderboardScreen = screen;
+        controller->client = d.NewClient(kTitle);
+        controller->titleId = kTitle;
+        scene.RunFrames(3, 0.02f);  // logged in, statistics and account information read
+    }
+
+    // The rows as "position name score".
+    std::vector<std::string> Rows() const {
+        std::vector<std::string> rows;
+        for (const Engine::SceneObject* row : content->Children()) {
+            if (row->IsDestroyPending()) continue;
+            std::string text;
+            for (int i = 0; i < 3; ++i)
+                text += (i ? " " : "") + row->GetChild(i)->GetComponent<Engine::Text>()->text;
+            rows.push_back(text);
+        }
+        return rows;
+    }
+};
 
 struct Case {
     const char* name;
@@ -307,6 +351,29 @@ const std::vector<Case>& Cases() {
                  unranked.client->GetLeaderboard({"AllTimeLeaderboard", 0, 0}, ok, fail);
              });
              EXPECT_EQ(badCount.error.code, BackendErrorCode::InvalidParams);
+         }},
+        {"TheGamesTableNumbersItsRowsAndMarksThePlayer",
+         [](Driver& d) {
+             std::vector<Player> players = TwelvePlayers(d);
+             GameTable table(d, "device-5");
+             table.controller->GetAlltimeLeaderboard();
+             d.scene.Tick(0.02f);
+             std::vector<std::string> rows = table.Rows();
+             ASSERT_EQ(rows.size(), 10u);
+             EXPECT_EQ(rows[0], "1. Player0 1200");
+             EXPECT_EQ(rows[5], "6. Player5 (You) 700");
+             EXPECT_EQ(rows[9], "10. Player9 300");
+             table.controller->GetWeeklyLeaderboard();
+             d.scene.Tick(0.02f);
+             EXPECT_EQ(table.Rows().at(5), "6. Player5 (You) 35");
+
+             GameTable last(d, "device-11");  // ranked 12th, without a name
+             last.controller->GetLeaderboardAroundPlayer();
+             d.scene.Tick(0.02f);
+             rows = last.Rows();
+             ASSERT_EQ(rows.size(), 10u);
+             EXPECT_EQ(rows[0], "1. Player2 1000");  // numbered from 1 whatever the rank
+             EXPECT_EQ(rows[9], "10.  (You) 100");
          }},
         {"TheWeeklyBoardStartsAfreshEachIsoWeek",
          [](Driver& d) {

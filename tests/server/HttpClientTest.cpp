@@ -8,8 +8,8 @@
 #include <chrono>
 #include <thread>
 
-#include "online/HttpBackendClient.h"
 #include "core/Scene.h"
+#include "online/HttpBackendClient.h"
 
 using namespace Vantorel::Common;
 

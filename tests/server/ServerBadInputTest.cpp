@@ -7,8 +7,8 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "support/TempFolder.h"
 #include "support/ServerProcess.h"
+#include "support/TempFolder.h"
 
 using nlohmann::json;
 

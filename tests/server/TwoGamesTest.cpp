@@ -9,8 +9,10 @@
 #include <fstream>
 #include <string>
 
-#include "support/TempFolder.h"
 #include "support/ServerProcess.h"
+#include "support/TempFolder.h"
+
+extern char** environ;
 
 namespace {
 

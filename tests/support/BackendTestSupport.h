@@ -9,8 +9,8 @@
 #include <string>
 
 #include "core/Scene.h"
-#include "online/SqliteBackend.h"
 #include "online/EmbeddedBackendClient.h"
+#include "online/SqliteBackend.h"
 
 namespace BackendTest {
 

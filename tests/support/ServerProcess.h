@@ -2,7 +2,7 @@
 // A racer-server started by a test or a benchmark: its own process on a loopback port, its
 // output collected, stopped with SIGTERM when the object goes.
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,8 +14,6 @@
 #include <thread>
 #include <vector>
 
-extern char** environ;
-
 namespace TestSupport {
 
 class ServerProcess {
@@ -24,16 +22,23 @@ public:
     ServerProcess(const std::string& program, std::vector<std::string> arguments) {
         int pipeEnds[2];
         if (pipe(pipeEnds) != 0) return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
         arguments.insert(arguments.begin(), program);
         std::vector<char*> argv;
         for (std::string& argument : arguments) argv.push_back(argument.data());
         argv.push_back(nullptr);
-        if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
-        posix_spawn_file_actions_destroy(&actions);
+        pid_ = fork();
+        if (pid_ == 0) {
+            // The server goes when the process that started it goes, even if that one crashes, and
+            // writes only into the pipe (never into the test runner's output, which it would keep
+            // open).
+            prctl(PR_SET_PDEATHSIG, SIGTERM);
+            dup2(pipeEnds[1], STDOUT_FILENO);
+            dup2(pipeEnds[1], STDERR_FILENO);
+            close(pipeEnds[0]);
+            close(pipeEnds[1]);
+            execv(program.c_str(), argv.data());
+            _exit(127);
+        }
         close(pipeEnds[1]);
         output_ = pipeEnds[0];
         reader_ = std::thread([this] { Read(); });
