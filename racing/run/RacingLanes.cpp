@@ -8,6 +8,7 @@
 #include "hud/CoreGameScreen.h"
 #include "log/Console.h"
 #include "physics/Rigidbody.h"
+#include "render/BodyMotion.h"
 #include "render/Camera.h"
 #include "run/Approach.h"
 #include "run/LogText.h"
@@ -57,6 +58,8 @@ void RacingCoreGame::ProcessHorizontalSwipeInput() {
                 SlowDownPolice(config.policeSlowDownPercentageOnLaneChange);
             }
             currentLane += 1;
+        } else {
+            BumpAvatarAgainstEdge(-1.0f);  // the left edge lies towards -z
         }
         WriteInputLine("LEFT");
     }
@@ -71,10 +74,17 @@ void RacingCoreGame::ProcessHorizontalSwipeInput() {
                 Invoke<&RacingCoreGame::MovePoliceToLane>(config.policeLaneChangeDelay);
             }
             currentLane -= 1;
+        } else {
+            BumpAvatarAgainstEdge(1.0f);
         }
         WriteInputLine("RIGHT");
     }
     ChangeLane();
+}
+
+void RacingCoreGame::BumpAvatarAgainstEdge(float side) {
+    if (SceneObject* root = visual.Get())
+        if (Engine::BodyMotion* motion = root->GetComponent<Engine::BodyMotion>()) motion->Bump(side);
 }
 
 void RacingCoreGame::ChangeLane() {
@@ -110,7 +120,7 @@ void RacingCoreGame::ProcessVerticalSwipeInput() {
     const int steps = static_cast<int>(config.straightMovementSpeeds.size());
     if (swipeManager.swipeDirection == Swipe::Up && currentSpeedIndex < steps - 1) {
         if (Engine::Animator* animator = acceleratingAnimator.Get()) {
-            animator->ResetTrigger("Deccelerate");
+            animator->ResetTrigger("Decelerate");
             animator->SetTrigger("Accelerate");
         }
         if (currentSpeedIndex >= 0) {
@@ -129,7 +139,7 @@ void RacingCoreGame::ProcessVerticalSwipeInput() {
     if (swipeManager.swipeDirection == Swipe::Down && currentSpeedIndex > 0) {
         if (Engine::Animator* animator = acceleratingAnimator.Get()) {
             animator->ResetTrigger("Accelerate");
-            animator->SetTrigger("Deccelerate");
+            animator->SetTrigger("Decelerate");
         }
         if (Engine::Animator* lights = rearLightsAnimator.Get()) lights->SetTrigger("LightsOn");
         ChangeGearColor(currentSpeedIndex, kGray);
