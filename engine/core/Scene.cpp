@@ -3,6 +3,9 @@
 #include <algorithm>
 
 #include "log/Console.h"
+#include "physics/PhysicsWorld.h"
+#include "tween/TweenRunner.h"
+#include "ui/EventSystem.h"
 
 namespace Engine {
 
@@ -227,6 +230,7 @@ void Scene::Tick(float dt) {
     time_.time += frameTime;
     time_.deltaTime = frameTime;
 
+    if (awaitPromisedAnswers_) mainThread_.WaitForPromised(answerWait);
     mainThread_.Drain();
     eventSystem_->Process(input_);
 

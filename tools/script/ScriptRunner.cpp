@@ -3,12 +3,12 @@
 #include <charconv>
 #include <cmath>
 #include <fstream>
+#include <iostream>
 #include <istream>
 #include <ostream>
 #include <sstream>
 #include <vector>
 
-#include "actors/RunControllerLookup.h"
 #include "core/Scene.h"
 #include "log/Console.h"
 #include "online/LeaderboardScreen.h"
@@ -17,6 +17,7 @@
 #include "session/GameController.h"
 #include "store/KeyValueStore.h"
 #include "ui/Button.h"
+#include "ui/EventSystem.h"
 #include "ui/InputField.h"
 #include "ui/Text.h"
 #include "windows/VantorelWindow.h"
@@ -187,6 +188,11 @@ bool ScriptRunner::RunLine(const std::string& raw) {
         Print(argument);
     } else if (command == "quit") {
         quit_ = true;
+    } else if (command == "sync") {
+        // For sessions run alongside others: says so and waits for a line on standard input.
+        *out_ << "sync" << std::endl;
+        std::string reply;
+        std::getline(std::cin, reply);
     } else {
         Fail("unknown command \"" + command + "\"");
         return false;
@@ -195,7 +201,7 @@ bool ScriptRunner::RunLine(const std::string& raw) {
 }
 
 void ScriptRunner::Print(const std::string& what) {
-    RacingPrototype::RacingCoreGame* game = RacingPrototype::FindRunController(*scene_);
+    RacingPrototype::RacingCoreGame* game = scene_->FindComponent<RacingPrototype::RacingCoreGame>(true);
     std::ostream& out = *out_;
     if (what == "score") {
         out << "score: " << (game ? game->GetScore() : 0) << "\n";
