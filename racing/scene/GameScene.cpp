@@ -27,6 +27,7 @@
 #include "ui/Text.h"
 #include "windows/AvatarSelectScreen.h"
 #include "windows/MainMenu.h"
+#include "windows/QuitPopup.h"
 #include "windows/SessionScreens.h"
 #include "windows/SupportScreen.h"
 #include "windows/SwitchButton.h"
@@ -61,6 +62,7 @@ Common::SoundModule& BuildSound(Engine::Scene& scene, GameData& data, Engine::Sc
     music.clip =
         data.soundClips().soundClipSources[static_cast<std::size_t>(Common::SoundNames::Music)].value;
     music.loop = true;
+    music.group = Engine::AudioGroup::Music;
     music.volume = 0.45f;  // under the effects, leaving headroom in the mix
     sound.audioSourceForMusic = music;
     std::vector<Engine::AudioSource*> sources;
@@ -132,6 +134,8 @@ GameSceneParts BuildGameScene(Engine::Scene& scene, GameData& data, TemplateRegi
     auto& leaderboard = BuildLeaderboardWindow(menuCanvas);
     auto& avatarSelect = BuildAvatarSelectWindow(menuCanvas, &data.coinReward());
     auto& enterName = BuildEnterNameWindow(popupCanvas);
+    auto& quit = BuildQuitPopup(popupCanvas);
+    AddQuitControls(*menu.menu, quit);
     menu.carsButton->onClick.AddListener([menuRef = Engine::Ref<Common::MainMenu>(menu.menu),
                                           shopRef = Engine::Ref<Common::AvatarSelectScreen>(avatarSelect)] {
         if (!menuRef || !shopRef) return;
@@ -166,8 +170,8 @@ GameSceneParts BuildGameScene(Engine::Scene& scene, GameData& data, TemplateRegi
     if (Engine::SceneObject* entry = avatarSelect.avatarShopTemplate.Get()) clickRoots.push_back(entry);
     AddClickSounds(clickRoots, *parts.sound);
 
-    parts.windows = {menu.menu, parts.racing.hud, &pause,       &fail,         &settings,
-                     &gift,     &support,         &leaderboard, &avatarSelect, &enterName};
+    parts.windows = {menu.menu, parts.racing.hud, &pause,        &fail,      &settings, &gift,
+                     &support,  &leaderboard,     &avatarSelect, &enterName, &quit};
     return parts;
 }
 

@@ -11,9 +11,10 @@
 #include "log/Console.h"
 #include "online/BackendController.h"
 #include "online/BackendSettings.h"
-#include "online/EmbeddedBackend.h"
 #include "online/EmbeddedBackendClient.h"
+#include "online/HttpBackendClient.h"
 #include "online/LeaderboardScreen.h"
+#include "online/SqliteBackend.h"
 #include "scene/UiFactory.h"
 #include "session/GameController.h"
 #include "ui/Button.h"
@@ -71,7 +72,7 @@ Engine::SceneObject& BuildRowTemplate(Engine::Scene& scene) {
 Common::LeaderboardScreen& BuildLeaderboardWindow(Engine::SceneObject& canvas) {
     auto& board = MakeWindow<Common::LeaderboardScreen>(canvas, "LeaderboardScreen");
     Engine::SceneObject& root = board.object();
-    Engine::Image& backdrop = MakeImage(root, "Backdrop", {0.0f, 0.0f}, {540.0f, 960.0f}, Palette::Backdrop);
+    Engine::Image& backdrop = MakeBackdrop(root, Palette::Backdrop);
     Engine::Text& title = MakeLabel(root, "Title", "LEADERBOARD", {0.0f, 380.0f}, {460.0f, 90.0f}, 50.0f);
 
     Engine::Image& tabs = MakeImage(root, "Tabs", {0.0f, 290.0f}, {480.0f, 70.0f}, Palette::Panel);
@@ -137,7 +138,7 @@ Common::LeaderboardScreen& BuildLeaderboardWindow(Engine::SceneObject& canvas) {
 Common::EnterNamePopup& BuildEnterNameWindow(Engine::SceneObject& canvas) {
     auto& popup = MakeWindow<Common::EnterNamePopup>(canvas, "EnterNamePopup");
     Engine::SceneObject& root = popup.object();
-    Engine::Image& backdrop = MakeImage(root, "Backdrop", {0.0f, 0.0f}, {540.0f, 960.0f}, Palette::Backdrop);
+    Engine::Image& backdrop = MakeBackdrop(root, Palette::Backdrop);
     Engine::Image& panel = MakeImage(root, "Panel", {0.0f, 60.0f}, {440.0f, 380.0f}, Palette::Panel);
     MakeLabel(panel.object(), "Title", "YOUR NAME", {0.0f, 130.0f}, {360.0f, 70.0f}, 44.0f);
     popup.nameInput =
@@ -159,13 +160,22 @@ Common::BackendController& BuildBackend(Engine::Scene& scene, Common::GameContro
     backend.gameController = controller;
     backend.leaderboardScreen = leaderboard;
     backend.titleId = settings.titleId;
+    if (!settings.backendUrl.empty()) {
+        // A back-end server that many players' games share.
+        backend.openClient = [&scene, url = settings.backendUrl]() -> std::shared_ptr<Common::BackendClient> {
+            if (!Common::HttpBackendClient::IsUsableUrl(url))
+                Engine::Console::Error("Back end: the address \"" + url +
+                                       "\" is not http://HOST:PORT; every request will fail");
+            return std::make_shared<Common::HttpBackendClient>(url, scene.mainThread());
+        };
+        return backend;
+    }
     backend.openClient = [&scene, file = settings.databaseFile]() -> std::shared_ptr<Common::BackendClient> {
         const std::filesystem::path folder = scene.services().DataFolderPath();
         const std::filesystem::path database =
             folder.empty() ? std::filesystem::path(":memory:") : folder / file;
-        return std::make_shared<Common::EmbeddedBackendClient>(
-            std::make_shared<Common::EmbeddedBackend>(database),
-            [&scene](std::function<void()> work) { scene.Post(std::move(work)); });
+        return std::make_shared<Common::EmbeddedBackendClient>(Common::OpenSqliteBackend(database),
+                                                               scene.mainThread());
     };
     return backend;
 }
