@@ -86,8 +86,8 @@ Common::CoreGameScreen& BuildHud(Scene& scene, SceneObject& hudCanvasRoot) {
     rect.sizeDelta = {0.0f, 0.0f};
     auto& hud = window.AddComponent<Common::CoreGameScreen>();
 
-    // The score and the coins sit on dark rounded backings, so that their light, outlined
-    // text reads on a pale sky as on dark asphalt.
+    // The score and the coins (icon and count together) sit on dark rounded backings, so that their light,
+    // outlined text reads on a pale sky as on dark asphalt.
     SceneObject& scoreBacking =
         Element(scene, "ScoreBacking", window, {0.5f, 1.0f}, {0.0f, -70.0f}, {200.0f, 84.0f});
     Picture(scoreBacking, "", kBacking);
@@ -98,10 +98,12 @@ Common::CoreGameScreen& BuildHud(Scene& scene, SceneObject& hudCanvasRoot) {
     SceneObject& coinBacking =
         Element(scene, "CoinBacking", window, {0.0f, 1.0f}, {82.0f, -70.0f}, {134.0f, 72.0f});
     Picture(coinBacking, "", kBacking);
-    SceneObject& coinIcon = Element(scene, "CoinIcon", window, {0.0f, 1.0f}, {56.0f, -70.0f}, {56.0f, 56.0f});
+    SceneObject& coinIcon =
+        Element(scene, "CoinIcon", coinBacking, {0.5f, 0.5f}, {-26.0f, 0.0f}, {56.0f, 56.0f});
     Picture(coinIcon, "coin", {1.0f, 0.82f, 0.1f, 1.0f});
     hud.coinIcon = coinIcon;
-    SceneObject& coins = Element(scene, "CoinsText", window, {0.0f, 1.0f}, {122.0f, -70.0f}, {60.0f, 60.0f});
+    SceneObject& coins =
+        Element(scene, "CoinsText", coinBacking, {0.5f, 0.5f}, {40.0f, 0.0f}, {60.0f, 60.0f});
     hud.coinsText = Label(coins, "0", 40.0f, TextAnchor::MiddleLeft);
 
     SceneObject& pause =
@@ -193,8 +195,6 @@ Common::CoreGameScreen& BuildHud(Scene& scene, SceneObject& hudCanvasRoot) {
     hud.animatableUIElements = {
         Animated(scoreBacking, Common::UIAnimType::MoveFromTopToMiddle),
         Animated(coinBacking, Common::UIAnimType::MoveFromLeftToMiddle),
-        Animated(coinIcon, Common::UIAnimType::MoveFromLeftToMiddle),
-        Animated(coins, Common::UIAnimType::MoveFromLeftToMiddle),
         Animated(pause, Common::UIAnimType::MoveFromRightToMiddle),
         Animated(gears, Common::UIAnimType::MoveFromLeftToMiddle),
     };
