@@ -9,15 +9,15 @@
 #include <memory>
 #include <string>
 
-#include "platform/assets/AssetError.h"
-#include "platform/assets/Assets.h"
-#include "platform/core/Scene.h"
-#include "platform/log/Console.h"
 #include "app/desktop/Desktop.h"
 #include "app/desktop/DesktopCli.h"
 #include "app/desktop/GameOnDesktop.h"
 #include "debug/Autopilot.h"
 #include "debug/ScriptRunner.h"
+#include "platform/assets/AssetError.h"
+#include "platform/assets/Assets.h"
+#include "platform/core/Scene.h"
+#include "platform/log/Console.h"
 #include "platform/store/DataFolder.h"
 #include "platform/store/MemoryStore.h"
 #include "platform/store/PlayerStore.h"
@@ -46,11 +46,19 @@ bool PlaysOnItsOwnData(const Options& options) {
     return (options.autopilot || !options.script.empty() || options.listUi) && options.dataDir.empty();
 }
 
-// Every stored key as key=value, sorted, without creating a store where there is none.
+// Every stored key as key=value, sorted. It only reads: nothing is created, moved or written,
+// and a file that cannot be read as a sound store is reported and left as it is.
 int DumpPlayerData(const std::filesystem::path& folder) {
     const std::filesystem::path file = Engine::PlayerStoreFile(folder);
-    if (!std::filesystem::exists(file)) return 0;
-    const auto store = Engine::OpenStoreFile(file);
+    std::error_code ignored;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(file, ignored))) return 0;
+    std::string reason;
+    const auto store = Engine::OpenStoreFileToRead(file, reason);
+    if (!store) {
+        std::fprintf(stderr, "racer: the player data \"%s\" cannot be read (%s); it is left as it is\n",
+                     file.c_str(), reason.c_str());
+        return 1;
+    }
     for (const auto& [key, value] : store->Entries()) std::printf("%s=%s\n", key.c_str(), value.c_str());
     return 0;
 }
@@ -70,7 +78,8 @@ int Run(const Options& options) {
     if (options.dumpPlayerData)
         return DumpPlayerData(options.dataDir.empty() ? Engine::DefaultDataFolder() : options.dataDir);
     const bool ownData = PlaysOnItsOwnData(options);
-    const std::filesystem::path folder = ownData ? std::filesystem::path() : Engine::DataFolder(options.dataDir);
+    const std::filesystem::path folder =
+        ownData ? std::filesystem::path() : Engine::DataFolder(options.dataDir);
 
     const std::unique_ptr<Engine::KeyValueStore> store =
         ownData ? std::make_unique<Engine::MemoryStore>() : Engine::OpenPlayerStore(folder);
@@ -145,7 +154,8 @@ int main(int argc, char** argv) {
         ->check(CLI::ExistingDirectory);
     app.add_flag("--quiet", options.quiet, "do not echo the game's log lines to stderr");
     Desktop::DesktopOptions desktop;
-    Desktop::AddDesktopOptions(app, desktop);  // --window, --fullscreen, --screenshot, --frames, --input-script
+    Desktop::AddDesktopOptions(app,
+                               desktop);  // --window, --fullscreen, --screenshot, --frames, --input-script
     CLI11_PARSE(app, argc, argv);
 
     // The autopilot prints its summary only.
@@ -153,7 +163,8 @@ int main(int argc, char** argv) {
     if (!options.assetsDir.empty()) Engine::Assets::SetRoot(options.assetsDir);
     // The window, unless a headless mode was asked for. The dump, a script and the button list
     // are headless by nature.
-    const bool windowed = !options.headless && !options.dumpPlayerData && options.script.empty() && !options.listUi;
+    const bool windowed =
+        !options.headless && !options.dumpPlayerData && options.script.empty() && !options.listUi;
     if (windowed && Desktop::DesktopAvailable()) {
         desktop.autopilot = options.autopilot;
         desktop.seed = options.seed;

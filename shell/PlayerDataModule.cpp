@@ -1,6 +1,7 @@
 #include "shell/PlayerDataModule.h"
 
 #include "platform/core/Scene.h"
+#include "platform/store/KeyValueStore.h"
 #include "racing/RacingGameConfig.h"
 #include "resources/PlayerResource.h"
 #include "shell/ApplicationVersion.h"
@@ -68,6 +69,8 @@ const std::vector<Avatar*>& PlayerDataModule::ConfiguredAvatars() const {
 }
 
 void PlayerDataModule::CreatePlayerData() {
+    // One commit for the whole seeding instead of one per key.
+    const Engine::StoreBatch batch(*PlayerDataStore::Store());
     if (playerData) {
         for (BoolValue& entry : playerData->boolValues) {
             if (PlayerDataStore::HasKey(entry.key)) continue;
@@ -104,6 +107,7 @@ void PlayerDataModule::CreatePlayerData() {
 }
 
 void PlayerDataModule::ResetPlayerData() {
+    const Engine::StoreBatch batch(*PlayerDataStore::Store());
     PlayerDataStore::DeleteAll();
     if (playerData) {
         for (BoolValue& entry : playerData->boolValues) {
