@@ -161,7 +161,10 @@ void SqliteStore::ReportReadFailure(std::string_view key, const std::exception& 
 }
 
 std::optional<SqliteStore::Value> SqliteStore::Read(std::string_view key) const {
-    if (const auto it = pending_.find(key); it != pending_.end()) return it->second;
+    if (const auto it = pending_.find(key); it != pending_.end()) {
+        if (it->second.erase) return std::nullopt;
+        return it->second.value;
+    }
     if (pendingDeleteAll_) return std::nullopt;
     try {
         select_->Bind(1, key);
@@ -191,7 +194,7 @@ std::optional<SqliteStore::Value> SqliteStore::Read(std::string_view key) const 
 }
 
 bool SqliteStore::HasKey(std::string_view key) const {
-    if (const auto it = pending_.find(key); it != pending_.end()) return it->second.has_value();
+    if (const auto it = pending_.find(key); it != pending_.end()) return !it->second.erase;
     if (pendingDeleteAll_) return false;
     try {
         select_->Bind(1, key);
@@ -228,15 +231,15 @@ void SqliteStore::Write(std::string_view key, PendingWrite write) {
 }
 
 void SqliteStore::SetInt(std::string_view key, int value) {
-    Write(key, Value(value));
+    Write(key, PendingWrite{false, Value(value)});
 }
 
 void SqliteStore::SetString(std::string_view key, std::string_view value) {
-    Write(key, Value(std::string(value)));
+    Write(key, PendingWrite{false, Value(std::string(value))});
 }
 
 void SqliteStore::DeleteKey(std::string_view key) {
-    Write(key, std::nullopt);
+    Write(key, PendingWrite{true, Value(0)});
 }
 
 void SqliteStore::DeleteAll() {
@@ -257,13 +260,13 @@ void SqliteStore::SaveOnce() {
         deleteAll_->Reset();
     }
     for (const auto& [key, write] : pending_) {
-        SqliteStatement& statement = write ? *upsert_ : *delete_;
+        SqliteStatement& statement = write.erase ? *delete_ : *upsert_;
         statement.Bind(1, key);
-        if (write) {
-            if (const int* number = std::get_if<int>(&*write)) {
+        if (!write.erase) {
+            if (const int* number = std::get_if<int>(&write.value)) {
                 statement.Bind(2, static_cast<std::int64_t>(*number));
             } else {
-                statement.Bind(2, std::get<std::string>(*write));
+                statement.Bind(2, std::get<std::string>(write.value));
             }
         }
         try {
@@ -325,10 +328,10 @@ std::vector<std::pair<std::string, std::string>> SqliteStore::Entries() const {
         }
     }
     for (const auto& [key, write] : pending_) {
-        if (write) {
-            merged[key] = ValueText(*write);
-        } else {
+        if (write.erase) {
             merged.erase(key);
+        } else {
+            merged[key] = ValueText(write.value);
         }
     }
     return {merged.begin(), merged.end()};

@@ -70,8 +70,11 @@ public:
 
 private:
     using Value = std::variant<int, std::string>;
-    // A write not yet saved: the new value, or nothing for a deletion.
-    using PendingWrite = std::optional<Value>;
+    // A write not yet saved: the new value, or a deletion.
+    struct PendingWrite {
+        bool erase = false;
+        Value value;
+    };
 
     void Prepare();
     // The value under the key: an unsaved write first, else the file's.
