@@ -250,7 +250,8 @@ TEST(SqliteStore, AFailedSaveIsKeptAndWrittenByTheNextSaveThatSucceeds) {
         store->SetInt("GamePlayedCount", 1);  // the disk has room again
         EXPECT_EQ(capture.Texts().back(),
                   "Store \"" + file.string() + "\": saved again after 2 failed saves");
-        store.release();  // a crash now loses nothing that the last save took
+        // Nothing waits in memory any more: a crash now would lose nothing.
+        EXPECT_FALSE(dynamic_cast<SqliteStore&>(*store).HasUnsavedChanges());
     }
     auto reopened = OpenSqlite(file);
     EXPECT_EQ(reopened->GetInt("CoinCount"), 7);
