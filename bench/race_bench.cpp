@@ -1,7 +1,8 @@
 // The racing game played by the autopilot on the whole scene, headless:
 //   BM_AutopilotTenMinutes   ten minutes of game time at 60 frames per second after a warm-up:
 //                            frame time median, 99th percentile and worst; heap allocations per
-//                            frame (the target is 0); peak resident memory
+//                            frame, and frames of a moving run that allocate (the target is 0);
+//                            peak resident memory
 //   BM_FrameWithTrafficGroups/N   one frame of a run that keeps N traffic groups on the road
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -11,14 +12,15 @@
 #include <memory>
 #include <vector>
 
-#include "bench/AllocationCounter.h"
-#include "debug/Autopilot.h"
-#include "platform/core/Random.h"
-#include "platform/core/Scene.h"
-#include "platform/log/Console.h"
-#include "platform/store/MemoryStore.h"
-#include "racing/RacingCoreGame.h"
+#include "AllocationCounter.h"
+#include "autopilot/Autopilot.h"
+#include "core/Random.h"
+#include "core/Scene.h"
+#include "log/Console.h"
+#include "run/RacingCoreGame.h"
 #include "scene/Game.h"
+#include "store/MemoryStore.h"
+#include "tuning/ScreensTuning.h"
 
 namespace {
 
@@ -43,7 +45,7 @@ double Percentile(std::vector<double> values, double share) {
 // The game on a memory store, quiet, with the autopilot at the wheel.
 struct PilotedGame {
     Engine::MemoryStore store;
-    Vantorel::Scenes::Game game{store};
+    Vantorel::Scenes::Game game{store, Vantorel::Scenes::TuningPanelTools()};
     std::unique_ptr<Autopilot> pilot;
     RacingCoreGame* run = nullptr;
 
@@ -77,12 +79,20 @@ void BM_AutopilotTenMinutes(benchmark::State& state) {
         std::uint64_t allocations = 0;
         std::uint64_t framesWithAllocations = 0;
         std::uint64_t worstAllocations = 0;
+        // The runs end now and then: the fail window, the stored results and the restart may
+        // allocate; a frame of a run that is moving must not.
+        std::uint64_t runningFramesWithAllocations = 0;
+        const auto running = [&] {
+            return piloted.run && piloted.run->object().activeSelf() && !piloted.run->isGamePaused;
+        };
         for (int i = 0; i < kFrames; ++i) {
+            const bool wasRunning = running();
             const Bench::AllocationScope scope;
             piloted.pilot->Step();
             const std::uint64_t count = scope.Count();
             allocations += count;
             framesWithAllocations += count > 0 ? 1 : 0;
+            runningFramesWithAllocations += count > 0 && wasRunning && running() ? 1 : 0;
             worstAllocations = std::max(worstAllocations, count);
             frameMs.push_back(piloted.pilot->LastFrameMs());
         }
@@ -92,6 +102,7 @@ void BM_AutopilotTenMinutes(benchmark::State& state) {
         state.counters["frame_ms_worst"] = *std::max_element(frameMs.begin(), frameMs.end());
         state.counters["allocs_per_frame"] = static_cast<double>(allocations) / kFrames;
         state.counters["frames_with_allocs"] = static_cast<double>(framesWithAllocations);
+        state.counters["running_frames_with_allocs"] = static_cast<double>(runningFramesWithAllocations);
         state.counters["allocs_worst_frame"] = static_cast<double>(worstAllocations);
         state.counters["peak_rss_mb"] = PeakResidentMegabytes();
         state.counters["runs"] = summary.runs;

@@ -1,19 +1,19 @@
-#include "app/desktop/AudioPlayer.h"
+#include "desktop/AudioPlayer.h"
 
 #include <AL/al.h>
 #include <AL/alc.h>
 
 #include <algorithm>
 #include <cctype>
-#include <filesystem>
 #include <cmath>
+#include <filesystem>
 
-#include "app/desktop/WavFile.h"
-#include "platform/assets/Assets.h"
-#include "platform/audio/AudioClip.h"
-#include "platform/audio/AudioSource.h"
-#include "platform/core/Scene.h"
-#include "platform/log/Console.h"
+#include "assets/Assets.h"
+#include "audio/AudioClip.h"
+#include "audio/AudioSource.h"
+#include "core/Scene.h"
+#include "desktop/WavFile.h"
+#include "log/Console.h"
 
 namespace Desktop {
 namespace {
@@ -26,13 +26,16 @@ float AlPitch(float pitch) {
     return std::isfinite(p) ? std::clamp(p, 0.01f, 8.0f) : 1.0f;
 }
 
-float AlGain(float volume) { return std::isfinite(volume) ? std::clamp(volume, 0.0f, 4.0f) : 0.0f; }
+float AlGain(float volume) {
+    return std::isfinite(volume) ? std::clamp(volume, 0.0f, 4.0f) : 0.0f;
+}
 
 // "Engine_Loop", "engine-loop" and "EngineLoop" all read as "engineloop".
 std::string Normalised(std::string_view name) {
     std::string out;
     for (char c : name)
-        if (std::isalnum(static_cast<unsigned char>(c))) out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (std::isalnum(static_cast<unsigned char>(c)))
+            out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return out;
 }
 
@@ -53,7 +56,9 @@ std::string SoundFile(const std::string& name) {
 }  // namespace
 
 AudioPlayer::AudioPlayer() = default;
-AudioPlayer::~AudioPlayer() { Close(); }
+AudioPlayer::~AudioPlayer() {
+    Close();
+}
 
 bool AudioPlayer::Open() {
     ALCdevice* device = alcOpenDevice(nullptr);
@@ -81,7 +86,8 @@ bool AudioPlayer::Open() {
 
 void AudioPlayer::Collect(const Engine::SceneObject& object) {
     for (const auto& component : object.Components())
-        if (auto* source = dynamic_cast<Engine::AudioSource*>(component.get()); source && source->IsActiveAndEnabled())
+        if (auto* source = dynamic_cast<Engine::AudioSource*>(component.get());
+            source && source->IsActiveAndEnabled())
             live_.push_back(source);
     for (const Engine::SceneObject* child : object.Children())
         if (child->activeInHierarchy()) Collect(*child);
@@ -95,7 +101,8 @@ void AudioPlayer::Sync(Engine::Scene& scene) {
 
     for (Voice& voice : voices_) voice.seen = false;
     for (Engine::AudioSource* source : live_) {
-        auto it = std::find_if(voices_.begin(), voices_.end(), [source](const Voice& v) { return v.source.Get() == source; });
+        auto it = std::find_if(voices_.begin(), voices_.end(),
+                               [source](const Voice& v) { return v.source.Get() == source; });
         if (it == voices_.end()) {
             Voice voice;
             voice.source = source;
@@ -140,7 +147,9 @@ void AudioPlayer::Update(Voice& voice, Engine::AudioSource& source) {
             // Where the model's clock says the clip is; a looping clip of a different length
             // than stated wraps.
             float offset = std::max(0.0f, source.time());
-            if (buffer.seconds > 0.0f) offset = source.loop ? std::fmod(offset, buffer.seconds) : std::min(offset, buffer.seconds * 0.999f);
+            if (buffer.seconds > 0.0f)
+                offset = source.loop ? std::fmod(offset, buffer.seconds)
+                                     : std::min(offset, buffer.seconds * 0.999f);
             alSourcef(al, AL_SEC_OFFSET, offset);
             alSourcePlay(al);
         }
@@ -208,7 +217,8 @@ const AudioPlayer::Buffer& AudioPlayer::BufferOf(const std::shared_ptr<const Eng
             Engine::Console::Error("desktop: sound '" + clip->name + "' plays silent: " + path +
                                    " holds float samples; 8- or 16-bit PCM is played");
         } else if (!error.empty() || wav.bytes.empty()) {
-            Engine::Console::Error("desktop: sound '" + clip->name + "' plays silent: " + (error.empty() ? path + ": no samples" : error));
+            Engine::Console::Error("desktop: sound '" + clip->name +
+                                   "' plays silent: " + (error.empty() ? path + ": no samples" : error));
         } else {
             data = wav.bytes.data();
             bytes = wav.bytes.size();
@@ -238,7 +248,8 @@ void AudioPlayer::Close() {
     if (context_) {
         for (Voice& v : voices_) alDeleteSources(1, &v.alSource);
         voices_.clear();
-        if (!oneShotVoices_.empty()) alDeleteSources(static_cast<ALsizei>(oneShotVoices_.size()), oneShotVoices_.data());
+        if (!oneShotVoices_.empty())
+            alDeleteSources(static_cast<ALsizei>(oneShotVoices_.size()), oneShotVoices_.data());
         oneShotVoices_.clear();
         for (Buffer& b : buffers_)
             if (b.alBuffer) alDeleteBuffers(1, &b.alBuffer);

@@ -6,8 +6,8 @@
 #include <functional>
 #include <map>
 
-#include "platform/store/PlayerStore.h"
-#include "tests/app/RunProgram.h"
+#include "app/RunProgram.h"
+#include "store/PlayerStore.h"
 
 namespace fs = std::filesystem;
 using TestSupport::RunRacer;

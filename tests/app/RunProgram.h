@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/TempFolder.h"
+#include "support/TempFolder.h"
 
 namespace TestSupport {
 

@@ -1,0 +1,680 @@
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include "support/TempFolder.h"
+#include "support/Unprivileged.h"
+
+#include <algorithm>
+#include <climits>
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <iterator>
+
+#include "log/Console.h"
+#include "store/DataFolder.h"
+#include "store/MemoryStore.h"
+#include "store/PlayerStore.h"
+#include "store/SqliteStore.h"
+
+using namespace Engine;
+namespace fs = std::filesystem;
+
+namespace {
+
+// A fresh folder per test, removed afterwards.
+class TempFolder : public TestSupport::TempFolder {
+public:
+    TempFolder() : TestSupport::TempFolder("racer-store") {}
+};
+
+void WriteFile(const fs::path& file, std::string_view bytes) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string ReadFile(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Everything in `folder` whose name starts with `prefix`.
+std::vector<fs::path> FilesStartingWith(const fs::path& folder, const std::string& prefix) {
+    std::vector<fs::path> out;
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (entry.path().filename().string().rfind(prefix, 0) == 0) out.push_back(entry.path());
+    return out;
+}
+
+// player-data.db.corrupt-YYYYMMDD-HHMMSS
+bool IsAsideName(const std::string& name) {
+    const std::string prefix = "player-data.db.corrupt-";
+    const std::string stamp = name.substr(std::min(prefix.size(), name.size()));
+    auto digits = [&](size_t from, size_t count) {
+        return std::all_of(stamp.begin() + from, stamp.begin() + from + count,
+                           [](char c) { return c >= '0' && c <= '9'; });
+    };
+    return name.rfind(prefix, 0) == 0 && stamp.size() == 15 && digits(0, 8) && stamp[8] == '-' &&
+           digits(9, 6);
+}
+
+std::unique_ptr<KeyValueStore> OpenSqlite(const fs::path& file) {
+    StoreOpenProblem problem;
+    auto store = SqliteStore::Open(file, problem);
+    EXPECT_TRUE(store) << problem.reason;
+    return store;
+}
+
+// Runs `body` with a silent stderr, so expected error lines do not clutter the test output.
+class QuietConsole {
+public:
+    QuietConsole() : was_(Console::StderrEnabled()) { Console::SetStderrEnabled(false); }
+    ~QuietConsole() { Console::SetStderrEnabled(was_); }
+
+private:
+    bool was_;
+};
+
+}  // namespace
+
+// The contract of every store, run against the memory store and the file store alike.
+class StoreContract : public ::testing::TestWithParam<std::string> {
+protected:
+    void SetUp() override {
+        if (GetParam() == "memory") {
+            store = std::make_unique<MemoryStore>();
+        } else {
+            store = OpenSqlite(folder.path() / "contract.db");
+            ASSERT_TRUE(store);
+        }
+    }
+    TempFolder folder;
+    std::unique_ptr<KeyValueStore> store;
+};
+
+TEST_P(StoreContract, AbsentKeysReadAsNothing) {
+    EXPECT_FALSE(store->HasKey("CoinCount"));
+    EXPECT_EQ(store->GetInt("CoinCount"), std::nullopt);
+    EXPECT_EQ(store->GetString("CoinCount"), std::nullopt);
+    store->DeleteKey("CoinCount");  // deleting an absent key is harmless
+    EXPECT_TRUE(store->Entries().empty());
+}
+
+TEST_P(StoreContract, ValuesRoundTrip) {
+    const std::string withNul("a\0b", 3);
+    store->SetInt("min", INT_MIN);
+    store->SetInt("max", INT_MAX);
+    store->SetInt("", 7);  // the empty key is a key like any other
+    store->SetString("empty", "");
+    store->SetString("text", "Grüße, \"quoted\"");
+    store->SetString("nul", withNul);
+    store->SetString("digits", "123");
+    EXPECT_EQ(store->GetInt("min"), INT_MIN);
+    EXPECT_EQ(store->GetInt("max"), INT_MAX);
+    EXPECT_EQ(store->GetInt(""), 7);
+    EXPECT_EQ(store->GetString("empty"), "");
+    EXPECT_TRUE(store->HasKey("empty"));
+    EXPECT_EQ(store->GetString("text"), "Grüße, \"quoted\"");
+    EXPECT_EQ(store->GetString("nul"), withNul);
+    // A text of digits stays a text: it is no integer.
+    EXPECT_EQ(store->GetString("digits"), "123");
+    EXPECT_EQ(store->GetInt("digits"), std::nullopt);
+}
+
+TEST_P(StoreContract, AKeyHoldsOneKindAtATime) {
+    store->SetInt("AvatarName", 5);
+    EXPECT_EQ(store->GetString("AvatarName"), std::nullopt);
+    store->SetString("AvatarName", "Car2");
+    EXPECT_EQ(store->GetInt("AvatarName"), std::nullopt);
+    EXPECT_EQ(store->GetString("AvatarName"), "Car2");
+    store->SetInt("AvatarName", 9);
+    EXPECT_EQ(store->GetInt("AvatarName"), 9);
+    EXPECT_EQ(store->GetString("AvatarName"), std::nullopt);
+    store->SetInt("AvatarName", 10);
+    EXPECT_EQ(store->GetInt("AvatarName"), 10);
+}
+
+TEST_P(StoreContract, DeleteAndEntries) {
+    store->SetInt("b", -6666);
+    store->SetString("a", "x");
+    store->SetInt("c", 3);
+    using Entries = std::vector<std::pair<std::string, std::string>>;
+    EXPECT_EQ(store->Entries(), (Entries{{"a", "x"}, {"b", "-6666"}, {"c", "3"}}));
+    store->DeleteKey("b");
+    EXPECT_FALSE(store->HasKey("b"));
+    EXPECT_EQ(store->Entries(), (Entries{{"a", "x"}, {"c", "3"}}));
+    store->DeleteAll();
+    EXPECT_TRUE(store->Entries().empty());
+    EXPECT_FALSE(store->HasKey("a"));
+    store->SetInt("a", 1);  // the store keeps working after a wipe
+    EXPECT_EQ(store->GetInt("a"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, StoreContract, ::testing::Values("memory", "sqlite"),
+                         [](const auto& info) { return info.param; });
+
+TEST(SqliteStore, ValuesSurviveReopening) {
+    TempFolder folder;
+    const fs::path file = folder.path() / "player-data.db";
+    {
+        auto store = OpenSqlite(file);
+        store->SetInt("CoinCount", 500);
+        store->SetString("AvatarName", "Car1");
+        store->SetInt("gone", 1);
+        store->DeleteKey("gone");
+    }
+    {
+        auto store = OpenSqlite(file);
+        EXPECT_EQ(store->GetInt("CoinCount"), 500);
+        EXPECT_EQ(store->GetString("AvatarName"), "Car1");
+        EXPECT_FALSE(store->HasKey("gone"));
+        store->DeleteAll();
+    }
+    EXPECT_TRUE(OpenSqlite(file)->Entries().empty());
+}
+
+TEST(SqliteStore, WritesSurviveAProcessThatDiesWithoutClosing) {
+    TempFolder folder;
+    const fs::path file = folder.path() / "player-data.db";
+    const pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        // The writer never closes the database: whatever a write returned from must be on disk.
+        StoreOpenProblem problem;
+        auto store = SqliteStore::Open(file, problem);
+        if (!store) std::_Exit(2);
+        store->SetInt("PlayerBestScore", 1234);
+        store->SetString("PlayerName", "Ann");
+        store.release();  // deliberately abandoned, as by a crash
+        std::_Exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    auto store = OpenSqlite(file);
+    EXPECT_EQ(store->GetInt("PlayerBestScore"), 1234);
+    EXPECT_EQ(store->GetString("PlayerName"), "Ann");
+}
+
+// A small or full disk, as seen by one process: no file may grow beyond `bytes` while the guard
+// lives (writes past it fail with EFBIG instead of raising SIGXFSZ).
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = saved_;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, previousHandler_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit saved_{};
+    void (*previousHandler_)(int) = SIG_DFL;
+};
+
+TEST(SqliteStore, AFailedSaveIsKeptAndWrittenByTheNextSaveThatSucceeds) {
+    TempFolder folder;
+    const fs::path file = folder.path() / "player-data.db";
+    QuietConsole quiet;
+    ConsoleCapture capture;
+    {
+        auto store = OpenSqlite(file);
+        store->SetInt("CoinCount", 5);
+        {
+            const FileSizeLimit full(0);
+            store->SetInt("CoinCount", 7);
+            store->SetString("AvatarName", "Car_Coupe");
+        }
+        // Nothing was lost: the run reads its own values back.
+        EXPECT_EQ(store->GetInt("CoinCount"), 7);
+        EXPECT_EQ(store->GetString("AvatarName"), "Car_Coupe");
+        ASSERT_EQ(capture.Lines().size(), 2u);
+        EXPECT_EQ(capture.Lines()[0].level, LogLevel::Error);
+        EXPECT_EQ(capture.Lines()[0].text.rfind(
+                      "Store \"" + file.string() + "\": could not save \"CoinCount\" (", 0),
+                  0u)
+            << capture.Lines()[0].text;
+        EXPECT_TRUE(
+            capture.Lines()[1].text.ends_with("; kept in memory and saved with the next save that succeeds"));
+        store->SetInt("GamePlayedCount", 1);  // the disk has room again
+        EXPECT_EQ(capture.Texts().back(),
+                  "Store \"" + file.string() + "\": saved again after 2 failed saves");
+        // Nothing waits in memory any more: a crash now would lose nothing.
+        EXPECT_FALSE(dynamic_cast<SqliteStore&>(*store).HasUnsavedChanges());
+    }
+    auto reopened = OpenSqlite(file);
+    EXPECT_EQ(reopened->GetInt("CoinCount"), 7);
+    EXPECT_EQ(reopened->GetString("AvatarName"), "Car_Coupe");
+    EXPECT_EQ(reopened->GetInt("GamePlayedCount"), 1);
+}
+
+// Each commit adds to the write-ahead log; without checkpoints it would outgrow a small disk after
+// a few dozen saves.
+TEST(SqliteStore, ManySavesFitOnASmallDisk) {
+    TempFolder folder;
+    const fs::path file = folder.path() / "player-data.db";
+    auto store = OpenSqlite(file);
+    store->SetInt("CoinCount", 0);
+    ConsoleCapture capture;
+    {
+        const FileSizeLimit small(64 * 1024);
+        for (int i = 1; i <= 100; ++i) store->SetInt("CoinCount", i);
+    }
+    EXPECT_TRUE(capture.Lines().empty()) << capture.Lines()[0].text;
+    EXPECT_LE(fs::file_size(file.string() + "-wal"), 64u * 1024u);
+    store.reset();
+    EXPECT_EQ(OpenSqlite(file)->GetInt("CoinCount"), 100);
+}
+
+TEST(SqliteStore, ABatchIsOneCommit) {
+    TempFolder folder;
+    StoreOpenProblem problem;
+    auto store = SqliteStore::Open(folder.path() / "player-data.db", problem);
+    ASSERT_TRUE(store);
+    {
+        const StoreBatch batch(*store);
+        for (int i = 0; i < 40; ++i) store->SetInt("key" + std::to_string(i), i);
+        EXPECT_EQ(store->GetInt("key39"), 39);  // read back before the batch ends
+        EXPECT_EQ(store->CommitCount(), 0);
+    }
+    EXPECT_EQ(store->CommitCount(), 1);
+    EXPECT_EQ(store->Entries().size(), 40u);
+}
+
+// A full disk at start-up is no damage: the save stays where it is, untouched.
+TEST(PlayerStore, AFullDiskAtStartLeavesTheSaveAsItIs) {
+    TempFolder folder;
+    const fs::path file = PlayerStoreFile(folder.path());
+    OpenPlayerStore(folder.path())->SetInt("CoinCount", 5);
+    const std::string before = ReadFile(file);
+    QuietConsole quiet;
+    ConsoleCapture capture;
+    {
+        const FileSizeLimit full(0);
+        auto store = OpenPlayerStore(folder.path());
+        store->SetInt("CoinCount", 6);
+        EXPECT_EQ(store->GetInt("CoinCount"), 6);
+    }
+    EXPECT_FALSE(capture.Lines().empty());
+    EXPECT_TRUE(FilesStartingWith(folder.path(), "player-data.db.corrupt").empty());
+    EXPECT_EQ(ReadFile(file), before);
+    EXPECT_EQ(OpenPlayerStore(folder.path())->GetInt("CoinCount"), 5);
+}
+
+TEST(PlayerStore, OpensInTheDataFolderAndCreatesIt) {
+    TempFolder folder;
+    const fs::path dataFolder = folder.path() / "nested" / "racer";
+    ConsoleCapture capture;
+    {
+        auto store = OpenPlayerStore(dataFolder);
+        ASSERT_NE(dynamic_cast<SqliteStore*>(store.get()), nullptr);
+        store->SetInt("SessionCount", 1);
+    }
+    EXPECT_TRUE(fs::is_regular_file(dataFolder / "player-data.db"));
+    EXPECT_EQ(OpenPlayerStore(dataFolder)->GetInt("SessionCount"), 1);
+    EXPECT_TRUE(capture.Lines().empty());
+}
+
+TEST(PlayerStore, AnEmptyFileIsAFreshStoreNotACorruptOne) {
+    // A crash right after the file was created leaves it empty; that is no damage.
+    TempFolder folder;
+    WriteFile(PlayerStoreFile(folder.path()), "");
+    ConsoleCapture capture;
+    auto store = OpenPlayerStore(folder.path());
+    ASSERT_NE(dynamic_cast<SqliteStore*>(store.get()), nullptr);
+    EXPECT_TRUE(capture.Lines().empty());
+    EXPECT_TRUE(FilesStartingWith(folder.path(), "player-data.db.corrupt").empty());
+}
+
+TEST(PlayerStore, AnUnusableFileIsMovedAsideAndAFreshStoreStarts) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> spoil;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"text file", [](const fs::path& file) { WriteFile(file, "CoinCount=500\n"); },
+         "the file is not a database"},
+        {"random bytes", [](const fs::path& file) { WriteFile(file, std::string(8192, '\x5a')); },
+         "the file is not a database"},
+        {"damaged pages",
+         [](const fs::path& file) {
+             {
+                 auto store = OpenSqlite(file);
+                 for (int i = 0; i < 50; ++i) store->SetInt("key" + std::to_string(i), i);
+             }
+             // Keep the header (a valid database) and overwrite the page that holds the entries.
+             std::string bytes = ReadFile(file);
+             ASSERT_GE(bytes.size(), 8192u);
+             std::fill(bytes.begin() + 4096, bytes.begin() + 4096 + 64, '\xff');
+             WriteFile(file, bytes);
+         },
+         "the file is damaged"},
+        {"a row key damaged in place, which the quick check misses",
+         [](const fs::path& file) {
+             {
+                 auto store = OpenSqlite(file);
+                 for (const char* key : {"AvatarName", "CoinCount", "CurrentVersion", "GamePlayedCount"})
+                     store->SetInt(key, 500);
+             }
+             std::string bytes = ReadFile(file);
+             const size_t at = bytes.find("CoinCount");
+             ASSERT_NE(at, std::string::npos);
+             bytes[at] = 'Z';  // out of key order: a lookup of "CoinCount" would find nothing
+             WriteFile(file, bytes);
+         },
+         "the file is damaged (integrity check: row not in PRIMARY KEY order for entries"},
+        {"folder", [](const fs::path& file) { fs::create_directories(file / "inside"); },
+         "a folder is in its place"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        const fs::path file = PlayerStoreFile(folder.path());
+        c.spoil(file);
+        const bool wasFolder = fs::is_directory(file);
+        const std::string before = wasFolder ? "" : ReadFile(file);
+
+        QuietConsole quiet;
+        ConsoleCapture capture;
+        auto store = OpenPlayerStore(folder.path());
+
+        const std::vector<fs::path> aside = FilesStartingWith(folder.path(), "player-data.db.corrupt");
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_TRUE(IsAsideName(aside[0].filename().string())) << aside[0];
+        // The old file is kept intact under its new name.
+        if (wasFolder) {
+            EXPECT_TRUE(fs::is_directory(aside[0] / "inside"));
+        } else {
+            EXPECT_EQ(ReadFile(aside[0]), before);
+        }
+        ASSERT_EQ(capture.Lines().size(), 1u);
+        EXPECT_EQ(capture.Lines()[0].level, LogLevel::Error);
+        const std::string& text = capture.Lines()[0].text;
+        EXPECT_EQ(text.rfind("Store file \"" + file.string() + "\" was unusable (" + c.reason, 0), 0u)
+            << text;
+        EXPECT_TRUE(text.ends_with("); moved it to \"" + aside[0].string() + "\" and started an empty store"))
+            << text;
+
+        ASSERT_NE(dynamic_cast<SqliteStore*>(store.get()), nullptr);
+        EXPECT_TRUE(store->Entries().empty());
+        store->SetInt("CoinCount", 5);
+        store.reset();
+        EXPECT_EQ(OpenPlayerStore(folder.path())->GetInt("CoinCount"), 5);
+        EXPECT_EQ(capture.Lines().size(), 1u);
+    }
+}
+
+TEST(PlayerStore, ASecondMoveInTheSameSecondGetsItsOwnName) {
+    TempFolder folder;
+    QuietConsole quiet;
+    for (int i = 0; i < 3; ++i) {
+        WriteFile(PlayerStoreFile(folder.path()), "not a database " + std::to_string(i));
+        OpenPlayerStore(folder.path());
+    }
+    // Each spoiled file is kept; none overwrote another (the names may fall in one second or not).
+    std::vector<std::string> kept;
+    for (const fs::path& path : FilesStartingWith(folder.path(), "player-data.db.corrupt"))
+        kept.push_back(ReadFile(path));
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(kept, (std::vector<std::string>{"not a database 0", "not a database 1", "not a database 2"}));
+}
+
+// A sound save that this run may not write is never moved aside or changed: the game plays on a
+// copy of its values in memory (or on empty data when even reading fails) and says so.
+TEST(PlayerStore, ASoundFileThatCannotBeWrittenIsLeftAsItIs) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path& folder, const fs::path& file)> restrict;
+        const char* reason;
+        bool valuesKept;  // the run sees the saved values
+    };
+    const Case cases[] = {
+        {"read-only file",
+         [](const fs::path&, const fs::path& file) { fs::permissions(file, fs::perms::owner_read); },
+         "no permission to write it", true},
+        {"file without any permission",
+         [](const fs::path&, const fs::path& file) { fs::permissions(file, fs::perms::none); },
+         "no permission to read and write it", false},
+        {"read-only folder",
+         [](const fs::path& folder, const fs::path&) {
+             fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+         },
+         nullptr, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        TestSupport::RunUnprivileged(folder.path(), [&] {
+            const fs::path file = PlayerStoreFile(folder.path());
+            OpenPlayerStore(folder.path())->SetInt("CoinCount", 5);
+            const std::string before = ReadFile(file);
+            c.restrict(folder.path(), file);
+            QuietConsole quiet;
+            ConsoleCapture capture;
+            auto store = OpenPlayerStore(folder.path());
+            ASSERT_NE(dynamic_cast<MemoryStore*>(store.get()), nullptr);
+            EXPECT_EQ(store->GetInt("CoinCount"), c.valuesKept ? std::optional<int>(5) : std::nullopt);
+            store->SetInt("CoinCount", 9);  // the run goes on, in memory
+            store.reset();
+            ASSERT_EQ(capture.Lines().size(), 1u);
+            const std::string& text = capture.Lines()[0].text;
+            const std::string start = "Store file \"" + file.string() + "\" could not be opened (";
+            EXPECT_EQ(text.rfind(start, 0), 0u) << text;
+            if (c.reason) {
+                EXPECT_EQ(text.rfind(start + c.reason + ")", 0), 0u) << text;
+            }
+            EXPECT_TRUE(text.ends_with("for this run; the file is left as it is")) << text;
+            fs::permissions(folder.path(), fs::perms::owner_all);
+            fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+            EXPECT_EQ(ReadFile(file), before);
+            EXPECT_TRUE(FilesStartingWith(folder.path(), "player-data.db.corrupt").empty());
+        });
+    }
+}
+
+TEST(PlayerStore, AnUnusableFileThatCannotBeMovedFallsBackToMemory) {
+    TempFolder folder;
+    TestSupport::RunUnprivileged(folder.path(), [&] {
+        const fs::path file = PlayerStoreFile(folder.path());
+        WriteFile(file, "not a database");
+        fs::permissions(folder.path(), fs::perms::owner_read | fs::perms::owner_exec);
+        QuietConsole quiet;
+        ConsoleCapture capture;
+        auto store = OpenPlayerStore(folder.path());
+        fs::permissions(folder.path(), fs::perms::owner_all);
+        EXPECT_NE(dynamic_cast<MemoryStore*>(store.get()), nullptr);
+        ASSERT_EQ(capture.Lines().size(), 1u);
+        EXPECT_EQ(capture.Lines()[0].text,
+                  "Store file \"" + file.string() +
+                      "\" is unusable (the file is not a database) and could not be moved aside (" +
+                      std::make_error_code(std::errc::permission_denied).message() +
+                      "); keeping the data in memory for this run only");
+        EXPECT_EQ(ReadFile(file), "not a database");
+    });
+}
+
+// A link or special file where the save belongs is neither followed, nor written through, nor
+// waited on (a FIFO opened to read would block start-up).
+TEST(PlayerStore, ALinkOrSpecialFileInItsPlaceIsRefusedUntouched) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path& folder, const fs::path& file)> place;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"link to /dev/null",
+         [](const fs::path&, const fs::path& file) { fs::create_symlink("/dev/null", file); },
+         "a symbolic link is in its place"},
+        {"link to another save",
+         [](const fs::path& folder, const fs::path& file) {
+             OpenSqlite(folder / "elsewhere.db")->SetInt("CoinCount", 5);
+             fs::create_symlink(folder / "elsewhere.db", file);
+         },
+         "a symbolic link is in its place"},
+        {"FIFO", [](const fs::path&, const fs::path& file) { ASSERT_EQ(mkfifo(file.c_str(), 0600), 0); },
+         "a FIFO is in its place"},
+        {"linked side file",
+         [](const fs::path& folder, const fs::path& file) {
+             OpenSqlite(file)->SetInt("CoinCount", 5);
+             WriteFile(folder / "victim", "keep me");
+             fs::create_symlink(folder / "victim", fs::path(file.string() + "-wal"));
+         },
+         nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        const fs::path file = PlayerStoreFile(folder.path());
+        c.place(folder.path(), file);
+        const fs::path elsewhere = folder.path() / "elsewhere.db";
+        const std::string elsewhereBefore = fs::exists(elsewhere) ? ReadFile(elsewhere) : "";
+        QuietConsole quiet;
+        ConsoleCapture capture;
+        auto store = OpenPlayerStore(folder.path());
+        ASSERT_NE(dynamic_cast<MemoryStore*>(store.get()), nullptr);
+        store->SetInt("CoinCount", 7);
+        store.reset();
+        ASSERT_EQ(capture.Lines().size(), 1u);
+        const std::string& text = capture.Lines()[0].text;
+        const std::string start = "Store file \"" + file.string() + "\" could not be opened (";
+        EXPECT_EQ(text.rfind(c.reason ? start + c.reason + ")" : start, 0), 0u) << text;
+        EXPECT_FALSE(fs::exists("/dev/null-journal"));
+        EXPECT_FALSE(fs::exists("/dev/null-wal"));
+        if (!elsewhereBefore.empty()) {
+            EXPECT_EQ(ReadFile(elsewhere), elsewhereBefore);
+        }
+        if (fs::exists(folder.path() / "victim")) {
+            EXPECT_EQ(ReadFile(folder.path() / "victim"), "keep me");
+        }
+        EXPECT_TRUE(FilesStartingWith(folder.path(), "player-data.db.corrupt").empty());
+        EXPECT_FALSE(fs::is_regular_file(fs::symlink_status(file)) && c.reason);
+    }
+}
+
+TEST(PlayerStore, ALockedFileIsKeptAndTheRunUsesMemory) {
+    // Another program holding the database is no fault of the file: it must not be moved aside.
+    TempFolder folder;
+    const fs::path file = PlayerStoreFile(folder.path());
+    OpenPlayerStore(folder.path())->SetInt("CoinCount", 5);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(
+        sqlite3_exec(other, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE;", nullptr, nullptr, nullptr),
+        SQLITE_OK);
+
+    QuietConsole quiet;
+    ConsoleCapture capture;
+    auto store = OpenPlayerStore(folder.path());
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+
+    EXPECT_NE(dynamic_cast<MemoryStore*>(store.get()), nullptr);
+    ASSERT_EQ(capture.Lines().size(), 1u);
+    EXPECT_EQ(capture.Lines()[0].text, "Store file \"" + file.string() +
+                                           "\" could not be opened (database is locked); starting from empty "
+                                           "data in memory for this run; the file is left as it is");
+    EXPECT_TRUE(FilesStartingWith(folder.path(), "player-data.db.corrupt").empty());
+    EXPECT_EQ(OpenPlayerStore(folder.path())->GetInt("CoinCount"), 5);
+}
+
+// Two games on one data folder: the second plays on a copy and writes nothing, so no count that
+// the first one adds to is overwritten.
+TEST(PlayerStore, ASecondGameOnTheSameFileDoesNotWrite) {
+    TempFolder folder;
+    const fs::path file = PlayerStoreFile(folder.path());
+    auto first = OpenPlayerStore(folder.path());
+    ASSERT_NE(dynamic_cast<SqliteStore*>(first.get()), nullptr);
+    first->SetInt("CoinCount", 10);
+
+    QuietConsole quiet;
+    ConsoleCapture capture;
+    auto second = OpenPlayerStore(folder.path());
+    ASSERT_NE(dynamic_cast<MemoryStore*>(second.get()), nullptr);
+    EXPECT_EQ(capture.Texts(),
+              (std::vector<std::string>{"Store file \"" + file.string() +
+                                        "\" is in use by another game; playing on a copy of its values in "
+                                        "memory for this run; the file is left as it is"}));
+    for (int i = 0; i < 5; ++i) {
+        first->SetInt("CoinCount", *first->GetInt("CoinCount") + 1);
+        second->SetInt("CoinCount", *second->GetInt("CoinCount") + 100);
+    }
+    second.reset();
+    first.reset();
+    EXPECT_EQ(OpenPlayerStore(folder.path())->GetInt("CoinCount"), 15);
+    // Once the first game has gone, the next one writes again.
+    EXPECT_NE(dynamic_cast<SqliteStore*>(OpenPlayerStore(folder.path()).get()), nullptr);
+}
+
+TEST(PlayerStore, AFolderThatCannotBeCreatedFallsBackToMemory) {
+    TempFolder folder;
+    WriteFile(folder.path() / "blocker", "a file where the data folder should go");
+    QuietConsole quiet;
+    ConsoleCapture capture;
+    const fs::path dataFolder = folder.path() / "blocker" / "racer";
+    auto store = OpenPlayerStore(dataFolder);
+    ASSERT_NE(dynamic_cast<MemoryStore*>(store.get()), nullptr);
+    store->SetInt("CoinCount", 3);  // the run goes on
+    EXPECT_EQ(store->GetInt("CoinCount"), 3);
+    ASSERT_EQ(capture.Lines().size(), 1u);
+    const std::string& text = capture.Lines()[0].text;
+    EXPECT_EQ(text.rfind("Data folder \"" + dataFolder.string() + "\" could not be created (", 0), 0u)
+        << text;
+    EXPECT_TRUE(text.ends_with("); keeping the data in memory for this run only")) << text;
+}
+
+TEST(DataFolder, ResolvesFromTheEnvironmentAndIsCreated) {
+    TempFolder folder;
+    const fs::path home = folder.path() / "home";
+    const fs::path xdg = folder.path() / "xdg";
+    struct Saved {
+        const char* name;
+        std::optional<std::string> value;
+    };
+    std::vector<Saved> saved;
+    for (const char* name : {"HOME", "XDG_DATA_HOME"}) {
+        const char* value = std::getenv(name);
+        saved.push_back({name, value ? std::optional<std::string>(value) : std::nullopt});
+    }
+    setenv("HOME", home.c_str(), 1);
+
+    struct Case {
+        std::optional<std::string> xdgValue;
+        fs::path explicitFolder;
+        fs::path expected;
+    };
+    const Case cases[] = {
+        {xdg.string(), {}, xdg / "racer"},
+        {std::nullopt, {}, home / ".local/share/racer"},
+        {"", {}, home / ".local/share/racer"},
+        {"relative/path", {}, home / ".local/share/racer"},  // not absolute: ignored
+        {xdg.string(), folder.path() / "chosen", folder.path() / "chosen"},
+    };
+    for (const Case& c : cases) {
+        if (c.xdgValue) {
+            setenv("XDG_DATA_HOME", c.xdgValue->c_str(), 1);
+        } else {
+            unsetenv("XDG_DATA_HOME");
+        }
+        EXPECT_EQ(DataFolder(c.explicitFolder), c.expected) << c.xdgValue.value_or("(unset)");
+        EXPECT_TRUE(fs::is_directory(c.expected));
+    }
+    for (const Saved& s : saved) {
+        if (s.value) {
+            setenv(s.name, s.value->c_str(), 1);
+        } else {
+            unsetenv(s.name);
+        }
+    }
+}
