@@ -1,6 +1,8 @@
 // racer: the game. In a desktop window by default; --headless starts the real scene without a
 // window, runs frames (a demo, the autopilot or a script) and exits.
 #include <CLI/CLI.hpp>
+#include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <exception>
@@ -27,6 +29,31 @@
 #include "windows/VantorelWindow.h"
 
 namespace {
+
+// The longest run the options take, in seconds of game time (about eleven days): beyond it a
+// count of frames would no longer fit the frame counters.
+constexpr double kMaxSeconds = 1e6;
+
+// A whole number of game-time seconds or a decimal fraction, finite and within bounds; CLI11's
+// own conversion takes "nan", "inf" and wraps "-1" into an unsigned seed.
+std::string CheckSeconds(const std::string& text) {
+    double value = 0.0;
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value, std::chars_format::general);
+    if (text.empty() || error != std::errc() || stop != end || !std::isfinite(value) || value < 0.0 ||
+        value > kMaxSeconds)
+        return "must be a number of seconds from 0 to 1000000, not \"" + text + "\"";
+    return {};
+}
+
+std::string CheckSeed(const std::string& text) {
+    std::uint64_t value = 0;
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    if (text.empty() || error != std::errc() || stop != end)
+        return "must be a whole number from 0 to 18446744073709551615, not \"" + text + "\"";
+    return {};
+}
 
 struct Options {
     bool headless = false;
@@ -108,7 +135,10 @@ int Run(const Options& options) {
     }
     if (!options.script.empty()) {
         Vantorel::Debug::ScriptRunner runner(game->scene(), std::cout, std::cerr);
-        return runner.RunFile(options.script);
+        const int code = runner.RunFile(options.script);
+        if (code == Vantorel::Debug::ScriptRunner::kUnreadable)
+            std::fprintf(stderr, "racer: %s\n", runner.Problem().c_str());
+        return code;
     }
     if (!options.gameConfig.empty()) {
         try {
@@ -162,10 +192,11 @@ int main(int argc, char** argv) {
                    "folder of the player data (default: the user's data folder)");
     app.add_option("--seconds", options.seconds,
                    "run this many seconds of frames at the main menu (with --autopilot: of play), then exit")
-        ->check(CLI::NonNegativeNumber);
+        ->check(CLI::Validator(CheckSeconds, "SECONDS"));
     app.add_flag("--autopilot", options.autopilot,
                  "play from the main menu with swipes, restarting after each crash; print one summary");
-    app.add_option("--seed", options.seed, "seed of the random numbers of an autopilot session (default 1)");
+    app.add_option("--seed", options.seed, "seed of the random numbers of an autopilot session (default 1)")
+        ->check(CLI::Validator(CheckSeed, "SEED"));
     app.add_option("--runs", options.runs,
                    "with --autopilot: play this many runs and print the spread of their lengths and scores "
                    "and what ended them")
@@ -199,7 +230,13 @@ int main(int argc, char** argv) {
     Desktop::DesktopOptions desktop;
     Desktop::AddDesktopOptions(app,
                                desktop);  // --window, --fullscreen, --screenshot, --frames, --input-script
-    CLI11_PARSE(app, argc, argv);
+    // A bad option is refused with CLI11's message and exit status 2, like bad data.
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& error) {
+        const int code = app.exit(error);
+        return code == 0 ? 0 : 2;
+    }
 
     // The autopilot prints its summary only.
     if (options.quiet || options.autopilot) Engine::Console::SetStderrEnabled(false);

@@ -10,6 +10,10 @@
 
 namespace Engine {
 
+SqliteError SqliteError::Damage(const std::string& message) {
+    return SqliteError(SQLITE_CORRUPT, message);
+}
+
 bool SqliteError::IsDamage() const {
     return PrimaryCode() == SQLITE_CORRUPT || PrimaryCode() == SQLITE_NOTADB;
 }
@@ -80,6 +84,10 @@ void SqliteDatabase::Execute(const char* sql) {
     Check(sqlite3_exec(db_, sql, nullptr, nullptr, nullptr), sql);
 }
 
+void SqliteDatabase::RollBack() noexcept {
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
 std::string SqliteDatabase::IntegrityCheck() {
     SqliteStatement check(*this, "PRAGMA integrity_check(1)");
     std::string verdict = check.Step() ? check.Text(0) : std::string("no answer");
@@ -108,7 +116,7 @@ SqliteTransaction::SqliteTransaction(SqliteDatabase& database) : database_(datab
 }
 
 SqliteTransaction::~SqliteTransaction() {
-    if (open_) sqlite3_exec(database_.Handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+    if (open_) database_.RollBack();
 }
 
 void SqliteTransaction::Commit() {

@@ -25,6 +25,8 @@ public:
 
     // Runs statements that return no rows of interest.
     void Execute(const char* sql);
+    // Ends the open transaction without its changes; never throws (for cleanup paths).
+    void RollBack() noexcept;
     // SQLite's full integrity check: "ok" for a sound database, else its first finding.
     std::string IntegrityCheck();
     // Copies the write-ahead log into the database and restarts the log from its beginning, so

@@ -17,6 +17,12 @@ void ReadText(const Engine::AssetReader& asset, const char* field, std::string& 
     }
 }
 
+// A plain file name: the database stays inside the data folder, whatever the asset says.
+bool IsPlainFileName(std::string_view name) {
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos &&
+           name.find('\0') == std::string_view::npos;
+}
+
 }  // namespace
 
 BackendSettings BackendSettings::Read(const Engine::AssetReader& asset) {
@@ -26,7 +32,16 @@ BackendSettings BackendSettings::Read(const Engine::AssetReader& asset) {
         return settings;
     }
     ReadText(asset, "titleId", settings.titleId);
-    ReadText(asset, "databaseFile", settings.databaseFile);
+    std::string databaseFile = settings.databaseFile;
+    ReadText(asset, "databaseFile", databaseFile);
+    if (IsPlainFileName(databaseFile)) {
+        settings.databaseFile = std::move(databaseFile);
+    } else {
+        Engine::Console::Error(asset.File() +
+                               ": field \"databaseFile\": must be a plain file name inside the data "
+                               "folder, found \"" +
+                               databaseFile + "\"; the default is used");
+    }
     return settings;
 }
 

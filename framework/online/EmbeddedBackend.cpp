@@ -1,7 +1,5 @@
 #include "online/EmbeddedBackend.h"
 
-#include <sqlite3.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <limits>
@@ -9,6 +7,10 @@
 
 #include "log/Console.h"
 #include "online/IsoWeek.h"
+#include "sqlite/SqliteDatabase.h"
+#include "sqlite/SqliteError.h"
+#include "sqlite/SqliteStatement.h"
+#include "store/DamagedFile.h"
 
 namespace Vantorel::Common {
 
@@ -20,9 +22,7 @@ struct Refusal {
     std::string message;
 };
 
-struct DatabaseFailure : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
+using Statement = Engine::SqliteStatement;
 
 [[noreturn]] void Refuse(BackendErrorCode code, std::string message) {
     throw Refusal{code, std::move(message)};
@@ -81,60 +81,6 @@ std::optional<int> IntMember(const nlohmann::json& object, const char* member) {
 
 }  // namespace
 
-// A prepared statement, finalised when it goes out of scope. Failures throw DatabaseFailure.
-class EmbeddedBackend::Statement {
-public:
-    Statement(sqlite3* db, const char* sql) : db_(db) {
-        if (sqlite3_prepare_v2(db, sql, -1, &handle_, nullptr) != SQLITE_OK) Fail("prepare");
-    }
-    ~Statement() { sqlite3_finalize(handle_); }
-    Statement(const Statement&) = delete;
-    Statement& operator=(const Statement&) = delete;
-
-    Statement& Bind(int index, std::string_view text) {
-        Check(
-            sqlite3_bind_text(handle_, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT));
-        return *this;
-    }
-    Statement& Bind(int index, std::int64_t value) {
-        Check(sqlite3_bind_int64(handle_, index, value));
-        return *this;
-    }
-    Statement& BindNull(int index) {
-        Check(sqlite3_bind_null(handle_, index));
-        return *this;
-    }
-    // True while a row is available.
-    bool Step() {
-        const int code = sqlite3_step(handle_);
-        if (code == SQLITE_ROW) return true;
-        if (code == SQLITE_DONE) return false;
-        Fail("step");
-    }
-    void Run() {
-        while (Step()) {
-        }
-    }
-    std::string Text(int column) const {
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(handle_, column));
-        return text ? std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(handle_, column)))
-                    : std::string();
-    }
-    bool IsNull(int column) const { return sqlite3_column_type(handle_, column) == SQLITE_NULL; }
-    std::int64_t Int(int column) const { return sqlite3_column_int64(handle_, column); }
-
-private:
-    void Check(int code) {
-        if (code != SQLITE_OK) Fail("bind");
-    }
-    [[noreturn]] void Fail(const char* what) {
-        throw DatabaseFailure(std::string(what) + ": " + sqlite3_errmsg(db_));
-    }
-
-    sqlite3* db_;
-    sqlite3_stmt* handle_ = nullptr;
-};
-
 EmbeddedBackend::EmbeddedBackend(const std::filesystem::path& databaseFile)
     : EmbeddedBackend(databaseFile, {}) {}
 
@@ -143,49 +89,62 @@ EmbeddedBackend::EmbeddedBackend(const std::filesystem::path& databaseFile, Opti
     std::error_code ignored;
     if (databaseFile.has_parent_path())
         std::filesystem::create_directories(databaseFile.parent_path(), ignored);
-    if (sqlite3_open_v2(databaseFile.string().c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                        nullptr) != SQLITE_OK) {
-        Engine::Console::Error("Back end: cannot open its database " + databaseFile.string() + ": " +
-                               (db_ ? sqlite3_errmsg(db_) : "out of memory") +
-                               "; it answers every request with an error");
-        sqlite3_close(db_);
-        db_ = nullptr;
-        return;
-    }
-    sqlite3_busy_timeout(db_, 2000);
     try {
-        Execute("PRAGMA journal_mode=WAL");
-        Execute("PRAGMA synchronous=FULL");
-        Execute(
-            "CREATE TABLE IF NOT EXISTS players ("
-            " title_id TEXT NOT NULL, player_id TEXT NOT NULL, device_id TEXT NOT NULL,"
-            " display_name TEXT, display_name_key TEXT, events INTEGER NOT NULL DEFAULT 0,"
-            " PRIMARY KEY (title_id, player_id), UNIQUE (title_id, device_id), UNIQUE (title_id, "
-            "display_name_key))");
-        Execute(
-            "CREATE TABLE IF NOT EXISTS statistics ("
-            " title_id TEXT NOT NULL, player_id TEXT NOT NULL, name TEXT NOT NULL, value INTEGER NOT NULL,"
-            " period INTEGER NOT NULL, sequence INTEGER NOT NULL, PRIMARY KEY (title_id, player_id, name))");
-        Execute("CREATE TABLE IF NOT EXISTS counters (name TEXT PRIMARY KEY, value INTEGER NOT NULL)");
-    } catch (const DatabaseFailure& failure) {
-        Engine::Console::Error("Back end: its database " + databaseFile.string() + " is unusable (" +
-                               failure.what() + "); it answers every request with an error");
-        sqlite3_close(db_);
-        db_ = nullptr;
+        Open(databaseFile);
+    } catch (const Engine::SqliteError& failure) {
+        db_.reset();
+        const std::string name = databaseFile.string();
+        if (!failure.IsDamage() || databaseFile == ":memory:") {
+            Engine::Console::Error("Back end: cannot open its database " + name + " (" + failure.what() +
+                                   "); it answers every request with an error");
+            return;
+        }
+        // A damaged file would fail every request for ever: it is kept aside and a new one starts.
+        std::error_code moveError;
+        const std::filesystem::path aside = Engine::MoveDamagedFileAside(databaseFile, moveError);
+        if (moveError) {
+            Engine::Console::Error("Back end: its database " + name + " is damaged (" + failure.what() +
+                                   ") and could not be moved aside (" + moveError.message() +
+                                   "); it answers every request with an error");
+            return;
+        }
+        try {
+            Open(databaseFile);
+            Engine::Console::Error("Back end: its database " + name + " was damaged (" + failure.what() +
+                                   "); moved it to " + aside.string() + " and started afresh");
+        } catch (const Engine::SqliteError& fresh) {
+            db_.reset();
+            Engine::Console::Error("Back end: its database " + name + " was damaged and moved to " +
+                                   aside.string() + ", but a new one could not be created (" + fresh.what() +
+                                   "); it answers every request with an error");
+        }
     }
 }
 
-EmbeddedBackend::~EmbeddedBackend() {
-    sqlite3_close(db_);
+void EmbeddedBackend::Open(const std::filesystem::path& databaseFile) {
+    db_ = std::make_unique<Engine::SqliteDatabase>(databaseFile,
+                                                   Engine::SqliteDatabase::Access::ReadWriteCreate);
+    db_->Execute("PRAGMA journal_mode=WAL");
+    db_->Execute("PRAGMA synchronous=FULL");
+    const std::string verdict = db_->IntegrityCheck();
+    if (verdict != "ok") throw Engine::SqliteError::Damage("integrity check: " + verdict);
+    db_->Execute(
+        "CREATE TABLE IF NOT EXISTS players ("
+        " title_id TEXT NOT NULL, player_id TEXT NOT NULL, device_id TEXT NOT NULL,"
+        " display_name TEXT, display_name_key TEXT, events INTEGER NOT NULL DEFAULT 0,"
+        " PRIMARY KEY (title_id, player_id), UNIQUE (title_id, device_id), UNIQUE (title_id, "
+        "display_name_key))");
+    db_->Execute(
+        "CREATE TABLE IF NOT EXISTS statistics ("
+        " title_id TEXT NOT NULL, player_id TEXT NOT NULL, name TEXT NOT NULL, value INTEGER NOT NULL,"
+        " period INTEGER NOT NULL, sequence INTEGER NOT NULL, PRIMARY KEY (title_id, player_id, name))");
+    db_->Execute("CREATE TABLE IF NOT EXISTS counters (name TEXT PRIMARY KEY, value INTEGER NOT NULL)");
 }
+
+EmbeddedBackend::~EmbeddedBackend() = default;
 
 void EmbeddedBackend::Execute(const char* sql) const {
-    char* message = nullptr;
-    if (sqlite3_exec(db_, sql, nullptr, nullptr, &message) != SQLITE_OK) {
-        const std::string text = message ? message : "unknown failure";
-        sqlite3_free(message);
-        throw DatabaseFailure(text);
-    }
+    db_->Execute(sql);
 }
 
 template <class Result, class Body>
@@ -205,7 +164,7 @@ BackendOutcome<Result> EmbeddedBackend::Run(const char* apiName, std::string_vie
         }
     } catch (const Refusal& refusal) {
         return failure(refusal.code, refusal.message);
-    } catch (const DatabaseFailure& database) {
+    } catch (const Engine::SqliteError& database) {
         return failure(BackendErrorCode::ServiceUnavailable,
                        std::string("database failure: ") + database.what());
     } catch (const std::exception& other) {
@@ -226,17 +185,17 @@ int EmbeddedBackend::PeriodOf(std::string_view statisticName) const {
 }
 
 std::int64_t EmbeddedBackend::NextSequence() {
-    Statement(db_,
+    Statement(*db_,
               "INSERT INTO counters (name, value) VALUES ('sequence', 1)"
               " ON CONFLICT (name) DO UPDATE SET value = value + 1")
         .Run();
-    Statement read(db_, "SELECT value FROM counters WHERE name = 'sequence'");
+    Statement read(*db_, "SELECT value FROM counters WHERE name = 'sequence'");
     return read.Step() ? read.Int(0) : 0;
 }
 
 std::optional<int> EmbeddedBackend::ReadStatistic(const Session& session, std::string_view name) const {
     Statement read(
-        db_,
+        *db_,
         "SELECT value FROM statistics WHERE title_id = ?1 AND player_id = ?2 AND name = ?3 AND period = ?4");
     read.Bind(1, session.titleId).Bind(2, session.playerId).Bind(3, name).Bind(4, PeriodOf(name));
     if (!read.Step()) return std::nullopt;
@@ -246,7 +205,7 @@ std::optional<int> EmbeddedBackend::ReadStatistic(const Session& session, std::s
 void EmbeddedBackend::WriteStatistic(const Session& session, std::string_view name, int value) {
     const std::int64_t sequence = NextSequence();
     Statement write(
-        db_,
+        *db_,
         "INSERT INTO statistics (title_id, player_id, name, value, period, sequence)"
         " VALUES (?1, ?2, ?3, ?4, ?5, ?6) ON CONFLICT (title_id, player_id, name)"
         " DO UPDATE SET value = excluded.value, period = excluded.period, sequence = excluded.sequence");
@@ -265,7 +224,7 @@ BackendOutcome<LoginResult> EmbeddedBackend::LoginWithDeviceId(std::string_view 
         if (request.deviceId.empty())
             Refuse(BackendErrorCode::InvalidParams, "the device identifier is empty");
         LoginResult result;
-        Statement find(db_, "SELECT player_id FROM players WHERE title_id = ?1 AND device_id = ?2");
+        Statement find(*db_, "SELECT player_id FROM players WHERE title_id = ?1 AND device_id = ?2");
         find.Bind(1, titleId).Bind(2, request.deviceId);
         if (find.Step()) {
             result.playerId = find.Text(0);
@@ -276,14 +235,15 @@ BackendOutcome<LoginResult> EmbeddedBackend::LoginWithDeviceId(std::string_view 
             for (std::uint64_t attempt = 0;; ++attempt) {
                 const std::string candidate =
                     Hex16(Fnv1a(std::to_string(attempt), Fnv1a(request.deviceId, Fnv1a(titleId))));
-                Statement taken(db_, "SELECT 1 FROM players WHERE title_id = ?1 AND player_id = ?2");
+                Statement taken(*db_, "SELECT 1 FROM players WHERE title_id = ?1 AND player_id = ?2");
                 taken.Bind(1, titleId).Bind(2, candidate);
                 if (!taken.Step()) {
                     result.playerId = candidate;
                     break;
                 }
             }
-            Statement create(db_, "INSERT INTO players (title_id, player_id, device_id) VALUES (?1, ?2, ?3)");
+            Statement create(*db_,
+                             "INSERT INTO players (title_id, player_id, device_id) VALUES (?1, ?2, ?3)");
             create.Bind(1, titleId).Bind(2, result.playerId).Bind(3, request.deviceId).Run();
             result.newlyCreated = true;
         }
@@ -300,7 +260,7 @@ BackendOutcome<AccountInfoResult> EmbeddedBackend::GetAccountInfo(std::string_vi
     return Run<AccountInfoResult>("GetAccountInfo", ticket, [&](const Session& session) {
         AccountInfoResult result;
         result.playerId = session.playerId;
-        Statement read(db_, "SELECT display_name FROM players WHERE title_id = ?1 AND player_id = ?2");
+        Statement read(*db_, "SELECT display_name FROM players WHERE title_id = ?1 AND player_id = ?2");
         read.Bind(1, session.titleId).Bind(2, session.playerId);
         if (read.Step() && !read.IsNull(0)) result.displayName = read.Text(0);
         return result;
@@ -312,7 +272,7 @@ BackendOutcome<PlayerStatisticsResult> EmbeddedBackend::GetPlayerStatistics(
     return Run<PlayerStatisticsResult>("GetPlayerStatistics", ticket, [&](const Session& session) {
         PlayerStatisticsResult result;
         Statement read(
-            db_, "SELECT name, value FROM statistics WHERE title_id = ?1 AND player_id = ?2 ORDER BY name");
+            *db_, "SELECT name, value FROM statistics WHERE title_id = ?1 AND player_id = ?2 ORDER BY name");
         read.Bind(1, session.titleId).Bind(2, session.playerId);
         while (read.Step()) {
             std::string name = read.Text(0);
@@ -335,7 +295,7 @@ BackendOutcome<UpdatePlayerStatisticsResult> EmbeddedBackend::UpdatePlayerStatis
                 WriteStatistic(session, statistic.statisticName, statistic.value);
             Execute("COMMIT");
         } catch (...) {
-            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+            db_->RollBack();
             throw;
         }
         return UpdatePlayerStatisticsResult{};
@@ -372,12 +332,12 @@ BackendOutcome<ExecuteCloudFunctionResult> EmbeddedBackend::ExecuteCloudFunction
             if (weeklyHighScore) raise(options_.weeklyStatistic, *weeklyHighScore);
             if (request.generateEvent) {
                 Statement count(
-                    db_, "UPDATE players SET events = events + 1 WHERE title_id = ?1 AND player_id = ?2");
+                    *db_, "UPDATE players SET events = events + 1 WHERE title_id = ?1 AND player_id = ?2");
                 count.Bind(1, session.titleId).Bind(2, session.playerId).Run();
             }
             Execute("COMMIT");
         } catch (...) {
-            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+            db_->RollBack();
             throw;
         }
         return ExecuteCloudFunctionResult{request.functionName, nlohmann::json{{"messageValue", message}}};
@@ -386,7 +346,7 @@ BackendOutcome<ExecuteCloudFunctionResult> EmbeddedBackend::ExecuteCloudFunction
 
 LeaderboardResult EmbeddedBackend::ReadLeaderboard(std::string_view titleId, std::string_view statistic,
                                                    int offset, int limit) const {
-    Statement read(db_,
+    Statement read(*db_,
                    "SELECT s.player_id, p.display_name, s.value FROM statistics s"
                    " JOIN players p ON p.title_id = s.title_id AND p.player_id = s.player_id"
                    " WHERE s.title_id = ?1 AND s.name = ?2 AND s.period = ?3"
@@ -417,12 +377,12 @@ BackendOutcome<LeaderboardResult> EmbeddedBackend::GetLeaderboardAroundPlayer(
         CheckStatisticName(request.statisticName);
         CheckCount(request.maxResultsCount);
         const std::string& playerId = request.playerId.empty() ? session.playerId : request.playerId;
-        Statement known(db_, "SELECT 1 FROM players WHERE title_id = ?1 AND player_id = ?2");
+        Statement known(*db_, "SELECT 1 FROM players WHERE title_id = ?1 AND player_id = ?2");
         known.Bind(1, session.titleId).Bind(2, playerId);
         if (!known.Step()) Refuse(BackendErrorCode::AccountNotFound, "no player " + playerId);
 
         const int period = PeriodOf(request.statisticName);
-        Statement own(db_,
+        Statement own(*db_,
                       "SELECT value, sequence FROM statistics"
                       " WHERE title_id = ?1 AND player_id = ?2 AND name = ?3 AND period = ?4");
         own.Bind(1, session.titleId).Bind(2, playerId).Bind(3, request.statisticName).Bind(4, period);
@@ -431,13 +391,13 @@ BackendOutcome<LeaderboardResult> EmbeddedBackend::GetLeaderboardAroundPlayer(
         const std::int64_t sequence = own.Int(1);
 
         Statement before(
-            db_,
+            *db_,
             "SELECT COUNT(*) FROM statistics WHERE title_id = ?1 AND name = ?2 AND period = ?3 AND"
             " (value > ?4 OR (value = ?4 AND (sequence < ?5 OR (sequence = ?5 AND player_id < ?6))))");
         before.Bind(1, session.titleId).Bind(2, request.statisticName).Bind(3, period).Bind(4, value);
         before.Bind(5, sequence).Bind(6, playerId);
         const std::int64_t rank = before.Step() ? before.Int(0) : 0;
-        Statement all(db_,
+        Statement all(*db_,
                       "SELECT COUNT(*) FROM statistics WHERE title_id = ?1 AND name = ?2 AND period = ?3");
         all.Bind(1, session.titleId).Bind(2, request.statisticName).Bind(3, period);
         const std::int64_t total = all.Step() ? all.Int(0) : 0;
@@ -455,7 +415,7 @@ BackendOutcome<PlayerProfileResult> EmbeddedBackend::GetPlayerProfile(
     std::string_view ticket, const GetPlayerProfileRequest& request) {
     return Run<PlayerProfileResult>("GetPlayerProfile", ticket, [&](const Session& session) {
         const std::string& playerId = request.playerId.empty() ? session.playerId : request.playerId;
-        Statement read(db_, "SELECT display_name FROM players WHERE title_id = ?1 AND player_id = ?2");
+        Statement read(*db_, "SELECT display_name FROM players WHERE title_id = ?1 AND player_id = ?2");
         read.Bind(1, session.titleId).Bind(2, playerId);
         if (!read.Step()) Refuse(BackendErrorCode::AccountNotFound, "no player " + playerId);
         PlayerProfileResult result;
@@ -481,11 +441,11 @@ BackendOutcome<UpdateDisplayNameResult> EmbeddedBackend::UpdateDisplayName(
                 "ASCII); \"" +
                     name + "\" does not");
         const std::string key = CaseKey(name);
-        Statement holder(db_, "SELECT player_id FROM players WHERE title_id = ?1 AND display_name_key = ?2");
+        Statement holder(*db_, "SELECT player_id FROM players WHERE title_id = ?1 AND display_name_key = ?2");
         holder.Bind(1, session.titleId).Bind(2, key);
         if (holder.Step() && holder.Text(0) != session.playerId)
             Refuse(BackendErrorCode::NameNotAvailable, "the display name \"" + name + "\" is taken");
-        Statement write(db_,
+        Statement write(*db_,
                         "UPDATE players SET display_name = ?3, display_name_key = ?4"
                         " WHERE title_id = ?1 AND player_id = ?2");
         write.Bind(1, session.titleId).Bind(2, session.playerId).Bind(3, name).Bind(4, key).Run();
@@ -498,7 +458,7 @@ std::optional<int> EmbeddedBackend::StoredStatistic(std::string_view titleId, st
     if (!db_) return std::nullopt;
     try {
         return ReadStatistic(Session{std::string(titleId), std::string(playerId)}, statisticName);
-    } catch (const DatabaseFailure&) {
+    } catch (const Engine::SqliteError&) {
         return std::nullopt;
     }
 }
@@ -506,10 +466,10 @@ std::optional<int> EmbeddedBackend::StoredStatistic(std::string_view titleId, st
 int EmbeddedBackend::RecordedEventCount(std::string_view titleId, std::string_view playerId) const {
     if (!db_) return 0;
     try {
-        Statement read(db_, "SELECT events FROM players WHERE title_id = ?1 AND player_id = ?2");
+        Statement read(*db_, "SELECT events FROM players WHERE title_id = ?1 AND player_id = ?2");
         read.Bind(1, titleId).Bind(2, playerId);
         return read.Step() ? static_cast<int>(read.Int(0)) : 0;
-    } catch (const DatabaseFailure&) {
+    } catch (const Engine::SqliteError&) {
         return 0;
     }
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -11,7 +12,9 @@
 
 #include "online/BackendTypes.h"
 
-struct sqlite3;
+namespace Engine {
+class SqliteDatabase;
+}
 
 namespace Vantorel::Common {
 
@@ -24,7 +27,8 @@ namespace Vantorel::Common {
 //
 // Requests after the log-in name their session by the ticket the log-in returned. Every
 // operation answers with a result or an error and never throws; when the database cannot be
-// opened or fails, requests answer ServiceUnavailable.
+// opened or fails, requests answer ServiceUnavailable. A damaged database file is moved aside
+// (as backend.db.corrupt-YYYYMMDD-HHMMSS) and the back end starts afresh, with an error line.
 class EmbeddedBackend {
 public:
     using Clock = std::function<std::chrono::system_clock::time_point()>;
@@ -78,8 +82,6 @@ private:
         std::string titleId;
         std::string playerId;
     };
-    class Statement;
-
     std::optional<Session> FindSession(std::string_view ticket) const;
     // The period a statistic's value belongs to: the ISO week key for weekly ones, 0 otherwise.
     int PeriodOf(std::string_view statisticName) const;
@@ -93,7 +95,9 @@ private:
     template <class Result, class Body>
     BackendOutcome<Result> Run(const char* apiName, std::string_view ticket, Body body);
 
-    sqlite3* db_ = nullptr;
+    void Open(const std::filesystem::path& databaseFile);
+
+    std::unique_ptr<Engine::SqliteDatabase> db_;
     Options options_;
     std::unordered_map<std::string, Session> sessions_;
     std::uint64_t ticketCounter_ = 0;
