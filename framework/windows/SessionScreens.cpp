@@ -121,7 +121,7 @@ void PauseScreen::ContinueOnClick() {
 }
 
 void PauseScreen::QuitOnClick() {
-    if (CoreGame* run = RunOf(gameController)) run->PlayerQuitedTheGame();
+    if (CoreGame* run = RunOf(gameController)) run->PlayerQuitTheGame();
     fadeActive = false;
     MainMenu* menu = MenuOf(gameController);
     if (menu) menu->SetFade(false);

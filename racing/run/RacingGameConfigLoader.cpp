@@ -187,8 +187,8 @@ std::unique_ptr<GameConfig> ReadGameConfig(const AssetReader& root, Common::Reso
     config->laneChangeSpeed = root.FloatIn("laneChangeSpeed", 0.0f, kMaxSpeed);
     config->accelerationSpeed = Positive(root, "accelerationSpeed", kMaxRate);
     config->fovChangeSpeed = Positive(root, "fovChangeSpeed", kMaxRate);
-    config->swipeThresold = root.FloatIn("swipeThresold", 0.0f, kMaxDistance);
-    config->swipeDirectionThresold = root.FloatIn("swipeDirectionThresold", 0.0f, 1.0f);
+    config->swipeThreshold = root.FloatIn("swipeThresold", 0.0f, kMaxDistance);
+    config->swipeDirectionThreshold = root.FloatIn("swipeDirectionThresold", 0.0f, 1.0f);
     config->NPCVehicleSpeeds = NonEmptyArray(root, "NPCVehicleSpeeds", 0.0f, kMaxSpeed);
     config->gameEndTime = Positive(root, "gameEndTime", kMaxShortTime);
     config->coinSpawnDistanceFromPlayer = NotNegative(root, "coinSpawnDistanceFromPlayer", kMaxDistance);
@@ -203,7 +203,7 @@ std::unique_ptr<GameConfig> ReadGameConfig(const AssetReader& root, Common::Reso
         root.Fail("maxPowerUpSpawnDistance", "must not be below minPowerUpSpawnDistance");
     config->isDoublingCoins = root.Bool("isDoublingCoins");
     config->isDoublingScore = root.Bool("isDoublingScore");
-    config->diffcultyChangeInterval = PositiveInt(root, "diffcultyChangeInterval");
+    config->difficultyChangeInterval = PositiveInt(root, "diffcultyChangeInterval");
     config->difficultyFluctuationLowerLimit = NotNegativeInt(root, "difficultyFluctuationLowerLimit", 1000);
     config->despawnDistance = NotNegative(root, "despawnDistance", kMaxDistance);
     config->timeBeforePoliceStarts = Positive(root, "timeBeforePoliceStarts", kMaxLongTime);

@@ -7,7 +7,6 @@
 #include <sstream>
 #include <vector>
 
-#include "actors/RunControllerLookup.h"
 #include "core/Scene.h"
 #include "log/Console.h"
 #include "online/LeaderboardScreen.h"
@@ -17,6 +16,7 @@
 #include "session/GameController.h"
 #include "store/KeyValueStore.h"
 #include "ui/Button.h"
+#include "ui/EventSystem.h"
 #include "ui/InputField.h"
 #include "ui/Text.h"
 #include "windows/VantorelWindow.h"
@@ -170,7 +170,7 @@ bool ScriptRunner::RunLine(const std::string& raw) {
 }
 
 void ScriptRunner::Print(const std::string& what) {
-    RacingPrototype::RacingCoreGame* game = RacingPrototype::FindRunController(*scene_);
+    RacingPrototype::RacingCoreGame* game = scene_->FindComponent<RacingPrototype::RacingCoreGame>(true);
     std::ostream& out = *out_;
     if (what == "score") {
         out << "score: " << (game ? game->GetScore() : 0) << "\n";
