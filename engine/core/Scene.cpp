@@ -230,6 +230,7 @@ void Scene::Tick(float dt) {
     time_.time += frameTime;
     time_.deltaTime = frameTime;
 
+    if (awaitPromisedAnswers_) mainThread_.WaitForPromised(answerWait);
     mainThread_.Drain();
     eventSystem_->Process(input_);
 

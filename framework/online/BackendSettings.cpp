@@ -1,5 +1,8 @@
 #include "online/BackendSettings.h"
 
+#include <optional>
+#include <string_view>
+
 #include "assets/Assets.h"
 #include "log/Console.h"
 
@@ -23,7 +26,16 @@ bool IsPlainFileName(std::string_view name) {
            name.find('\0') == std::string_view::npos;
 }
 
+std::optional<std::string>& UrlOverride() {
+    static std::optional<std::string> url;
+    return url;
+}
+
 }  // namespace
+
+void BackendSettings::OverrideBackendUrl(std::string url) {
+    UrlOverride() = std::move(url);
+}
 
 BackendSettings BackendSettings::Read(const Engine::AssetReader& asset) {
     BackendSettings settings;
@@ -42,6 +54,12 @@ BackendSettings BackendSettings::Read(const Engine::AssetReader& asset) {
                                "folder, found \"" +
                                databaseFile + "\"; the default is used");
     }
+    try {
+        settings.backendUrl = asset.StringOr("backendUrl", "");
+    } catch (const Engine::AssetError& error) {
+        Engine::Console::Error(std::string(error.what()) + "; the embedded back end is used");
+    }
+    if (UrlOverride()) settings.backendUrl = *UrlOverride();
     return settings;
 }
 
@@ -50,7 +68,9 @@ BackendSettings BackendSettings::Load() {
         return Read(Engine::Assets::Load("Data/BackendSettings").Root());
     } catch (const Engine::AssetError& error) {
         Engine::Console::Error(std::string(error.what()) + "; the default back-end settings are used");
-        return BackendSettings{};
+        BackendSettings settings;
+        if (UrlOverride()) settings.backendUrl = *UrlOverride();
+        return settings;
     }
 }
 

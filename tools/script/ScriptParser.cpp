@@ -88,6 +88,8 @@ std::optional<ScriptLine> ParseScriptLine(std::string_view raw, float frameTime,
         line.kind = Kind::Print;
     } else if (command == "quit") {
         line.kind = Kind::Quit;
+    } else if (command == "sync") {
+        line.kind = Kind::Sync;
     } else {
         problem = "unknown command \"" + command + "\"";
         return std::nullopt;

@@ -13,7 +13,7 @@ inline constexpr std::uintmax_t kMaxScriptBytes = 1 << 20;
 
 // One line of a script, split into its command and argument and checked.
 struct ScriptLine {
-    enum class Kind { Nothing, Frames, Swipe, Key, Click, Type, ExpectLog, Print, Quit };
+    enum class Kind { Nothing, Frames, Swipe, Key, Click, Type, ExpectLog, Print, Quit, Sync };
     Kind kind = Kind::Nothing;  // Nothing: a blank line or a comment
     std::string command;
     std::string argument;  // the rest of the line, trimmed

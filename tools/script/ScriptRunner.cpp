@@ -1,6 +1,7 @@
 #include "script/ScriptRunner.h"
 
 #include <cmath>
+#include <iostream>
 #include <istream>
 #include <optional>
 #include <ostream>
@@ -165,6 +166,11 @@ bool ScriptRunner::RunLine(const std::string& raw) {
         Print(argument);
     } else if (command == "quit") {
         quit_ = true;
+    } else if (command == "sync") {
+        // For sessions run alongside others: says so and waits for a line on standard input.
+        *out_ << "sync" << std::endl;
+        std::string reply;
+        std::getline(std::cin, reply);
     }
     return !failed_;
 }
