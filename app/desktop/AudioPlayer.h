@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/Ref.h"
+#include "services/Services.h"
 
 namespace Engine {
 class Scene;
@@ -51,6 +52,7 @@ private:
     void Silence(Voice& voice);
     const Buffer& BufferOf(const std::shared_ptr<const Engine::AudioClip>& clip);
     unsigned int FreeOneShotVoice();
+    float GroupVolume(const Engine::AudioSource& source) const;  // the player's music or effects volume
 
     void* device_ = nullptr;
     void* context_ = nullptr;
@@ -59,6 +61,7 @@ private:
     std::vector<unsigned int> oneShotVoices_;
     std::vector<Engine::AudioSource*> live_;  // scratch, every frame
     std::size_t nextOneShot_ = 0;
+    Engine::AudioMix mix_;
 };
 
 }  // namespace Desktop
