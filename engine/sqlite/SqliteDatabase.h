@@ -9,7 +9,7 @@ namespace Engine {
 
 // One connection to an SQLite database file, closed with the object. Every failing call throws
 // SqliteError with SQLite's extended result code, so a caller can tell a damaged file (IsDamage)
-// from trouble around it (busy, read-only, disk full). The player store and the back end share it.
+// from trouble around it (busy, read-only, disk full). The player store is built on it.
 class SqliteDatabase {
 public:
     enum class Access {
