@@ -31,6 +31,11 @@ AdService* AdNetworkModule::Service() {
     return adService.Get();
 }
 
+bool AdNetworkModule::IsAdCoveringScreen() const {
+    const AdService* service = adService ? adService.Get() : GetComponent<AdService>();
+    return service && service->IsCoveringScreen();
+}
+
 // Lines go to the debug panel through the ad module's game controller; before the module is
 // connected (or without a debug module) only the console part is written.
 void AdNetworkModule::WriteToDebug(std::string_view text, bool error, bool writeToConsole) {

@@ -35,6 +35,9 @@ public:
     virtual void ShowRewardedVideo();
     virtual void ShowInterstitialVideo();
 
+    // Whether the service's ad covers the screen now.
+    bool IsAdCoveringScreen() const;
+
     // The identifiers chosen for the running platform.
     const std::string& GameId() const { return _gameId; }
     const std::string& RewardedAdUnitId() const { return _adUnitIdRewarded; }

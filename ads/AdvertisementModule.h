@@ -16,8 +16,17 @@ public:
     void RewardedAdIsReady() { rewardedAdReady = true; }
     void RewardThePlayer();
 
+    // While an ad covers the screen the game stands still: the scene's time scale is 0 (no
+    // physics, no game time; gameplay input is not read) and the front end holds the sound.
+    // Followed every frame and at once after each show request.
+    bool IsAdCoveringScreen() const { return adCoveringScreen; }
+    void Update() override;
+
 private:
+    void FollowAdCover();
+
     AdReward* currentReward = nullptr;
+    bool adCoveringScreen = false;
     bool rewardedAdReady = false;
 };
 

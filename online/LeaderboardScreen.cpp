@@ -97,6 +97,7 @@ void LeaderboardScreen::SubmitNameOnClick() {
 }
 
 void LeaderboardScreen::EnterNameOnClick() {
+    if (IsClosing()) return;  // a second tap during the exit
     VantorelWindow* popup = gameController ? gameController->enterNamePopup : nullptr;
     if (popup) popup->SetNextDialogToBeOpen(this);
     SetNextDialogToBeOpen(popup);
@@ -104,11 +105,13 @@ void LeaderboardScreen::EnterNameOnClick() {
 }
 
 void LeaderboardScreen::CloseButtonOnClick() {
+    if (IsClosing()) return;  // a second tap during the exit
     SetNextDialogToBeOpen(gameController ? gameController->mainMenuModule : nullptr);
     CloseDialog();
 }
 
 void EnterNamePopup::SubmitNameOnClick() {
+    if (IsClosing()) return;  // a second tap during the exit
     const std::optional<std::string> name = EnteredName(nameInput);
     if (!name) return;
     if (BackendController* backend = Backend()) backend->UpdatePlayerDisplayName(*name);
@@ -116,6 +119,7 @@ void EnterNamePopup::SubmitNameOnClick() {
 }
 
 void EnterNamePopup::CloseButtonOnClick() {
+    if (IsClosing()) return;  // a second tap during the exit
     SetNextDialogToBeOpen(gameController ? gameController->leaderboardScreen : nullptr);
     CloseDialog();
 }

@@ -81,6 +81,7 @@ void RacingCoreGame::DoGameSpecificThingsStart() {
 
 void RacingCoreGame::StartPlayingGame() {
     swipeManager.swipeDirection = Swipe::None;
+    swipeManager.ForgetPress();
     CoreGame::StartPlayingGame();
     StartRoutine(StartEngineSound());
     if (coreGameScreen) {
@@ -133,8 +134,15 @@ void RacingCoreGame::OnDestroy() {
 }
 
 void RacingCoreGame::TakeSwipeInput() {
-    const Engine::Input& input = scene().input();
-    swipeManager.TakeMouseInput(input);
+    Engine::Scene& s = scene();
+    // While the game stands still (an ad covers the screen) its input is not the game's.
+    if (s.time().timeScale <= 0.0f) {
+        swipeManager.ForgetPress();
+        return;
+    }
+    const Engine::Input& input = s.input();
+    const Engine::EventSystem& ui = s.eventSystem();
+    swipeManager.TakeMouseInput(input, ui.PointerDownTaken(), ui.PointerUpTaken());
     swipeManager.TakeKeyboardInput(input);
 }
 

@@ -2,8 +2,8 @@
 
 #include "ads/AdNetworkModule.h"
 #include "ads/AdvertisementModule.h"
-#include "online/LeaderboardScreen.h"
 #include "debug/DebugModule.h"
+#include "online/LeaderboardScreen.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Scene.h"
 #include "platform/ui/Button.h"
@@ -11,11 +11,11 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "racing/RacingCoreGame.h"
 #include "racing/RacingGameConfig.h"
 #include "scene/ScreensOnline.h"
 #include "scene/ScreensShop.h"
 #include "scene/ScreensTuning.h"
-#include "racing/RacingCoreGame.h"
 #include "scene/UiFactory.h"
 #include "scene/Windows.h"
 #include "shell/CoreGame.h"
@@ -108,7 +108,7 @@ GameSceneParts BuildGameScene(Engine::Scene& scene, GameData& data, TemplateRegi
     auto& enterName = BuildEnterNameWindow(popupCanvas);
     menu.carsButton->onClick.AddListener([menuRef = Engine::Ref<Common::MainMenu>(menu.menu),
                                           shopRef = Engine::Ref<Common::AvatarSelectScreen>(avatarSelect)] {
-        if (!menuRef || !shopRef) return;
+        if (!menuRef || !shopRef || menuRef->IsClosing()) return;
         menuRef->SetNextDialogToBeOpen(shopRef.Get());
         menuRef->CloseDialog();
     });
@@ -132,8 +132,8 @@ GameSceneParts BuildGameScene(Engine::Scene& scene, GameData& data, TemplateRegi
     BindSessionScreens(controller);
     BuildAdvertising(scene, *parts.ads, 90);
     parts.backend = &BuildBackend(scene, controller, leaderboard);
-    BuildTuningPanel(debugCanvas, controller, dynamic_cast<RacingPrototype::RacingCoreGame*>(parts.racing.coreGame),
-                     data);
+    BuildTuningPanel(debugCanvas, controller,
+                     dynamic_cast<RacingPrototype::RacingCoreGame*>(parts.racing.coreGame), data);
 
     parts.windows = {menu.menu, parts.racing.hud, &pause,       &fail,         &settings,
                      &gift,     &support,         &leaderboard, &avatarSelect, &enterName};

@@ -14,7 +14,9 @@
 
 namespace Vantorel::Common {
 
-int CoreGame::GetScore() { return score; }
+int CoreGame::GetScore() {
+    return score;
+}
 
 void CoreGame::SetScore(int value) {
     score = value;
@@ -26,7 +28,9 @@ void CoreGame::IncreaseScore(int delta) {
     if (coreGameScreen) coreGameScreen->UpdateScoreText();
 }
 
-int CoreGame::GetCoinsEarnedInThisSession() { return coinsEarnedInThisSeesion; }
+int CoreGame::GetCoinsEarnedInThisSession() {
+    return coinsEarnedInThisSeesion;
+}
 
 void CoreGame::SetCoinCountsEarnedInThisSession(int value) {
     coinsEarnedInThisSeesion = value;
@@ -43,7 +47,9 @@ void CoreGame::ConnectToGameController(GameController& controller) {
     DoGameSpecificThingsStart();
 }
 
-void CoreGame::InitCoreGame() { DoGameSpecificThingsStart(); }
+void CoreGame::InitCoreGame() {
+    DoGameSpecificThingsStart();
+}
 
 void CoreGame::DoGameSpecificThingsStart() {
     object().SetActive(false);
@@ -87,7 +93,8 @@ void CoreGame::PlayerFailed() {
     object().SetActive(false);
     isGamePaused = true;
     if (gameController && gameController->failScreen) gameController->failScreen->SetFade(true);
-    if (gameController && gameController->soundManager) gameController->soundManager->SetAdditionalAudioSources(true);
+    if (gameController && gameController->soundManager)
+        gameController->soundManager->SetAdditionalAudioSources(true);
     // Each coin of the run is booked once, even when the run fails again after a second chance.
     const int unbooked = coinsEarnedInThisSeesion - coinsBookedInThisSession;
     PlayerDataStore::UpdateInt(PlayerDataTags::CoinCount, unbooked);
@@ -101,20 +108,36 @@ void CoreGame::PlayerPaused() {
         coreGameScreen->SetNextDialogToBeOpen(gameController->pauseScreen);
         coreGameScreen->CloseDialog();
     }
-    if (gameController && gameController->soundManager) gameController->soundManager->SetAdditionalAudioSources(true);
+    if (gameController && gameController->soundManager)
+        gameController->soundManager->SetAdditionalAudioSources(true);
+}
+
+bool CoreGame::CanPause() const {
+    if (!object().activeInHierarchy()) return false;     // failed, paused or at the menu
+    if (scene().time().timeScale <= 0.0f) return false;  // an ad covers the screen
+    const VantorelWindow* display = coreGameScreen;
+    return display && display->object().activeInHierarchy() && !display->IsClosing();
+}
+
+bool CoreGame::RequestPause() {
+    if (!CanPause()) return false;
+    PlayerPaused();
+    return true;
 }
 
 void CoreGame::ResumeGame() {
     object().SetActive(true);
     isGamePaused = false;
-    if (gameController && gameController->soundManager) gameController->soundManager->SetAdditionalAudioSources(false);
+    if (gameController && gameController->soundManager)
+        gameController->soundManager->SetAdditionalAudioSources(false);
 }
 
 void CoreGame::PlayerRestartedGame() {
     Engine::Console::Error("Core Game : Player Restarted the game");
     PlayerDataStore::UpdateInt(PlayerDataTags::GamePlayedCount, 1);
     PlayerDataStore::UpdateInt(PlayerDataTags::GamePlayCountToInterstitial, -1);
-    if (gameController && gameController->advertisementModule) gameController->advertisementModule->ShowInterstitial();
+    if (gameController && gameController->advertisementModule)
+        gameController->advertisementModule->ShowInterstitial();
     object().SetActive(true);
     coinsBookedInThisSession = 0;
     SetCoinCountsEarnedInThisSession(0);
@@ -129,9 +152,15 @@ void CoreGame::SecondChance() {
     isAdUsedInThisTurn = true;
 }
 
-void CoreGame::PlayerQuitedTheGame() { object().SetActive(false); }
-void CoreGame::SecondChance(FailReason) { object().SetActive(true); }
-void CoreGame::PlayerWon() { object().SetActive(true); }
+void CoreGame::PlayerQuitedTheGame() {
+    object().SetActive(false);
+}
+void CoreGame::SecondChance(FailReason) {
+    object().SetActive(true);
+}
+void CoreGame::PlayerWon() {
+    object().SetActive(true);
+}
 void CoreGame::PlayerCollectedResourceInGame(PlayerResource&) {}
 
 }  // namespace Vantorel::Common

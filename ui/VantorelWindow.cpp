@@ -94,6 +94,7 @@ void VantorelWindow::OpenDialog() {
     object().SetActive(true);
     CreateWindow();  // when the object was never active before, Awake has just run it
     closeAction = CloseActions::None;
+    closing = false;
     StartRoutine(SetTheUIElementsIn());
     DoSpecificThingsAtOpen();
     OnWindowEnable.Invoke();
@@ -181,10 +182,13 @@ Engine::Routine VantorelWindow::SetTheUIElementsIn() {
 }
 
 void VantorelWindow::CloseDialog() {
+    if (closing) return;
+    closing = true;
     if (animateOnClose) {
         StartRoutine(SetTheUIElementsOut());
     } else {
         object().SetActive(false);
+        closing = false;
         OnCloseComplete();
         ProceedToTheNextScreen();
     }
@@ -266,6 +270,7 @@ Engine::Routine VantorelWindow::SetTheUIElementsOut() {
 }
 
 void VantorelWindow::CompleteClose() {
+    closing = false;
     OnCloseComplete();
     ProceedToTheNextScreen();
 }

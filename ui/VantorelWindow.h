@@ -67,7 +67,10 @@ public:
     virtual void DoSpecificThingsAtClose() {}
 
     void OpenDialog();
+    // Plays the window out and hands over to the next window. A close already under way ignores
+    // further requests, so a second tap during the exit completes nothing twice.
     void CloseDialog();
+    bool IsClosing() const { return closing; }
     void SetNextDialogToBeOpen(VantorelWindow* window) { nextDialogToBeOpenedWhenClosed = window; }
     void SetCloseAndopenAction(CloseActions action) { closeAction = action; }
     void SetFade(bool fadeStatus) { fadeActive = fadeStatus; }
@@ -87,6 +90,7 @@ private:
     void CompleteClose();
 
     bool created = false;
+    bool closing = false;  // from CloseDialog until the hand-over (or a new open)
 };
 
 }  // namespace Vantorel::Common

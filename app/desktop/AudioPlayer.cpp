@@ -5,8 +5,8 @@
 
 #include <algorithm>
 #include <cctype>
-#include <filesystem>
 #include <cmath>
+#include <filesystem>
 
 #include "app/desktop/WavFile.h"
 #include "platform/assets/Assets.h"
@@ -26,13 +26,16 @@ float AlPitch(float pitch) {
     return std::isfinite(p) ? std::clamp(p, 0.01f, 8.0f) : 1.0f;
 }
 
-float AlGain(float volume) { return std::isfinite(volume) ? std::clamp(volume, 0.0f, 4.0f) : 0.0f; }
+float AlGain(float volume) {
+    return std::isfinite(volume) ? std::clamp(volume, 0.0f, 4.0f) : 0.0f;
+}
 
 // "Engine_Loop", "engine-loop" and "EngineLoop" all read as "engineloop".
 std::string Normalised(std::string_view name) {
     std::string out;
     for (char c : name)
-        if (std::isalnum(static_cast<unsigned char>(c))) out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (std::isalnum(static_cast<unsigned char>(c)))
+            out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return out;
 }
 
@@ -53,7 +56,9 @@ std::string SoundFile(const std::string& name) {
 }  // namespace
 
 AudioPlayer::AudioPlayer() = default;
-AudioPlayer::~AudioPlayer() { Close(); }
+AudioPlayer::~AudioPlayer() {
+    Close();
+}
 
 bool AudioPlayer::Open() {
     ALCdevice* device = alcOpenDevice(nullptr);
@@ -81,7 +86,8 @@ bool AudioPlayer::Open() {
 
 void AudioPlayer::Collect(const Engine::SceneObject& object) {
     for (const auto& component : object.Components())
-        if (auto* source = dynamic_cast<Engine::AudioSource*>(component.get()); source && source->IsActiveAndEnabled())
+        if (auto* source = dynamic_cast<Engine::AudioSource*>(component.get());
+            source && source->IsActiveAndEnabled())
             live_.push_back(source);
     for (const Engine::SceneObject* child : object.Children())
         if (child->activeInHierarchy()) Collect(*child);
@@ -93,9 +99,12 @@ void AudioPlayer::Sync(Engine::Scene& scene) {
     for (const Engine::SceneObject* root : scene.Roots())
         if (root->activeInHierarchy()) Collect(*root);
 
+    if (HoldWhilePaused(scene.services().audioPaused)) return;
+
     for (Voice& voice : voices_) voice.seen = false;
     for (Engine::AudioSource* source : live_) {
-        auto it = std::find_if(voices_.begin(), voices_.end(), [source](const Voice& v) { return v.source.Get() == source; });
+        auto it = std::find_if(voices_.begin(), voices_.end(),
+                               [source](const Voice& v) { return v.source.Get() == source; });
         if (it == voices_.end()) {
             Voice voice;
             voice.source = source;
@@ -119,6 +128,27 @@ void AudioPlayer::Sync(Engine::Scene& scene) {
     }
 }
 
+// While the game asks for it (an ad covers the screen) every voice holds where it is; one-shots
+// played meanwhile are let go, not played late. Voices go on once it clears: the next frame's
+// update plays what the model still plays.
+bool AudioPlayer::HoldWhilePaused(bool paused) {
+    if (paused != held_) {
+        held_ = paused;
+        const auto hold = [paused](ALuint al) {
+            ALint state = 0;
+            alGetSourcei(al, AL_SOURCE_STATE, &state);
+            if (paused && state == AL_PLAYING) alSourcePause(al);
+            if (!paused && state == AL_PAUSED) alSourcePlay(al);
+        };
+        for (const Voice& voice : voices_) hold(voice.alSource);
+        for (ALuint s : oneShotVoices_) hold(s);
+    }
+    if (!paused) return false;
+    for (Voice& voice : voices_)
+        if (const Engine::AudioSource* source = voice.source.Get()) voice.oneShots = source->oneShotCount();
+    return true;
+}
+
 void AudioPlayer::Silence(Voice& voice) {
     ALint state = 0;
     alGetSourcei(voice.alSource, AL_SOURCE_STATE, &state);
@@ -140,7 +170,9 @@ void AudioPlayer::Update(Voice& voice, Engine::AudioSource& source) {
             // Where the model's clock says the clip is; a looping clip of a different length
             // than stated wraps.
             float offset = std::max(0.0f, source.time());
-            if (buffer.seconds > 0.0f) offset = source.loop ? std::fmod(offset, buffer.seconds) : std::min(offset, buffer.seconds * 0.999f);
+            if (buffer.seconds > 0.0f)
+                offset = source.loop ? std::fmod(offset, buffer.seconds)
+                                     : std::min(offset, buffer.seconds * 0.999f);
             alSourcef(al, AL_SEC_OFFSET, offset);
             alSourcePlay(al);
         }
@@ -208,7 +240,8 @@ const AudioPlayer::Buffer& AudioPlayer::BufferOf(const std::shared_ptr<const Eng
             Engine::Console::Error("desktop: sound '" + clip->name + "' plays silent: " + path +
                                    " holds float samples; 8- or 16-bit PCM is played");
         } else if (!error.empty() || wav.bytes.empty()) {
-            Engine::Console::Error("desktop: sound '" + clip->name + "' plays silent: " + (error.empty() ? path + ": no samples" : error));
+            Engine::Console::Error("desktop: sound '" + clip->name +
+                                   "' plays silent: " + (error.empty() ? path + ": no samples" : error));
         } else {
             data = wav.bytes.data();
             bytes = wav.bytes.size();
@@ -238,7 +271,8 @@ void AudioPlayer::Close() {
     if (context_) {
         for (Voice& v : voices_) alDeleteSources(1, &v.alSource);
         voices_.clear();
-        if (!oneShotVoices_.empty()) alDeleteSources(static_cast<ALsizei>(oneShotVoices_.size()), oneShotVoices_.data());
+        if (!oneShotVoices_.empty())
+            alDeleteSources(static_cast<ALsizei>(oneShotVoices_.size()), oneShotVoices_.data());
         oneShotVoices_.clear();
         for (Buffer& b : buffers_)
             if (b.alBuffer) alDeleteBuffers(1, &b.alBuffer);

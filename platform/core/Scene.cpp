@@ -72,7 +72,9 @@ SceneObject& Scene::CreateObject(std::string name, SceneObject* parent) {
     return object;
 }
 
-SceneObject& Scene::CreateTemplate(std::string name) { return CreateObject(std::move(name), templateRoot_); }
+SceneObject& Scene::CreateTemplate(std::string name) {
+    return CreateObject(std::move(name), templateRoot_);
+}
 
 void Scene::AddRoot(SceneObject& object, int index) {
     if (index < 0 || index > static_cast<int>(roots_.size())) {
@@ -82,9 +84,13 @@ void Scene::AddRoot(SceneObject& object, int index) {
     }
 }
 
-void Scene::RemoveRoot(SceneObject& object) { roots_.erase(std::remove(roots_.begin(), roots_.end(), &object), roots_.end()); }
+void Scene::RemoveRoot(SceneObject& object) {
+    roots_.erase(std::remove(roots_.begin(), roots_.end(), &object), roots_.end());
+}
 
-void Scene::Register(Component& component) { components_.push_back(&component); }
+void Scene::Register(Component& component) {
+    components_.push_back(&component);
+}
 
 SceneObject& Scene::CopySubtree(const SceneObject& original, CloneContext& context) {
     auto owned = std::make_unique<SceneObject>(*this, original.name_);
@@ -122,7 +128,8 @@ SceneObject& Scene::CopyAndRemap(const SceneObject& original) {
     return copy;
 }
 
-SceneObject& Scene::Instantiate(const SceneObject& original, SceneObject* parent, std::optional<std::string> name) {
+SceneObject& Scene::Instantiate(const SceneObject& original, SceneObject* parent,
+                                std::optional<std::string> name) {
     SceneObject& copy = CopyAndRemap(original);
     copy.name_ = name ? std::move(*name) : original.name_ + "(Clone)";
     if (parent) {
@@ -135,8 +142,8 @@ SceneObject& Scene::Instantiate(const SceneObject& original, SceneObject* parent
     return copy;
 }
 
-SceneObject& Scene::Instantiate(const SceneObject& original, const Vector3& position, const Quaternion& rotation,
-                                SceneObject* parent) {
+SceneObject& Scene::Instantiate(const SceneObject& original, const Vector3& position,
+                                const Quaternion& rotation, SceneObject* parent) {
     // Placed before it is activated, so its enable step already sees the position.
     const bool active = original.activeSelf_;
     SceneObject& copy = CopyAndRemap(original);
@@ -167,19 +174,22 @@ void Scene::Destroy(Component& component) {
 
 SceneObject* Scene::Find(std::string_view name) const {
     for (const auto& object : objects_)
-        if (object->activeInHierarchy_ && !object->destroyPending_ && object->name_ == name) return object.get();
+        if (object->activeInHierarchy_ && !object->destroyPending_ && object->name_ == name)
+            return object.get();
     return nullptr;
 }
 
 SceneObject* Scene::FindWithTag(std::string_view tag) const {
     for (const auto& object : objects_)
-        if (object->activeInHierarchy_ && !object->destroyPending_ && object->tag_ == tag) return object.get();
+        if (object->activeInHierarchy_ && !object->destroyPending_ && object->tag_ == tag)
+            return object.get();
     return nullptr;
 }
 
 void Scene::FindAllWithTag(std::string_view tag, std::vector<SceneObject*>& out) const {
     for (const auto& object : objects_)
-        if (object->activeInHierarchy_ && !object->destroyPending_ && object->tag_ == tag) out.push_back(object.get());
+        if (object->activeInHierarchy_ && !object->destroyPending_ && object->tag_ == tag)
+            out.push_back(object.get());
 }
 
 void Scene::DeliverActivation(SceneObject& object) {
@@ -213,9 +223,12 @@ void Scene::Tick(float dt) {
     if (!begun_) Begin();
     if (!(dt >= 0.0f)) dt = 0.0f;  // negative or NaN frame times are treated as an empty frame
     const float frameTime = std::min(dt, time_.maximumDeltaTime);
+    const float scale = time_.timeScale > 0.0f ? std::min(time_.timeScale, 100.0f) : 0.0f;
+    const float gameTime = frameTime * scale;
     time_.frameCount += 1;
     time_.time += frameTime;
-    time_.deltaTime = frameTime;
+    time_.unscaledDeltaTime = frameTime;
+    time_.deltaTime = gameTime;
 
     mainThread_.Drain();
     eventSystem_->Process(input_);
@@ -228,7 +241,7 @@ void Scene::Tick(float dt) {
         }
     }
 
-    accumulator_ += frameTime;
+    accumulator_ += gameTime;
     const double step = time_.fixedDeltaTime > 0.0f ? time_.fixedDeltaTime : 0.02;
     while (accumulator_ + 1e-9 >= step) {
         accumulator_ -= step;
@@ -240,7 +253,7 @@ void Scene::Tick(float dt) {
         physics_->Step(static_cast<float>(step));
         time_.inFixedStep = false;
     }
-    time_.deltaTime = frameTime;
+    time_.deltaTime = gameTime;
 
     RunPass([](Component& c) { c.Update(); });
     routines_.ResumeAfterUpdate(time_.time, time_.frameCount);
@@ -299,8 +312,9 @@ void Scene::FlushDestroyed() {
             auto& list = c->owner_->components_;
             const Component* target = c;
             std::replace(components_.begin(), components_.end(), c, static_cast<Component*>(nullptr));
-            list.erase(std::remove_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == target; }),
-                       list.end());
+            list.erase(
+                std::remove_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == target; }),
+                list.end());
         }
         std::vector<SceneObject*> objects;
         objects.swap(pendingObjects_);
@@ -314,8 +328,9 @@ void Scene::FlushDestroyed() {
     for (Component*& c : components_)
         if (c && c->owner_->destroyed_) c = nullptr;
     components_.erase(std::remove(components_.begin(), components_.end(), nullptr), components_.end());
-    objects_.erase(std::remove_if(objects_.begin(), objects_.end(), [](const auto& o) { return o->destroyed_; }),
-                   objects_.end());
+    objects_.erase(
+        std::remove_if(objects_.begin(), objects_.end(), [](const auto& o) { return o->destroyed_; }),
+        objects_.end());
     flushing_ = false;
 }
 
