@@ -58,6 +58,7 @@ public:
 private:
     bool RunsOnIPhone() const;
     AdService* Service();
+    void RewardedAdNotWatched();
     void WriteToDebug(std::string_view text, bool error, bool writeToConsole);
 
     std::string _androidRewardedAdUnitID;

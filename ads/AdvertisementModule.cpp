@@ -53,6 +53,10 @@ void AdvertisementModule::FollowAdCover() {
                                    : "the ad has closed: the game goes on");
 }
 
+void AdvertisementModule::RewardedAdNotWatched() {
+    if (currentReward) currentReward->AdNotWatched();
+}
+
 void AdvertisementModule::RewardThePlayer() {
     if (currentReward) currentReward->RewardThePlayer();
 }

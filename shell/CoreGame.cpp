@@ -152,6 +152,11 @@ void CoreGame::SecondChance() {
     isAdUsedInThisTurn = true;
 }
 
+void CoreGame::SecondChanceNotGranted() {
+    Engine::Console::Info("no second chance: the ad was not watched");
+    if (coreGameScreen && gameController) coreGameScreen->ReturnToWindowWhenOpen(gameController->failScreen);
+}
+
 void CoreGame::PlayerQuitedTheGame() {
     object().SetActive(false);
 }

@@ -47,6 +47,9 @@ public:
     virtual void PlayerRestartedGame();
     virtual void PlayerWon();
     virtual void SecondChance();
+    // The continue ad was skipped or failed: the run stays failed and the fail screen comes back
+    // in place of the display that the continue had opened.
+    void SecondChanceNotGranted();
     virtual void ResumeGame();
     virtual void PlayerCollectedResourceInGame(PlayerResource& playerResource);
 

@@ -81,7 +81,18 @@ void CoreGameScreen::DeactivateHighSpeedParticles() {
     if (Engine::SceneObject* particles = highSpeedParticles.Get()) particles->SetActive(false);
 }
 
+void CoreGameScreen::ReturnToWindowWhenOpen(VantorelWindow* window) {
+    returnTo = window;
+    if (object().activeInHierarchy()) Update();
+}
+
 void CoreGameScreen::Update() {
+    if (VantorelWindow* next = returnTo.Get(); next && !IsClosing()) {
+        returnTo = nullptr;
+        SetNextDialogToBeOpen(next);
+        CloseDialog();
+        return;
+    }
     if (!scene().input().GetKeyDown("escape")) return;
     if (!gameController || !gameController->coreGame) return;
     if (!gameController->coreGame->object().activeInHierarchy()) return;  // failed, paused or at the menu

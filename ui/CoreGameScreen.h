@@ -29,9 +29,17 @@ public:
     void ActivateHighSpeedParticles();
     void DeactivateHighSpeedParticles();
 
+    // Closes the display towards `window` as soon as it is open and not closing (at once when
+    // it is): a failed run whose continue ad was not watched goes back to the fail screen,
+    // even while the fail screen's own exit towards the display still plays.
+    void ReturnToWindowWhenOpen(VantorelWindow* window);
+
     // The "escape" key presses the display's pause button while a run is under way, so a
     // keyboard pauses exactly as the button does.
     void Update() override;
+
+private:
+    Engine::Ref<VantorelWindow> returnTo;
 };
 
 }  // namespace Vantorel::Common

@@ -123,3 +123,13 @@ TEST(SessionDeadEnds, AnAdStopsTheGameBehindItUntilItCloses) {
               (std::vector<std::string>{"CoreGameScreen", "CoreGameScreen", "CoreGameScreen"}));
     EXPECT_EQ(session.Values("step"), (std::vector<std::string>{"-1", "0"}));
 }
+
+TEST(SessionDeadEnds, ASkippedContinueAdBringsTheFailScreenBackWithTheContinueOfferedAgain) {
+    ScriptSession session("SkippedContinueAd.txt");
+    ASSERT_TRUE(session.started);
+    ASSERT_EQ(session.code, 0) << session.errors << session.printed;
+    EXPECT_EQ(session.Values("window"),
+              (std::vector<std::string>{"FailScreen", "FailScreen", "CoreGameScreen", "CoreGameScreen"}));
+    EXPECT_EQ(session.Values("ad"), std::vector<std::string>{"none, time scale 1, sound on"});
+    EXPECT_EQ(session.Values("step"), std::vector<std::string>{"0"}) << "the continued run drives on";
+}
