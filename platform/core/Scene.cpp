@@ -192,16 +192,26 @@ void Scene::FindAllWithTag(std::string_view tag, std::vector<SceneObject*>& out)
             out.push_back(object.get());
 }
 
+// Like the activation walk of SceneObject: over the children (and roots) as they were when the
+// walk reached them, so hooks that move objects make it skip nothing.
 void Scene::DeliverActivation(SceneObject& object) {
     if (!object.activeInHierarchy_) return;
     object.RefreshComponents();
-    for (std::size_t i = 0; i < object.children_.size(); ++i) DeliverActivation(*object.children_[i]);
+    const std::size_t from = walkStack_.size();
+    walkStack_.insert(walkStack_.end(), object.children_.begin(), object.children_.end());
+    const std::size_t to = walkStack_.size();
+    for (std::size_t i = from; i < to; ++i) DeliverActivation(*walkStack_[i]);
+    walkStack_.resize(from);
 }
 
 void Scene::Begin() {
     if (begun_) return;
     begun_ = true;
-    for (std::size_t i = 0; i < roots_.size(); ++i) DeliverActivation(*roots_[i]);
+    const std::size_t from = walkStack_.size();
+    walkStack_.insert(walkStack_.end(), roots_.begin(), roots_.end());
+    const std::size_t to = walkStack_.size();
+    for (std::size_t i = from; i < to; ++i) DeliverActivation(*walkStack_[i]);
+    walkStack_.resize(from);
 }
 
 void Scene::Snapshot() {
