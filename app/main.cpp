@@ -38,6 +38,11 @@ struct Options {
     std::uint64_t seed = 1;
     std::string script;
     bool listUi = false;
+    // The autopilot's multi-run report: how many runs, how well it drives, on which configuration.
+    int runs = 0;
+    float skill = 1.0f;
+    std::string gameConfig;
+    float runTimeLimit = 300.0f;
 };
 
 // The autopilot, a script and the button list play on fresh player data in memory, so that the
@@ -95,9 +100,26 @@ int Run(const Options& options) {
         Vantorel::Debug::ScriptRunner runner(game->scene(), std::cout, std::cerr);
         return runner.RunFile(options.script);
     }
+    if (!options.gameConfig.empty()) {
+        try {
+            game->controller().ChangeActiveGameConfig(&game->data().Config("Data/" + options.gameConfig));
+        } catch (const Engine::AssetError& error) {
+            std::fprintf(stderr, "racer: the game data was rejected: %s\n", error.what());
+            return 2;
+        }
+    }
+    if (options.autopilot && options.runs > 0) {
+        const auto report = Vantorel::Debug::RunAutopilotRuns(game->scene(), options.runs, {options.skill},
+                                                              options.seed, options.runTimeLimit);
+        std::printf("racer: autopilot %d runs, skill %.2f, seed %llu, %s\n%s\n", options.runs,
+                    static_cast<double>(options.skill), static_cast<unsigned long long>(options.seed),
+                    game->controller().activeGameConfig->assetName.c_str(), report.ToText().c_str());
+        return 0;
+    }
     if (options.autopilot) {
         const float seconds = options.seconds >= 0.0f ? options.seconds : 60.0f;
-        const auto summary = Vantorel::Debug::RunAutopilotSession(game->scene(), seconds, options.seed);
+        const auto summary =
+            Vantorel::Debug::RunAutopilotSession(game->scene(), seconds, options.seed, {options.skill});
         std::printf("racer: autopilot %.0f s, seed %llu: %s\n", static_cast<double>(seconds),
                     static_cast<unsigned long long>(options.seed), summary.ToText().c_str());
         return 0;
@@ -134,6 +156,26 @@ int main(int argc, char** argv) {
     app.add_flag("--autopilot", options.autopilot,
                  "play from the main menu with swipes, restarting after each crash; print one summary");
     app.add_option("--seed", options.seed, "seed of the random numbers of an autopilot session (default 1)");
+    app.add_option("--runs", options.runs,
+                   "with --autopilot: play this many runs and print the spread of their lengths and scores "
+                   "and what ended them")
+        ->check(CLI::Range(1, 100000));
+    app.add_option("--skill", options.skill,
+                   "with --autopilot: how well it drives, 0 (late, error-prone, below the top step) to 1 "
+                   "(default, perfect)")
+        ->check(CLI::Range(0.0f, 1.0f));
+    app.add_option("--run-time-limit", options.runTimeLimit,
+                   "with --runs: a run lasting this many game seconds is quit and counted as such "
+                   "(default 300; 0: none)")
+        ->check(CLI::Range(0.0f, 86400.0f));
+    app.add_option("--game-config", options.gameConfig,
+                   "play on this configuration of the data folder instead of GameConfig1 (GameConfig2: easy, "
+                   "GameConfig3: hard)")
+        ->check([](const std::string& name) {
+            const bool plain = !name.empty() && name.find_first_of("/\\") == std::string::npos &&
+                               name != "." && name != "..";
+            return plain ? std::string() : std::string("a configuration name such as GameConfig2");
+        });
     app.add_option("--script", options.script,
                    "play a scripted session from FILE (frames, wait, swipe, key, click, expect-log, print, "
                    "quit); exits non-zero at the first failed line")

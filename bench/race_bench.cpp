@@ -1,7 +1,8 @@
 // The racing game played by the autopilot on the whole scene, headless:
 //   BM_AutopilotTenMinutes   ten minutes of game time at 60 frames per second after a warm-up:
 //                            frame time median, 99th percentile and worst; heap allocations per
-//                            frame (the target is 0); peak resident memory
+//                            frame, and frames of a moving run that allocate (the target is 0);
+//                            peak resident memory
 //   BM_FrameWithTrafficGroups/N   one frame of a run that keeps N traffic groups on the road
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -77,12 +78,20 @@ void BM_AutopilotTenMinutes(benchmark::State& state) {
         std::uint64_t allocations = 0;
         std::uint64_t framesWithAllocations = 0;
         std::uint64_t worstAllocations = 0;
+        // The runs end now and then: the fail window, the stored results and the restart may
+        // allocate; a frame of a run that is moving must not.
+        std::uint64_t runningFramesWithAllocations = 0;
+        const auto running = [&] {
+            return piloted.run && piloted.run->object().activeSelf() && !piloted.run->isGamePaused;
+        };
         for (int i = 0; i < kFrames; ++i) {
+            const bool wasRunning = running();
             const Bench::AllocationScope scope;
             piloted.pilot->Step();
             const std::uint64_t count = scope.Count();
             allocations += count;
             framesWithAllocations += count > 0 ? 1 : 0;
+            runningFramesWithAllocations += count > 0 && wasRunning && running() ? 1 : 0;
             worstAllocations = std::max(worstAllocations, count);
             frameMs.push_back(piloted.pilot->LastFrameMs());
         }
@@ -92,6 +101,7 @@ void BM_AutopilotTenMinutes(benchmark::State& state) {
         state.counters["frame_ms_worst"] = *std::max_element(frameMs.begin(), frameMs.end());
         state.counters["allocs_per_frame"] = static_cast<double>(allocations) / kFrames;
         state.counters["frames_with_allocs"] = static_cast<double>(framesWithAllocations);
+        state.counters["running_frames_with_allocs"] = static_cast<double>(runningFramesWithAllocations);
         state.counters["allocs_worst_frame"] = static_cast<double>(worstAllocations);
         state.counters["peak_rss_mb"] = PeakResidentMegabytes();
         state.counters["runs"] = summary.runs;

@@ -61,6 +61,10 @@ TEST_F(DataAssetTest, TheShippedConfigurationsLoad) {
         EXPECT_EQ(config->laneChangeSpeeds->size(), config->straightMovementSpeeds.size());
         EXPECT_EQ(config->fovs.size(), config->straightMovementSpeeds.size());
         EXPECT_EQ(config->assetName, std::string(path).substr(5));
+        // The chase: the police at its final speed catches the first step and the top step
+        // outruns it.
+        EXPECT_GT(config->policeFinalSpeed, config->straightMovementSpeeds.front());
+        EXPECT_LT(config->policeFinalSpeed, config->straightMovementSpeeds.back());
     }
 }
 
