@@ -9,21 +9,22 @@
 #include <memory>
 #include <string>
 
-#include "platform/assets/AssetError.h"
-#include "platform/assets/Assets.h"
-#include "platform/core/Scene.h"
-#include "platform/log/Console.h"
-#include "app/desktop/Desktop.h"
-#include "app/desktop/DesktopCli.h"
-#include "app/desktop/GameOnDesktop.h"
-#include "debug/Autopilot.h"
-#include "debug/ScriptRunner.h"
-#include "platform/store/DataFolder.h"
-#include "platform/store/MemoryStore.h"
-#include "platform/store/PlayerStore.h"
+#include "assets/AssetError.h"
+#include "assets/Assets.h"
+#include "autopilot/Autopilot.h"
+#include "core/Scene.h"
+#include "desktop/Desktop.h"
+#include "desktop/DesktopCli.h"
+#include "desktop/GameOnDesktop.h"
+#include "log/Console.h"
 #include "scene/Game.h"
-#include "shell/GameController.h"
-#include "ui/VantorelWindow.h"
+#include "script/ScriptRunner.h"
+#include "session/GameController.h"
+#include "store/DataFolder.h"
+#include "store/MemoryStore.h"
+#include "store/PlayerStore.h"
+#include "tuning/ScreensTuning.h"
+#include "windows/VantorelWindow.h"
 
 namespace {
 
@@ -75,13 +76,14 @@ int Run(const Options& options) {
     if (options.dumpPlayerData)
         return DumpPlayerData(options.dataDir.empty() ? Engine::DefaultDataFolder() : options.dataDir);
     const bool ownData = PlaysOnItsOwnData(options);
-    const std::filesystem::path folder = ownData ? std::filesystem::path() : Engine::DataFolder(options.dataDir);
+    const std::filesystem::path folder =
+        ownData ? std::filesystem::path() : Engine::DataFolder(options.dataDir);
 
     const std::unique_ptr<Engine::KeyValueStore> store =
         ownData ? std::make_unique<Engine::MemoryStore>() : Engine::OpenPlayerStore(folder);
     std::unique_ptr<Vantorel::Scenes::Game> game;
     try {
-        game = std::make_unique<Vantorel::Scenes::Game>(*store);
+        game = std::make_unique<Vantorel::Scenes::Game>(*store, Vantorel::Scenes::TuningPanelTools());
     } catch (const Engine::AssetError& error) {
         std::fprintf(stderr, "racer: the game data was rejected: %s\n", error.what());
         return 2;
@@ -187,7 +189,8 @@ int main(int argc, char** argv) {
         ->check(CLI::ExistingDirectory);
     app.add_flag("--quiet", options.quiet, "do not echo the game's log lines to stderr");
     Desktop::DesktopOptions desktop;
-    Desktop::AddDesktopOptions(app, desktop);  // --window, --fullscreen, --screenshot, --frames, --input-script
+    Desktop::AddDesktopOptions(app,
+                               desktop);  // --window, --fullscreen, --screenshot, --frames, --input-script
     CLI11_PARSE(app, argc, argv);
 
     // The autopilot prints its summary only.
@@ -195,7 +198,8 @@ int main(int argc, char** argv) {
     if (!options.assetsDir.empty()) Engine::Assets::SetRoot(options.assetsDir);
     // The window, unless a headless mode was asked for. The dump, a script and the button list
     // are headless by nature.
-    const bool windowed = !options.headless && !options.dumpPlayerData && options.script.empty() && !options.listUi;
+    const bool windowed =
+        !options.headless && !options.dumpPlayerData && options.script.empty() && !options.listUi;
     if (windowed && Desktop::DesktopAvailable()) {
         desktop.autopilot = options.autopilot;
         desktop.seed = options.seed;

@@ -1,11 +1,12 @@
-#include "bench/DesktopBenchScenes.h"
+#include "DesktopBenchScenes.h"
 
 #include <memory>
 
-#include "debug/Autopilot.h"
-#include "platform/core/Scene.h"
-#include "platform/store/MemoryStore.h"
+#include "autopilot/Autopilot.h"
+#include "core/Scene.h"
 #include "scene/Game.h"
+#include "store/MemoryStore.h"
+#include "tuning/ScreensTuning.h"
 
 namespace DesktopBench {
 namespace {
@@ -23,13 +24,15 @@ Desktop::DesktopOptions GameOptions(bool autopilot) {
     options.seed = 7;
     options.autopilot = autopilot;
     options.makeScene = [host]() -> Engine::Scene* {
-        host->game = std::make_unique<Vantorel::Scenes::Game>(host->store);
+        host->game =
+            std::make_unique<Vantorel::Scenes::Game>(host->store, Vantorel::Scenes::TuningPanelTools());
         return &host->game->scene();
     };
     options.startScene = [host, autopilot](Engine::Scene& scene) {
         if (!host->game->Start()) return false;
         if (autopilot) {
-            host->pilot = std::make_unique<Vantorel::Debug::Autopilot>(scene, Vantorel::Scenes::Game::kFrameTime);
+            host->pilot =
+                std::make_unique<Vantorel::Debug::Autopilot>(scene, Vantorel::Scenes::Game::kFrameTime);
             host->pilot->KeepFrameTimes(false);
         }
         return true;
@@ -40,7 +43,11 @@ Desktop::DesktopOptions GameOptions(bool autopilot) {
 
 }  // namespace
 
-Desktop::DesktopOptions MainMenuOptions() { return GameOptions(false); }
-Desktop::DesktopOptions RunningRoadOptions() { return GameOptions(true); }
+Desktop::DesktopOptions MainMenuOptions() {
+    return GameOptions(false);
+}
+Desktop::DesktopOptions RunningRoadOptions() {
+    return GameOptions(true);
+}
 
 }  // namespace DesktopBench

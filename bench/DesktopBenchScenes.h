@@ -1,6 +1,6 @@
 #pragma once
 // The scenes the desktop benchmark runs.
-#include "app/desktop/Desktop.h"
+#include "desktop/Desktop.h"
 
 namespace DesktopBench {
 

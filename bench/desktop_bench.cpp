@@ -9,9 +9,9 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "app/desktop/DesktopSession.h"
-#include "bench/AllocationCounter.h"
-#include "bench/DesktopBenchScenes.h"
+#include "AllocationCounter.h"
+#include "DesktopBenchScenes.h"
+#include "desktop/DesktopSession.h"
 
 namespace {
 
@@ -47,11 +47,14 @@ void RunDesktopFrames(benchmark::State& state, const Desktop::DesktopOptions& op
     const double wall = end.wallSeconds - start.wallSeconds;
     state.counters["fps"] = benchmark::Counter(wall > 0 ? frames / wall : 0.0);
     state.counters["main_cpu_ms"] = benchmark::Counter(1000.0 * (end.cpuSeconds - start.cpuSeconds) / frames);
-    state.counters["tick_ms"] = benchmark::Counter(1000.0 * (end.updateSeconds - start.updateSeconds) / frames);
-    state.counters["draw_ms"] = benchmark::Counter(1000.0 * (end.renderSeconds - start.renderSeconds) / frames);
+    state.counters["tick_ms"] =
+        benchmark::Counter(1000.0 * (end.updateSeconds - start.updateSeconds) / frames);
+    state.counters["draw_ms"] =
+        benchmark::Counter(1000.0 * (end.renderSeconds - start.renderSeconds) / frames);
     state.counters["process_cpu_ms"] =
         benchmark::Counter(1000.0 * (CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - processStart) / frames);
-    state.counters["allocs_per_frame"] = benchmark::Counter(static_cast<double>(allocations.Count()) / frames);
+    state.counters["allocs_per_frame"] =
+        benchmark::Counter(static_cast<double>(allocations.Count()) / frames);
 }
 
 void BM_DesktopMainMenu(benchmark::State& state) {

@@ -7,12 +7,12 @@
 #include <memory>
 #include <vector>
 
-#include "bench/AllocationCounter.h"
-#include "platform/core/Random.h"
-#include "platform/core/Scene.h"
-#include "platform/physics/BoxCollider.h"
-#include "platform/physics/Rigidbody.h"
-#include "platform/tween/Tweens.h"
+#include "AllocationCounter.h"
+#include "core/Random.h"
+#include "core/Scene.h"
+#include "physics/BoxCollider.h"
+#include "physics/Rigidbody.h"
+#include "tween/Tweens.h"
 
 namespace {
 
@@ -54,7 +54,8 @@ struct BusyScene {
         // every other one carries a trigger in front, as traffic groups do.
         for (int i = 0; i < colliders; ++i) {
             SceneObject& car = scene->CreateObject("car");
-            car.transform().SetLocalPosition({static_cast<float>(-i * 6), 0.5f, static_cast<float>(i % 3) * 3.0f});
+            car.transform().SetLocalPosition(
+                {static_cast<float>(-i * 6), 0.5f, static_cast<float>(i % 3) * 3.0f});
             auto& body = car.AddComponent<Rigidbody>();
             body.useGravity = false;
             body.constraints = RigidbodyConstraints::FreezeAll & ~RigidbodyConstraints::FreezePositionX;

@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "bench/AllocationCounter.h"
-#include "platform/core/Scene.h"
-#include "platform/physics/BoxCollider.h"
-#include "platform/physics/Rigidbody.h"
+#include "AllocationCounter.h"
+#include "core/Scene.h"
+#include "physics/BoxCollider.h"
+#include "physics/Rigidbody.h"
 
 namespace {
 
@@ -73,4 +73,3 @@ void BM_PhysicsStepOnRoad(benchmark::State& state) {
 BENCHMARK(BM_PhysicsStepOnRoad)->RangeMultiplier(4)->Range(64, 4096)->Complexity();
 
 }  // namespace
-

@@ -12,14 +12,15 @@
 #include <memory>
 #include <vector>
 
-#include "bench/AllocationCounter.h"
-#include "debug/Autopilot.h"
-#include "platform/core/Random.h"
-#include "platform/core/Scene.h"
-#include "platform/log/Console.h"
-#include "platform/store/MemoryStore.h"
-#include "racing/RacingCoreGame.h"
+#include "AllocationCounter.h"
+#include "autopilot/Autopilot.h"
+#include "core/Random.h"
+#include "core/Scene.h"
+#include "log/Console.h"
+#include "run/RacingCoreGame.h"
 #include "scene/Game.h"
+#include "store/MemoryStore.h"
+#include "tuning/ScreensTuning.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ double Percentile(std::vector<double> values, double share) {
 // The game on a memory store, quiet, with the autopilot at the wheel.
 struct PilotedGame {
     Engine::MemoryStore store;
-    Vantorel::Scenes::Game game{store};
+    Vantorel::Scenes::Game game{store, Vantorel::Scenes::TuningPanelTools()};
     std::unique_ptr<Autopilot> pilot;
     RacingCoreGame* run = nullptr;
 

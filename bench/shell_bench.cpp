@@ -5,12 +5,13 @@
 
 #include <string>
 
-#include "bench/AllocationCounter.h"
+#include "AllocationCounter.h"
+#include "core/Scene.h"
 #include "debug/BoundedLog.h"
-#include "platform/core/Scene.h"
-#include "platform/log/Console.h"
-#include "platform/store/MemoryStore.h"
+#include "log/Console.h"
 #include "scene/Game.h"
+#include "store/MemoryStore.h"
+#include "tuning/ScreensTuning.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ void BM_GameStartUp(benchmark::State& state) {
     Engine::Console::SetStderrEnabled(false);
     for (auto _ : state) {
         Engine::MemoryStore store;
-        Vantorel::Scenes::Game game(store);
+        Vantorel::Scenes::Game game(store, Vantorel::Scenes::TuningPanelTools());
         benchmark::DoNotOptimize(game.Start());
     }
 }
@@ -29,7 +30,7 @@ BENCHMARK(BM_GameStartUp)->Unit(benchmark::kMillisecond);
 void BM_MainMenuFrame(benchmark::State& state) {
     Engine::Console::SetStderrEnabled(false);
     Engine::MemoryStore store;
-    Vantorel::Scenes::Game game(store);
+    Vantorel::Scenes::Game game(store, Vantorel::Scenes::TuningPanelTools());
     game.Start();
     game.RunSeconds(3.0f);
     std::uint64_t frames = 0;

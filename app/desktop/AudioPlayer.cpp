@@ -1,4 +1,4 @@
-#include "app/desktop/AudioPlayer.h"
+#include "desktop/AudioPlayer.h"
 
 #include <AL/al.h>
 #include <AL/alc.h>
@@ -8,12 +8,12 @@
 #include <cmath>
 #include <filesystem>
 
-#include "app/desktop/WavFile.h"
-#include "platform/assets/Assets.h"
-#include "platform/audio/AudioClip.h"
-#include "platform/audio/AudioSource.h"
-#include "platform/core/Scene.h"
-#include "platform/log/Console.h"
+#include "assets/Assets.h"
+#include "audio/AudioClip.h"
+#include "audio/AudioSource.h"
+#include "core/Scene.h"
+#include "desktop/WavFile.h"
+#include "log/Console.h"
 
 namespace Desktop {
 namespace {

@@ -1,23 +1,23 @@
-#include "app/desktop/DemoScene.h"
+#include "desktop/DemoScene.h"
 
 #include <algorithm>
 
-#include "platform/audio/AudioClip.h"
-#include "platform/audio/AudioSource.h"
-#include "platform/core/Scene.h"
-#include "platform/render/Camera.h"
-#include "platform/render/MeshRenderer.h"
-#include "platform/render/ParticleEffect.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Canvas.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/InputField.h"
-#include "platform/ui/LayoutGroup.h"
-#include "platform/ui/RectMask.h"
-#include "platform/ui/RectTransform.h"
-#include "platform/ui/ScrollRect.h"
-#include "platform/ui/Text.h"
-#include "platform/ui/Toggle.h"
+#include "audio/AudioClip.h"
+#include "audio/AudioSource.h"
+#include "core/Scene.h"
+#include "render/Camera.h"
+#include "render/MeshRenderer.h"
+#include "render/ParticleEffect.h"
+#include "ui/Button.h"
+#include "ui/Canvas.h"
+#include "ui/Image.h"
+#include "ui/InputField.h"
+#include "ui/LayoutGroup.h"
+#include "ui/RectMask.h"
+#include "ui/RectTransform.h"
+#include "ui/ScrollRect.h"
+#include "ui/Text.h"
+#include "ui/Toggle.h"
 
 namespace Desktop {
 namespace {
@@ -26,8 +26,8 @@ using Engine::MeshShape;
 using Engine::Vector3;
 using Engine::Vector4;
 
-Engine::MeshRenderer& Shape(Engine::Scene& scene, Engine::SceneObject* parent, const char* name, MeshShape shape,
-                            Vector3 position, Vector3 size, Vector4 colour) {
+Engine::MeshRenderer& Shape(Engine::Scene& scene, Engine::SceneObject* parent, const char* name,
+                            MeshShape shape, Vector3 position, Vector3 size, Vector4 colour) {
     Engine::SceneObject& o = scene.CreateObject(name, parent);
     o.transform().SetLocalPosition(position);
     Engine::MeshRenderer& mesh = o.AddComponent<Engine::MeshRenderer>();
@@ -49,12 +49,14 @@ Engine::SceneObject& Car(Engine::Scene& scene, Vector3 at, Vector4 body, bool po
     Shape(scene, &car, "SideWindows", MeshShape::Box, {0.35f, 1.27f, 0}, {1.7f, 0.42f, 1.7f}, glass);
     for (float x : {-1.35f, 1.35f})
         for (float z : {-0.92f, 0.92f}) {
-            Engine::MeshRenderer& wheel =
-                Shape(scene, &car, "Wheel", MeshShape::Wheel, {x, 0.36f, z}, {0.72f, 0.28f, 0.72f}, {0.75f, 0.75f, 0.78f, 1});
+            Engine::MeshRenderer& wheel = Shape(scene, &car, "Wheel", MeshShape::Wheel, {x, 0.36f, z},
+                                                {0.72f, 0.28f, 0.72f}, {0.75f, 0.75f, 0.78f, 1});
             wheel.rotation = Engine::EulerDegrees(90, 0, 0);
         }
     Engine::SceneObject& rear = scene.CreateObject("RearLights", &car);
-    for (float z : {-0.7f, 0.7f}) Shape(scene, &rear, "Lamp", MeshShape::Box, {2.11f, 0.75f, z}, {0.04f, 0.18f, 0.36f}, {0.9f, 0.08f, 0.06f, 1});
+    for (float z : {-0.7f, 0.7f})
+        Shape(scene, &rear, "Lamp", MeshShape::Box, {2.11f, 0.75f, z}, {0.04f, 0.18f, 0.36f},
+              {0.9f, 0.08f, 0.06f, 1});
     if (police) {
         Engine::SceneObject& bar = scene.CreateObject("LightBar", &car);
         bar.transform().SetLocalPosition({0.35f, 1.62f, 0});
@@ -104,12 +106,14 @@ void BuildDemoUi(Engine::Scene& scene) {
     Engine::SceneObject& top = Element(root, "TopBar", {0.5f, 1.0f}, {0, -60}, {500, 84});
     Fill(top, {0.1f, 0.12f, 0.2f, 0.72f});
     Fill(Element(top, "CoinIcon", {0, 0.5f}, {44, 0}, {48, 48}), {1, 1, 1, 1}, "coin");
-    Label(Element(top, "Coins", {0, 0.5f}, {150, 0}, {150, 60}), "1250", 34, {1, 1, 1, 1}, Engine::TextAnchor::MiddleLeft);
+    Label(Element(top, "Coins", {0, 0.5f}, {150, 0}, {150, 60}), "1250", 34, {1, 1, 1, 1},
+          Engine::TextAnchor::MiddleLeft);
     Label(Element(top, "Score", {1, 0.5f}, {-110, 0}, {200, 60}), "SCORE 4821", 26, {1, 0.85f, 0.3f, 1});
 
     Engine::SceneObject& fuel = Element(root, "Boost", {0.5f, 1.0f}, {0, -126}, {300, 16});
     Fill(fuel, {0, 0, 0, 0.35f});
-    Engine::Image& bar = Fill(Element(fuel, "BoostFill", {0.5f, 0.5f}, {0, 0}, {300, 16}), {0.3f, 0.85f, 0.4f, 1});
+    Engine::Image& bar =
+        Fill(Element(fuel, "BoostFill", {0.5f, 0.5f}, {0, 0}, {300, 16}), {0.3f, 0.85f, 0.4f, 1});
     bar.fillAmount = 0.65f;
 
     Engine::SceneObject& play = Element(root, "PlayButton", {0.5f, 0.0f}, {0, 190}, {300, 96});
@@ -146,7 +150,8 @@ void BuildDemoUi(Engine::Scene& scene) {
     Engine::SceneObject& toggle = Element(root, "SfxToggle", {0.5f, 0.0f}, {160, 290}, {110, 56});
     Fill(toggle, {0.2f, 0.7f, 0.35f, 1});
     Engine::Toggle& sfx = toggle.AddComponent<Engine::Toggle>();
-    Engine::Image& check = Fill(Element(toggle, "Check", {0.5f, 0.5f}, {0, 0}, {36, 36}), {1, 1, 1, 1}, "check");
+    Engine::Image& check =
+        Fill(Element(toggle, "Check", {0.5f, 0.5f}, {0, 0}, {36, 36}), {1, 1, 1, 1}, "check");
     sfx.graphic = check;
     sfx.SetIsOnWithoutNotify(true);
 
@@ -190,25 +195,31 @@ void BuildDemoScene(Engine::Scene& scene) {
     view.fogStart = 40.0f;
     view.fogEnd = 320.0f;
 
-    Shape(scene, nullptr, "Ground", MeshShape::Plane, {-200, -0.05f, 0}, {900, 1, 900}, {0.36f, 0.55f, 0.3f, 1})
+    Shape(scene, nullptr, "Ground", MeshShape::Plane, {-200, -0.05f, 0}, {900, 1, 900},
+          {0.36f, 0.55f, 0.3f, 1})
         .castShadows = false;
     Engine::SceneObject& lanes = scene.CreateObject("Lanes");
     for (int i = 0; i < 3; ++i)
-        scene.CreateObject("Lane" + std::to_string(i), &lanes).transform().SetLocalPosition({0, 0, 3.6f * (i - 1)});
+        scene.CreateObject("Lane" + std::to_string(i), &lanes)
+            .transform()
+            .SetLocalPosition({0, 0, 3.6f * (i - 1)});
     for (int i = 0; i < 24; ++i) {
         const float x = 20.0f - static_cast<float>(i) * 20.0f;
-        Shape(scene, nullptr, "Road", MeshShape::Box, {x, -0.05f, 0}, {20.0f, 0.1f, 11.6f}, {0.25f, 0.26f, 0.29f, 1})
+        Shape(scene, nullptr, "Road", MeshShape::Box, {x, -0.05f, 0}, {20.0f, 0.1f, 11.6f},
+              {0.25f, 0.26f, 0.29f, 1})
             .castShadows = false;
         for (float z : {-6.3f, 6.3f})
-            Shape(scene, nullptr, "Barrier", MeshShape::Box, {x, 0.45f, z}, {19.6f, 0.5f, 0.3f}, {0.86f, 0.86f, 0.88f, 1});
+            Shape(scene, nullptr, "Barrier", MeshShape::Box, {x, 0.45f, z}, {19.6f, 0.5f, 0.3f},
+                  {0.86f, 0.86f, 0.88f, 1});
     }
     Car(scene, {0, 0, 0}, {0.85f, 0.12f, 0.1f, 1});
     Car(scene, {-28, 0, -3.6f}, {0.2f, 0.45f, 0.9f, 1});
     Car(scene, {-52, 0, 3.6f}, {0.95f, 0.8f, 0.2f, 1});
     Car(scene, {7.5f, 0, 3.6f}, {0.95f, 0.95f, 0.97f, 1}, true);
     for (int i = 0; i < 6; ++i) {
-        Engine::MeshRenderer& coin = Shape(scene, nullptr, "Coin", MeshShape::Cylinder, {-10.0f - i * 3.0f, 0.9f, 0},
-                                           {0.8f, 0.12f, 0.8f}, {1.0f, 0.8f, 0.15f, 1});
+        Engine::MeshRenderer& coin =
+            Shape(scene, nullptr, "Coin", MeshShape::Cylinder, {-10.0f - i * 3.0f, 0.9f, 0},
+                  {0.8f, 0.12f, 0.8f}, {1.0f, 0.8f, 0.15f, 1});
         coin.rotation = Engine::EulerDegrees(90, 90, 0);
     }
     Engine::SceneObject& lines = scene.CreateObject("TopSpeedParticles");

@@ -1,13 +1,15 @@
-#include "app/desktop/Desktop.h"
+#include "desktop/Desktop.h"
 
 #include <cstdio>
 
-#include "app/desktop/DesktopSession.h"
-#include "platform/log/Console.h"
+#include "desktop/DesktopSession.h"
+#include "log/Console.h"
 
 namespace Desktop {
 
-bool DesktopAvailable() { return true; }
+bool DesktopAvailable() {
+    return true;
+}
 
 int RunDesktop(const DesktopOptions& options) {
     if (!options.screenshotPath.empty() && options.frames <= 0) {
@@ -22,8 +24,9 @@ int RunDesktop(const DesktopOptions& options) {
     const FrameStats& stats = session.stats();
     if (stats.frames > 0 && stats.wallSeconds > 0.0) {
         char line[160];
-        std::snprintf(line, sizeof line, "desktop: %lld frames, %.1f frames per second, %.2f ms CPU per frame",
-                      stats.frames, static_cast<double>(stats.frames) / stats.wallSeconds,
+        std::snprintf(line, sizeof line,
+                      "desktop: %lld frames, %.1f frames per second, %.2f ms CPU per frame", stats.frames,
+                      static_cast<double>(stats.frames) / stats.wallSeconds,
                       1000.0 * stats.cpuSeconds / static_cast<double>(stats.frames));
         Engine::Console::Info(line);
     }

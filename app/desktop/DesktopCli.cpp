@@ -1,4 +1,4 @@
-#include "app/desktop/DesktopCli.h"
+#include "desktop/DesktopCli.h"
 
 #include <charconv>
 
@@ -29,7 +29,8 @@ void AddDesktopOptions(CLI::App& app, DesktopOptions& options) {
            "window size in pixels, WIDTHxHEIGHT (default 540x960)")
         ->type_name("WxH");
     app.add_flag("--fullscreen", options.fullscreen, "start in full screen (F11 toggles)");
-    app.add_option("--screenshot", options.screenshotPath, "run --frames frames, save the last as a PNG, exit")
+    app.add_option("--screenshot", options.screenshotPath,
+                   "run --frames frames, save the last as a PNG, exit")
         ->type_name("FILE");
     app.add_option("--frames", options.frames, "frames to run before exiting (0: until the window closes)")
         ->check(CLI::NonNegativeNumber);

@@ -1,7 +1,7 @@
 #pragma once
 #include <CLI/CLI.hpp>
 
-#include "app/desktop/Desktop.h"
+#include "desktop/Desktop.h"
 
 namespace Desktop {
 

@@ -1,4 +1,4 @@
-#include "app/desktop/DesktopSession.h"
+#include "desktop/DesktopSession.h"
 
 #include <SDL.h>
 #include <epoxy/gl.h>
@@ -9,22 +9,22 @@
 #include <algorithm>
 #include <ctime>
 
-#include "app/desktop/AudioPlayer.h"
-#include "app/desktop/DemoScene.h"
-#include "app/desktop/Fonts.h"
-#include "app/desktop/InputMapper.h"
-#include "app/desktop/InputScript.h"
-#include "app/desktop/RenderList.h"
-#include "app/desktop/SceneGatherer.h"
-#include "app/desktop/SceneRenderer.h"
-#include "app/desktop/Screenshot.h"
-#include "app/desktop/UiDrawer.h"
-#include "app/desktop/Window.h"
-#include "platform/core/Random.h"
-#include "platform/core/Scene.h"
-#include "platform/log/Console.h"
-#include "platform/services/Services.h"
-#include "platform/ui/Canvas.h"
+#include "core/Random.h"
+#include "core/Scene.h"
+#include "desktop/AudioPlayer.h"
+#include "desktop/DemoScene.h"
+#include "desktop/Fonts.h"
+#include "desktop/InputMapper.h"
+#include "desktop/InputScript.h"
+#include "desktop/RenderList.h"
+#include "desktop/SceneGatherer.h"
+#include "desktop/SceneRenderer.h"
+#include "desktop/Screenshot.h"
+#include "desktop/UiDrawer.h"
+#include "desktop/Window.h"
+#include "log/Console.h"
+#include "services/Services.h"
+#include "ui/Canvas.h"
 
 namespace Desktop {
 namespace {
@@ -61,7 +61,8 @@ DesktopSession::~DesktopSession() {
 
 bool DesktopSession::Open() {
     window_ = std::make_unique<Window>();
-    if (!window_->Open("Racer", options_.windowWidth, options_.windowHeight, options_.fullscreen)) return false;
+    if (!window_->Open("Racer", options_.windowWidth, options_.windowHeight, options_.fullscreen))
+        return false;
 
     renderer_ = std::make_unique<SceneRenderer>();
     if (!renderer_->Init()) return false;
@@ -112,7 +113,8 @@ bool DesktopSession::Open() {
         scene_->Begin();
     }
     SDL_DisplayMode mode{};
-    if (SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(window_->Handle()), &mode) == 0) refreshRate_ = mode.refresh_rate;
+    if (SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(window_->Handle()), &mode) == 0)
+        refreshRate_ = mode.refresh_rate;
     SDL_StartTextInput();
     lastFrame_ = SDL_GetPerformanceCounter();
     return true;
@@ -159,7 +161,8 @@ void DesktopSession::PollEvents() {
         // An open developer panel under the pointer (or with a text field) keeps its input.
         const bool mouseEvent = event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP ||
                                 event.type == SDL_MOUSEWHEEL;
-        const bool keyEvent = event.type == SDL_KEYDOWN || event.type == SDL_KEYUP || event.type == SDL_TEXTINPUT;
+        const bool keyEvent =
+            event.type == SDL_KEYDOWN || event.type == SDL_KEYUP || event.type == SDL_TEXTINPUT;
         if ((mouseEvent && io.WantCaptureMouse) || (keyEvent && io.WantTextInput)) continue;
         inputMapper_->Handle(event, scene_->input());
     }
@@ -167,17 +170,22 @@ void DesktopSession::PollEvents() {
 }
 
 bool DesktopSession::OwnKey(const std::string& key) {
-    if (key == "F11") scene_->services().fullScreen = !window_->IsFullscreen();
-    else if (key == "F1") TogglePanel(0);
-    else if (key == "F2") TogglePanel(1);
-    else return false;
+    if (key == "F11")
+        scene_->services().fullScreen = !window_->IsFullscreen();
+    else if (key == "F1")
+        TogglePanel(0);
+    else if (key == "F2")
+        TogglePanel(1);
+    else
+        return false;
     return true;
 }
 
 void DesktopSession::TogglePanel(std::size_t index) {
     if (index < options_.panels.size() && !options_.panels[index].button.empty()) {
         if (scene_->eventSystem().ClickButtonNamed(options_.panels[index].button)) return;
-        Engine::Console::Error("desktop: the panel button '" + options_.panels[index].button + "' is not shown");
+        Engine::Console::Error("desktop: the panel button '" + options_.panels[index].button +
+                               "' is not shown");
         return;
     }
     panelOpen_[index] = !panelOpen_[index];
@@ -239,7 +247,8 @@ void DesktopSession::DrawFrame() {
         if (i < options_.panels.size() && options_.panels[i].draw) {
             options_.panels[i].draw(*scene_);
         } else {
-            ImGui::SetNextWindowPos(ImVec2(12.0f, 12.0f + 90.0f * static_cast<float>(i)), ImGuiCond_FirstUseEver);
+            ImGui::SetNextWindowPos(ImVec2(12.0f, 12.0f + 90.0f * static_cast<float>(i)),
+                                    ImGuiCond_FirstUseEver);
             if (ImGui::Begin(i == 0 ? "Debug (F1)" : "Tuning (F2)", &panelOpen_[i])) {
                 ImGui::Text("%.1f frames per second", static_cast<double>(ImGui::GetIO().Framerate));
                 ImGui::Text("%d objects", scene_->ObjectCount());
@@ -252,8 +261,9 @@ void DesktopSession::DrawFrame() {
         ImFont* font = fonts_->Pick(18.0f, true);
         const ImVec2 size = font->CalcTextSizeA(18.0f, 1e9f, 0.0f, "AUTOPILOT");
         const ImVec2 at((static_cast<float>(width_) - size.x) * 0.5f, static_cast<float>(height_) - 30.0f);
-        overlay->AddRectFilled(ImVec2(at.x - 10.0f, at.y - 4.0f), ImVec2(at.x + size.x + 10.0f, at.y + size.y + 4.0f),
-                               IM_COL32(0, 0, 0, 110), 8.0f);
+        overlay->AddRectFilled(ImVec2(at.x - 10.0f, at.y - 4.0f),
+                               ImVec2(at.x + size.x + 10.0f, at.y + size.y + 4.0f), IM_COL32(0, 0, 0, 110),
+                               8.0f);
         overlay->AddText(font, 18.0f, at, IM_COL32(255, 255, 255, 220), "AUTOPILOT");
     }
     ImGui::Render();
@@ -270,9 +280,10 @@ bool DesktopSession::Frame() {
 
     const long long frame = scene_->time().frameCount;
     if (!script_->Empty())
-        script_->Feed(frame, static_cast<float>(width_), static_cast<float>(height_), scene_->input(),
-                      [this](const std::string& name) { return ui_->FindElement(*scene_, name); },
-                      [this](const std::string& key) { return OwnKey(key); });
+        script_->Feed(
+            frame, static_cast<float>(width_), static_cast<float>(height_), scene_->input(),
+            [this](const std::string& name) { return ui_->FindElement(*scene_, name); },
+            [this](const std::string& key) { return OwnKey(key); });
     if (options_.beforeFrame) options_.beforeFrame(*scene_);
 
     // A fixed step when a number of frames is run (screenshots and recordings replay the same

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "app/desktop/Desktop.h"
+#include "desktop/Desktop.h"
 
 namespace Engine {
 class Scene;
@@ -24,10 +24,10 @@ struct RenderList;
 // Timing of the frames run so far (for the benchmark and the closing log line).
 struct FrameStats {
     long long frames = 0;
-    double wallSeconds = 0.0;       // from the first frame's start to the last frame's end
-    double cpuSeconds = 0.0;        // CPU time of the main thread over those frames
-    double updateSeconds = 0.0;     // of which the scene's tick
-    double renderSeconds = 0.0;     // of which drawing (3D, UI) and the buffer swap
+    double wallSeconds = 0.0;    // from the first frame's start to the last frame's end
+    double cpuSeconds = 0.0;     // CPU time of the main thread over those frames
+    double updateSeconds = 0.0;  // of which the scene's tick
+    double renderSeconds = 0.0;  // of which drawing (3D, UI) and the buffer swap
 };
 
 // One run of the front end: the window, the scene, and every frame's input, tick, drawing and

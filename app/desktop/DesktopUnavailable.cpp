@@ -1,6 +1,6 @@
 // Built instead of the front end when SDL2, epoxy, OpenAL or Dear ImGui were not found.
-#include "app/desktop/Desktop.h"
-#include "platform/log/Console.h"
+#include "desktop/Desktop.h"
+#include "log/Console.h"
 
 namespace Desktop {
 
@@ -11,6 +11,8 @@ int RunDesktop(const DesktopOptions&) {
     return 1;
 }
 
-bool DesktopAvailable() { return false; }
+bool DesktopAvailable() {
+    return false;
+}
 
 }  // namespace Desktop

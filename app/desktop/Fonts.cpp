@@ -1,11 +1,11 @@
-#include "app/desktop/Fonts.h"
+#include "desktop/Fonts.h"
 
 #include <imgui.h>
 
 #include <filesystem>
 #include <string>
 
-#include "platform/log/Console.h"
+#include "log/Console.h"
 
 #ifndef RACER_FONTS_DIR
 #define RACER_FONTS_DIR "/usr/share/fonts/truetype/dejavu"
@@ -23,13 +23,15 @@ void Fonts::Load(float pixelScale) {
     const bool haveRegular = std::filesystem::exists(regularPath, error);
     const bool haveBold = std::filesystem::exists(boldPath, error);
     if (!haveRegular)
-        Engine::Console::Error("desktop: font " + regularPath +
-                               " is missing (install fonts-dejavu-core); drawing text with the built-in font");
+        Engine::Console::Error(
+            "desktop: font " + regularPath +
+            " is missing (install fonts-dejavu-core); drawing text with the built-in font");
 
     ImFontConfig config;
     config.OversampleH = 2;
     config.OversampleV = 1;
-    static const ImWchar ranges[] = {0x0020, 0x00FF, 0x2010, 0x2027, 0x2190, 0x2199, 0x25A0, 0x25FF, 0x2600, 0x26FF, 0};
+    static const ImWchar ranges[] = {0x0020, 0x00FF, 0x2010, 0x2027, 0x2190, 0x2199,
+                                     0x25A0, 0x25FF, 0x2600, 0x26FF, 0};
     auto load = [&](const std::string& path, bool present, float size) -> ImFont* {
         if (present) return io.Fonts->AddFontFromFileTTF(path.c_str(), size * pixelScale, &config, ranges);
         ImFontConfig fallback;

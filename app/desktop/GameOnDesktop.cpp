@@ -1,27 +1,29 @@
-#include "app/desktop/GameOnDesktop.h"
+#include "desktop/GameOnDesktop.h"
 
 #include <memory>
 
-#include "debug/Autopilot.h"
-#include "platform/assets/AssetError.h"
-#include "platform/core/Scene.h"
-#include "platform/log/Console.h"
-#include "platform/store/PlayerStore.h"
+#include "assets/AssetError.h"
+#include "autopilot/Autopilot.h"
+#include "core/Scene.h"
+#include "log/Console.h"
 #include "scene/Game.h"
-#include "shell/GameController.h"
+#include "session/GameController.h"
+#include "store/PlayerStore.h"
+#include "tuning/ScreensTuning.h"
 
 namespace Desktop {
 
 int RunGameOnDesktop(DesktopOptions options, const std::filesystem::path& dataFolder) {
     // F1 and F2 open the game's debug and tuning panels, as their buttons do.
-    if (options.panels.empty()) options.panels = {{"Debug", {}, "DebugButton"}, {"Tuning", {}, "TuningButton"}};
+    if (options.panels.empty())
+        options.panels = {{"Debug", {}, "DebugButton"}, {"Tuning", {}, "TuningButton"}};
     const auto store = Engine::OpenPlayerStore(dataFolder);
     std::unique_ptr<Vantorel::Scenes::Game> game;
     std::unique_ptr<Vantorel::Debug::Autopilot> pilot;
     int failure = 0;
     options.makeScene = [&]() -> Engine::Scene* {
         try {
-            game = std::make_unique<Vantorel::Scenes::Game>(*store);
+            game = std::make_unique<Vantorel::Scenes::Game>(*store, Vantorel::Scenes::TuningPanelTools());
         } catch (const Engine::AssetError& error) {
             Engine::Console::Error(std::string("racer: the game data was rejected: ") + error.what());
             failure = 2;

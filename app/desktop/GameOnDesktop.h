@@ -2,7 +2,7 @@
 // The game in the desktop front end: what the program calls when it is not headless.
 #include <filesystem>
 
-#include "app/desktop/Desktop.h"
+#include "desktop/Desktop.h"
 
 namespace Desktop {
 

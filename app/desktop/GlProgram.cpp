@@ -1,6 +1,6 @@
-#include "app/desktop/GlProgram.h"
+#include "desktop/GlProgram.h"
 
-#include "platform/log/Console.h"
+#include "log/Console.h"
 
 namespace Desktop {
 namespace {

@@ -1,4 +1,4 @@
-#include "app/desktop/InputMapper.h"
+#include "desktop/InputMapper.h"
 
 #include <SDL.h>
 
@@ -9,19 +9,28 @@ namespace Desktop {
 const char* InputMapper::KeyName(int key) {
     switch (key) {
         case SDLK_LEFT:
-        case SDLK_a: return "left";
+        case SDLK_a:
+            return "left";
         case SDLK_RIGHT:
-        case SDLK_d: return "right";
+        case SDLK_d:
+            return "right";
         case SDLK_UP:
-        case SDLK_w: return "up";
+        case SDLK_w:
+            return "up";
         case SDLK_DOWN:
-        case SDLK_s: return "down";
-        case SDLK_ESCAPE: return "escape";
-        case SDLK_SPACE: return "space";
-        case SDLK_BACKSPACE: return "backspace";
+        case SDLK_s:
+            return "down";
+        case SDLK_ESCAPE:
+            return "escape";
+        case SDLK_SPACE:
+            return "space";
+        case SDLK_BACKSPACE:
+            return "backspace";
         case SDLK_RETURN:
-        case SDLK_KP_ENTER: return "enter";
-        default: return nullptr;
+        case SDLK_KP_ENTER:
+            return "enter";
+        default:
+            return nullptr;
     }
 }
 
@@ -38,25 +47,30 @@ void InputMapper::Handle(const SDL_Event& event, Engine::Input& input) {
         case SDL_MOUSEBUTTONDOWN:
             if (event.button.button == SDL_BUTTON_LEFT && event.button.which != SDL_TOUCH_MOUSEID) {
                 mouseHeld_ = true;
-                input.PointerDown(FromWindow(static_cast<float>(event.button.x), static_cast<float>(event.button.y)));
+                input.PointerDown(
+                    FromWindow(static_cast<float>(event.button.x), static_cast<float>(event.button.y)));
             }
             break;
         case SDL_MOUSEBUTTONUP:
-            if (event.button.button == SDL_BUTTON_LEFT && event.button.which != SDL_TOUCH_MOUSEID && mouseHeld_) {
+            if (event.button.button == SDL_BUTTON_LEFT && event.button.which != SDL_TOUCH_MOUSEID &&
+                mouseHeld_) {
                 mouseHeld_ = false;
-                input.PointerUp(FromWindow(static_cast<float>(event.button.x), static_cast<float>(event.button.y)));
+                input.PointerUp(
+                    FromWindow(static_cast<float>(event.button.x), static_cast<float>(event.button.y)));
             }
             break;
         case SDL_MOUSEMOTION:
             if (event.motion.which != SDL_TOUCH_MOUSEID)
-                input.PointerMove(FromWindow(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)));
+                input.PointerMove(
+                    FromWindow(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)));
             break;
         case SDL_MOUSEWHEEL:
             input.Scroll({static_cast<float>(event.wheel.x), static_cast<float>(event.wheel.y)});
             break;
         case SDL_FINGERDOWN: {
             const Engine::Vector2 position = FromFraction(event.tfinger.x, event.tfinger.y);
-            fingers_.push_back({static_cast<long long>(event.tfinger.fingerId), position, Engine::TouchPhase::Began});
+            fingers_.push_back(
+                {static_cast<long long>(event.tfinger.fingerId), position, Engine::TouchPhase::Began});
             if (primaryFinger_ < 0 && !mouseHeld_) {
                 primaryFinger_ = static_cast<long long>(event.tfinger.fingerId);
                 input.PointerMove(position);
@@ -92,8 +106,11 @@ void InputMapper::Handle(const SDL_Event& event, Engine::Input& input) {
         case SDL_KEYUP:
             if (const char* name = KeyName(event.key.keysym.sym)) input.KeyUp(name);
             break;
-        case SDL_TEXTINPUT: input.TypeText(event.text.text); break;
-        default: break;
+        case SDL_TEXTINPUT:
+            input.TypeText(event.text.text);
+            break;
+        default:
+            break;
     }
 }
 

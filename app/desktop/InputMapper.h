@@ -1,8 +1,8 @@
 #pragma once
 #include <vector>
 
-#include "platform/core/Math.h"
-#include "platform/input/Input.h"
+#include "core/Math.h"
+#include "input/Input.h"
 
 union SDL_Event;
 
@@ -15,7 +15,10 @@ namespace Desktop {
 class InputMapper {
 public:
     // Window points to drawable pixels (they differ on high-density screens).
-    void SetScale(float x, float y) { scaleX_ = x; scaleY_ = y; }
+    void SetScale(float x, float y) {
+        scaleX_ = x;
+        scaleY_ = y;
+    }
     void SetDrawableSize(int width, int height) {
         width_ = static_cast<float>(width);
         height_ = static_cast<float>(height);

@@ -1,10 +1,10 @@
-#include "app/desktop/InputScript.h"
+#include "desktop/InputScript.h"
 
 #include <algorithm>
 #include <sstream>
 
-#include "platform/input/Input.h"
-#include "platform/log/Console.h"
+#include "input/Input.h"
+#include "log/Console.h"
 
 namespace Desktop {
 namespace {
@@ -58,14 +58,16 @@ bool InputScript::Parse(const std::string& text) {
             ok = false;
         }
         if (!ok) {
-            Engine::Console::Error("desktop: input script entry '" + entry +
-                                   "' is not FRAME:click NAME, FRAME:tap X Y, FRAME:swipe DIRECTION or FRAME:key NAME");
+            Engine::Console::Error(
+                "desktop: input script entry '" + entry +
+                "' is not FRAME:click NAME, FRAME:tap X Y, FRAME:swipe DIRECTION or FRAME:key NAME");
             steps_.clear();
             return false;
         }
         steps_.push_back(std::move(step));
     }
-    std::stable_sort(steps_.begin(), steps_.end(), [](const Step& a, const Step& b) { return a.frame < b.frame; });
+    std::stable_sort(steps_.begin(), steps_.end(),
+                     [](const Step& a, const Step& b) { return a.frame < b.frame; });
     return true;
 }
 
@@ -75,8 +77,8 @@ long long InputScript::LastFrame() const {
     return last;
 }
 
-void InputScript::Feed(long long frame, float width, float height, Engine::Input& input, const ElementFinder& find,
-                       const OwnKey& ownKey) {
+void InputScript::Feed(long long frame, float width, float height, Engine::Input& input,
+                       const ElementFinder& find, const OwnKey& ownKey) {
     // Releases and moves queued by earlier steps.
     for (auto it = pending_.begin(); it != pending_.end();) {
         if (it->frame != frame) {
@@ -100,8 +102,9 @@ void InputScript::Feed(long long frame, float width, float height, Engine::Input
                 if (step.kind == Kind::Click) {
                     const auto rect = find ? find(step.argument) : std::nullopt;
                     if (!rect) {
-                        Engine::Console::Error("desktop: input script: no UI element named '" + step.argument +
-                                               "' is shown at frame " + std::to_string(frame));
+                        Engine::Console::Error("desktop: input script: no UI element named '" +
+                                               step.argument + "' is shown at frame " +
+                                               std::to_string(frame));
                         break;
                     }
                     p = {(rect->x + rect->z) * 0.5f, (rect->y + rect->w) * 0.5f};
@@ -121,7 +124,8 @@ void InputScript::Feed(long long frame, float width, float height, Engine::Input
                 input.PointerMove(start);
                 input.PointerDown(start);
                 for (int i = 1; i <= 3; ++i)
-                    pending_.push_back({frame + i, 0, start + direction * (length * static_cast<float>(i) / 4.0f), {}});
+                    pending_.push_back(
+                        {frame + i, 0, start + direction * (length * static_cast<float>(i) / 4.0f), {}});
                 pending_.push_back({frame + 4, 1, start + direction * length, {}});
                 break;
             }

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/Math.h"
+#include "core/Math.h"
 
 namespace Engine {
 class Input;

@@ -1,13 +1,13 @@
-#include "app/desktop/ParticleSimulator.h"
+#include "desktop/ParticleSimulator.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 
-#include "platform/core/SceneObject.h"
-#include "platform/core/Transform.h"
-#include "platform/physics/Rigidbody.h"
-#include "platform/render/ParticleEffect.h"
+#include "core/SceneObject.h"
+#include "core/Transform.h"
+#include "physics/Rigidbody.h"
+#include "render/ParticleEffect.h"
 
 namespace Desktop {
 namespace {
@@ -43,11 +43,13 @@ ParticleSimulator::EffectState& ParticleSimulator::StateOf(const Engine::Particl
 }
 
 void ParticleSimulator::EndFrame() {
-    states_.erase(std::remove_if(states_.begin(), states_.end(), [](const EffectState& s) { return !s.effect; }),
-                  states_.end());
+    states_.erase(
+        std::remove_if(states_.begin(), states_.end(), [](const EffectState& s) { return !s.effect; }),
+        states_.end());
 }
 
-void ParticleSimulator::Emit(const Engine::ParticleEffect& effect, float sceneTime, std::vector<ParticleItem>& out) {
+void ParticleSimulator::Emit(const Engine::ParticleEffect& effect, float sceneTime,
+                             std::vector<ParticleItem>& out) {
     (void)sceneTime;
     if (effect.playCount() == 0) return;
     EffectState& state = StateOf(effect);
@@ -58,7 +60,8 @@ void ParticleSimulator::Emit(const Engine::ParticleEffect& effect, float sceneTi
     const float t = effect.TimeSincePlay();
     if (!effect.isPlaying() && state.stoppedAt < 0.0f)
         state.stoppedAt = effect.looping ? t : std::min(t, effect.duration);
-    const float emitEnd = state.stoppedAt >= 0.0f ? state.stoppedAt : (effect.looping ? t : std::min(t, effect.duration));
+    const float emitEnd =
+        state.stoppedAt >= 0.0f ? state.stoppedAt : (effect.looping ? t : std::min(t, effect.duration));
     const float lifetime = std::max(effect.lifetime, 0.01f);
     if (t - emitEnd > lifetime) return;  // every particle has died
 
@@ -78,7 +81,8 @@ void ParticleSimulator::Emit(const Engine::ParticleEffect& effect, float sceneTi
                 rush = -body->velocity / v;
                 rushSpeed = std::max(v, effect.speed);
             }
-    const Vector3 across = std::abs(rush.y) > 0.9f ? Vector3(1, 0, 0) : glm::normalize(glm::cross(Vector3(0, 1, 0), rush));
+    const Vector3 across =
+        std::abs(rush.y) > 0.9f ? Vector3(1, 0, 0) : glm::normalize(glm::cross(Vector3(0, 1, 0), rush));
 
     auto emitOne = [&](std::uint32_t n, float emittedAt) {
         const float age = t - emittedAt;
@@ -97,7 +101,8 @@ void ParticleSimulator::Emit(const Engine::ParticleEffect& effect, float sceneTi
                 // the end.
                 const Vector4 hot{1.0f, 0.95f, 0.75f, p.color.w};
                 const Vector4 soot{0.2f, 0.18f, 0.17f, p.color.w};
-                p.color = life < 0.35f ? glm::mix(hot, p.color, life / 0.35f) : glm::mix(p.color, soot, (life - 0.35f) / 0.65f);
+                p.color = life < 0.35f ? glm::mix(hot, p.color, life / 0.35f)
+                                       : glm::mix(p.color, soot, (life - 0.35f) / 0.65f);
                 p.color.w *= 1.0f - life * life;
                 break;
             }
@@ -107,8 +112,9 @@ void ParticleSimulator::Emit(const Engine::ParticleEffect& effect, float sceneTi
                 p.position = origin + velocity * age + Vector3(0, -4.9f, 0) * age * age;
                 p.stretch = -v * 0.04f;
                 p.size = effect.size * 0.35f;
-                p.color = Vector4(std::min(1.0f, p.color.x * 1.2f + 0.2f), std::min(1.0f, p.color.y * 1.2f + 0.1f),
-                                  p.color.z, p.color.w * (1.0f - life));
+                p.color =
+                    Vector4(std::min(1.0f, p.color.x * 1.2f + 0.2f), std::min(1.0f, p.color.y * 1.2f + 0.1f),
+                            p.color.z, p.color.w * (1.0f - life));
                 break;
             }
             case Engine::ParticleKind::Smoke: {
@@ -125,7 +131,8 @@ void ParticleSimulator::Emit(const Engine::ParticleEffect& effect, float sceneTi
                 const float radius = 1.4f + 2.8f * Hash(play, n, 6);
                 const float travel = rushSpeed * lifetime;
                 const float ahead = travel * (0.35f + 0.45f * Hash(play, n, 7));
-                const Vector3 ring = across * (std::cos(angle) * radius) + Vector3(0, 1, 0) * (std::sin(angle) * radius * 0.6f + 1.0f);
+                const Vector3 ring = across * (std::cos(angle) * radius) +
+                                     Vector3(0, 1, 0) * (std::sin(angle) * radius * 0.6f + 1.0f);
                 p.position = origin + ring + rush * (rushSpeed * age - ahead);
                 p.stretch = rush * (0.6f + rushSpeed * 0.06f);
                 p.size = std::max(effect.size, 0.1f) * 0.25f;
@@ -137,13 +144,15 @@ void ParticleSimulator::Emit(const Engine::ParticleEffect& effect, float sceneTi
     };
 
     int budget = kMaxPerEffect;
-    for (int i = 0; i < effect.burstCount && budget > 0; ++i, --budget) emitOne(static_cast<std::uint32_t>(i), 0.0f);
+    for (int i = 0; i < effect.burstCount && budget > 0; ++i, --budget)
+        emitOne(static_cast<std::uint32_t>(i), 0.0f);
     if (effect.rate > 0.0f) {
         const double rate = effect.rate;
         const long long first = std::max(0LL, static_cast<long long>(std::ceil((t - lifetime) * rate)));
         const long long last = static_cast<long long>(std::floor(emitEnd * rate));
         for (long long k = std::max(first, last - budget + 1); k <= last; ++k)
-            emitOne(static_cast<std::uint32_t>(100000 + k), static_cast<float>(static_cast<double>(k) / rate));
+            emitOne(static_cast<std::uint32_t>(100000 + k),
+                    static_cast<float>(static_cast<double>(k) / rate));
     }
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 #include <vector>
 
-#include "app/desktop/RenderList.h"
-#include "platform/core/Ref.h"
+#include "core/Ref.h"
+#include "desktop/RenderList.h"
 
 namespace Engine {
 class ParticleEffect;

@@ -1,8 +1,8 @@
 #pragma once
 #include <vector>
 
-#include "app/desktop/ShapeMeshes.h"
-#include "platform/core/Math.h"
+#include "core/Math.h"
+#include "desktop/ShapeMeshes.h"
 
 namespace Desktop {
 

@@ -1,35 +1,45 @@
-#include "app/desktop/SceneGatherer.h"
+#include "desktop/SceneGatherer.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "platform/animation/Animator.h"
-#include "platform/core/Scene.h"
-#include "platform/render/Camera.h"
-#include "platform/render/MeshRenderer.h"
-#include "platform/render/ParticleEffect.h"
-#include "platform/ui/Canvas.h"
+#include "animation/Animator.h"
+#include "core/Scene.h"
+#include "render/Camera.h"
+#include "render/MeshRenderer.h"
+#include "render/ParticleEffect.h"
+#include "ui/Canvas.h"
 
 namespace Desktop {
 namespace {
 
-bool Contains(const std::string& text, const char* word) { return text.find(word) != std::string::npos; }
-bool StartsWith(const std::string& text, const char* word) { return text.rfind(word, 0) == 0; }
+bool Contains(const std::string& text, const char* word) {
+    return text.find(word) != std::string::npos;
+}
+bool StartsWith(const std::string& text, const char* word) {
+    return text.rfind(word, 0) == 0;
+}
 
 MeshShape ToMeshShape(Engine::MeshShape shape) {
     switch (shape) {
-        case Engine::MeshShape::Box: return MeshShape::Box;
+        case Engine::MeshShape::Box:
+            return MeshShape::Box;
         case Engine::MeshShape::Cylinder:
-        case Engine::MeshShape::Wheel: return MeshShape::Cylinder;
-        case Engine::MeshShape::Sphere: return MeshShape::Sphere;
-        case Engine::MeshShape::Plane: return MeshShape::Plane;
+        case Engine::MeshShape::Wheel:
+            return MeshShape::Cylinder;
+        case Engine::MeshShape::Sphere:
+            return MeshShape::Sphere;
+        case Engine::MeshShape::Plane:
+            return MeshShape::Plane;
     }
     return MeshShape::Box;
 }
 
-Engine::Vector3 Rgb(const Engine::Vector4& c) { return {c.x, c.y, c.z}; }
+Engine::Vector3 Rgb(const Engine::Vector4& c) {
+    return {c.x, c.y, c.z};
+}
 
 Engine::Matrix4 LocalMatrix(const Engine::Transform& t) {
     return glm::translate(Engine::Matrix4(1.0f), t.localPosition()) * glm::mat4_cast(t.localRotation()) *
@@ -80,7 +90,8 @@ void SceneGatherer::GatherModel(const Engine::SceneObject& root, float time, Ren
     Context context;
     const Engine::Matrix4 rootPose = Pose(root);
     for (const auto& component : root.Components())
-        if (const auto* mesh = dynamic_cast<const Engine::MeshRenderer*>(component.get()); mesh && mesh->IsActiveAndEnabled())
+        if (const auto* mesh = dynamic_cast<const Engine::MeshRenderer*>(component.get());
+            mesh && mesh->IsActiveAndEnabled())
             AddMesh(*mesh, rootPose, context, out);
     for (const Engine::SceneObject* child : root.Children())
         if (child->activeInHierarchy()) Visit(*child, rootPose, context, out);
@@ -90,7 +101,8 @@ void SceneGatherer::FindLanes(const Engine::SceneObject& object, RenderList& out
     if (out.road.valid) return;
     if (object.name() == "Lanes") {
         for (const Engine::SceneObject* lane : object.Children())
-            if (StartsWith(lane->name(), "Lane")) out.road.laneLinesZ.push_back(lane->transform().position().z);
+            if (StartsWith(lane->name(), "Lane"))
+                out.road.laneLinesZ.push_back(lane->transform().position().z);
         std::vector<float>& z = out.road.laneLinesZ;
         if (z.size() >= 2) {
             // Lane centres → the lines between them and the two edges half a lane outside.
@@ -130,18 +142,20 @@ Engine::Matrix4 SceneGatherer::Pose(const Engine::SceneObject& object) const {
     // About a point half a metre up, so the body rolls and pitches on its springs.
     const Engine::Vector3 pivot{0.0f, 0.5f, 0.0f};
     return glm::translate(Engine::Matrix4(1.0f), pivot + Engine::Vector3(0.0f, lift, 0.0f)) *
-           glm::mat4_cast(Engine::EulerDegrees(lean, 0.0f, pitch)) * glm::translate(Engine::Matrix4(1.0f), -pivot);
+           glm::mat4_cast(Engine::EulerDegrees(lean, 0.0f, pitch)) *
+           glm::translate(Engine::Matrix4(1.0f), -pivot);
 }
 
-void SceneGatherer::Visit(const Engine::SceneObject& object, const Engine::Matrix4& parentWorld, Context context,
-                          RenderList& out) {
+void SceneGatherer::Visit(const Engine::SceneObject& object, const Engine::Matrix4& parentWorld,
+                          Context context, RenderList& out) {
     // UI is drawn by the UI drawer, 3D models placed in it too.
     if (object.GetComponent<Engine::Canvas>()) return;
     const std::string& name = object.name();
     if (Contains(name, "Light")) {
         context.glow = true;
         // A lamp's animator may switch it off.
-        if (const Engine::Animator* animator = AnimatorOf(object)) context.glow = animator->GetCurrentStateName() != "Off";
+        if (const Engine::Animator* animator = AnimatorOf(object))
+            context.glow = animator->GetCurrentStateName() != "Off";
     }
     if (name == "LightBar") context.lightBar = true;
     if (name == "LightRed" || name == "LightBlue") {
@@ -149,7 +163,8 @@ void SceneGatherer::Visit(const Engine::SceneObject& object, const Engine::Matri
         context.lampIndex = name == "LightRed" ? 0 : 1;
     }
     if (StartsWith(name, "Road")) context.road = true;
-    if (object.CompareTag("Coin") || object.CompareTag("MagnetPowerUp") || object.CompareTag("DoublePowerUp")) {
+    if (object.CompareTag("Coin") || object.CompareTag("MagnetPowerUp") ||
+        object.CompareTag("DoublePowerUp")) {
         context.spin = true;
         context.bob = !object.CompareTag("Coin");
     }
@@ -171,19 +186,22 @@ void SceneGatherer::Visit(const Engine::SceneObject& object, const Engine::Matri
     }
 }
 
-void SceneGatherer::AddMesh(const Engine::MeshRenderer& mesh, const Engine::Matrix4& world, const Context& context,
-                            RenderList& out) {
+void SceneGatherer::AddMesh(const Engine::MeshRenderer& mesh, const Engine::Matrix4& world,
+                            const Context& context, RenderList& out) {
     RenderItem item;
     Engine::Matrix4 shapeLocal = glm::translate(Engine::Matrix4(1.0f), mesh.offset);
     if (context.spin) {
         // About the shape's own centre and the world's up axis, staggered along the road.
         const Engine::Vector3 at(world[3]);
         const float angle = time_ * 3.0f + at.x * 0.35f;
-        shapeLocal = glm::translate(Engine::Matrix4(1.0f),
-                                    mesh.offset + Engine::Vector3(0.0f, context.bob ? 0.18f * std::sin(time_ * 3.2f) : 0.0f, 0.0f)) *
+        shapeLocal = glm::translate(
+                         Engine::Matrix4(1.0f),
+                         mesh.offset + Engine::Vector3(
+                                           0.0f, context.bob ? 0.18f * std::sin(time_ * 3.2f) : 0.0f, 0.0f)) *
                      glm::mat4_cast(glm::angleAxis(angle, Engine::Vector3(0, 1, 0)));
     }
-    item.model = world * shapeLocal * glm::mat4_cast(mesh.rotation) * glm::scale(Engine::Matrix4(1.0f), mesh.size);
+    item.model =
+        world * shapeLocal * glm::mat4_cast(mesh.rotation) * glm::scale(Engine::Matrix4(1.0f), mesh.size);
     item.color = mesh.DrawColor();
     item.shape = ToMeshShape(mesh.shape);
     item.castShadows = mesh.castShadows;
@@ -199,7 +217,8 @@ void SceneGatherer::AddMesh(const Engine::MeshRenderer& mesh, const Engine::Matr
         // second and dim for the other half.
         const bool even = context.lampIndex % 2 == 0;
         const bool lit = (std::fmod(time_ * 4.0f, 2.0f) < 1.0f) == even;
-        const Engine::Vector4 hue = even ? Engine::Vector4(1.0f, 0.1f, 0.08f, 1.0f) : Engine::Vector4(0.12f, 0.35f, 1.0f, 1.0f);
+        const Engine::Vector4 hue =
+            even ? Engine::Vector4(1.0f, 0.1f, 0.08f, 1.0f) : Engine::Vector4(0.12f, 0.35f, 1.0f, 1.0f);
         item.color = lit ? hue : hue * 0.22f;
         item.color.w = 1.0f;
     }

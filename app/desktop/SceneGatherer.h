@@ -1,8 +1,8 @@
 #pragma once
 #include <vector>
 
-#include "app/desktop/ParticleSimulator.h"
-#include "app/desktop/RenderList.h"
+#include "desktop/ParticleSimulator.h"
+#include "desktop/RenderList.h"
 
 namespace Engine {
 class Scene;
@@ -42,8 +42,10 @@ private:
         bool bob = false;
         int lampIndex = 0;
     };
-    void Visit(const Engine::SceneObject& object, const Engine::Matrix4& parentWorld, Context context, RenderList& out);
-    void AddMesh(const Engine::MeshRenderer& mesh, const Engine::Matrix4& world, const Context& context, RenderList& out);
+    void Visit(const Engine::SceneObject& object, const Engine::Matrix4& parentWorld, Context context,
+               RenderList& out);
+    void AddMesh(const Engine::MeshRenderer& mesh, const Engine::Matrix4& world, const Context& context,
+                 RenderList& out);
     // The extra motion of an object from the animators on its children, in its local space.
     Engine::Matrix4 Pose(const Engine::SceneObject& object) const;
     void FindLanes(const Engine::SceneObject& object, RenderList& out);

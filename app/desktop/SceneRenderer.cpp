@@ -1,4 +1,4 @@
-#include "app/desktop/SceneRenderer.h"
+#include "desktop/SceneRenderer.h"
 
 #include <algorithm>
 #include <cstring>
@@ -6,14 +6,16 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
-#include "app/desktop/SceneShaders.h"
+#include "desktop/SceneShaders.h"
 
 namespace Desktop {
 namespace {
 
 constexpr int kShapeCount = static_cast<int>(MeshShape::Count);
 
-void SetVec3(GLint location, const Engine::Vector3& v) { glUniform3f(location, v.x, v.y, v.z); }
+void SetVec3(GLint location, const Engine::Vector3& v) {
+    glUniform3f(location, v.x, v.y, v.z);
+}
 
 }  // namespace
 
@@ -115,7 +117,8 @@ void SceneRenderer::UploadInstances(const RenderList& list, bool castersOnly) {
     std::array<int, kShapeCount> next = shapeStart_;
     for (const RenderItem& item : list.items) {
         if (castersOnly && !item.castShadows) continue;
-        Instance& instance = instances_[static_cast<std::size_t>(next[static_cast<std::size_t>(item.shape)]++)];
+        Instance& instance =
+            instances_[static_cast<std::size_t>(next[static_cast<std::size_t>(item.shape)]++)];
         std::memcpy(instance.model, glm::value_ptr(item.model), sizeof instance.model);
         std::memcpy(instance.color, glm::value_ptr(item.color), sizeof instance.color);
         instance.params[0] = static_cast<float>(item.surface);
@@ -124,8 +127,8 @@ void SceneRenderer::UploadInstances(const RenderList& list, bool castersOnly) {
         instance.params[3] = 0.0f;
     }
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_->id);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances_.size() * sizeof(Instance)), instances_.data(),
-                 GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances_.size() * sizeof(Instance)),
+                 instances_.data(), GL_STREAM_DRAW);
 }
 
 namespace {
@@ -135,7 +138,8 @@ void BindInstanceRun(int first) {
     const GLsizei stride = sizeof(float) * 24;
     const std::size_t base = static_cast<std::size_t>(first) * static_cast<std::size_t>(stride);
     for (GLuint a = 0; a < 6; ++a)
-        glVertexAttribPointer(1 + a, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + a * 4 * sizeof(float)));
+        glVertexAttribPointer(1 + a, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(base + a * 4 * sizeof(float)));
 }
 
 }  // namespace
@@ -151,15 +155,15 @@ Engine::Matrix4 SceneRenderer::LightViewProjection(const RenderList& list) const
     focus.y = 0.0f;
     const float extent = 38.0f;
     const Engine::Vector3 towardsSun = glm::normalize(atmosphere.towardsSun);
-    const Engine::Vector3 up = std::abs(towardsSun.y) > 0.99f ? Engine::Vector3(1, 0, 0) : Engine::Vector3(0, 1, 0);
+    const Engine::Vector3 up =
+        std::abs(towardsSun.y) > 0.99f ? Engine::Vector3(1, 0, 0) : Engine::Vector3(0, 1, 0);
     Engine::Matrix4 view = glm::lookAt(Engine::Vector3(0.0f), -towardsSun, up);
     Engine::Vector4 centre = view * Engine::Vector4(focus, 1.0f);
     const float texel = 2.0f * extent / kShadowSize;
     centre.x = std::floor(centre.x / texel) * texel;
     centre.y = std::floor(centre.y / texel) * texel;
-    const Engine::Matrix4 projection =
-        glm::ortho(centre.x - extent, centre.x + extent, centre.y - extent, centre.y + extent, -centre.z - 120.0f,
-                   -centre.z + 120.0f);
+    const Engine::Matrix4 projection = glm::ortho(centre.x - extent, centre.x + extent, centre.y - extent,
+                                                  centre.y + extent, -centre.z - 120.0f, -centre.z + 120.0f);
     return projection * view;
 }
 
@@ -207,7 +211,8 @@ void SceneRenderer::DrawShapes(const RenderList& list, const Engine::Matrix4& li
     litProgram_.Use();
     const Engine::Matrix4 viewProjection = list.projection * list.view;
     glUniformMatrix4fv(litProgram_.Uniform("uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
-    glUniformMatrix4fv(litProgram_.Uniform("uLightViewProjection"), 1, GL_FALSE, glm::value_ptr(lightViewProjection));
+    glUniformMatrix4fv(litProgram_.Uniform("uLightViewProjection"), 1, GL_FALSE,
+                       glm::value_ptr(lightViewProjection));
     SetVec3(litProgram_.Uniform("uCameraPosition"), list.cameraPosition);
     SetVec3(litProgram_.Uniform("uTowardsSun"), glm::normalize(atmosphere.towardsSun));
     SetVec3(litProgram_.Uniform("uSunColor"), atmosphere.sunColor);
@@ -246,12 +251,12 @@ void SceneRenderer::DrawParticles(const RenderList& list) {
     if (list.particles.empty()) return;
     particleData_.clear();
     for (const ParticleItem& p : list.particles)
-        particleData_.insert(particleData_.end(), {p.position.x, p.position.y, p.position.z, p.size, p.color.x,
-                                                   p.color.y, p.color.z, p.color.w, p.stretch.x, p.stretch.y,
-                                                   p.stretch.z});
+        particleData_.insert(particleData_.end(),
+                             {p.position.x, p.position.y, p.position.z, p.size, p.color.x, p.color.y,
+                              p.color.z, p.color.w, p.stretch.x, p.stretch.y, p.stretch.z});
     glBindBuffer(GL_ARRAY_BUFFER, particleBuffer_->id);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(particleData_.size() * sizeof(float)), particleData_.data(),
-                 GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(particleData_.size() * sizeof(float)),
+                 particleData_.data(), GL_STREAM_DRAW);
     particleProgram_.Use();
     glUniformMatrix4fv(particleProgram_.Uniform("uView"), 1, GL_FALSE, glm::value_ptr(list.view));
     glUniformMatrix4fv(particleProgram_.Uniform("uProjection"), 1, GL_FALSE, glm::value_ptr(list.projection));
@@ -273,14 +278,16 @@ void SceneRenderer::DrawInUi(RenderList& view, int width, int height, const Engi
     const Engine::Vector3 sun = atmosphere.towardsSun;
     atmosphere.towardsSun = {-0.45f, 0.65f, 0.6f};
     view.view = Engine::Matrix4(1.0f);
-    view.projection = glm::ortho(0.0f, static_cast<float>(width), 0.0f, static_cast<float>(height), -20000.0f, 20000.0f);
+    view.projection =
+        glm::ortho(0.0f, static_cast<float>(width), 0.0f, static_cast<float>(height), -20000.0f, 20000.0f);
     view.cameraPosition = {width * 0.5f, height * 0.5f, 20000.0f};
     view.shadows = false;
     view.road.valid = false;
     glViewport(0, 0, width, height);
     glEnable(GL_SCISSOR_TEST);
     glScissor(static_cast<GLint>(scissor.x), static_cast<GLint>(scissor.y),
-              static_cast<GLsizei>(std::max(0.0f, scissor.z - scissor.x)), static_cast<GLsizei>(std::max(0.0f, scissor.w - scissor.y)));
+              static_cast<GLsizei>(std::max(0.0f, scissor.z - scissor.x)),
+              static_cast<GLsizei>(std::max(0.0f, scissor.w - scissor.y)));
     glDepthMask(GL_TRUE);
     glClear(GL_DEPTH_BUFFER_BIT);
     glDisable(GL_CULL_FACE);

@@ -3,8 +3,8 @@
 #include <memory>
 #include <vector>
 
-#include "app/desktop/GlProgram.h"
-#include "app/desktop/RenderList.h"
+#include "desktop/GlProgram.h"
+#include "desktop/RenderList.h"
 
 namespace Desktop {
 

@@ -1,4 +1,4 @@
-#include "app/desktop/Screenshot.h"
+#include "desktop/Screenshot.h"
 
 #include <epoxy/gl.h>
 
@@ -6,7 +6,7 @@
 
 #include <stb_image_write.h>  // the implementation is Debian's libstb
 
-#include "platform/log/Console.h"
+#include "log/Console.h"
 
 namespace Desktop {
 
@@ -26,7 +26,8 @@ bool SaveScreenshot(const std::string& path, int width, int height) {
         Engine::Console::Error("desktop: cannot write the screenshot " + path);
         return false;
     }
-    Engine::Console::Info("desktop: saved " + path + " (" + std::to_string(width) + "x" + std::to_string(height) + ")");
+    Engine::Console::Info("desktop: saved " + path + " (" + std::to_string(width) + "x" +
+                          std::to_string(height) + ")");
     return true;
 }
 

@@ -1,4 +1,4 @@
-#include "app/desktop/ShapeMeshes.h"
+#include "desktop/ShapeMeshes.h"
 
 #include <cmath>
 #include <numbers>
@@ -77,16 +77,21 @@ std::vector<Vector3> Sphere() {
 
 std::vector<Vector3> BuildShapeTriangles(MeshShape shape) {
     switch (shape) {
-        case MeshShape::Box: return Box();
-        case MeshShape::Cylinder: return Cylinder();
-        case MeshShape::Plane: return Plane();
-        case MeshShape::Sphere: return Sphere();
+        case MeshShape::Box:
+            return Box();
+        case MeshShape::Cylinder:
+            return Cylinder();
+        case MeshShape::Plane:
+            return Plane();
+        case MeshShape::Sphere:
+            return Sphere();
         case MeshShape::Quad: {
             std::vector<Vector3> v;
             Quad(v, {-0.5f, -0.5f, 0}, {-0.5f, 0.5f, 0}, {0.5f, 0.5f, 0}, {0.5f, -0.5f, 0});
             return v;
         }
-        case MeshShape::Count: break;
+        case MeshShape::Count:
+            break;
     }
     return {};
 }

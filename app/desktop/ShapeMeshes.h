@@ -1,7 +1,7 @@
 #pragma once
 #include <vector>
 
-#include "platform/core/Math.h"
+#include "core/Math.h"
 
 namespace Desktop {
 

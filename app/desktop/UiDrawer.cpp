@@ -1,4 +1,4 @@
-#include "app/desktop/UiDrawer.h"
+#include "desktop/UiDrawer.h"
 
 #include <imgui.h>
 
@@ -7,32 +7,34 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "app/desktop/Fonts.h"
-#include "app/desktop/SceneRenderer.h"
-#include "app/desktop/VectorIcons.h"
-#include "platform/core/Scene.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Canvas.h"
-#include "platform/render/MeshRenderer.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/RectTransform.h"
-#include "platform/ui/InputField.h"
-#include "platform/ui/Selectable.h"
-#include "platform/ui/Text.h"
-#include "platform/ui/TextAnchor.h"
-#include "platform/ui/UIGeometry.h"
+#include "core/Scene.h"
+#include "desktop/Fonts.h"
+#include "desktop/SceneRenderer.h"
+#include "desktop/VectorIcons.h"
+#include "render/MeshRenderer.h"
+#include "ui/Button.h"
+#include "ui/Canvas.h"
+#include "ui/Image.h"
+#include "ui/InputField.h"
+#include "ui/RectTransform.h"
+#include "ui/Selectable.h"
+#include "ui/Text.h"
+#include "ui/TextAnchor.h"
+#include "ui/UIGeometry.h"
 
 namespace Desktop {
 namespace {
 
 ImU32 Colour(const Engine::Vector4& c, float shade, float alpha) {
-    return ImGui::ColorConvertFloat4ToU32(ImVec4(std::clamp(c.x * shade, 0.0f, 1.0f), std::clamp(c.y * shade, 0.0f, 1.0f),
-                                                 std::clamp(c.z * shade, 0.0f, 1.0f), std::clamp(c.w * alpha, 0.0f, 1.0f)));
+    return ImGui::ColorConvertFloat4ToU32(
+        ImVec4(std::clamp(c.x * shade, 0.0f, 1.0f), std::clamp(c.y * shade, 0.0f, 1.0f),
+               std::clamp(c.z * shade, 0.0f, 1.0f), std::clamp(c.w * alpha, 0.0f, 1.0f)));
 }
 
 const Engine::Selectable* SelectableOf(const Engine::SceneObject& object) {
     for (const auto& component : object.Components())
-        if (const auto* s = dynamic_cast<const Engine::Selectable*>(component.get()); s && s->IsActiveAndEnabled())
+        if (const auto* s = dynamic_cast<const Engine::Selectable*>(component.get());
+            s && s->IsActiveAndEnabled())
             return s;
     return nullptr;
 }
@@ -41,7 +43,8 @@ const Engine::Selectable* SelectableOf(const Engine::SceneObject& object) {
 
 // A 3D model in the UI: an object without a rectangle of its own that holds mesh renderers.
 static bool IsModelRoot(const Engine::SceneObject& object) {
-    return !object.GetComponent<Engine::RectTransform>() && object.GetComponentInChildren<Engine::MeshRenderer>() != nullptr;
+    return !object.GetComponent<Engine::RectTransform>() &&
+           object.GetComponentInChildren<Engine::MeshRenderer>() != nullptr;
 }
 
 UiDrawer::UiDrawer(const Fonts& fonts, SceneRenderer& renderer) : fonts_(&fonts), renderer_(&renderer) {
@@ -67,8 +70,9 @@ void UiDrawer::DrawModel(ImDrawList& draw, const Engine::UIElement& element, con
     Engine::Vector3 lo(1e9f), hi(-1e9f);
     for (RenderItem& item : view.list.items)
         for (int corner = 0; corner < 8; ++corner) {
-            const Engine::Vector4 p = item.model * Engine::Vector4((corner & 1) ? 0.5f : -0.5f, (corner & 2) ? 0.5f : -0.5f,
-                                                                   (corner & 4) ? 0.5f : -0.5f, 1.0f);
+            const Engine::Vector4 p =
+                item.model * Engine::Vector4((corner & 1) ? 0.5f : -0.5f, (corner & 2) ? 0.5f : -0.5f,
+                                             (corner & 4) ? 0.5f : -0.5f, 1.0f);
             lo = glm::min(lo, Engine::Vector3(p));
             hi = glm::max(hi, Engine::Vector3(p));
         }
@@ -89,12 +93,13 @@ void UiDrawer::DrawModel(ImDrawList& draw, const Engine::UIElement& element, con
     const Engine::Quaternion designed = root.transform().localRotation();
     const bool unturned = std::abs(std::abs(designed.w) - 1.0f) < 1e-4f;
     const float sway = 12.0f * std::sin(time_ * 0.7f);
-    const Engine::Matrix4 turn = unturned ? glm::mat4_cast(Engine::EulerDegrees(16.0f, -38.0f + sway, 0.0f))
-                                          : glm::mat4_cast(designed * Engine::EulerDegrees(0.0f, sway * 0.6f, 0.0f));
+    const Engine::Matrix4 turn =
+        unturned ? glm::mat4_cast(Engine::EulerDegrees(16.0f, -38.0f + sway, 0.0f))
+                 : glm::mat4_cast(designed * Engine::EulerDegrees(0.0f, sway * 0.6f, 0.0f));
     const Engine::Matrix4 toPixels =
         glm::translate(Engine::Matrix4(1.0f), Engine::Vector3(centre, 0.0f)) *
-        glm::scale(Engine::Matrix4(1.0f), Engine::Vector3(pixelsPerUnit, pixelsPerUnit, -pixelsPerUnit)) * turn *
-        glm::translate(Engine::Matrix4(1.0f), -(lo + hi) * 0.5f);
+        glm::scale(Engine::Matrix4(1.0f), Engine::Vector3(pixelsPerUnit, pixelsPerUnit, -pixelsPerUnit)) *
+        turn * glm::translate(Engine::Matrix4(1.0f), -(lo + hi) * 0.5f);
     for (RenderItem& item : view.list.items) {
         item.model = toPixels * item.model;
         item.castShadows = false;
@@ -130,7 +135,8 @@ void UiDrawer::Draw(Engine::Scene& scene, int width, int height) {
     if (pressedWidget && !pressedWidget->IsInteractable()) pressed = nullptr;
     Engine::Vector2 pressedCentre{0.0f};
     const Engine::InputField* focused = events.FocusedInputField();
-    const Engine::SceneObject* caretLabel = focused && focused->textComponent ? &focused->textComponent->object() : nullptr;
+    const Engine::SceneObject* caretLabel =
+        focused && focused->textComponent ? &focused->textComponent->object() : nullptr;
 
     modelViewsUsed_ = 0;
     const Engine::SceneObject* model = nullptr;  // the 3D model being passed over
@@ -161,7 +167,8 @@ void UiDrawer::Draw(Engine::Scene& scene, int width, int height) {
             look.shade *= 0.75f;
             look.alpha *= 0.55f;
         }
-        draw.PushClipRect(ImVec2(clip.min.x, height_ - clip.max.y), ImVec2(clip.max.x, height_ - clip.min.y), true);
+        draw.PushClipRect(ImVec2(clip.min.x, height_ - clip.max.y), ImVec2(clip.max.x, height_ - clip.min.y),
+                          true);
         for (const auto& component : element.object->Components()) {
             if (!component->IsActiveAndEnabled()) continue;
             if (const auto* image = dynamic_cast<const Engine::Image*>(component.get()))
@@ -169,8 +176,10 @@ void UiDrawer::Draw(Engine::Scene& scene, int width, int height) {
             else if (const auto* text = dynamic_cast<const Engine::Text*>(component.get())) {
                 const Engine::Vector2 end = DrawText(draw, element, *text, look);
                 if (element.object == caretLabel && std::fmod(time_, 1.0f) < 0.55f) {
-                    const float size = std::max(text->fontSize * element.canvas->EffectiveScaleFactor(), 8.0f);
-                    draw.AddRectFilled(ImVec2(end.x + 2.0f, end.y - size * 0.95f), ImVec2(end.x + 4.0f, end.y + size * 0.05f),
+                    const float size =
+                        std::max(text->fontSize * element.canvas->EffectiveScaleFactor(), 8.0f);
+                    draw.AddRectFilled(ImVec2(end.x + 2.0f, end.y - size * 0.95f),
+                                       ImVec2(end.x + 4.0f, end.y + size * 0.05f),
                                        Colour(text->color, 1.0f, 1.0f));
                 }
             }
@@ -199,7 +208,8 @@ void UiDrawer::DrawImage(ImDrawList& draw, const Engine::UIElement& element, con
     // The picture: the sprite's name, or for an image without one whose object is named as an
     // icon or a glint ("CoinIcon", "TitleShine"), the object's name.
     const std::string& name = element.object->name();
-    const bool namedPicture = name.find("Icon") != std::string::npos || name.find("Shine") != std::string::npos;
+    const bool namedPicture =
+        name.find("Icon") != std::string::npos || name.find("Shine") != std::string::npos;
     const std::string& picture = !image.sprite.empty() ? image.sprite : (namedPicture ? name : image.sprite);
     const bool radial = image.fillMethod == Engine::FillMethod::Radial360;
 
@@ -208,8 +218,10 @@ void UiDrawer::DrawImage(ImDrawList& draw, const Engine::UIElement& element, con
     bool clipped = false;
     if (fill < 1.0f && !radial) {
         ImVec2 a(r.x, r.y), b(r.z, r.w);
-        if (image.fillMethod == Engine::FillMethod::Horizontal) b.x = r.x + w * fill;
-        else a.y = r.w - h * fill;
+        if (image.fillMethod == Engine::FillMethod::Horizontal)
+            b.x = r.x + w * fill;
+        else
+            a.y = r.w - h * fill;
         draw.PushClipRect(a, b, true);
         clipped = true;
     }
@@ -231,7 +243,8 @@ void UiDrawer::DrawImage(ImDrawList& draw, const Engine::UIElement& element, con
         const int pieces = static_cast<int>(std::ceil(fill * 4.0f));
         for (int i = 0; i < pieces; ++i) {
             const float a0 = start + 6.2831853f * fill * static_cast<float>(i) / static_cast<float>(pieces);
-            const float a1 = start + 6.2831853f * fill * static_cast<float>(i + 1) / static_cast<float>(pieces);
+            const float a1 =
+                start + 6.2831853f * fill * static_cast<float>(i + 1) / static_cast<float>(pieces);
             draw.PathLineTo(centre);
             draw.PathArcTo(centre, radius, a0, a1, 12);
             draw.PathFillConvex(colour);
@@ -243,26 +256,27 @@ void UiDrawer::DrawImage(ImDrawList& draw, const Engine::UIElement& element, con
     if (widget && !fullScreen && image.color.w * look.alpha > 0.5f) {
         // Widgets stand slightly off the screen: a soft shadow under them.
         const float drop = std::max(2.0f, 3.0f * unit) * look.scale;
-        draw.AddRectFilled(ImVec2(r.x, r.y + drop), ImVec2(r.z, r.w + drop), IM_COL32(0, 0, 0, static_cast<int>(60 * look.alpha)),
-                           rounding);
+        draw.AddRectFilled(ImVec2(r.x, r.y + drop), ImVec2(r.z, r.w + drop),
+                           IM_COL32(0, 0, 0, static_cast<int>(60 * look.alpha)), rounding);
     }
     draw.AddRectFilled(ImVec2(r.x, r.y), ImVec2(r.z, r.w), colour, rounding);
     if (widget && !fullScreen) {
         // A light top half gives buttons some body.
         draw.AddRectFilled(ImVec2(r.x, r.y), ImVec2(r.z, r.y + h * 0.5f),
-                           IM_COL32(255, 255, 255, static_cast<int>(28 * image.color.w * look.alpha)), rounding,
-                           ImDrawFlags_RoundCornersTop);
+                           IM_COL32(255, 255, 255, static_cast<int>(28 * image.color.w * look.alpha)),
+                           rounding, ImDrawFlags_RoundCornersTop);
     }
     if (clipped) draw.PopClipRect();
 }
 
-Engine::Vector2 UiDrawer::DrawText(ImDrawList& draw, const Engine::UIElement& element, const Engine::Text& text,
-                                   const Look& look) {
+Engine::Vector2 UiDrawer::DrawText(ImDrawList& draw, const Engine::UIElement& element,
+                                   const Engine::Text& text, const Look& look) {
     const Engine::Vector4 r = ToScreen(element.screenRect, look);
     const Engine::UIFrame frame = Engine::ComputeFrame(*element.object);
     const float pixels = text.fontSize * frame.PixelsPerUnit() * std::abs(frame.scale.y) * look.scale;
     Engine::Vector2 end{r.x, r.w};
-    if (text.text.empty() || pixels < 2.0f || text.color.w * look.alpha <= 0.003f) return {r.x, (r.y + r.w) * 0.5f};
+    if (text.text.empty() || pixels < 2.0f || text.color.w * look.alpha <= 0.003f)
+        return {r.x, (r.y + r.w) * 0.5f};
     ImFont* font = fonts_->Pick(pixels, pixels >= 19.0f);
     const float scale = pixels / font->FontSize;
     const float lineHeight = pixels * 1.12f;
@@ -302,7 +316,8 @@ Engine::Vector2 UiDrawer::DrawText(ImDrawList& draw, const Engine::UIElement& el
         const float x = r.x + ((r.z - r.x) - extent.x) * anchor.x;
         if (luminance > 0.65f) {
             const float drop = std::max(1.0f, pixels * 0.06f);
-            draw.AddText(font, pixels, ImVec2(x + drop * 0.5f, y + drop), shadow, lines[i].begin, lines[i].end);
+            draw.AddText(font, pixels, ImVec2(x + drop * 0.5f, y + drop), shadow, lines[i].begin,
+                         lines[i].end);
         }
         draw.AddText(font, pixels, ImVec2(x, y), colour, lines[i].begin, lines[i].end);
         end = {x + extent.x, y + pixels};

@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "app/desktop/RenderList.h"
-#include "app/desktop/SceneGatherer.h"
+#include "desktop/RenderList.h"
+#include "desktop/SceneGatherer.h"
 
-#include "platform/core/Math.h"
-#include "platform/ui/EventSystem.h"
+#include "core/Math.h"
+#include "ui/EventSystem.h"
 
 struct ImDrawList;
 struct ImDrawCmd;
@@ -44,13 +44,13 @@ public:
 
 private:
     struct Look {
-        float scale = 1.0f;              // about `pivot`, for a pressed button's subtree
+        float scale = 1.0f;  // about `pivot`, for a pressed button's subtree
         Engine::Vector2 pivot{0.0f};
-        float shade = 1.0f;              // colour factor
+        float shade = 1.0f;  // colour factor
         float alpha = 1.0f;
     };
-    void DrawImage(ImDrawList& draw, const Engine::UIElement& element, const Engine::Image& image, const Look& look,
-                   bool widget);
+    void DrawImage(ImDrawList& draw, const Engine::UIElement& element, const Engine::Image& image,
+                   const Look& look, bool widget);
     // Returns the end of the last line (for a caret), ImGui coordinates.
     Engine::Vector2 DrawText(ImDrawList& draw, const Engine::UIElement& element, const Engine::Text& text,
                              const Look& look);

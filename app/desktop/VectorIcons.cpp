@@ -1,4 +1,4 @@
-#include "app/desktop/VectorIcons.h"
+#include "desktop/VectorIcons.h"
 
 #include <imgui.h>
 
@@ -22,13 +22,17 @@ struct Pen {
     bool whiteTint;
     ImU32 C(float red, float green, float blue, float alpha = 1.0f) const {
         if (whiteTint)
-            return ImGui::ColorConvertFloat4ToU32(ImVec4(red * tint[0], green * tint[1], blue * tint[2], alpha * tint[3]));
+            return ImGui::ColorConvertFloat4ToU32(
+                ImVec4(red * tint[0], green * tint[1], blue * tint[2], alpha * tint[3]));
         // Shades of the tint by the picture's brightness, as a white-drawn sprite would show.
         const float shade = std::clamp((0.3f * red + 0.59f * green + 0.11f * blue) / 0.7f, 0.3f, 1.15f);
-        return ImGui::ColorConvertFloat4ToU32(ImVec4(std::min(1.0f, shade * tint[0]), std::min(1.0f, shade * tint[1]),
+        return ImGui::ColorConvertFloat4ToU32(ImVec4(std::min(1.0f, shade * tint[0]),
+                                                     std::min(1.0f, shade * tint[1]),
                                                      std::min(1.0f, shade * tint[2]), alpha * tint[3]));
     }
-    void Circle(float x, float y, float radius, ImU32 colour) const { draw.AddCircleFilled(P(x, y), radius * r, colour, 40); }
+    void Circle(float x, float y, float radius, ImU32 colour) const {
+        draw.AddCircleFilled(P(x, y), radius * r, colour, 40);
+    }
     void Ring(float x, float y, float radius, ImU32 colour, float thickness) const {
         draw.AddCircle(P(x, y), radius * r, colour, 40, thickness * r);
     }
@@ -76,8 +80,9 @@ void Gear(const Pen& p, ImU32 colour) {
         const float a = static_cast<float>(i) * kPi / 4;
         const float c = std::cos(a), s = std::sin(a);
         const float w = 0.17f;
-        const ImVec2 q[4] = {p.P(0.45f * c - w * s, 0.45f * s + w * c), p.P(0.95f * c - w * s, 0.95f * s + w * c),
-                             p.P(0.95f * c + w * s, 0.95f * s - w * c), p.P(0.45f * c + w * s, 0.45f * s - w * c)};
+        const ImVec2 q[4] = {
+            p.P(0.45f * c - w * s, 0.45f * s + w * c), p.P(0.95f * c - w * s, 0.95f * s + w * c),
+            p.P(0.95f * c + w * s, 0.95f * s - w * c), p.P(0.45f * c + w * s, 0.45f * s - w * c)};
         p.draw.AddQuadFilled(q[0], q[1], q[2], q[3], colour);
     }
     p.Ring(0, 0, 0.52f, colour, 0.3f);
@@ -109,8 +114,10 @@ void Note(const Pen& p, ImU32 colour, bool off) {
 void Car(const Pen& p, ImU32 colour) {
     p.Box(-0.9f, -0.3f, 0.9f, 0.15f, colour, 0.12f);
     p.draw.AddQuadFilled(p.P(-0.5f, 0.15f), p.P(-0.3f, 0.55f), p.P(0.4f, 0.55f), p.P(0.6f, 0.15f), colour);
-    p.draw.AddQuadFilled(p.P(-0.36f, 0.2f), p.P(-0.22f, 0.46f), p.P(0.02f, 0.46f), p.P(0.02f, 0.2f), p.C(0.2f, 0.3f, 0.4f));
-    p.draw.AddQuadFilled(p.P(0.1f, 0.2f), p.P(0.1f, 0.46f), p.P(0.34f, 0.46f), p.P(0.48f, 0.2f), p.C(0.2f, 0.3f, 0.4f));
+    p.draw.AddQuadFilled(p.P(-0.36f, 0.2f), p.P(-0.22f, 0.46f), p.P(0.02f, 0.46f), p.P(0.02f, 0.2f),
+                         p.C(0.2f, 0.3f, 0.4f));
+    p.draw.AddQuadFilled(p.P(0.1f, 0.2f), p.P(0.1f, 0.46f), p.P(0.34f, 0.46f), p.P(0.48f, 0.2f),
+                         p.C(0.2f, 0.3f, 0.4f));
     for (float x : {-0.5f, 0.5f}) {
         p.Circle(x, -0.32f, 0.22f, p.C(0.12f, 0.12f, 0.14f));
         p.Circle(x, -0.32f, 0.1f, p.C(0.75f, 0.75f, 0.78f));
@@ -275,48 +282,76 @@ bool DrawVectorIcon(ImDrawList& draw, std::string_view sprite, const ImVec2& min
     } else if (is("gear") || is("gears")) {
         // A gear of the gearbox: a framed plate in the full rectangle; its number sits on top.
         const float rounding = std::min(max.x - min.x, max.y - min.y) * 0.22f;
-        draw.AddRectFilled(min, max, ImGui::ColorConvertFloat4ToU32(ImVec4(0.0f, 0.0f, 0.0f, 0.35f * tint[3])), rounding);
+        draw.AddRectFilled(
+            min, max, ImGui::ColorConvertFloat4ToU32(ImVec4(0.0f, 0.0f, 0.0f, 0.35f * tint[3])), rounding);
         draw.AddRect(min, max, p.C(1, 1, 1), rounding, 0, std::max(2.0f, side * 0.07f));
-    } else if (has("coin")) Coin(p);
-    else if (has("magnet")) Magnet(p);
-    else if (has("double") || is("x2") || has("multiplier")) Badge(p, p.C(0.55f, 0.25f, 0.9f), "x2", font);
-    else if (has("star") || has("score") || has("best")) Star(p, p.C(1.0f, 0.82f, 0.2f));
-    else if (has("setting") || has("gear") || has("option")) Gear(p, white);
-    else if (has("music")) Note(p, white, off);
-    else if (has("sound") || has("sfx") || has("audio") || has("speaker")) Speaker(p, white, off);
-    else if (has("trophy") || has("cup")) Trophy(p);
-    else if (has("leader") || has("rank") || has("podium")) Podium(p, white);
-    else if (has("gift") || has("present")) Gift(p);
-    else if (has("police") || has("siren")) Police(p);
-    else if (has("car") || has("avatar") || has("vehicle") || has("garage") || has("shop") || has("store")) Car(p, white);
-    else if (has("close") || has("cross") || has("quit") || is("x")) Cross(p, white);
-    else if (has("check") || has("tick") || has("confirm")) Check(p, white);
+    } else if (has("coin"))
+        Coin(p);
+    else if (has("magnet"))
+        Magnet(p);
+    else if (has("double") || is("x2") || has("multiplier"))
+        Badge(p, p.C(0.55f, 0.25f, 0.9f), "x2", font);
+    else if (has("star") || has("score") || has("best"))
+        Star(p, p.C(1.0f, 0.82f, 0.2f));
+    else if (has("setting") || has("gear") || has("option"))
+        Gear(p, white);
+    else if (has("music"))
+        Note(p, white, off);
+    else if (has("sound") || has("sfx") || has("audio") || has("speaker"))
+        Speaker(p, white, off);
+    else if (has("trophy") || has("cup"))
+        Trophy(p);
+    else if (has("leader") || has("rank") || has("podium"))
+        Podium(p, white);
+    else if (has("gift") || has("present"))
+        Gift(p);
+    else if (has("police") || has("siren"))
+        Police(p);
+    else if (has("car") || has("avatar") || has("vehicle") || has("garage") || has("shop") || has("store"))
+        Car(p, white);
+    else if (has("close") || has("cross") || has("quit") || is("x"))
+        Cross(p, white);
+    else if (has("check") || has("tick") || has("confirm"))
+        Check(p, white);
     else if (has("pause")) {
         p.Box(-0.55f, -0.7f, -0.15f, 0.7f, white, 0.1f);
         p.Box(0.15f, -0.7f, 0.55f, 0.7f, white, 0.1f);
-    } else if (has("play") || has("resume") || has("continue")) p.Triangle(-0.5f, 0.75f, -0.5f, -0.75f, 0.8f, 0.0f, white);
+    } else if (has("play") || has("resume") || has("continue"))
+        p.Triangle(-0.5f, 0.75f, -0.5f, -0.75f, 0.8f, 0.0f, white);
     else if (has("restart") || has("retry") || has("replay")) {
         draw.PathArcTo(p.P(0, 0), 0.6f * p.r, -kPi * 0.2f, kPi * 1.45f, 28);
         draw.PathStroke(white, 0, 0.2f * p.r);
         p.Triangle(0.35f, 0.72f, 0.95f, 0.45f, 0.55f, 0.05f, white);
-    } else if (has("home") || has("menu")) Home(p, white);
-    else if (has("back") || is("left")) Arrow(p, white, kPi);
-    else if (is("right") || has("next") || has("forward")) Arrow(p, white, 0.0f);
-    else if (is("up")) Arrow(p, white, kPi / 2);
-    else if (is("down")) Arrow(p, white, -kPi / 2);
-    else if (has("heart") || has("life") || has("rate")) Heart(p, p.C(0.95f, 0.25f, 0.35f));
-    else if (has("share")) Share(p, white);
-    else if (has("lock")) Lock(p, white);
-    else if (has("video") || is("ad") || is("ads") || has("reward")) Video(p, white);
-    else if (has("hand") || has("swipe") || has("finger")) Hand(p, white);
+    } else if (has("home") || has("menu"))
+        Home(p, white);
+    else if (has("back") || is("left"))
+        Arrow(p, white, kPi);
+    else if (is("right") || has("next") || has("forward"))
+        Arrow(p, white, 0.0f);
+    else if (is("up"))
+        Arrow(p, white, kPi / 2);
+    else if (is("down"))
+        Arrow(p, white, -kPi / 2);
+    else if (has("heart") || has("life") || has("rate"))
+        Heart(p, p.C(0.95f, 0.25f, 0.35f));
+    else if (has("share"))
+        Share(p, white);
+    else if (has("lock"))
+        Lock(p, white);
+    else if (has("video") || is("ad") || is("ads") || has("reward"))
+        Video(p, white);
+    else if (has("hand") || has("swipe") || has("finger"))
+        Hand(p, white);
     else if (has("shine") || has("sparkle") || has("glint")) {
         // A four-pointed glint.
         const ImU32 glow = p.C(1, 1, 1, 0.35f);
         p.Circle(0, 0, 0.32f, glow);
         draw.AddQuadFilled(p.P(0, 0.95f), p.P(0.16f, 0), p.P(0, -0.95f), p.P(-0.16f, 0), white);
         draw.AddQuadFilled(p.P(0.95f, 0), p.P(0, 0.16f), p.P(-0.95f, 0), p.P(0, -0.16f), white);
-    } else if (has("circle") || is("dot") || is("round")) p.Circle(0, 0, 0.95f, white);
-    else return false;
+    } else if (has("circle") || is("dot") || is("round"))
+        p.Circle(0, 0, 0.95f, white);
+    else
+        return false;
     return true;
 }
 

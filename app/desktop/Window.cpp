@@ -1,13 +1,15 @@
-#include "app/desktop/Window.h"
+#include "desktop/Window.h"
 
 #include <SDL.h>
 #include <epoxy/gl.h>
 
-#include "platform/log/Console.h"
+#include "log/Console.h"
 
 namespace Desktop {
 
-Window::~Window() { Close(); }
+Window::~Window() {
+    Close();
+}
 
 bool Window::Open(const std::string& title, int width, int height, bool fullscreen) {
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // fingers arrive as finger events only
@@ -26,7 +28,8 @@ bool Window::Open(const std::string& title, int width, int height, bool fullscre
 
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+    window_ =
+        SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
     if (!window_) {
         Engine::Console::Error(std::string("desktop: cannot open a window: ") + SDL_GetError());
         return false;
@@ -34,7 +37,8 @@ bool Window::Open(const std::string& title, int width, int height, bool fullscre
     fullscreen_ = fullscreen;
     context_ = SDL_GL_CreateContext(window_);
     if (!context_) {
-        Engine::Console::Error(std::string("desktop: cannot create an OpenGL 3.3 core context: ") + SDL_GetError());
+        Engine::Console::Error(std::string("desktop: cannot create an OpenGL 3.3 core context: ") +
+                               SDL_GetError());
         Close();
         return false;
     }
@@ -69,7 +73,9 @@ void Window::SetSwapInterval(int interval) {
     if (SDL_GL_SetSwapInterval(interval) != 0 && interval > 1) SDL_GL_SetSwapInterval(1);
 }
 
-void Window::Swap() { SDL_GL_SwapWindow(window_); }
+void Window::Swap() {
+    SDL_GL_SwapWindow(window_);
+}
 
 int Window::Width() const {
     int w = 0, h = 0;

@@ -2,8 +2,8 @@
 // the UI drawing apart from the game.
 #include <CLI/CLI.hpp>
 
-#include "app/desktop/Desktop.h"
-#include "app/desktop/DesktopCli.h"
+#include "desktop/Desktop.h"
+#include "desktop/DesktopCli.h"
 
 int main(int argc, char** argv) {
     CLI::App app{"racer desktop demo"};

@@ -8,16 +8,16 @@
 
 #include <fstream>
 
-#include "app/desktop/DesktopCli.h"
-#include "app/desktop/InputMapper.h"
-#include "app/desktop/InputScript.h"
-#include "app/desktop/ParticleSimulator.h"
-#include "app/desktop/WavFile.h"
-#include "platform/core/Scene.h"
-#include "platform/input/Input.h"
-#include "platform/log/Console.h"
-#include "platform/render/ParticleEffect.h"
-#include "tests/desktop/DesktopTestSupport.h"
+#include "core/Scene.h"
+#include "desktop/DesktopCli.h"
+#include "desktop/InputMapper.h"
+#include "desktop/InputScript.h"
+#include "desktop/ParticleSimulator.h"
+#include "desktop/WavFile.h"
+#include "input/Input.h"
+#include "log/Console.h"
+#include "render/ParticleEffect.h"
+#include "support/DesktopTestSupport.h"
 
 TEST(FrontEndParts, WindowSizes) {
     struct Case {
@@ -25,10 +25,11 @@ TEST(FrontEndParts, WindowSizes) {
         bool ok;
         int width, height;
     };
-    const Case cases[] = {{"540x960", true, 540, 960}, {"1920X1080", true, 1920, 1080}, {"64x64", true, 64, 64},
-                          {"63x100", false, 0, 0},     {"540", false, 0, 0},           {"540x", false, 0, 0},
-                          {"x960", false, 0, 0},       {"540x960x2", false, 0, 0},     {"-540x960", false, 0, 0},
-                          {"99999x100", false, 0, 0}};
+    const Case cases[] = {{"540x960", true, 540, 960}, {"1920X1080", true, 1920, 1080},
+                          {"64x64", true, 64, 64},     {"63x100", false, 0, 0},
+                          {"540", false, 0, 0},        {"540x", false, 0, 0},
+                          {"x960", false, 0, 0},       {"540x960x2", false, 0, 0},
+                          {"-540x960", false, 0, 0},   {"99999x100", false, 0, 0}};
     for (const Case& c : cases) {
         int w = 0, h = 0;
         EXPECT_EQ(Desktop::ParseWindowSize(c.text, w, h), c.ok) << c.text;
@@ -42,13 +43,15 @@ TEST(FrontEndParts, InputScriptParsesOrRejectsWithTheEntry) {
     Desktop::InputScript script;
     EXPECT_TRUE(script.Parse(" 5:swipe left ; 2:key escape;3:tap 0.5 0.25; 9:click Play Button ;"));
     EXPECT_EQ(script.LastFrame(), 17);
-    for (const char* bad : {"5:swipe sideways", "x:key up", "-1:key up", "4:tap 0.5", "4:click", "7", "3:dance"}) {
+    for (const char* bad :
+         {"5:swipe sideways", "x:key up", "-1:key up", "4:tap 0.5", "4:click", "7", "3:dance"}) {
         Engine::ConsoleCapture capture;
         Engine::Console::SetStderrEnabled(false);
         EXPECT_FALSE(script.Parse(std::string("1:key up; ") + bad)) << bad;
         Engine::Console::SetStderrEnabled(true);
-        EXPECT_EQ(capture.Count(std::string("desktop: input script entry '") + bad +
-                                "' is not FRAME:click NAME, FRAME:tap X Y, FRAME:swipe DIRECTION or FRAME:key NAME"),
+        EXPECT_EQ(capture.Count(
+                      std::string("desktop: input script entry '") + bad +
+                      "' is not FRAME:click NAME, FRAME:tap X Y, FRAME:swipe DIRECTION or FRAME:key NAME"),
                   1)
             << bad;
         EXPECT_TRUE(script.Empty());
@@ -106,21 +109,25 @@ TEST(FrontEndParts, WavFilesOfEveryKindAreReadAndBadOnesNamed) {
         std::ofstream(folder / name, std::ios::binary) << bytes;
         return (folder / name).string();
     };
-    auto le16 = [](int v) { return std::string{static_cast<char>(v & 255), static_cast<char>((v >> 8) & 255)}; };
+    auto le16 = [](int v) {
+        return std::string{static_cast<char>(v & 255), static_cast<char>((v >> 8) & 255)};
+    };
     auto le32 = [&](int v) { return le16(v & 0xFFFF) + le16((v >> 16) & 0xFFFF); };
     auto wav = [&](int format, int channels, int bits, const std::string& data) {
-        const std::string fmt = le16(format) + le16(channels) + le32(8000) + le32(8000 * channels * bits / 8) +
-                                le16(channels * bits / 8) + le16(bits);
-        return "RIFF" + le32(static_cast<int>(20 + fmt.size() + data.size())) + "WAVEfmt " + le32(16) + fmt + "data" +
-               le32(static_cast<int>(data.size())) + data;
+        const std::string fmt = le16(format) + le16(channels) + le32(8000) +
+                                le32(8000 * channels * bits / 8) + le16(channels * bits / 8) + le16(bits);
+        return "RIFF" + le32(static_cast<int>(20 + fmt.size() + data.size())) + "WAVEfmt " + le32(16) + fmt +
+               "data" + le32(static_cast<int>(data.size())) + data;
     };
     Desktop::WavData out;
     std::string error;
-    ASSERT_TRUE(Desktop::ReadWav(write("pcm.wav", wav(1, 1, 16, le16(1000) + le16(-1000))), out, error)) << error;
+    ASSERT_TRUE(Desktop::ReadWav(write("pcm.wav", wav(1, 1, 16, le16(1000) + le16(-1000))), out, error))
+        << error;
     EXPECT_EQ(out.channels, 1);
     EXPECT_EQ(out.sampleRate, 8000);
     EXPECT_EQ(out.bytes.size(), 4u);
-    ASSERT_TRUE(Desktop::ReadWav(write("float.wav", wav(3, 2, 32, std::string(16, '\0'))), out, error)) << error;
+    ASSERT_TRUE(Desktop::ReadWav(write("float.wav", wav(3, 2, 32, std::string(16, '\0'))), out, error))
+        << error;
     EXPECT_TRUE(out.floatSamples);
 
     struct Bad {
@@ -175,7 +182,7 @@ TEST(FrontEndParts, ParticlesFollowTheEffectsClockAndStopWithIt) {
     scene.Tick(0.3f);
     EXPECT_EQ(count(lines), 0u);
     EXPECT_EQ(count(burst), 0u);  // past its lifetime
-    burst.Play();  // a replay starts over
+    burst.Play();                 // a replay starts over
     scene.Tick(0.05f);
     EXPECT_EQ(count(burst), 30u);
 }
@@ -230,8 +237,9 @@ TEST(FrontEndParts, MouseTouchAndKeysBecomeTheEnginesInput) {
 
     // Arrows and W A S D are the four named keys; Escape, Backspace and Enter keep their names.
     const std::pair<SDL_Keycode, const char*> keys[] = {
-        {SDLK_LEFT, "left"}, {SDLK_a, "left"},  {SDLK_RIGHT, "right"}, {SDLK_d, "right"},       {SDLK_UP, "up"},
-        {SDLK_w, "up"},      {SDLK_DOWN, "down"}, {SDLK_s, "down"},    {SDLK_ESCAPE, "escape"}, {SDLK_RETURN, "enter"}};
+        {SDLK_LEFT, "left"},     {SDLK_a, "left"},      {SDLK_RIGHT, "right"}, {SDLK_d, "right"},
+        {SDLK_UP, "up"},         {SDLK_w, "up"},        {SDLK_DOWN, "down"},   {SDLK_s, "down"},
+        {SDLK_ESCAPE, "escape"}, {SDLK_RETURN, "enter"}};
     for (const auto& [code, name] : keys) {
         SDL_Event k{};
         k.type = SDL_KEYDOWN;

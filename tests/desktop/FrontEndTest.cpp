@@ -3,7 +3,7 @@
 // window, feeds clicks through the engine's hit testing and plays sound.
 #include <gtest/gtest.h>
 
-#include "tests/desktop/DesktopTestSupport.h"
+#include "support/DesktopTestSupport.h"
 
 using namespace DesktopTest;
 
@@ -12,7 +12,8 @@ namespace {
 const std::string kDemo = DESKTOP_DEMO_PATH;
 
 ProgramRun Demo(const std::filesystem::path& png, int frames, const std::vector<std::string>& extra = {},
-         const std::vector<std::pair<std::string, std::string>>& environment = {{"ALSOFT_DRIVERS", "null"}}) {
+                const std::vector<std::pair<std::string, std::string>>& environment = {
+                    {"ALSOFT_DRIVERS", "null"}}) {
     std::vector<std::string> args{"--screenshot", png.string(), "--frames", std::to_string(frames)};
     args.insert(args.end(), extra.begin(), extra.end());
     return RunProgram(kDemo, args, environment);
@@ -84,8 +85,9 @@ TEST(FrontEnd, BadOptionsAndUnwritableScreenshotsFailClearly) {
 
 TEST(FrontEnd, WithoutAnAudioDeviceItRunsSilentWithOneWarning) {
     const auto folder = ScratchFolder("silent");
-    const ProgramRun run = Demo(folder / "shot.png", 30, {"--input-script", "5:click PlayButton; 15:click PlayButton"},
-                         {{"ALSOFT_DRIVERS", "no-such-backend"}});
+    const ProgramRun run =
+        Demo(folder / "shot.png", 30, {"--input-script", "5:click PlayButton; 15:click PlayButton"},
+             {{"ALSOFT_DRIVERS", "no-such-backend"}});
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(run.Count("the game runs silent"), 1) << run.output;
     EXPECT_TRUE(std::filesystem::exists(folder / "shot.png"));
@@ -97,8 +99,9 @@ TEST(FrontEnd, SoundPlaysThroughOpenAlWithPitchAndOneShots) {
     const auto folder = ScratchFolder("sound");
     const auto wav = folder / "out.wav";
     const auto config = WaveOutputConfig(folder, wav);
-    const ProgramRun run = RunProgram(kDemo, {"--frames", "240", "--input-script", "90:click PlayButton; 100:click PlayButton"},
-                               {{"ALSOFT_CONF", config.string()}});
+    const ProgramRun run =
+        RunProgram(kDemo, {"--frames", "240", "--input-script", "90:click PlayButton; 100:click PlayButton"},
+                   {{"ALSOFT_CONF", config.string()}});
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(run.Count("runs silent"), 0) << run.output;
     Sound sound;

@@ -2,9 +2,9 @@
 // tests use it until the program itself opens the window.
 #include <CLI/CLI.hpp>
 
-#include "app/desktop/DesktopCli.h"
-#include "app/desktop/GameOnDesktop.h"
-#include "platform/store/DataFolder.h"
+#include "desktop/DesktopCli.h"
+#include "desktop/GameOnDesktop.h"
+#include "store/DataFolder.h"
 
 int main(int argc, char** argv) {
     CLI::App app{"racer on the desktop"};

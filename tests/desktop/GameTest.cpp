@@ -6,8 +6,8 @@
 
 #include <algorithm>
 
-#include "platform/store/PlayerStore.h"
-#include "tests/desktop/DesktopTestSupport.h"
+#include "store/PlayerStore.h"
+#include "support/DesktopTestSupport.h"
 
 using namespace DesktopTest;
 
@@ -24,19 +24,24 @@ const std::string& GameProgram() {
 }
 
 ProgramRun Game(const std::filesystem::path& data, const std::vector<std::string>& args,
-                const std::vector<std::pair<std::string, std::string>>& environment = {{"ALSOFT_DRIVERS", "null"}}) {
+                const std::vector<std::pair<std::string, std::string>>& environment = {
+                    {"ALSOFT_DRIVERS", "null"}}) {
     std::vector<std::string> all{"--data-dir", data.string()};
     all.insert(all.end(), args.begin(), args.end());
     return RunProgram(GameProgram(), all, environment);
 }
 
-ProgramRun Screenshot(const std::filesystem::path& folder, const std::string& png, int frames, const std::string& script = {}) {
-    std::vector<std::string> args{"--screenshot", (folder / png).string(), "--frames", std::to_string(frames)};
+ProgramRun Screenshot(const std::filesystem::path& folder, const std::string& png, int frames,
+                      const std::string& script = {}) {
+    std::vector<std::string> args{"--screenshot", (folder / png).string(), "--frames",
+                                  std::to_string(frames)};
     if (!script.empty()) args.insert(args.end(), {"--input-script", script});
     return Game(folder / "data", args);
 }
 
-bool HasRoad(const ProgramRun& run) { return run.Count("the scene has no camera") == 0; }
+bool HasRoad(const ProgramRun& run) {
+    return run.Count("the scene has no camera") == 0;
+}
 
 const char* kPlay = "30:click PlayButton; 110:swipe up";
 
@@ -78,8 +83,8 @@ TEST(Game, AfterPlayAndAnUpwardSwipeTheRoadWithTrafficIsDrawn) {
 TEST(Game, ACrashShowsTheFailWindow) {
     // Shifting up four times and never steering runs into the traffic of the start lane.
     const auto folder = ScratchFolder("crash");
-    const ProgramRun run =
-        Screenshot(folder, "crash.png", 1500, std::string(kPlay) + "; 200:swipe up; 290:swipe up; 380:swipe up");
+    const ProgramRun run = Screenshot(folder, "crash.png", 1500,
+                                      std::string(kPlay) + "; 200:swipe up; 290:swipe up; 380:swipe up");
     ASSERT_EQ(run.exitCode, 0) << run.output;
     if (!HasRoad(run)) GTEST_SKIP() << "this build's racing scene has no camera yet";
     EXPECT_EQ(run.Count("shown at the end: FailScreen"), 1) << run.output;
@@ -89,7 +94,8 @@ TEST(Game, ACrashShowsTheFailWindow) {
     const Rgb middle = fail.Mean(0.0f, 0.3f, 1.0f, 1.0f);
     EXPECT_LT(middle.r + middle.g + middle.b, 1.2f);
     EXPECT_GT(fail.Fraction(0.1f, 0.5f, 0.9f, 0.9f, IsSaturated), 0.08f) << "buttons";
-    EXPECT_GT(fail.Fraction(0.1f, 0.05f, 0.9f, 0.5f, [](Rgb c) { return IsBright(c) || IsSaturated(c); }), 0.02f)
+    EXPECT_GT(fail.Fraction(0.1f, 0.05f, 0.9f, 0.5f, [](Rgb c) { return IsBright(c) || IsSaturated(c); }),
+              0.02f)
         << "title and score";
 }
 
@@ -121,7 +127,8 @@ Sound PlayedRun(const std::string& name, bool sfx, ProgramRun& run) {
     const auto wav = folder / "run.wav";
     const auto config = WaveOutputConfig(folder, wav);
     run = Game(folder / "data",
-               {"--frames", "480", "--input-script", "30:click PlayButton; 100:swipe up; 220:swipe up; 340:swipe up"},
+               {"--frames", "480", "--input-script",
+                "30:click PlayButton; 100:swipe up; 220:swipe up; 340:swipe up"},
                {{"ALSOFT_CONF", config.string()}});
     Sound sound;
     EXPECT_TRUE(sound.Load(wav)) << "no WAV from OpenAL Soft's wave backend\n" << run.output;
@@ -143,7 +150,8 @@ float MedianPitch(const Sound& sound, float from, float to) {
     for (float t = from; t + 0.25f <= to; t += 0.05f)
         if (const float p = sound.Pitch(t, t + 0.25f, 35.0f, 300.0f); p > 0.0f) pitches.push_back(p);
     if (pitches.empty()) return 0.0f;
-    std::nth_element(pitches.begin(), pitches.begin() + static_cast<std::ptrdiff_t>(pitches.size() / 2), pitches.end());
+    std::nth_element(pitches.begin(), pitches.begin() + static_cast<std::ptrdiff_t>(pitches.size() / 2),
+                     pitches.end());
     return pitches[pitches.size() / 2];
 }
 
@@ -151,7 +159,8 @@ float MedianPitch(const Sound& sound, float from, float to) {
 
 TEST(Game, SoundEffectsFollowTheSwitchAndTheEnginePitchClimbsWithTheSteps) {
     const auto probe = ScratchFolder("sound-probe");
-    if (!HasRoad(Screenshot(probe, "probe.png", 3))) GTEST_SKIP() << "this build's racing scene has no camera yet";
+    if (!HasRoad(Screenshot(probe, "probe.png", 3)))
+        GTEST_SKIP() << "this build's racing scene has no camera yet";
     ProgramRun on, off;
     const Sound loud = PlayedRun("sfx-on", true, on);
     const Sound quiet = PlayedRun("sfx-off", false, off);

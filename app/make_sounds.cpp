@@ -1,0 +1,267 @@
+// Synthesises the game's sound clips as 16-bit mono WAV files at 22050 Hz: engine start and a
+// seamless engine loop (55 Hz hum), crash, impact, coin, power-up, two button clicks, car bought
+// and a 16-second music loop. Every clip is
+// made from oscillators and seeded noise, so the same program always writes the same files.
+//
+//   make_sounds [FOLDER]      (default: assets/Sounds)
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <numbers>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kRate = 22050;
+constexpr float kTau = 2.0f * std::numbers::pi_v<float>;
+
+using Samples = std::vector<float>;
+
+Samples Silence(float seconds) {
+    return Samples(static_cast<std::size_t>(seconds * kRate), 0.0f);
+}
+
+// A small deterministic noise source (xorshift), so the files never change between runs.
+struct Noise {
+    std::uint32_t state = 0x9e3779b9u;
+    float Next() {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        return static_cast<float>(state) / 2147483648.0f - 1.0f;
+    }
+};
+
+float Envelope(float t, float attack, float length, float releasePower = 1.0f) {
+    if (t < attack) return t / attack;
+    const float rest = std::clamp(1.0f - (t - attack) / std::max(length - attack, 1e-4f), 0.0f, 1.0f);
+    return std::pow(rest, releasePower);
+}
+
+void MixTone(Samples& out, float start, float length, float frequency, float amplitude,
+             float brightness = 0.0f, float attack = 0.005f, float releasePower = 1.5f) {
+    const std::size_t first = static_cast<std::size_t>(start * kRate);
+    const std::size_t count = static_cast<std::size_t>(length * kRate);
+    for (std::size_t i = 0; i < count && first + i < out.size(); ++i) {
+        const float t = static_cast<float>(i) / kRate;
+        const float phase = kTau * frequency * t;
+        const float wave = std::sin(phase) + brightness * 0.5f * std::sin(2.0f * phase) +
+                           brightness * 0.25f * std::sin(3.0f * phase);
+        out[first + i] += amplitude * wave * Envelope(t, attack, length, releasePower);
+    }
+}
+
+// The engine's hum: harmonics of a low fundamental with a slow firing wobble. With
+// `cycles` whole cycles of every partial in the clip, the end meets the start and it loops.
+Samples EngineLoop() {
+    const float seconds = 2.0f;
+    Samples out = Silence(seconds);
+    const float base = 55.0f;  // whole cycles of every partial in the clip: seamless
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        const float t = static_cast<float>(i) / kRate;
+        const float firing = 0.75f + 0.25f * std::sin(kTau * 11.0f * t);  // 22 wobbles in the clip
+        float v = 0.0f;
+        v += 0.55f * std::sin(kTau * base * t);
+        v += 0.35f * std::sin(kTau * base * 2.0f * t + 0.4f);
+        v += 0.22f * std::sin(kTau * base * 3.0f * t + 1.1f);
+        v += 0.12f * std::sin(kTau * base * 5.0f * t + 2.0f);
+        v += 0.07f * std::sin(kTau * base * 8.0f * t);
+        out[i] = 0.6f * std::tanh(1.6f * v * firing);
+    }
+    return out;
+}
+
+Samples EngineStart() {
+    const float seconds = 1.2f;
+    Samples out = Silence(seconds);
+    Noise noise;
+    float phase = 0.0f;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        const float t = static_cast<float>(i) / kRate;
+        // Starter crank for a moment, then the revs rise and settle.
+        const float crank = t < 0.35f ? 0.5f * (0.5f + 0.5f * std::sin(kTau * 14.0f * t)) : 0.0f;
+        const float rev = t < 0.35f ? 25.0f : 55.0f + 60.0f * std::exp(-(t - 0.55f) * (t - 0.55f) * 18.0f);
+        phase += kTau * rev / kRate;
+        const float hum = std::sin(phase) + 0.5f * std::sin(2.0f * phase) + 0.3f * std::sin(3.0f * phase);
+        const float body = t < 0.3f ? 0.0f : std::min(1.0f, (t - 0.3f) * 6.0f);
+        out[i] = 0.45f * std::tanh(1.5f * hum * body) + crank * 0.25f * noise.Next();
+        out[i] *= Envelope(t, 0.01f, seconds, 0.3f);
+    }
+    return out;
+}
+
+Samples Crash() {
+    const float seconds = 1.2f;
+    Samples out = Silence(seconds);
+    Noise noise;
+    float low = 0.0f;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        const float t = static_cast<float>(i) / kRate;
+        const float n = noise.Next();
+        low += 0.08f * (n - low);  // darker noise for the body of the hit
+        const float thump = std::sin(kTau * (70.0f - 30.0f * t) * t) * std::exp(-t * 7.0f);
+        const float crunch = low * 2.2f * std::exp(-t * 3.5f);
+        const float glass = n * 0.35f * std::exp(-t * 9.0f) * (0.6f + 0.4f * std::sin(kTau * 37.0f * t));
+        out[i] = 0.9f * std::tanh(thump * 0.9f + crunch + glass);
+    }
+    return out;
+}
+
+Samples Impact() {
+    const float seconds = 0.25f;
+    Samples out = Silence(seconds);
+    Noise noise;
+    float low = 0.0f;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        const float t = static_cast<float>(i) / kRate;
+        low += 0.15f * (noise.Next() - low);
+        out[i] = 0.8f * std::tanh(std::sin(kTau * 120.0f * t) * std::exp(-t * 18.0f) +
+                                  low * 1.5f * std::exp(-t * 14.0f));
+    }
+    return out;
+}
+
+Samples Coin() {
+    Samples out = Silence(0.35f);
+    MixTone(out, 0.0f, 0.08f, 987.77f, 0.35f, 0.3f);  // B5
+    MixTone(out, 0.06f, 0.29f, 1318.5f, 0.4f, 0.3f);  // E6
+    return out;
+}
+
+Samples PowerUp() {
+    Samples out = Silence(0.6f);
+    const float notes[] = {523.25f, 659.25f, 783.99f, 1046.5f, 1318.5f};  // C E G C E
+    for (int i = 0; i < 5; ++i) MixTone(out, 0.06f * i, 0.3f, notes[i], 0.22f, 0.6f);
+    return out;
+}
+
+Samples Click(float frequency) {
+    Samples out = Silence(0.12f);
+    Noise noise;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        const float t = static_cast<float>(i) / kRate;
+        out[i] = (0.5f * std::sin(kTau * frequency * t) + 0.25f * noise.Next()) * std::exp(-t * 70.0f);
+    }
+    return out;
+}
+
+Samples CarBought() {
+    Samples out = Silence(0.8f);
+    const float notes[] = {392.0f, 523.25f, 659.25f, 783.99f};  // G C E G
+    for (int i = 0; i < 4; ++i) MixTone(out, 0.07f * i, 0.2f, notes[i], 0.25f, 0.8f);
+    MixTone(out, 0.3f, 0.5f, 1046.5f, 0.22f, 0.8f);
+    MixTone(out, 0.3f, 0.5f, 659.25f, 0.16f, 0.5f);
+    MixTone(out, 0.3f, 0.5f, 783.99f, 0.16f, 0.5f);
+    return out;
+}
+
+// Eight bars at 120 beats per minute (16 s): bass, chords, a lead arpeggio, kick and hi-hat.
+// Notes end before the loop point so that the loop restarts cleanly.
+Samples Music() {
+    const float beat = 0.5f;
+    Samples out = Silence(32 * beat);
+    Noise noise;
+    const float roots[4] = {110.0f, 87.31f, 130.81f, 98.0f};  // A F C G
+    const float chords[4][3] = {{220.0f, 261.63f, 329.63f},
+                                {174.61f, 220.0f, 261.63f},
+                                {261.63f, 329.63f, 392.0f},
+                                {196.0f, 246.94f, 293.66f}};
+    for (int bar = 0; bar < 8; ++bar) {
+        const int c = bar % 4;
+        const float barStart = bar * 4 * beat;
+        for (int b = 0; b < 4; ++b) {
+            MixTone(out, barStart + b * beat, beat * 0.9f, roots[c], 0.16f, 0.9f, 0.004f, 2.0f);
+            MixTone(out, barStart + b * beat + beat * 0.5f, beat * 0.4f, roots[c] * 2.0f, 0.08f, 0.6f, 0.004f,
+                    2.0f);
+        }
+        for (float n : chords[c]) MixTone(out, barStart, 4 * beat * 0.95f, n, 0.035f, 0.2f, 0.08f, 0.7f);
+        for (int s = 0; s < 8; ++s) {
+            const float n = chords[c][s % 3] * (s >= 4 ? 4.0f : 2.0f);
+            if (bar >= 2)
+                MixTone(out, barStart + s * beat * 0.5f, beat * 0.45f, n, 0.045f, 0.4f, 0.003f, 2.5f);
+        }
+    }
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        const float t = static_cast<float>(i) / kRate;
+        const float inBeat = std::fmod(t, beat);
+        const float inHalf = std::fmod(t, beat * 0.5f);
+        const float kick =
+            std::sin(kTau * (55.0f + 90.0f * std::exp(-inBeat * 30.0f)) * inBeat) * std::exp(-inBeat * 9.0f);
+        const float hat = noise.Next() * std::exp(-inHalf * 60.0f) * (inHalf < 0.06f ? 1.0f : 0.0f);
+        out[i] += 0.28f * kick + 0.05f * hat;
+        out[i] = std::tanh(out[i] * 1.1f);
+    }
+    return out;
+}
+
+bool WriteWav(const std::filesystem::path& path, const Samples& samples) {
+    std::FILE* file = std::fopen(path.string().c_str(), "wb");
+    if (!file) return false;
+    auto u32 = [file](std::uint32_t v) {
+        const unsigned char b[4] = {static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8),
+                                    static_cast<unsigned char>(v >> 16), static_cast<unsigned char>(v >> 24)};
+        std::fwrite(b, 1, 4, file);
+    };
+    auto u16 = [file](std::uint16_t v) {
+        const unsigned char b[2] = {static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8)};
+        std::fwrite(b, 1, 2, file);
+    };
+    const auto dataBytes = static_cast<std::uint32_t>(samples.size() * 2);
+    std::fwrite("RIFF", 1, 4, file);
+    u32(36 + dataBytes);
+    std::fwrite("WAVEfmt ", 1, 8, file);
+    u32(16);
+    u16(1);  // PCM
+    u16(1);  // mono
+    u32(kRate);
+    u32(kRate * 2);
+    u16(2);
+    u16(16);
+    std::fwrite("data", 1, 4, file);
+    u32(dataBytes);
+    for (float s : samples) {
+        const auto v = static_cast<std::int16_t>(std::lround(std::clamp(s, -1.0f, 1.0f) * 32767.0f));
+        u16(static_cast<std::uint16_t>(v));
+    }
+    return std::fclose(file) == 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::filesystem::path folder = argc > 1 ? argv[1] : "assets/Sounds";
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    struct Clip {
+        const char* name;
+        Samples samples;
+    };
+    // Named as the clips of the game's sound table and its engine sources.
+    const Clip clips[] = {
+        {"engine_start", EngineStart()},
+        {"engine_loop", EngineLoop()},
+        {"crash", Crash()},
+        {"car_impact_items", Impact()},
+        {"coin_collect", Coin()},
+        {"powerup_taken", PowerUp()},
+        {"button_click_1", Click(1800.0f)},
+        {"button_click_2", Click(1200.0f)},
+        {"avatar_bought", CarBought()},
+        {"music_loop", Music()},
+    };
+    int failures = 0;
+    for (const Clip& clip : clips) {
+        const std::filesystem::path path = folder / (std::string(clip.name) + ".wav");
+        if (!WriteWav(path, clip.samples)) {
+            std::fprintf(stderr, "make_sounds: cannot write %s\n", path.string().c_str());
+            ++failures;
+        } else {
+            std::printf("make_sounds: %s (%.2f s)\n", path.string().c_str(),
+                        static_cast<double>(clip.samples.size()) / kRate);
+        }
+    }
+    return failures == 0 ? 0 : 1;
+}

@@ -1,0 +1,83 @@
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/Math.h"
+
+namespace Engine {
+
+enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+
+struct Touch {
+    int fingerId = 0;
+    Vector2 position{0.0f, 0.0f};
+    TouchPhase phase = TouchPhase::Began;
+};
+
+// The input state of one frame, fed by the front end (or by tests) before the frame is ticked:
+// the primary pointer (mouse button 0, or the first finger), the touches, named keys ("left",
+// "right", "up", "down", "escape", "backspace", "enter", ...), the wheel and typed text. Screen
+// positions are pixels with y upwards. What happened in a frame (downs, ups, touch phases, wheel,
+// typed text) is cleared when the frame ends.
+class Input {
+public:
+    // The edit characters of the text stream (see TextInput).
+    static constexpr char kBackspace = '\b';
+    static constexpr char kEnter = '\n';
+
+    Input();
+
+    // Feeding.
+    void PointerDown(Vector2 position);
+    void PointerUp(Vector2 position);
+    void PointerMove(Vector2 position);
+    // "backspace" and "enter" also go into the frame's text stream, each time they are pressed
+    // (so key repeats edit repeatedly).
+    void KeyDown(std::string_view key);
+    void KeyUp(std::string_view key);
+    void SetTouches(std::vector<Touch> touches);
+    // Wheel movement in notches; y > 0 is away from the user (scrolls up).
+    void Scroll(Vector2 delta);
+    // Typed characters, UTF-8; control characters are dropped (editing keys come through KeyDown).
+    void TypeText(std::string_view utf8);
+
+    // Reading.
+    bool GetPointerDown() const { return pointerDown_; }  // went down in this frame
+    bool GetPointerUp() const { return pointerUp_; }      // went up in this frame
+    bool GetPointerHeld() const { return pointerHeld_; }
+    Vector2 PointerPosition() const { return pointerPosition_; }
+    // Where the pointer last went down and up (kept after the frame, until the next press).
+    Vector2 PointerDownPosition() const { return pointerDownPosition_; }
+    Vector2 PointerUpPosition() const { return pointerUpPosition_; }
+    bool GetKeyDown(std::string_view key) const;  // pressed in this frame
+    bool GetKey(std::string_view key) const;      // held
+    bool GetKeyUp(std::string_view key) const;    // released in this frame
+    int TouchCount() const { return static_cast<int>(touches_.size()); }
+    const Touch& GetTouch(int index) const { return touches_.at(static_cast<std::size_t>(index)); }
+    Vector2 ScrollDelta() const { return scrollDelta_; }
+    // The frame's typed text in the order it came: characters, with kBackspace and kEnter where
+    // those keys were pressed.
+    std::string_view TextInput() const { return textInput_; }
+
+    // Clears what happened only in the frame that just ended.
+    void EndFrame();
+
+private:
+    static bool Has(const std::vector<std::string>& keys, std::string_view key);
+
+    bool pointerDown_ = false;
+    bool pointerUp_ = false;
+    bool pointerHeld_ = false;
+    Vector2 pointerPosition_{0.0f, 0.0f};
+    Vector2 pointerDownPosition_{0.0f, 0.0f};
+    Vector2 pointerUpPosition_{0.0f, 0.0f};
+    Vector2 scrollDelta_{0.0f, 0.0f};
+    std::string textInput_;
+    std::vector<std::string> keysDown_;
+    std::vector<std::string> keysHeld_;
+    std::vector<std::string> keysUp_;
+    std::vector<Touch> touches_;
+};
+
+}  // namespace Engine

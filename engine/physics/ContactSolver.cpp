@@ -1,0 +1,228 @@
+#include "physics/ContactSolver.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "physics/BoxSweep.h"
+#include "physics/Rigidbody.h"
+
+namespace Engine {
+
+namespace {
+
+Vector3 Axis(int axis, float sign) {
+    Vector3 v(0.0f);
+    v[axis] = sign;
+    return v;
+}
+
+// The velocity of a body's material point at offset r from its centre of mass.
+Vector3 PointVelocity(const Rigidbody* body, const Vector3& r) {
+    return body ? body->velocity + glm::cross(body->angularVelocity, r) : Vector3(0.0f);
+}
+
+}  // namespace
+
+Rigidbody* ContactSolver::Movable(const ColliderProxy& proxy) {
+    return proxy.body && proxy.body->step_.movable ? proxy.body : nullptr;
+}
+
+Bounds ContactSolver::CurrentEnd(const ColliderProxy& proxy) {
+    const Rigidbody* body = Movable(proxy);
+    return body ? proxy.end.Translated(body->step_.correction) : proxy.end;
+}
+
+void ContactSolver::AddCandidate(int a, int b, std::uint64_t idA, std::uint64_t idB) {
+    SolidContact contact;
+    contact.a = a;
+    contact.b = b;
+    contact.firstId = std::min(idA, idB);
+    contact.secondId = std::max(idA, idB);
+    contacts_.push_back(contact);
+}
+
+void ContactSolver::Solve(std::vector<ColliderProxy>& proxies, const SolverSettings& settings) {
+    // Keep the candidates whose swept boxes touch, with their time of impact.
+    std::size_t kept = 0;
+    for (SolidContact& contact : contacts_) {
+        const ColliderProxy& a = proxies[static_cast<std::size_t>(contact.a)];
+        const ColliderProxy& b = proxies[static_cast<std::size_t>(contact.b)];
+        const BoxSweep sweep = SweepBoxes(a.start, a.end, b.start, b.end, settings.skin);
+        if (!sweep.touching) continue;
+        contact.time = sweep.time;
+        const Rigidbody* bodyA = Movable(a);
+        const Rigidbody* bodyB = Movable(b);
+        contact.relativeVelocity =
+            (bodyA ? bodyA->velocity : Vector3(0.0f)) - (bodyB ? bodyB->velocity : Vector3(0.0f));
+        contacts_[kept++] = contact;
+    }
+    contacts_.resize(kept);
+
+    // Earliest impacts first, so that a body stopped by the first thing it hits no longer
+    // reaches what lay behind it. Ties go by collider identity, for the same result every run.
+    std::sort(contacts_.begin(), contacts_.end(), [](const SolidContact& x, const SolidContact& y) {
+        if (x.time != y.time) return x.time < y.time;
+        return x.firstId < y.firstId || (x.firstId == y.firstId && x.secondId < y.secondId);
+    });
+
+    for (SolidContact& contact : contacts_) {
+        contact.touching = ResolveGeometry(contact, proxies, settings);
+        if (!contact.touching) continue;
+        Separate(contact, proxies);
+        SolveVelocity(contact, proxies, settings, true);
+    }
+    for (int pass = 1; pass < settings.iterations; ++pass) {
+        for (SolidContact& contact : contacts_)
+            if (contact.touching) SolveVelocity(contact, proxies, settings, false);
+    }
+    for (const SolidContact& contact : contacts_) {
+        if (!contact.touching || (contact.normalImpulse <= 0.0f && contact.depth <= 0.0f)) continue;
+        if (Rigidbody* a = Movable(proxies[static_cast<std::size_t>(contact.a)])) a->step_.supported = true;
+        if (Rigidbody* b = Movable(proxies[static_cast<std::size_t>(contact.b)])) b->step_.supported = true;
+    }
+}
+
+bool ContactSolver::ResolveGeometry(SolidContact& contact, const std::vector<ColliderProxy>& proxies,
+                                    const SolverSettings& settings) const {
+    const ColliderProxy& pa = proxies[static_cast<std::size_t>(contact.a)];
+    const ColliderProxy& pb = proxies[static_cast<std::size_t>(contact.b)];
+    const Bounds aEnd = CurrentEnd(pa);
+    const Bounds bEnd = CurrentEnd(pb);
+    // Earlier contacts may have stopped one of the two short of the other.
+    const BoxSweep sweep = SweepBoxes(pa.start, aEnd, pb.start, bEnd, settings.skin);
+    if (!sweep.touching) return false;
+
+    bool faceHit = false;
+    if (sweep.separatedAtStart && sweep.axis >= 0) {
+        // A face hit needs a real overlap on the two other axes at the moment of impact; a
+        // graze along an edge (a box sliding over the seam of two touching floor boxes, say)
+        // is left to the least penetration below instead of stopping the body.
+        const Vector3 overlap = SweptOverlap(pa.start, aEnd, pb.start, bEnd, sweep.time);
+        faceHit = true;
+        for (int axis = 0; axis < 3; ++axis)
+            if (axis != sweep.axis && overlap[axis] < settings.skin) faceHit = false;
+    }
+    if (faceHit) {
+        contact.axis = sweep.axis;
+        contact.normal = Axis(sweep.axis, -sweep.approach);
+        return true;
+    }
+    // Boxes already in touch at the start keep the axis they touch on (a car pushing into the
+    // one ahead goes on pressing along the road, however deep the step's motion takes it);
+    // others take the axis of least penetration where the step left them.
+    const bool touchedAtStart = !sweep.separatedAtStart;
+    const Bounds& aAt = touchedAtStart ? pa.start : aEnd;
+    const Bounds& bAt = touchedAtStart ? pb.start : bEnd;
+    float best = INFINITY;
+    for (int axis = 0; axis < 3; ++axis) {
+        const float up = bAt.max[axis] - aAt.min[axis];    // pushing a towards +axis
+        const float down = aAt.max[axis] - bAt.min[axis];  // pushing a towards -axis
+        const float depth = std::min(up, down);
+        if (depth < best) {
+            best = depth;
+            contact.axis = axis;
+            contact.normal = Axis(axis, up <= down ? 1.0f : -1.0f);
+        }
+    }
+    return true;
+}
+
+void ContactSolver::Separate(SolidContact& contact, const std::vector<ColliderProxy>& proxies) const {
+    const ColliderProxy& pa = proxies[static_cast<std::size_t>(contact.a)];
+    const ColliderProxy& pb = proxies[static_cast<std::size_t>(contact.b)];
+    const int axis = contact.axis;
+    const bool up = contact.normal[axis] > 0.0f;
+    Bounds aEnd = CurrentEnd(pa);
+    Bounds bEnd = CurrentEnd(pb);
+    contact.depth = up ? bEnd.max[axis] - aEnd.min[axis] : aEnd.max[axis] - bEnd.min[axis];
+
+    Rigidbody* a = Movable(pa);
+    Rigidbody* b = Movable(pb);
+    if (contact.depth > 0.0f) {
+        // Shared by inverse mass along the axis; a frozen axis or an immovable side takes none.
+        const float wa = a ? a->step_.inverseMass[axis] : 0.0f;
+        const float wb = b ? b->step_.inverseMass[axis] : 0.0f;
+        const float total = wa + wb;
+        if (total > 0.0f) {
+            const Vector3 push = contact.normal * contact.depth;
+            if (a) a->step_.correction += push * (wa / total);
+            if (b) b->step_.correction -= push * (wb / total);
+            aEnd = CurrentEnd(pa);
+            bEnd = CurrentEnd(pb);
+        }
+    }
+
+    // The middle of the touching faces.
+    for (int i = 0; i < 3; ++i) {
+        if (i == axis) {
+            const float faceA = up ? aEnd.min[i] : aEnd.max[i];
+            const float faceB = up ? bEnd.max[i] : bEnd.min[i];
+            contact.point[i] = 0.5f * (faceA + faceB);
+        } else {
+            const float lo = std::max(aEnd.min[i], bEnd.min[i]);
+            const float hi = std::min(aEnd.max[i], bEnd.max[i]);
+            contact.point[i] = 0.5f * (lo + hi);
+        }
+    }
+}
+
+void ContactSolver::SolveVelocity(SolidContact& contact, const std::vector<ColliderProxy>& proxies,
+                                  const SolverSettings& settings, bool first) const {
+    Rigidbody* a = Movable(proxies[static_cast<std::size_t>(contact.a)]);
+    Rigidbody* b = Movable(proxies[static_cast<std::size_t>(contact.b)]);
+    if (!a && !b) return;
+    const Vector3& n = contact.normal;
+    const int axis = contact.axis;
+    const Vector3 ra = a ? contact.point - a->step_.centerOfMass : Vector3(0.0f);
+    const Vector3 rb = b ? contact.point - b->step_.centerOfMass : Vector3(0.0f);
+    const float approach = glm::dot(PointVelocity(a, ra) - PointVelocity(b, rb), n);
+    if (first) {
+        contact.targetVelocity =
+            approach < -settings.restitutionThreshold ? -settings.restitution * approach : 0.0f;
+    }
+
+    // Effective inverse mass of the pair along the normal at the contact point.
+    float k = 0.0f;
+    if (a)
+        k += a->step_.inverseMass[axis] +
+             glm::dot(n, glm::cross(a->step_.inverseInertia * glm::cross(ra, n), ra));
+    if (b)
+        k += b->step_.inverseMass[axis] +
+             glm::dot(n, glm::cross(b->step_.inverseInertia * glm::cross(rb, n), rb));
+    if (!(k > 1e-9f)) return;
+
+    const float previous = contact.normalImpulse;
+    contact.normalImpulse = std::max(previous + (contact.targetVelocity - approach) / k, 0.0f);
+    const float impulse = contact.normalImpulse - previous;
+    if (impulse != 0.0f) {
+        const Vector3 j = n * impulse;
+        if (a) {
+            a->velocity += a->step_.inverseMass * j;
+            a->angularVelocity += a->step_.inverseInertia * glm::cross(ra, j);
+        }
+        if (b) {
+            b->velocity -= b->step_.inverseMass * j;
+            b->angularVelocity -= b->step_.inverseInertia * glm::cross(rb, j);
+        }
+    }
+
+    // Sliding friction on the two other axes, bounded by the normal impulse. It acts on the
+    // linear velocity only: with boxes approximated by their world-aligned bounds a rolling
+    // torque would make a tumbling box roll on like a ball.
+    if (settings.friction <= 0.0f || contact.normalImpulse <= 0.0f) return;
+    const float limit = settings.friction * contact.normalImpulse;
+    for (int t = 0; t < 3; ++t) {
+        if (t == axis) continue;
+        const float wa = a ? a->step_.inverseMass[t] : 0.0f;
+        const float wb = b ? b->step_.inverseMass[t] : 0.0f;
+        if (wa + wb <= 0.0f) continue;
+        const float slide = (a ? a->velocity[t] : 0.0f) - (b ? b->velocity[t] : 0.0f);
+        const float before = contact.frictionImpulse[t];
+        contact.frictionImpulse[t] = std::clamp(before - slide / (wa + wb), -limit, limit);
+        const float delta = contact.frictionImpulse[t] - before;
+        if (a) a->velocity[t] += wa * delta;
+        if (b) b->velocity[t] -= wb * delta;
+    }
+}
+
+}  // namespace Engine

@@ -1,0 +1,72 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "core/Math.h"
+#include "physics/ColliderProxy.h"
+
+namespace Engine {
+
+class Rigidbody;
+
+struct SolverSettings {
+    float skin = 0.01f;                 // boxes this close count as touching
+    float restitution = 0.0f;           // bounce, 0 (none) to 1
+    float restitutionThreshold = 1.0f;  // slower impacts do not bounce
+    float friction = 0.4f;
+    int iterations = 4;
+};
+
+// One contact between two solid colliders found in a step. The normal is a world axis and
+// points from b towards a.
+struct SolidContact {
+    int a = -1;
+    int b = -1;
+    std::uint64_t firstId = 0;  // the two colliders' instance ids, lower first: the order of ties
+    std::uint64_t secondId = 0;
+    float time = 0.0f;
+    int axis = 0;
+    Vector3 normal{0.0f};
+    Vector3 point{0.0f};
+    float depth = 0.0f;
+    Vector3 relativeVelocity{0.0f};  // a's velocity minus b's before the response
+    float normalImpulse = 0.0f;
+    float targetVelocity = 0.0f;
+    Vector3 frictionImpulse{0.0f};
+    bool touching = false;
+};
+
+// The contact response between solid colliders of one step. Candidates whose swept boxes
+// touch are taken in order of their time of impact; each is pushed apart along one axis and
+// its approaching velocity removed by an impulse at the contact point, so that an off-centre
+// hit also turns a body that may turn. Then a few more velocity passes settle stacked contacts.
+//
+// The contact axis: for boxes that were apart at the start of the step and met face to face,
+// the axis they met on (so a fast body stops at the face it hit, however far the step would
+// have carried it); for boxes already touching, the axis of least penetration at the start;
+// otherwise (a graze) the axis of least penetration at the end of the step.
+class ContactSolver {
+public:
+    ContactSolver() { contacts_.reserve(256); }
+
+    void Clear() { contacts_.clear(); }
+    void AddCandidate(int a, int b, std::uint64_t idA, std::uint64_t idB);
+    void Solve(std::vector<ColliderProxy>& proxies, const SolverSettings& settings);
+
+    const std::vector<SolidContact>& contacts() const { return contacts_; }
+
+    // The bounds of a proxy after the separation applied to its body so far.
+    static Bounds CurrentEnd(const ColliderProxy& proxy);
+    static Rigidbody* Movable(const ColliderProxy& proxy);
+
+private:
+    bool ResolveGeometry(SolidContact& contact, const std::vector<ColliderProxy>& proxies,
+                         const SolverSettings& settings) const;
+    void Separate(SolidContact& contact, const std::vector<ColliderProxy>& proxies) const;
+    void SolveVelocity(SolidContact& contact, const std::vector<ColliderProxy>& proxies,
+                       const SolverSettings& settings, bool first) const;
+
+    std::vector<SolidContact> contacts_;
+};
+
+}  // namespace Engine

@@ -1,0 +1,21 @@
+#pragma once
+#include <string>
+
+#include "core/Component.h"
+#include "core/Math.h"
+#include "ui/TextAnchor.h"
+
+namespace Engine {
+
+// A text label drawn inside its element's rectangle. Labels let the pointer through unless
+// raycastTarget is set.
+class Text : public ComponentOf<Text> {
+public:
+    std::string text;
+    float fontSize = 14.0f;  // canvas units
+    Vector4 color{0.2f, 0.2f, 0.2f, 1.0f};
+    TextAnchor alignment = TextAnchor::UpperLeft;
+    bool raycastTarget = false;
+};
+
+}  // namespace Engine

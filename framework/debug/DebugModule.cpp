@@ -1,0 +1,101 @@
+#include "debug/DebugModule.h"
+
+#include <charconv>
+
+#include "ads/AdvertisementModule.h"
+#include "core/Scene.h"
+#include "core/Text.h"
+#include "log/Console.h"
+#include "playerdata/PlayerDataModule.h"
+#include "session/GameController.h"
+#include "ui/InputField.h"
+#include "ui/Text.h"
+
+namespace Vantorel::Common {
+
+namespace {
+
+constexpr int kFallbackWidth = 800;
+constexpr int kFallbackHeight = 1280;
+// A side longer than this many pixels is no screen any front end can open.
+constexpr int kMaxScreenSide = 16384;
+
+// The whole text as a usable screen side in pixels, or `fallback` when it is no decimal integer
+// or one no screen can have (zero, negative, absurdly large).
+int ParseOr(std::string_view text, int fallback) {
+    int value = 0;
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    const bool parsed = error == std::errc() && stop == end && !text.empty();
+    return parsed && value > 0 && value <= kMaxScreenSide ? value : fallback;
+}
+
+}  // namespace
+
+void DebugModule::WriteToDebug(std::string_view DebugText, bool Error, bool WriteToConsole) {
+    if (WriteToConsole) {
+        if (Error) {
+            Engine::Console::Error(DebugText);
+        } else {
+            Engine::Console::Info(DebugText);
+        }
+    }
+    panelLog.Append(DebugText);
+    if (Engine::Text* label = debugLogText.Get()) label->text = panelLog.Text();
+}
+
+void DebugModule::WriteToDebug(std::string_view DebugText, int line) {
+    const std::string number = Engine::ToText(line);
+    ingameLog.Append({number, ". ", DebugText});
+    if (Engine::Text* label = ingameDebugLogText.Get()) label->text = ingameLog.Text();
+}
+
+void DebugModule::ShowLogOnClick() {
+    if (Engine::SceneObject* panel = LogPanel.Get()) panel->SetActive(true);
+}
+
+void DebugModule::ShowInGameLogButtonOnClick() {
+    if (Engine::Text* log = ingameDebugLogText.Get()) {
+        Engine::SceneObject& object = log->object();
+        object.SetActive(!object.activeInHierarchy());
+    }
+    RefreshShowIngameLogCaption();
+}
+
+void DebugModule::RefreshShowIngameLogCaption() {
+    Engine::Text* caption = showIngameLogText.Get();
+    if (!caption) return;
+    const Engine::Text* log = ingameDebugLogText.Get();
+    caption->text = log && log->object().activeInHierarchy() ? "Hide Ingame Log" : "Show Ingame Log";
+}
+
+void DebugModule::ResetPlayerData() {
+    if (gameController && gameController->playerDataModule)
+        gameController->playerDataModule->ResetPlayerData();
+}
+
+void DebugModule::SetScreenResolution() {
+    const std::string widthText = screenWidthInput ? screenWidthInput->text() : std::string();
+    const std::string heightText = screenHeightInput ? screenHeightInput->text() : std::string();
+    Engine::Console::Info(widthText + "x" + heightText);
+    const int width = ParseOr(widthText, kFallbackWidth);
+    const int height = ParseOr(heightText, kFallbackHeight);
+    Engine::Console::Info(Engine::ToText(width) + "x" + Engine::ToText(height));
+    scene().services().SetResolution(width, height, false);
+}
+
+void DebugModule::ByPassRewardedAdOnClick() {
+    if (gameController && gameController->advertisementModule)
+        gameController->advertisementModule->bypassRewardedAds = true;
+}
+
+void DebugModule::OnEnable() {
+    const auto& services = scene().services();
+    if (Engine::InputField* input = screenWidthInput.Get())
+        input->SetText(Engine::ToText(services.ScreenWidth()));
+    if (Engine::InputField* input = screenHeightInput.Get())
+        input->SetText(Engine::ToText(services.ScreenHeight()));
+    RefreshShowIngameLogCaption();
+}
+
+}  // namespace Vantorel::Common

@@ -1,0 +1,42 @@
+#include "online/BackendSettings.h"
+
+#include "assets/Assets.h"
+#include "log/Console.h"
+
+namespace Vantorel::Common {
+
+namespace {
+
+void ReadText(const Engine::AssetReader& asset, const char* field, std::string& target) {
+    try {
+        std::string value = asset.StringOr(field, target);
+        if (value.empty()) asset.Fail(field, "must not be empty");
+        target = std::move(value);
+    } catch (const Engine::AssetError& error) {
+        Engine::Console::Error(std::string(error.what()) + "; the default is used");
+    }
+}
+
+}  // namespace
+
+BackendSettings BackendSettings::Read(const Engine::AssetReader& asset) {
+    BackendSettings settings;
+    if (!asset.IsObject()) {
+        Engine::Console::Error(asset.File() + ": expected an object; the default settings are used");
+        return settings;
+    }
+    ReadText(asset, "titleId", settings.titleId);
+    ReadText(asset, "databaseFile", settings.databaseFile);
+    return settings;
+}
+
+BackendSettings BackendSettings::Load() {
+    try {
+        return Read(Engine::Assets::Load("Data/BackendSettings").Root());
+    } catch (const Engine::AssetError& error) {
+        Engine::Console::Error(std::string(error.what()) + "; the default back-end settings are used");
+        return BackendSettings{};
+    }
+}
+
+}  // namespace Vantorel::Common

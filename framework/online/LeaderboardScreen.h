@@ -1,0 +1,59 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "core/Ref.h"
+#include "core/SceneObject.h"
+#include "windows/VantorelWindow.h"
+
+namespace Engine {
+class Button;
+class Image;
+class InputField;
+}  // namespace Engine
+
+namespace Vantorel::Common {
+
+// Three top-ten lists from the back end in one scrolling table, switched by three tabs: weekly,
+// all-time and around the player. A player without a display name is asked for one first, on
+// the screen's own panel or in the name popup.
+class LeaderboardScreen : public Engine::ComponentOf<LeaderboardScreen, VantorelWindow> {
+public:
+    Engine::Ref<Engine::SceneObject> enterNamePanel;
+    Engine::Ref<Engine::SceneObject> addUsernamePanel;  // hidden in every state
+    Engine::Ref<Engine::SceneObject> leaderboardTabs;
+    Engine::Ref<Engine::SceneObject> leaderboardView;
+    // The tab buttons: [0] weekly, [1] all-time, [2] around the player.
+    std::vector<Engine::Ref<Engine::Button>> buttons;
+    std::string graySprite;
+    std::string greenSprite;
+    Engine::Ref<Engine::SceneObject> leaderboardContent;  // parent of the table's rows
+    // The template of one row; its first three children carry the labels position, name, score.
+    Engine::Ref<Engine::SceneObject> leaderboardElement;
+    Engine::Ref<Engine::InputField> nameInput;
+
+    void DoSpecificThingsAtOpen() override;
+    void ShowLeaderboards();
+    void ShowEnterNamePanel();
+    void OnWeeklyButton();
+    void OnAllTimeButton();
+    void OnYourPositionButton();
+    void SubmitNameOnClick();
+    void EnterNameOnClick();
+    void CloseButtonOnClick();
+
+private:
+    // Gives the pressed tab the green sprite and the other two the gray one.
+    void SelectTab(int index);
+};
+
+// The separate name popup: a name input and its submit and close buttons.
+class EnterNamePopup : public Engine::ComponentOf<EnterNamePopup, VantorelWindow> {
+public:
+    Engine::Ref<Engine::InputField> nameInput;
+
+    void SubmitNameOnClick();
+    void CloseButtonOnClick();
+};
+
+}  // namespace Vantorel::Common

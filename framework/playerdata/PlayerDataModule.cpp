@@ -1,0 +1,164 @@
+#include "playerdata/PlayerDataModule.h"
+
+#include "core/Scene.h"
+#include "playerdata/PlayerData.h"
+#include "playerdata/PlayerDataStore.h"
+#include "playerdata/PlayerDataTags.h"
+#include "resources/PlayerResource.h"
+#include "session/ApplicationVersion.h"
+#include "session/GameConfig.h"
+#include "session/GameController.h"
+
+namespace Vantorel::Common {
+
+namespace {
+
+// The text that "AvatarName" holds before any car was chosen.
+constexpr std::string_view kNoAvatarChosen = "defaultValue";
+
+// The avatar a stored choice names: by asset name first, then by the key of its amount (which
+// is what SetActiveAvatar stores), so a choice is found whichever of the two it holds.
+Avatar* FindAvatar(const std::vector<Avatar*>& avatars, std::string_view choice) {
+    for (Avatar* avatar : avatars)
+        if (avatar && avatar->assetName == choice) return avatar;
+    for (Avatar* avatar : avatars)
+        if (avatar && avatar->PlayerDataTag == choice) return avatar;
+    return nullptr;
+}
+
+}  // namespace
+
+bool PlayerDataModule::GetBool(std::string_view key) {
+    return PlayerDataStore::GetBool(key);
+}
+void PlayerDataModule::SetBool(std::string_view key, bool value) {
+    PlayerDataStore::SetBool(key, value);
+}
+bool PlayerDataModule::InvertBool(std::string_view key) {
+    PlayerDataStore::InvertBool(key);
+    return GetBool(key);
+}
+int PlayerDataModule::GetInt(std::string_view key) {
+    return PlayerDataStore::GetInt(key);
+}
+void PlayerDataModule::SetInt(std::string_view key, int value) {
+    PlayerDataStore::SetInt(key, value);
+}
+void PlayerDataModule::UpdateInt(std::string_view key, int delta) {
+    PlayerDataStore::UpdateInt(key, delta);
+}
+std::string PlayerDataModule::GetString(std::string_view key, std::string_view defaultValue) {
+    return PlayerDataStore::GetString(key, defaultValue);
+}
+void PlayerDataModule::SetString(std::string_view key, std::string_view value) {
+    PlayerDataStore::SetString(key, value);
+}
+
+bool PlayerDataModule::DefaultBool(std::string_view key) const {
+    if (!playerData) return false;
+    for (const BoolValue& entry : playerData->boolValues)
+        if (entry.key == key) return entry.defaultValue;
+    return false;
+}
+
+const std::vector<Avatar*>& PlayerDataModule::ConfiguredAvatars() const {
+    static const std::vector<Avatar*> none;
+    if (!gameController || !gameController->activeGameConfig) return none;
+    return gameController->activeGameConfig->avatars;
+}
+
+void PlayerDataModule::CreatePlayerData() {
+    if (playerData) {
+        for (BoolValue& entry : playerData->boolValues) {
+            if (PlayerDataStore::HasKey(entry.key)) continue;
+            entry.value = entry.defaultValue;
+            PlayerDataStore::SetBool(entry.key, entry.defaultValue);
+        }
+        for (IntValue& entry : playerData->intValues) {
+            if (PlayerDataStore::HasKey(entry.key)) continue;
+            entry.value = entry.defaultValue;
+            PlayerDataStore::SetInt(entry.key, entry.defaultValue);
+        }
+        for (StringValue& entry : playerData->stringValues) {
+            if (PlayerDataStore::HasKey(entry.key)) continue;
+            entry.value = entry.defaultValue;
+            PlayerDataStore::SetString(entry.key, entry.defaultValue);
+        }
+        for (PlayerResource* resource : playerData->playerResources) {
+            if (!resource || PlayerDataStore::HasKey(resource->PlayerDataTag)) continue;
+            PlayerDataStore::SetInt(resource->PlayerDataTag, resource->initialAmount);
+        }
+    }
+    const std::vector<Avatar*>& avatars = ConfiguredAvatars();
+    for (Avatar* avatar : avatars) {
+        if (!avatar || PlayerDataStore::HasKey(avatar->PlayerDataTag)) continue;
+        avatar->SetCurrentAmount(avatar->initialAmount);
+    }
+    // The default car only when the stored choice names no configured car, so a car chosen in the
+    // shop stays the active car across restarts.
+    Avatar* defaultAvatar = gameController && gameController->activeGameConfig
+                                ? gameController->activeGameConfig->defaultAvatar
+                                : nullptr;
+    if (defaultAvatar && !StoredAvatar(avatars)) SetActiveAvatar(*defaultAvatar);
+    PlayerDataStore::SetString(PlayerDataTags::CurrentVersion, ApplicationVersionText(scene()));
+}
+
+void PlayerDataModule::ResetPlayerData() {
+    PlayerDataStore::DeleteAll();
+    if (playerData) {
+        for (BoolValue& entry : playerData->boolValues) {
+            entry.value = entry.defaultValue;
+            PlayerDataStore::SetBool(entry.key, entry.defaultValue);
+        }
+        for (IntValue& entry : playerData->intValues) {
+            entry.value = entry.defaultValue;
+            PlayerDataStore::SetInt(entry.key, entry.defaultValue);
+        }
+        for (StringValue& entry : playerData->stringValues) {
+            entry.value = entry.defaultValue;
+            PlayerDataStore::SetString(entry.key, entry.defaultValue);
+        }
+        for (PlayerResource* resource : playerData->playerResources)
+            if (resource) PlayerDataStore::SetInt(resource->PlayerDataTag, resource->initialAmount);
+    }
+    const std::vector<Avatar*>& avatars = ConfiguredAvatars();
+    for (Avatar* avatar : avatars)
+        if (avatar) avatar->SetCurrentAmount(avatar->initialAmount);
+    if (!avatars.empty() && avatars.front()) {
+        avatars.front()->SetCurrentAmount(1);
+        SetActiveAvatar(*avatars.front());
+    }
+}
+
+bool PlayerDataModule::IsFirstPlay() {
+    const bool playedBefore = PlayerDataStore::HasKey("FirstPlay");
+    CreatePlayerData();
+    if (playedBefore) return false;
+    PlayerDataStore::SetBool("FirstPlay", false);
+    return true;
+}
+
+void PlayerDataModule::SetActiveAvatar(Avatar& avatar) {
+    PlayerDataStore::SetString("AvatarName", avatar.PlayerDataTag);
+    activeAvatar = &avatar;
+}
+
+Avatar* PlayerDataModule::GetActiveAvatar(const std::vector<Avatar*>& avatars) {
+    const std::string choice = PlayerDataStore::GetString("AvatarName", kNoAvatarChosen);
+    if (Avatar* found = FindAvatar(avatars, choice)) return found;
+    return avatars.empty() ? nullptr : avatars.front();
+}
+
+Avatar* PlayerDataModule::StoredAvatar(const std::vector<Avatar*>& avatars) const {
+    if (!PlayerDataStore::HasKey("AvatarName")) return nullptr;
+    return FindAvatar(avatars, PlayerDataStore::GetString("AvatarName", kNoAvatarChosen));
+}
+
+void PlayerDataBasic::OnPlayerRegisteredStart() {
+    PlayerDataStore::SetInt("isPlayerRegistered", 1);
+}
+void PlayerDataBasic::OnPlayerEarnedCoin(int totalCoinCount) {
+    PlayerDataStore::SetInt("PlayerCoinCount", totalCoinCount);
+}
+
+}  // namespace Vantorel::Common

@@ -1,0 +1,73 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "core/Ref.h"
+#include "core/SceneObject.h"
+
+namespace Engine {
+class Scene;
+}
+
+namespace Vantorel::Common {
+
+class GameController;
+class PlayerResource;
+
+// A countable thing the player owns (coins, a car), counted in the persistent store under its
+// own key. Data asset; amounts go through the game controller's player data module.
+class PlayerResource {
+public:
+    virtual ~PlayerResource() = default;
+
+    std::string ResourceName;
+    std::string PlayerDataTag;
+    int maximumAmount = 0;
+    int initialAmount = 0;
+    // The data asset's own name (for avatars, their identity in lists).
+    std::string assetName;
+
+    int GetCurrentAmount();
+    void SetCurrentAmount(int amount);
+    // `defaultValue` has no effect; the amount saturates at the 32-bit limits.
+    void UpdateResourceAmount(int delta, int defaultValue);
+
+    // The scene in which the resource finds "GameController" (set when the catalogue is bound).
+    void BindScene(Engine::Scene* scene) { scene_ = scene; }
+
+private:
+    GameController* Controller();
+    Engine::Scene* scene_ = nullptr;
+    Engine::Ref<GameController> gameController;
+};
+
+struct neededResource {
+    PlayerResource* resource = nullptr;
+    int amount = 0;
+};
+
+class CraftablePlayerResource : public PlayerResource {
+public:
+    std::vector<neededResource> neededResources;
+    std::vector<neededResource> resourcesToBeGainedWhenDisposed;
+};
+
+class DecayingResource : public PlayerResource {
+public:
+    int DecayingTime = 0;
+};
+
+class TimeRenewingResource : public PlayerResource {
+public:
+    int renewTimeInSeconds = 0;
+    int RenewTimeInSeconds();
+};
+
+// A selectable car. `template_` is the template of the car's visual.
+class Avatar : public CraftablePlayerResource {
+public:
+    Engine::Ref<Engine::SceneObject> template_;
+    bool ownedByDefault = false;
+};
+
+}  // namespace Vantorel::Common

@@ -1,0 +1,12 @@
+#include "session/ApplicationVersion.h"
+
+#include "core/Scene.h"
+
+namespace Vantorel::Common {
+
+std::string ApplicationVersionText(Engine::Scene& scene) {
+    const Engine::Services& services = scene.services();
+    return services.version + services.buildId;
+}
+
+}  // namespace Vantorel::Common

@@ -1,0 +1,180 @@
+#include "session/CoreGame.h"
+
+#include "ads/AdvertisementModule.h"
+#include "core/Scene.h"
+#include "log/Console.h"
+#include "playerdata/PlayerDataModule.h"
+#include "playerdata/PlayerDataStore.h"
+#include "playerdata/PlayerDataTags.h"
+#include "resources/PlayerResource.h"
+#include "session/GameController.h"
+#include "sound/SoundModule.h"
+#include "windows/SessionScreens.h"
+#include "windows/VantorelWindow.h"
+
+namespace Vantorel::Common {
+
+int CoreGame::GetScore() {
+    return score;
+}
+
+void CoreGame::SetScore(int value) {
+    score = value;
+    if (onScoreChanged) onScoreChanged();
+}
+
+void CoreGame::IncreaseScore(int delta) {
+    score = SaturatingAdd(score, delta);
+    if (onScoreChanged) onScoreChanged();
+}
+
+int CoreGame::GetCoinsEarnedInThisSession() {
+    return coinsEarnedInThisSeesion;
+}
+
+void CoreGame::SetCoinCountsEarnedInThisSession(int value) {
+    coinsEarnedInThisSeesion = value;
+    if (onCoinsChanged) onCoinsChanged();
+}
+
+void CoreGame::IncreaseCoinCountsEarnedInThisSession(int delta) {
+    coinsEarnedInThisSeesion = SaturatingAdd(coinsEarnedInThisSeesion, delta);
+    if (onCoinsChanged) onCoinsChanged();
+}
+
+void CoreGame::ConnectToGameController(GameController& controller) {
+    gameController = &controller;
+    DoGameSpecificThingsStart();
+}
+
+void CoreGame::InitCoreGame() {
+    DoGameSpecificThingsStart();
+}
+
+void CoreGame::DoGameSpecificThingsStart() {
+    object().SetActive(false);
+    isGamePaused = true;
+}
+
+void CoreGame::StartPlayingGame() {
+    Engine::Console::Error("Core Game : Player started to play a game");
+    PlayerDataStore::UpdateInt(PlayerDataTags::GamePlayedCount, 1);
+    PlayerDataStore::UpdateInt(PlayerDataTags::GamePlayCountToInterstitial, -1);
+    object().SetActive(true);
+    coinsBookedInThisSession = 0;
+    SetCoinCountsEarnedInThisSession(0);
+    SetScore(0);
+    if (coreGameScreen) {
+        coreGameScreen->CloseTowardsWhenOpen(nullptr);  // the run goes on: no way back pending
+        coreGameScreen->OpenDialog();
+    }
+    PlaceAvatarVisual();
+    isAdUsedInThisTurn = false;
+}
+
+// Exactly one visual of the chosen car under the visual root, named like its template so the
+// next start recognises it.
+void CoreGame::PlaceAvatarVisual() {
+    Engine::SceneObject* root = currentAvatarVisualRoot.Get();
+    if (!root || !gameController || !gameController->playerDataModule) return;
+    Avatar* avatar = gameController->playerDataModule->activeAvatar;
+    if (!avatar || !avatar->template_) return;
+    const Engine::SceneObject& templ = *avatar->template_;
+    if (root->ChildCount() > 0) {
+        Engine::SceneObject* first = root->GetChild(0);
+        if (first->name() == templ.name()) return;
+        // Detached at once so the new visual is the first child in this same frame.
+        first->SetParent(nullptr, false);
+        first->SetActive(false);
+        scene().Destroy(*first);
+    }
+    Engine::SceneObject& visual = scene().Instantiate(templ, root, templ.name());
+    visual.SetAsFirstSibling();
+}
+
+void CoreGame::PlayerFailed() {
+    object().SetActive(false);
+    isGamePaused = true;
+    if (gameController && gameController->failScreen) gameController->failScreen->SetFade(true);
+    if (gameController && gameController->soundManager)
+        gameController->soundManager->SetAdditionalAudioSources(true);
+    // Each coin of the run is booked once, even when the run fails again after a second chance.
+    const int unbooked = coinsEarnedInThisSeesion - coinsBookedInThisSession;
+    PlayerDataStore::UpdateInt(PlayerDataTags::CoinCount, unbooked);
+    coinsBookedInThisSession = coinsEarnedInThisSeesion;
+}
+
+void CoreGame::PlayerPaused() {
+    object().SetActive(false);
+    isGamePaused = true;
+    if (coreGameScreen && gameController) {
+        coreGameScreen->SetNextDialogToBeOpen(gameController->pauseScreen);
+        coreGameScreen->CloseDialog();
+    }
+    if (gameController && gameController->soundManager)
+        gameController->soundManager->SetAdditionalAudioSources(true);
+}
+
+bool CoreGame::CanPause() const {
+    if (!object().activeInHierarchy()) return false;     // failed, paused or at the menu
+    if (scene().time().timeScale <= 0.0f) return false;  // an ad covers the screen
+    const VantorelWindow* display = coreGameScreen;
+    return display && display->object().activeInHierarchy() && !display->IsClosing();
+}
+
+bool CoreGame::RequestPause() {
+    if (!CanPause()) return false;
+    PlayerPaused();
+    return true;
+}
+
+void CoreGame::ResumeGame() {
+    object().SetActive(true);
+    isGamePaused = false;
+    if (gameController && gameController->soundManager)
+        gameController->soundManager->SetAdditionalAudioSources(false);
+}
+
+void CoreGame::PlayerRestartedGame() {
+    Engine::Console::Error("Core Game : Player Restarted the game");
+    PlayerDataStore::UpdateInt(PlayerDataTags::GamePlayedCount, 1);
+    PlayerDataStore::UpdateInt(PlayerDataTags::GamePlayCountToInterstitial, -1);
+    if (gameController && gameController->advertisementModule)
+        gameController->advertisementModule->ShowInterstitial();
+    object().SetActive(true);
+    coinsBookedInThisSession = 0;
+    SetCoinCountsEarnedInThisSession(0);
+    SetScore(0);
+    if (coreGameScreen) {
+        coreGameScreen->CloseTowardsWhenOpen(nullptr);  // the run goes on: no way back pending
+        coreGameScreen->OpenDialog();
+    }
+    isAdUsedInThisTurn = false;
+}
+
+void CoreGame::SecondChance() {
+    object().SetActive(true);
+    if (coreGameScreen) {
+        coreGameScreen->CloseTowardsWhenOpen(nullptr);  // the run goes on: no way back pending
+        coreGameScreen->OpenDialog();
+    }
+    isAdUsedInThisTurn = true;
+}
+
+void CoreGame::SecondChanceNotGranted() {
+    Engine::Console::Info("no second chance: the ad was not watched");
+    if (coreGameScreen && gameController) coreGameScreen->CloseTowardsWhenOpen(gameController->failScreen);
+}
+
+void CoreGame::PlayerQuitedTheGame() {
+    object().SetActive(false);
+}
+void CoreGame::SecondChance(FailReason) {
+    object().SetActive(true);
+}
+void CoreGame::PlayerWon() {
+    object().SetActive(true);
+}
+void CoreGame::PlayerCollectedResourceInGame(PlayerResource&) {}
+
+}  // namespace Vantorel::Common

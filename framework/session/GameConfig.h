@@ -1,0 +1,32 @@
+#pragma once
+#include <vector>
+
+#include "core/Ref.h"
+#include "core/SceneObject.h"
+#include "tween/Ease.h"
+
+namespace Vantorel::Common {
+
+class Avatar;
+
+// The base tuning values of a game of the framework (a data asset). The values come from the
+// asset; the constructor sets none of them beyond zero.
+class GameConfig {
+public:
+    virtual ~GameConfig() = default;
+
+    std::vector<Avatar*> avatars;  // in shop order; owned by the data catalogue
+    Avatar* defaultAvatar = nullptr;
+    Engine::Ref<Engine::SceneObject> specialMainMenuTemplate;
+    Engine::Ref<Engine::SceneObject> specialAvatarIcon;
+    float defaultDelayBetweenElements = 0.0f;
+    float elementMovementTime = 0.0f;
+    Engine::Ease ease = Engine::Ease::Default;
+    int gameplayCountBeforeInterstitial = 0;
+    bool showInterstitialIfRewardedIsShown = false;
+
+    // The asset's own name (for example "GameConfig1"), for panels and log lines.
+    std::string assetName;
+};
+
+}  // namespace Vantorel::Common

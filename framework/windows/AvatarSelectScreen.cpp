@@ -1,0 +1,164 @@
+#include "windows/AvatarSelectScreen.h"
+
+#include <string>
+#include <vector>
+
+#include "ads/AdReward.h"
+#include "ads/AdvertisementModule.h"
+#include "core/Scene.h"
+#include "core/Text.h"
+#include "log/Console.h"
+#include "playerdata/PlayerDataModule.h"
+#include "render/MeshRenderer.h"
+#include "resources/PlayerResource.h"
+#include "session/GameConfig.h"
+#include "session/GameController.h"
+#include "sound/SoundModule.h"
+#include "ui/Canvas.h"
+#include "ui/RectTransform.h"
+#include "ui/ScrollRect.h"
+#include "ui/Text.h"
+#include "windows/MainMenu.h"
+
+namespace Vantorel::Common {
+
+namespace {
+
+// The name an entry carries: the car's asset name.
+const std::string& CarName(const Avatar& car) {
+    return car.assetName.empty() ? car.ResourceName : car.assetName;
+}
+
+Engine::Vector2 UiPosition(const Engine::SceneObject* object) {
+    const Engine::RectTransform* rect = object ? object->GetComponent<Engine::RectTransform>() : nullptr;
+    return rect ? rect->localPosition() : Engine::Vector2{0.0f, 0.0f};
+}
+
+}  // namespace
+
+void AvatarSelectScreen::DoSpecificThingsAtOpen() {
+    VantorelWindow::DoSpecificThingsAtOpen();
+    Engine::SceneObject* root = avatarsRoot.Get();
+    if (!root) {
+        Engine::Console::Error("AvatarSelectScreen: no entry container");
+        return;
+    }
+    if (!isInitialized && gameController && gameController->activeGameConfig && avatarShopTemplate) {
+        const std::vector<Avatar*>& avatars = gameController->activeGameConfig->avatars;
+        for (std::size_t i = 0; i < avatars.size(); ++i) {
+            if (!avatars[i]) continue;
+            Engine::SceneObject& entry = scene().Instantiate(*avatarShopTemplate, root);
+            entry.SetSiblingIndex(static_cast<int>(i) + 1);
+            if (ShopAvatar* shop = entry.GetComponent<ShopAvatar>())
+                shop->Setup(*gameController, *avatars[i]);
+        }
+        isInitialized = true;
+    }
+
+    const Avatar* active = gameController && gameController->playerDataModule
+                               ? gameController->playerDataModule->activeAvatar
+                               : nullptr;
+    int index = 0;
+    for (int i = 0; active && i < root->ChildCount(); ++i) {
+        if (root->GetChild(i)->name() == CarName(*active)) {
+            index = i;
+            break;
+        }
+    }
+    Engine::Console::Info("Active avatar entry: " + Engine::ToText(index));
+
+    Engine::Canvas::ForceUpdateCanvases(scene());
+    Engine::ScrollRect* scroll = avatarsScroll.Get();
+    Engine::RectTransform* content = scroll ? scroll->content.Get() : nullptr;
+    if (!content || root->ChildCount() == 0) return;
+    const Engine::Vector2 viewport =
+        scroll->viewport ? scroll->viewport->localPosition() : Engine::Vector2{0.0f, 0.0f};
+    const Engine::Vector2 entry = UiPosition(root->GetChild(index));
+    content->SetLocalPosition({-(viewport.x + entry.x), -(viewport.y + entry.y)});
+    Engine::Console::Info("Car list scrolled to " + Engine::ToText(scroll->normalizedPosition()));
+}
+
+void AvatarSelectScreen::DoSpecificThingsAtClose() {
+    VantorelWindow::DoSpecificThingsAtClose();
+    if (gameController && gameController->mainMenuModule) gameController->mainMenuModule->ChangeAvatar();
+}
+
+bool ShopAvatar::IsOwned() const {
+    return avatar && avatar->GetCurrentAmount() >= 1;
+}
+
+void ShopAvatar::Setup(GameController& controller, Avatar& car) {
+    object().SetName(CarName(car));
+    gameController = &controller;
+    avatar = &car;
+
+    Engine::SceneObject* setup = avatarSetup.Get();
+    if (!avatarModel && car.template_)
+        avatarModel = scene().Instantiate(*car.template_, setup ? setup->Parent() : &object());
+    const bool owned = IsOwned();
+    if (Engine::SceneObject* model = avatarModel.Get()) {
+        Engine::Transform& t = model->transform();
+        t.SetLocalPosition({0.0f, 0.0f, 0.0f});
+        if (setup) {
+            t.SetLocalRotation(setup->transform().localRotation());
+            t.SetLocalScale(setup->transform().localScale());
+        }
+        std::vector<Engine::MeshRenderer*> renderers;
+        model->GetComponentsInChildren(renderers, true);
+        // An unowned car shows as a black shape, an owned one in its own colours.
+        const Engine::Vector4 tint = owned ? Engine::Vector4{1, 1, 1, 1} : Engine::Vector4{0, 0, 0, 1};
+        for (Engine::MeshRenderer* renderer : renderers) {
+            renderer->castShadows = false;
+            renderer->receiveShadows = false;
+            renderer->materialColor = tint;
+        }
+    }
+    if (useRoot) useRoot->SetActive(owned);
+    if (buyRoot) buyRoot->SetActive(!owned);
+    if (!owned && priceText)
+        priceText->text =
+            car.neededResources.empty() ? std::string() : Engine::ToText(car.neededResources[0].amount);
+}
+
+void ShopAvatar::UseAvatarOnClick() {
+    if (!avatar || !gameController) return;
+    if (!IsOwned()) {
+        Engine::Console::Info("Should Buy Avatar");
+        if (avatar->neededResources.empty() || !avatar->neededResources[0].resource) {
+            Engine::Console::Error("ShopAvatar: " + CarName(*avatar) + " has no price");
+            return;
+        }
+        PlayerResource& paying = *avatar->neededResources[0].resource;
+        const int price = avatar->neededResources[0].amount;
+        if (paying.GetCurrentAmount() < price) return;
+        paying.UpdateResourceAmount(-price, 0);
+        avatar->UpdateResourceAmount(1, 0);
+        if (gameController->soundManager)
+            gameController->soundManager->PlaySoundClip(SoundNames::AvatarBought);
+        Setup(*gameController, *avatar);
+        return;
+    }
+    if (gameController->playerDataModule) gameController->playerDataModule->SetActiveAvatar(*avatar);
+    if (AvatarSelectScreen* screen = gameController->avatarSelectScreen; screen && !screen->IsClosing()) {
+        screen->SetNextDialogToBeOpen(gameController->mainMenuModule);
+        screen->CloseDialog();
+    }
+}
+
+void ShopItem::OnClick() {
+    if (!gameController)
+        if (Engine::SceneObject* object = scene().Find("GameController"))
+            gameController = object->GetComponent<GameController>();
+    OnClickPrivate();
+}
+
+void ShopItemWithAds::OnClickPrivate() {
+    Engine::Console::Error("Click On Shop Item");
+    if (!gameController || !gameController->advertisementModule || !adReward) {
+        Engine::Console::Error("ShopItemWithAds: no ad module or reward to ask for");
+        return;
+    }
+    gameController->advertisementModule->ShowRewarded(*adReward);
+}
+
+}  // namespace Vantorel::Common

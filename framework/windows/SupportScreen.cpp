@@ -1,0 +1,60 @@
+#include "windows/SupportScreen.h"
+
+#include <vector>
+
+#include "core/Scene.h"
+#include "session/GameController.h"
+#include "ui/LayoutGroup.h"
+#include "windows/MainMenu.h"
+
+namespace Vantorel::Common {
+
+void SupportScreen::Start() {
+    if (prepared) return;
+    prepared = true;
+    const Engine::PlatformKind platform = scene().services().platform;
+    if (platform == Engine::PlatformKind::Android) {
+        appURL = androidURL;
+    } else if (platform == Engine::PlatformKind::IPhone) {
+        appURL = iOSURL;
+    }
+    StartRoutine(SetButtons());
+}
+
+Engine::Routine SupportScreen::SetButtons() {
+    co_await Engine::EndOfFrame{};
+    co_await Engine::EndOfFrame{};
+    std::vector<Engine::HorizontalLayoutGroup*> rows;
+    object().GetComponentsInChildren(rows);
+    for (Engine::HorizontalLayoutGroup* row : rows) row->SetEnabled(false);
+}
+
+void SupportScreen::RateOnclick() {
+    scene().services().OpenUrl(appURL);
+}
+
+// The platform's share sheet (on Android the chooser "Share Via" with a plain-text send).
+void SupportScreen::ShareOnClick() {
+    scene().services().ShareText(subject, body + appURL);
+}
+
+void SupportScreen::FacebookOnClick() {
+    scene().services().OpenUrl(facebookURL);
+}
+void SupportScreen::TwitterOnClick() {
+    scene().services().OpenUrl(twitterURL);
+}
+void SupportScreen::InstagramOnClick() {
+    scene().services().OpenUrl(instagramURL);
+}
+void SupportScreen::YoutubeOnClick() {
+    scene().services().OpenUrl(youtubeURL);
+}
+
+void SupportScreen::BackButtonOnClick() {
+    if (IsClosing()) return;  // a second tap during the exit
+    SetNextDialogToBeOpen(gameController ? gameController->mainMenuModule : nullptr);
+    CloseDialog();
+}
+
+}  // namespace Vantorel::Common

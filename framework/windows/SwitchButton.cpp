@@ -1,0 +1,52 @@
+#include "windows/SwitchButton.h"
+
+#include "playerdata/PlayerDataModule.h"
+#include "playerdata/PlayerDataStore.h"
+#include "session/GameController.h"
+#include "sound/SoundModule.h"
+#include "ui/Button.h"
+
+namespace Vantorel::Common {
+
+void SwitchButton::Awake() {
+    SetButtonVisual();
+    if (Engine::Button* button = GetComponent<Engine::Button>())
+        button->onClick.Bind(*this, &SwitchButton::OnClick);
+}
+
+void SwitchButton::OnEnable() {
+    SetButtonVisual();
+}
+
+void SwitchButton::SetButtonVisual() {
+    const bool on = gameController && gameController->playerDataModule
+                        ? gameController->playerDataModule->GetBool(playerDataTag)
+                        : PlayerDataStore::GetBool(playerDataTag);
+    if (Engine::SceneObject* image = imgOn.Get()) image->SetActive(on);
+    if (Engine::SceneObject* image = imgOff.Get()) image->SetActive(!on);
+}
+
+void SwitchButton::OnClick() {
+    if (gameController && gameController->playerDataModule) {
+        gameController->playerDataModule->InvertBool(playerDataTag);
+    } else {
+        PlayerDataStore::InvertBool(playerDataTag);
+    }
+    SetButtonVisual();
+    if (gameController && gameController->soundManager)
+        gameController->soundManager->PlaySoundClip(SoundNames::ButtonClick1);
+    ExtraThingsToDoAfterSwitch();
+}
+
+void MusicButton::ExtraThingsToDoAfterSwitch() {
+    if (SoundModule* sound = soundModule.Get()) {
+        sound->PlayMusic();
+        sound->PlaySoundClip(SoundNames::ButtonClick1);
+    }
+}
+
+void SFXButton::ExtraThingsToDoAfterSwitch() {
+    if (SoundModule* sound = soundModule.Get()) sound->PlaySoundClip(SoundNames::ButtonClick1);
+}
+
+}  // namespace Vantorel::Common

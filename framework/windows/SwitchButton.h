@@ -1,0 +1,43 @@
+#pragma once
+#include <string>
+
+#include "core/Component.h"
+#include "core/Ref.h"
+#include "core/SceneObject.h"
+
+namespace Vantorel::Common {
+
+class GameController;
+class SoundModule;
+
+// A button that flips a persisted switch (its `playerDataTag`) and shows its state with one of
+// two images.
+class SwitchButton : public Engine::ComponentOf<SwitchButton> {
+public:
+    GameController* gameController = nullptr;
+    Engine::Ref<Engine::SceneObject> imgOn;
+    Engine::Ref<Engine::SceneObject> imgOff;
+    std::string playerDataTag;
+
+    void Awake() override;
+    void OnEnable() override;
+    void SetButtonVisual();
+    void OnClick();
+    virtual void ExtraThingsToDoAfterSwitch() {}
+};
+
+// The music switch: starts or pauses the music after the flip.
+class MusicButton : public Engine::ComponentOf<MusicButton, SwitchButton> {
+public:
+    Engine::Ref<SoundModule> soundModule;
+    void ExtraThingsToDoAfterSwitch() override;
+};
+
+// The sound-effects switch.
+class SFXButton : public Engine::ComponentOf<SFXButton, SwitchButton> {
+public:
+    Engine::Ref<SoundModule> soundModule;
+    void ExtraThingsToDoAfterSwitch() override;
+};
+
+}  // namespace Vantorel::Common

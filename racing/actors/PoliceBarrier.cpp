@@ -1,0 +1,77 @@
+#include "actors/PoliceBarrier.h"
+
+#include "actors/RunControllerLookup.h"
+#include "core/Scene.h"
+#include "core/Text.h"
+#include "log/Console.h"
+#include "physics/Collision.h"
+#include "physics/Rigidbody.h"
+#include "run/RacingCoreGame.h"
+
+namespace Vantorel::RacingPrototype {
+
+using Engine::Console;
+using Engine::SceneObject;
+using Engine::Vector3;
+
+void PoliceBarrier::Awake() {
+    coreGame = FindRunController(scene());
+    endPoint = object().FindChild("EndPoint");
+    if (Engine::Rigidbody* body = GetComponent<Engine::Rigidbody>()) body->velocity = Vector3(0.0f);
+    policeStartPositions.clear();
+    policeStartRotations.clear();
+}
+
+void PoliceBarrier::Update() {
+    DespawnVehicle();
+}
+
+void PoliceBarrier::DespawnVehicle() {
+    RacingCoreGame* game = coreGame.Get();
+    const SceneObject* end = endPoint.Get();
+    if (!game || !end) return;
+    distanceBetweenCamera = game->CameraX() - end->transform().position().x;
+    if (distanceBetweenCamera < -game->Cfg().despawnDistance) game->DespawnPoliceBarrier(object());
+}
+
+void PoliceBarrier::SaveTransforms() {
+    Console::Info("saving transforms");
+    for (SceneObject* child : object().Children()) {
+        Console::Info("police: " + child->name());
+        policeStartPositions.push_back(child->transform().localPosition());
+        policeStartRotations.push_back(child->transform().localRotation());
+    }
+}
+
+void PoliceBarrier::ReturnTransforms() {
+    const auto& children = object().Children();
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        Console::Info("police: " + children[i]->name());
+        if (i >= policeStartPositions.size() || i >= policeStartRotations.size()) break;
+        children[i]->transform().SetLocalPosition(policeStartPositions[i]);
+        children[i]->transform().SetLocalRotation(policeStartRotations[i]);
+    }
+}
+
+void PoliceCollision::OnCollisionEnter(const Engine::Collision& collision) {
+    const SceneObject* other = collision.gameObject.Get();
+    if (!other || !other->CompareTag("NPCVehicle")) return;
+    RacingCoreGame* game = coreGame.Get();
+    if (!game) return;
+    if (SceneObject* particle = game->collisionParticle.Get()) {
+        const Vector3 point =
+            collision.contactCount > 0 ? collision.GetContact(0).point : object().transform().position();
+        SceneObject& effect = scene().pool().Spawn(*particle, point, Engine::IdentityRotation());
+        game->spawnedPoliceCollisionParticle = effect;
+    }
+    StartRoutine(game->StartPolice());
+    Invoke<&PoliceCollision::DespawnParticle>(collisionParticleDespawnTime);
+}
+
+void PoliceCollision::DespawnParticle() {
+    RacingCoreGame* game = coreGame.Get();
+    if (!game) return;
+    if (SceneObject* particle = game->spawnedPoliceCollisionParticle.Get()) scene().pool().Despawn(*particle);
+}
+
+}  // namespace Vantorel::RacingPrototype

@@ -1,0 +1,64 @@
+#pragma once
+#include <optional>
+#include <vector>
+
+#include "session/GameConfig.h"
+
+namespace Vantorel::RacingPrototype {
+
+// The racing game's tuning values, after the base values. The defaults are those a new
+// configuration carries before a designer edits it; `laneChangeSpeeds` has none.
+class GameConfig : public Vantorel::Common::GameConfig {
+public:
+    std::vector<float> straightMovementSpeeds{0, 500, 1000, 1500, 2000};
+    std::optional<std::vector<float>> laneChangeSpeeds;
+    std::vector<float> fovs{60, 80, 100};
+    float laneChangeSpeed = 10;
+    float accelerationSpeed = 10;
+    float fovChangeSpeed = 5;
+    float swipeThresold = 200;
+    float swipeDirectionThresold = 0.5f;
+    std::vector<float> NPCVehicleSpeeds{500, 1000, 1500};
+    float gameEndTime = 0.5f;
+    float coinSpawnDistanceFromPlayer = 300;
+    float minCoinSpawnDistance = 50;
+    float maxCoinSpawnDistance = 200;
+    float maxMagnetTime = 5;
+    float minPowerUpSpawnDistance = 100;
+    float maxPowerUpSpawnDistance = 300;
+    bool isDoublingCoins = true;
+    bool isDoublingScore = true;
+    int diffcultyChangeInterval = 500;
+    int difficultyFluctuationLowerLimit = 1;
+    float despawnDistance = 20;
+    float timeBeforePoliceStarts = 5;
+    float policeStartingSpeed = 5;
+    float policeFinalSpeed = 10;
+    float policeAccelerationSpeed = 5;
+    float maxPoliceDistance = 20;
+    float policeLaneChangeDelay = 1;
+    float policeSlowDownPercentageOnLaneChange = 15;
+    float policeSlowDownPercentageOnAvatarSlowDown = 15;
+    float vehicleScale = 1;
+    float policeFailTime = 0.25f;
+    float policeBarrierSpawnChance = 0.2f;
+    int numberOfSpawnedVehiclesNeededToStartPoliceBarrier = 10;
+    int numberOfSpawnedVehiclesNeededToSpawnNextPoliceBarrier = 2;
+    float policeBarrierSpawnDistance = 200;
+};
+
+// The traffic-group and police-barrier templates of one difficulty level.
+struct Difficulty {
+    std::vector<Engine::Ref<Engine::SceneObject>> vehicleGroup;
+    std::vector<Engine::Ref<Engine::SceneObject>> policeBarriers;
+};
+
+// The racing values of a configuration held as the framework's base type; null when it is none.
+inline const GameConfig* AsRacingConfig(const Vantorel::Common::GameConfig* config) {
+    return dynamic_cast<const GameConfig*>(config);
+}
+inline GameConfig* AsRacingConfig(Vantorel::Common::GameConfig* config) {
+    return dynamic_cast<GameConfig*>(config);
+}
+
+}  // namespace Vantorel::RacingPrototype

@@ -1,0 +1,38 @@
+#include "scene/Game.h"
+
+#include "core/Scene.h"
+#include "playerdata/PlayerDataStore.h"
+#include "session/GameController.h"
+#include "store/KeyValueStore.h"
+
+namespace Vantorel::Scenes {
+
+Game::Game(Engine::KeyValueStore& store, const DebugCanvasTools& debugTools) : store_(&store) {
+    Common::PlayerDataStore::SetStore(store_);
+    data_ = std::make_unique<GameData>(templates_);
+    scene_ = std::make_unique<Engine::Scene>();
+    try {
+        parts_ = BuildGameScene(*scene_, *data_, templates_, debugTools);
+    } catch (...) {
+        scene_.reset();
+        Common::PlayerDataStore::SetStore(nullptr);
+        throw;
+    }
+}
+
+Game::~Game() {
+    scene_.reset();
+    Common::PlayerDataStore::SetStore(nullptr);
+}
+
+bool Game::Start() {
+    scene_->Begin();
+    scene_->Tick(kFrameTime);
+    return !controller().StartUpFailed();
+}
+
+void Game::RunSeconds(float seconds) {
+    scene_->RunSeconds(seconds, kFrameTime);
+}
+
+}  // namespace Vantorel::Scenes

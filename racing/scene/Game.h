@@ -1,0 +1,49 @@
+#pragma once
+#include <memory>
+
+#include "scene/GameData.h"
+#include "scene/GameScene.h"
+#include "scene/TemplateRegistry.h"
+
+namespace Engine {
+class KeyValueStore;
+class Scene;
+}  // namespace Engine
+
+namespace Vantorel::Scenes {
+
+// A whole game: its scene built as code, the templates and the designer data, with the player
+// data in `store`. The store must outlive the game; while the game exists, PlayerDataStore
+// reads and writes it (one game at a time).
+class Game {
+public:
+    static constexpr float kFrameTime = 1.0f / 60.0f;
+
+    // Builds the scene. Throws Engine::AssetError when the designer data is rejected.
+    // `debugTools` adds the designer's tools to the debug canvas (none when empty).
+    explicit Game(Engine::KeyValueStore& store, const DebugCanvasTools& debugTools = {});
+    ~Game();
+    Game(const Game&) = delete;
+    Game& operator=(const Game&) = delete;
+
+    // Runs the first frame, in which start-up runs. False when start-up stopped on a rejected
+    // configuration (the message is controller().StartUpError()).
+    bool Start();
+    // Runs frames of kFrameTime for `seconds` of game time.
+    void RunSeconds(float seconds);
+
+    Engine::Scene& scene() { return *scene_; }
+    GameSceneParts& parts() { return parts_; }
+    Common::GameController& controller() { return *parts_.controller; }
+    GameData& data() { return *data_; }
+
+private:
+    Engine::KeyValueStore* store_;
+    // The scene goes first, then the data and the templates its components refer to.
+    TemplateRegistry templates_;
+    std::unique_ptr<GameData> data_;
+    std::unique_ptr<Engine::Scene> scene_;
+    GameSceneParts parts_;
+};
+
+}  // namespace Vantorel::Scenes

@@ -1,0 +1,36 @@
+#include "scene/GameData.h"
+
+#include "ads/AdRewardLoader.h"
+#include "playerdata/PlayerDataLoader.h"
+#include "run/RacingGameConfigLoader.h"
+#include "sound/SoundClipsLoader.h"
+
+namespace Vantorel::Scenes {
+
+GameData::GameData(const TemplateRegistry& templates)
+    : findTemplate_([&templates](std::string_view name) { return templates.Find(name); }),
+      resources_(findTemplate_) {}
+
+void GameData::LoadSceneData() {
+    playerData_ = Common::LoadPlayerData(kPlayerDataPath, resources_);
+    soundClips_ = Common::LoadSoundClips(kSoundClipsPath);
+    secondChanceReward_ = Common::LoadAdReward(kSecondChanceRewardPath, resources_);
+    coinReward_ = Common::LoadAdReward(kCoinRewardPath, resources_);
+}
+
+RacingPrototype::GameConfig& GameData::Config(std::string_view path) {
+    if (const auto it = configs_.find(path); it != configs_.end()) return *it->second;
+    std::unique_ptr<RacingPrototype::GameConfig> config =
+        RacingPrototype::LoadGameConfig(path, resources_, findTemplate_);
+    RacingPrototype::GameConfig& kept = *config;
+    configs_.emplace(std::string(path), std::move(config));
+    return kept;
+}
+
+void GameData::BindScene(Engine::Scene* scene) {
+    resources_.BindScene(scene);
+    if (secondChanceReward_) secondChanceReward_->BindScene(scene);
+    if (coinReward_) coinReward_->BindScene(scene);
+}
+
+}  // namespace Vantorel::Scenes

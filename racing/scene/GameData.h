@@ -1,0 +1,57 @@
+#pragma once
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "ads/AdReward.h"
+#include "playerdata/PlayerData.h"
+#include "resources/ResourceCatalogue.h"
+#include "run/RacingGameConfig.h"
+#include "scene/TemplateRegistry.h"
+#include "sound/SoundModule.h"
+
+namespace Engine {
+class Scene;
+}
+
+namespace Vantorel::Scenes {
+
+// The designer data of the game, loaded from the JSON assets under assets/ and owned here for
+// the life of the game: resources and cars, the player-data defaults, the clip table, the ad
+// rewards and the configurations. Assets name scene templates, which `templates` resolves, so
+// the templates are registered before anything is loaded. Bad data throws Engine::AssetError
+// with a message that names the file and the field.
+class GameData {
+public:
+    static constexpr std::string_view kPlayerDataPath = "Data/PlayerData";
+    static constexpr std::string_view kSoundClipsPath = "Data/SoundClips";
+    static constexpr std::string_view kSecondChanceRewardPath = "Data/AdRewards/SecondChance";
+    static constexpr std::string_view kCoinRewardPath = "Data/AdRewards/FreeCoins";
+
+    explicit GameData(const TemplateRegistry& templates);
+
+    // Loads everything the scene is wired with (not the configurations, which start-up loads).
+    void LoadSceneData();
+    // The configuration at a resource path, loaded on first use and kept.
+    RacingPrototype::GameConfig& Config(std::string_view path);
+    // Resources and rewards find "GameController" in this scene.
+    void BindScene(Engine::Scene* scene);
+
+    Common::ResourceCatalogue& resources() { return resources_; }
+    Common::PlayerData& playerData() { return *playerData_; }
+    Common::SoundClips& soundClips() { return *soundClips_; }
+    Common::AdReward& secondChanceReward() { return *secondChanceReward_; }
+    Common::AdReward& coinReward() { return *coinReward_; }
+
+private:
+    Common::TemplateLookup findTemplate_;
+    Common::ResourceCatalogue resources_;
+    std::unique_ptr<Common::PlayerData> playerData_;
+    std::unique_ptr<Common::SoundClips> soundClips_;
+    std::unique_ptr<Common::AdReward> secondChanceReward_;
+    std::unique_ptr<Common::AdReward> coinReward_;
+    std::map<std::string, std::unique_ptr<RacingPrototype::GameConfig>, std::less<>> configs_;
+};
+
+}  // namespace Vantorel::Scenes

@@ -1,0 +1,144 @@
+#include "scene/GameScene.h"
+
+#include "ads/AdNetworkModule.h"
+#include "ads/AdvertisementModule.h"
+#include "audio/AudioSource.h"
+#include "core/Scene.h"
+#include "debug/DebugModule.h"
+#include "hud/CoreGameScreen.h"
+#include "online/LeaderboardScreen.h"
+#include "playerdata/PlayerDataModule.h"
+#include "run/RacingCoreGame.h"
+#include "run/RacingGameConfig.h"
+#include "scene/ScreensOnline.h"
+#include "scene/ScreensShop.h"
+#include "scene/UiFactory.h"
+#include "scene/Windows.h"
+#include "session/CoreGame.h"
+#include "session/GameController.h"
+#include "sound/SoundModule.h"
+#include "ui/Button.h"
+#include "ui/Canvas.h"
+#include "ui/Image.h"
+#include "ui/RectTransform.h"
+#include "ui/Text.h"
+#include "windows/AvatarSelectScreen.h"
+#include "windows/MainMenu.h"
+#include "windows/SessionScreens.h"
+#include "windows/SupportScreen.h"
+
+namespace Vantorel::Scenes {
+
+namespace {
+
+// The optional elements the configuration may name for the main menu.
+void BuildMenuTemplates(Engine::Scene& scene, TemplateRegistry& templates) {
+    Engine::SceneObject& banner = scene.CreateTemplate("SpecialMenuBanner");
+    banner.AddComponent<Engine::RectTransform>().sizeDelta = {440.0f, 90.0f};
+    banner.AddComponent<Engine::Image>().color = Palette::Panel;
+    MakeLabel(banner, "Text", "Outrun the police!", {0.0f, 0.0f}, {420.0f, 80.0f}, 32.0f, Palette::Accent);
+    templates.Add("SpecialMenuBanner", banner);
+
+    Engine::SceneObject& icon = scene.CreateTemplate("SpecialAvatarIcon");
+    icon.AddComponent<Engine::RectTransform>().sizeDelta = {56.0f, 56.0f};
+    icon.AddComponent<Engine::Image>().color = Palette::Accent;
+    templates.Add("SpecialAvatarIcon", icon);
+}
+
+// The sound module with its effect and music sources; the looping sources of the run follow
+// the pause state and the sound-effect switch.
+Common::SoundModule& BuildSound(Engine::Scene& scene, GameData& data, Engine::SceneObject& run) {
+    Engine::SceneObject& object = scene.CreateObject("SoundModule");
+    auto& sound = object.AddComponent<Common::SoundModule>();
+    sound.soundClips = &data.soundClips();
+    sound.audioSourceForSounds =
+        scene.CreateObject("SoundEffects", &object).AddComponent<Engine::AudioSource>();
+    auto& music = scene.CreateObject("Music", &object).AddComponent<Engine::AudioSource>();
+    music.clip =
+        data.soundClips().soundClipSources[static_cast<std::size_t>(Common::SoundNames::Music)].value;
+    music.loop = true;
+    sound.audioSourceForMusic = music;
+    std::vector<Engine::AudioSource*> sources;
+    run.GetComponentsInChildren(sources, true);
+    for (Engine::AudioSource* source : sources)
+        if (source->loop) sound.additionalAudioSources.emplace_back(source);
+    return sound;
+}
+
+}  // namespace
+
+GameSceneParts BuildGameScene(Engine::Scene& scene, GameData& data, TemplateRegistry& templates,
+                              const DebugCanvasTools& debugTools) {
+    GameSceneParts parts;
+    Engine::SceneObject& controllerObject = scene.CreateObject("GameController");
+    controllerObject.SetTag("GameController");
+    Common::GameController& controller = controllerObject.AddComponent<Common::GameController>();
+    parts.controller = &controller;
+
+    // Canvases: the display at the bottom, the menus above it, popups above those and the debug
+    // panel on top. The debug canvas is no window root: its panel is shown by its own button.
+    Engine::SceneObject& hudCanvas = MakeCanvas(scene, "HudCanvas", 0).object();
+    Engine::SceneObject& menuCanvas = MakeCanvas(scene, "MenuCanvas", 10).object();
+    Engine::SceneObject& popupCanvas = MakeCanvas(scene, "PopupCanvas", 20).object();
+    Engine::SceneObject& debugCanvas = MakeCanvas(scene, "DebugCanvas", 100).object();
+    parts.canvasRoots = {&hudCanvas, &menuCanvas, &popupCanvas};
+
+    parts.racing = BuildRacingScene(scene, hudCanvas, templates);
+    BuildMenuTemplates(scene, templates);
+    data.LoadSceneData();
+    data.BindScene(&scene);
+
+    Engine::SceneObject& adsObject = scene.CreateObject("AdvertisementModule");
+    parts.ads = &adsObject.AddComponent<Common::AdvertisementModule>();
+    adsObject.AddComponent<Common::AdNetworkModule>();
+    parts.playerData = &scene.CreateObject("PlayerDataModule").AddComponent<Common::PlayerDataModule>();
+    parts.playerData->playerData = &data.playerData();
+    parts.sound = &BuildSound(scene, data, parts.racing.coreGame->object());
+    parts.debug = &BuildDebugPanel(debugCanvas);
+
+    const MainMenuParts menu = BuildMainMenu(menuCanvas);
+    auto& pause = BuildPauseScreen(menuCanvas);
+    auto& fail = BuildFailScreen(menuCanvas);
+    fail.secondChancereward = dynamic_cast<Common::SecondChanceReward*>(&data.secondChanceReward());
+    auto& settings = BuildSettingsScreen(menuCanvas, controller, *parts.sound);
+    auto& gift = BuildGiftScreen(menuCanvas);
+    auto& support = BuildSupportWindow(menuCanvas);
+    auto& leaderboard = BuildLeaderboardWindow(menuCanvas);
+    auto& avatarSelect = BuildAvatarSelectWindow(menuCanvas, &data.coinReward());
+    auto& enterName = BuildEnterNameWindow(popupCanvas);
+    menu.carsButton->onClick.AddListener([menuRef = Engine::Ref<Common::MainMenu>(menu.menu),
+                                          shopRef = Engine::Ref<Common::AvatarSelectScreen>(avatarSelect)] {
+        if (!menuRef || !shopRef || menuRef->IsClosing()) return;
+        menuRef->SetNextDialogToBeOpen(shopRef.Get());
+        menuRef->CloseDialog();
+    });
+
+    controller.advertisementModule = parts.ads;
+    controller.debugModule = parts.debug;
+    controller.soundManager = parts.sound;
+    controller.coreGame = parts.racing.coreGame;
+    controller.failScreen = &fail;
+    controller.settingsScreen = &settings;
+    controller.supportScreen = &support;
+    controller.leaderboardScreen = &leaderboard;
+    controller.giftScreen = &gift;
+    controller.enterNamePopup = &enterName;
+    controller.playerDataModule = parts.playerData;
+    controller.mainMenuModule = menu.menu;
+    controller.pauseScreen = &pause;
+    controller.avatarSelectScreen = &avatarSelect;
+    for (Engine::SceneObject* root : parts.canvasRoots) controller.canvasRoots.emplace_back(root);
+    controller.loadGameConfig = [&data](const std::string& path) { return &data.Config(path); };
+    BindSessionScreens(controller);
+    BuildAdvertising(scene, *parts.ads, 90);
+    parts.backend = &BuildBackend(scene, controller, leaderboard);
+    if (debugTools)
+        debugTools(debugCanvas, controller,
+                   dynamic_cast<RacingPrototype::RacingCoreGame*>(parts.racing.coreGame), data);
+
+    parts.windows = {menu.menu, parts.racing.hud, &pause,       &fail,         &settings,
+                     &gift,     &support,         &leaderboard, &avatarSelect, &enterName};
+    return parts;
+}
+
+}  // namespace Vantorel::Scenes

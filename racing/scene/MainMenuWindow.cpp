@@ -1,0 +1,67 @@
+#include "core/Scene.h"
+#include "scene/UiFactory.h"
+#include "scene/Windows.h"
+#include "ui/Button.h"
+#include "ui/Image.h"
+#include "ui/Text.h"
+#include "windows/MainMenu.h"
+
+namespace Vantorel::Scenes {
+
+using Common::UIAnimType;
+
+MainMenuParts BuildMainMenu(Engine::SceneObject& canvas) {
+    auto& menu = MakeWindow<Common::MainMenu>(canvas, "MainMenu");
+    Engine::SceneObject& root = menu.object();
+
+    Engine::Image& backdrop = MakeImage(root, "Backdrop", {0.0f, 0.0f}, {540.0f, 960.0f}, Palette::Backdrop);
+    Engine::Text& title =
+        MakeLabel(root, "Title", "RACER", {0.0f, 360.0f}, {420.0f, 110.0f}, 80.0f, Palette::Accent);
+    Engine::Image& shine =
+        MakeImage(root, "TitleShine", {150.0f, 395.0f}, {40.0f, 40.0f}, Palette::TextLight);
+
+    Engine::Image& coins = MakeImage(root, "CoinPanel", {170.0f, 440.0f}, {170.0f, 56.0f}, Palette::Panel);
+    MakeImage(coins.object(), "CoinIcon", {-55.0f, 0.0f}, {40.0f, 40.0f}, Palette::Accent);
+    menu.coinCountText =
+        MakeLabel(coins.object(), "CoinCountText", "0", {20.0f, 0.0f}, {100.0f, 50.0f}, 30.0f);
+
+    menu.AvatarIconRoot = MakeRect(root, "AvatarIconRoot", {-190.0f, 440.0f}, {60.0f, 60.0f});
+    menu.MainMenuMiddleRoot = MakeRect(root, "MainMenuMiddleRoot", {0.0f, 220.0f}, {440.0f, 90.0f});
+    Engine::SceneObject& stage = MakeRect(root, "AvatarStage", {0.0f, -20.0f}, {360.0f, 260.0f});
+    menu.avatarRoot = MakeRect(stage, "AvatarRoot", {0.0f, 0.0f}, {300.0f, 200.0f});
+    menu.avatarScale = {40.0f, 40.0f, 40.0f};
+
+    Engine::Button& play =
+        MakeButton(root, "PlayButton", "PLAY", {0.0f, -250.0f}, {320.0f, 110.0f}, Palette::Accent);
+    play.onClick.Bind(menu, &Common::MainMenu::PlayButtonOnClick);
+    Engine::Button& cars =
+        MakeButton(root, "CarsButton", "CARS", {0.0f, -140.0f}, {220.0f, 70.0f}, Palette::Button);
+    const float row = -400.0f;
+    Engine::Button& leaderboard =
+        MakeButton(root, "LeaderboardButton", "TOP", {-180.0f, row}, {100.0f, 90.0f}, Palette::Button);
+    leaderboard.onClick.Bind(menu, &Common::MainMenu::LeaderboardButtonOnClick);
+    Engine::Button& gift =
+        MakeButton(root, "GiftButton", "GIFT", {-60.0f, row}, {100.0f, 90.0f}, Palette::Button);
+    gift.onClick.Bind(menu, &Common::MainMenu::GiftButtonOnClick);
+    Engine::Button& support =
+        MakeButton(root, "SupportButton", "HELP", {60.0f, row}, {100.0f, 90.0f}, Palette::Button);
+    support.onClick.Bind(menu, &Common::MainMenu::SupportButtonOnClick);
+    Engine::Button& settings =
+        MakeButton(root, "SettingsButton", "SET", {180.0f, row}, {100.0f, 90.0f}, Palette::Button);
+    settings.onClick.Bind(menu, &Common::MainMenu::SettingsButtonOnClick);
+
+    // Element 0 enters first and leaves last; the play button leaves to the right.
+    AddElement(menu, backdrop.object(), UIAnimType::FadeAnim);
+    AddElement(menu, title.object(), UIAnimType::MoveFromTopToMiddle);
+    AddElement(menu, shine.object(), UIAnimType::ActivateAnimatorTriggerAtStart, "Shine");
+    AddElement(menu, coins.object(), UIAnimType::MoveFromRightToMiddle);
+    AddElement(menu, *menu.MainMenuMiddleRoot, UIAnimType::ScaleUp);
+    AddElement(menu, stage, UIAnimType::NoMovement);
+    AddElement(menu, play.object(), UIAnimType::MoveFromLeftToMiddle);
+    AddElement(menu, cars.object(), UIAnimType::ScaleUp);
+    for (Engine::Button* button : {&leaderboard, &gift, &support, &settings})
+        AddElement(menu, button->object(), UIAnimType::MoveFromBottomToMiddle);
+    return {&menu, &cars};
+}
+
+}  // namespace Vantorel::Scenes

@@ -1,0 +1,231 @@
+// The racing part of the scene: the run controller and everything it drives.
+#include "scene/RacingScene.h"
+
+#include "actors/AvatarCollision.h"
+#include "actors/PoliceBarrier.h"
+#include "actors/PowerUp.h"
+#include "actors/SectorTriggers.h"
+#include "animation/Animator.h"
+#include "audio/AudioClip.h"
+#include "audio/AudioSource.h"
+#include "core/Scene.h"
+#include "hud/CoreGameScreen.h"
+#include "physics/BoxCollider.h"
+#include "physics/Rigidbody.h"
+#include "render/Camera.h"
+#include "run/RacingCoreGame.h"
+#include "scene/RacingSceneBuild.h"
+#include "ui/Button.h"
+
+namespace Vantorel::Scenes {
+
+using Engine::Scene;
+using Engine::SceneObject;
+using Engine::Vector3;
+using namespace Racing;
+using RacingPrototype::RacingCoreGame;
+
+namespace {
+
+constexpr float kCarStartX = 0.0f;
+constexpr float kFirstSectorX = 30.0f;    // the car starts 30 units into the older start sector
+constexpr float kFirstTrafficX = -45.0f;  // traffic starts this far ahead of the car
+
+Engine::Animator& AnimatorObject(Scene& scene, const std::string& name, SceneObject& parent) {
+    SceneObject& object = scene.CreateObject(name, &parent);
+    return object.AddComponent<Engine::Animator>();
+}
+
+Engine::AudioSource& EngineSource(Scene& scene, const std::string& name, SceneObject& parent,
+                                  const std::string& clip, float length, bool loop) {
+    SceneObject& object = scene.CreateObject(name, &parent);
+    auto& source = object.AddComponent<Engine::AudioSource>();
+    source.clip = Engine::AudioClip::Make(clip, length);
+    source.loop = loop;
+    source.pitch = 1.0f;
+    source.volume = 0.6f;
+    return source;
+}
+
+// The player's car: body, collider tagged "Player", crash handler, engine sources, animators,
+// the visual root and the magnet's trigger volume (off until a magnet runs).
+SceneObject& BuildCar(Scene& scene, RacingCoreGame& game) {
+    SceneObject& car = scene.CreateObject("PlayerCar");
+    car.SetTag("Player");
+    car.transform().SetPosition({kCarStartX, 0.0f, kLaneZ[0]});
+    auto& body = car.AddComponent<Engine::Rigidbody>();
+    body.useGravity = true;
+    body.mass = 1.0f;
+    body.constraints = Engine::RigidbodyConstraints::FreezePositionY |
+                       Engine::RigidbodyConstraints::FreezePositionZ |
+                       Engine::RigidbodyConstraints::FreezeRotation;
+    auto& box = car.AddComponent<Engine::BoxCollider>();
+    box.center = {0.0f, kCarHeight * 0.5f + 0.15f, 0.0f};
+    box.size = {kCarLength, kCarHeight, kCarWidth};
+    auto& collision = car.AddComponent<RacingPrototype::AvatarCollision>();
+    collision.coreGame = game;
+
+    SceneObject& visual = scene.CreateObject("Visual", &car);
+    SceneObject& magnetTrigger = scene.CreateObject("MagnetTrigger", &car);
+    auto& reach = magnetTrigger.AddComponent<Engine::BoxCollider>();
+    reach.isTrigger = true;
+    reach.center = {-4.0f, 1.0f, 0.0f};
+    reach.size = {16.0f, 3.0f, kLaneWidth * kLaneCount + 5.0f};  // every lane, from any lane
+    magnetTrigger.SetActive(false);
+
+    auto& laneChange = AnimatorObject(scene, "LaneChangeAnimator", car);
+    for (const char* trigger : {"MoveToLeft", "MoveToRight", "MoveToLeftDouble", "MoveToRightDouble"})
+        laneChange.AddTransition(std::string(Engine::Animator::kAnyState), trigger, trigger);
+    auto& acceleration = AnimatorObject(scene, "AccelerationAnimator", car);
+    acceleration.AddTransition(std::string(Engine::Animator::kAnyState), "Accelerate", "Accelerating");
+    acceleration.AddTransition(std::string(Engine::Animator::kAnyState), "Deccelerate", "Deccelerating");
+    auto& moving = AnimatorObject(scene, "MovingAnimator", car);
+    moving.AddTransition(std::string(Engine::Animator::kAnyState), "Move", "Moving");
+    moving.AddTransition(std::string(Engine::Animator::kAnyState), "Stop", "Idle");
+
+    game.avatar = car;
+    game.avatarRigidbody = body;
+    game.avatarCollision = collision;
+    game.visual = visual;
+    game.currentAvatarVisualRoot = visual;
+    game.laneChangingAnimator = laneChange;
+    game.acceleratingAnimator = acceleration;
+    game.movingAnimator = moving;
+    game.carEngineStartup = EngineSource(scene, "EngineStartup", car, "engine_start", 1.2f, false);
+    game.carEngineLoop = EngineSource(scene, "EngineLoop", car, "engine_loop", 2.0f, true);
+    return magnetTrigger;
+}
+
+// The police car, tagged "Police", waiting behind the car's start lane.
+void BuildPolice(Scene& scene, RacingCoreGame& game) {
+    SceneObject& police = scene.CreateObject("PoliceCar");
+    police.SetTag("Police");
+    police.transform().SetPosition({kCarStartX + 20.0f, 0.0f, kLaneZ[0]});
+    auto& body = police.AddComponent<Engine::Rigidbody>();
+    body.useGravity = false;
+    body.mass = 1.0f;
+    body.constraints =
+        Engine::RigidbodyConstraints::FreezePositionY | Engine::RigidbodyConstraints::FreezeRotation;
+    auto& box = police.AddComponent<Engine::BoxCollider>();
+    box.center = {0.0f, kCarHeight * 0.5f + 0.15f, 0.0f};
+    box.size = {kCarLength, kCarHeight, kCarWidth};
+    police.AddComponent<RacingPrototype::PoliceCollision>().coreGame = game;
+    const Engine::Vector4 white{0.95f, 0.95f, 0.97f, 1.0f};
+    Shape(scene, "Body", &police, {0.0f, 0.65f, 0.0f}, {kCarLength, 0.7f, kCarWidth}, white);
+    Shape(scene, "Doors", &police, {0.0f, 0.6f, 0.0f}, {1.8f, 0.5f, kCarWidth + 0.02f},
+          {0.05f, 0.05f, 0.1f, 1.0f});
+    Shape(scene, "Cabin", &police, {0.3f, 1.25f, 0.0f}, {2.1f, 0.55f, kCarWidth * 0.9f},
+          {0.35f, 0.45f, 0.55f, 1.0f});
+    Shape(scene, "LightRed", &police, {0.3f, 1.62f, -0.4f}, {0.4f, 0.16f, 0.6f}, {1.0f, 0.1f, 0.1f, 1.0f});
+    Shape(scene, "LightBlue", &police, {0.3f, 1.62f, 0.4f}, {0.4f, 0.16f, 0.6f}, {0.1f, 0.3f, 1.0f, 1.0f});
+    game.policeVehicle = police;
+}
+
+void BuildCamera(Scene& scene, RacingCoreGame& game) {
+    SceneObject& rig = scene.CreateObject("CameraRig");
+    rig.transform().SetPosition({kCarStartX, 0.0f, kLaneZ[0]});
+    SceneObject& cameraObject = scene.CreateObject("MainCamera", &rig);
+    cameraObject.SetTag("MainCamera");
+    cameraObject.transform().SetLocalPosition({9.0f, 4.2f, 0.0f});
+    cameraObject.transform().SetLocalRotation(Engine::EulerDegrees(14.0f, -90.0f, 0.0f));
+    auto& camera = cameraObject.AddComponent<Engine::Camera>();
+    camera.fieldOfView = 60.0f;
+    camera.farClip = 400.0f;
+    camera.clearColor = {0.55f, 0.75f, 0.95f, 1.0f};
+    camera.fog = true;
+    camera.fogColor = {0.7f, 0.8f, 0.92f, 1.0f};
+    camera.fogStart = 70.0f;
+    camera.fogEnd = 160.0f;
+    game.mainCamera = camera;
+}
+
+std::vector<Engine::Ref<SceneObject>> Markers(Scene& scene, const std::string& name) {
+    SceneObject& root = scene.CreateObject(name);
+    std::vector<Engine::Ref<SceneObject>> markers;
+    for (int i = 0; i < kLaneCount; ++i) {
+        SceneObject& marker = scene.CreateObject(name + std::to_string(i), &root);
+        marker.transform().SetPosition({0.0f, 0.0f, kLaneZ[i]});
+        markers.emplace_back(marker);
+    }
+    return markers;
+}
+
+SceneObject& Parent(Scene& scene, const std::string& name, const Vector3& position = Vector3(0.0f)) {
+    SceneObject& parent = scene.CreateObject(name);
+    parent.transform().SetPosition(position);
+    return parent;
+}
+
+}  // namespace
+
+RacingSceneParts BuildRacingScene(Scene& scene, SceneObject& hudCanvasRoot, TemplateRegistry& templates) {
+    SceneObject& controller = scene.CreateObject("RacingCoreGame");
+    controller.SetTag("CoreGame");
+    auto& game = controller.AddComponent<RacingCoreGame>();
+    SceneObject& powerUps = scene.CreateObject("PowerUps", &controller);
+    auto& magnet = powerUps.AddComponent<RacingPrototype::Magnet>();
+    auto& doubler = powerUps.AddComponent<RacingPrototype::Double>();
+    game.magnet = magnet;
+    game.doubleScore = doubler;
+    doubler.coreGame = game;
+
+    magnet.magnetTrigger = BuildCar(scene, game);
+    BuildPolice(scene, game);
+    BuildCamera(scene, game);
+    game.lanes = Markers(scene, "Lane");
+    game.collectibleLanes = Markers(scene, "CollectibleLane");
+
+    SceneObject& ground = scene.CreateObject("Ground");
+    auto& groundBox = ground.AddComponent<Engine::BoxCollider>();
+    groundBox.center = {0.0f, -0.55f, 0.0f};
+    groundBox.size = {300.0f, 1.0f, 80.0f};
+    game.ground = ground;
+
+    RoadTemplates road = BuildRoadTemplates(scene);
+    game.firstSector = road.startSector;
+    game.sectors = road.sectors;
+    game.vehicleVisuals = road.trafficVisuals;
+    game.difficulties = road.difficulties;
+    game.coinTemplates = road.coinGroups;
+    game.powerUps = road.powerUps;
+    game.collisionParticle = road.crashParticle;
+    if (auto* trigger = road.startSector->GetComponent<RacingPrototype::SectorStartTrigger>())
+        trigger->SetCoreGame(game);
+
+    SceneObject& sectors = Parent(scene, "SpawnedSectors");
+    game.spawnedSectors = sectors;
+    SceneObject& older = scene.Instantiate(*road.startSector, {kFirstSectorX, 0.0f, 0.0f},
+                                           Engine::IdentityRotation(), &sectors);
+    SceneObject& newer = scene.Instantiate(*road.startSector, {kFirstSectorX - kSectorLength, 0.0f, 0.0f},
+                                           Engine::IdentityRotation(), &sectors);
+    game.lastThreeSectors[0] = newer;
+    game.lastThreeSectors[1] = older;
+    game.lastSectorEndPoint = newer.GetChild(0)->GetChild(0);
+    SceneObject& traffic = Parent(scene, "SpawnedNPCVehicles", {kFirstTrafficX, 0.0f, 0.0f});
+    game.spawnedNPCVehicles = traffic;
+    game.lastNPCGroupEndPoint = traffic;
+    game.spawnedCoins = Parent(scene, "SpawnedCoins");
+    game.spawnedPowerUps = Parent(scene, "SpawnedPowerUps");
+    game.spawnedPoliceBarriers = Parent(scene, "SpawnedPoliceBarriers");
+    game.spawnedVehicleVisuals = Parent(scene, "SpawnedVehicleVisuals");
+
+    Common::CoreGameScreen& hud = BuildHud(scene, hudCanvasRoot);
+    game.coreGameScreen = &hud;
+    game.hud = &hud;
+    game.onScoreChanged = [display = Engine::Ref<Common::CoreGameScreen>(hud)] {
+        if (display) display->UpdateScoreText();
+    };
+    game.onCoinsChanged = [display = Engine::Ref<Common::CoreGameScreen>(hud)] {
+        if (display) display->UpdateCoinCountText();
+    };
+    magnet.cooldownIndicator = hud.magnetIndicator;
+    doubler.cooldownIndicator = hud.doubleIndicator;
+    if (SceneObject* pause = hud.object().FindChild("PauseButton"))
+        pause->GetComponent<Engine::Button>()->onClick.Bind(static_cast<Common::CoreGame&>(game),
+                                                            &Common::CoreGame::RequestPause);
+
+    BuildAvatarVisuals(scene, templates);
+    return RacingSceneParts{&game, &hud};
+}
+
+}  // namespace Vantorel::Scenes

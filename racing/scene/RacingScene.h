@@ -1,0 +1,28 @@
+#pragma once
+#include "scene/TemplateRegistry.h"
+
+namespace Engine {
+class Scene;
+class SceneObject;
+}  // namespace Engine
+
+namespace Vantorel::Common {
+class CoreGame;
+class CoreGameScreen;
+}  // namespace Vantorel::Common
+
+namespace Vantorel::Scenes {
+
+struct RacingSceneParts {
+    Common::CoreGame* coreGame = nullptr;   // the run controller (tag "CoreGame"), active until prepared
+    Common::CoreGameScreen* hud = nullptr;  // the heads-up display window, under hudCanvasRoot
+};
+
+// Builds the racing part of the scene: the run controller with the player's car, camera rig,
+// lanes, ground, initial road, every road template and the difficulty levels; the heads-up
+// display window under `hudCanvasRoot`; and the car visual templates of the avatars, registered
+// in `templates` under the names the resources asset uses.
+RacingSceneParts BuildRacingScene(Engine::Scene& scene, Engine::SceneObject& hudCanvasRoot,
+                                  TemplateRegistry& templates);
+
+}  // namespace Vantorel::Scenes

@@ -1,0 +1,55 @@
+#pragma once
+// The pieces the racing scene is built from; shared by the scene/Racing*.cpp files only.
+#include <string>
+#include <vector>
+
+#include "core/Math.h"
+#include "core/Ref.h"
+#include "core/SceneObject.h"
+#include "run/RacingGameConfig.h"
+#include "scene/TemplateRegistry.h"
+
+namespace Engine {
+class Scene;
+}
+
+namespace Vantorel::Common {
+class CoreGameScreen;
+}
+
+namespace Vantorel::Scenes::Racing {
+
+// The road's geometry, in world units (about metres). The car drives towards -x; the camera
+// looks along -x with +z on its right, so lane 0 (the start lane) is the right-hand lane.
+inline constexpr float kLaneWidth = 3.5f;
+inline constexpr float kLaneZ[3] = {kLaneWidth, 0.0f, -kLaneWidth};
+inline constexpr int kLaneCount = 3;
+inline constexpr float kSectorLength = 150.0f;
+inline constexpr float kCarLength = 4.2f;
+inline constexpr float kCarWidth = 1.9f;
+inline constexpr float kCarHeight = 1.4f;
+
+// A child object drawn as one shape.
+Engine::SceneObject& Shape(Engine::Scene& scene, const std::string& name, Engine::SceneObject* parent,
+                           const Engine::Vector3& localPosition, const Engine::Vector3& size,
+                           const Engine::Vector4& color, int shape = 0);
+
+// The templates of the road, made once and kept outside the scene.
+struct RoadTemplates {
+    Engine::Ref<Engine::SceneObject> startSector;
+    std::vector<Engine::Ref<Engine::SceneObject>> sectors;
+    std::vector<Engine::Ref<Engine::SceneObject>> trafficVisuals;
+    std::vector<RacingPrototype::Difficulty> difficulties;
+    std::vector<Engine::Ref<Engine::SceneObject>> coinGroups;
+    std::vector<Engine::Ref<Engine::SceneObject>> powerUps;
+    Engine::Ref<Engine::SceneObject> crashParticle;
+};
+RoadTemplates BuildRoadTemplates(Engine::Scene& scene);
+
+// The car visuals the player can drive, registered under the avatars' template names.
+void BuildAvatarVisuals(Engine::Scene& scene, TemplateRegistry& templates);
+
+// The heads-up display window with its score, coins, icons, gears, hint and pause button.
+Common::CoreGameScreen& BuildHud(Engine::Scene& scene, Engine::SceneObject& hudCanvasRoot);
+
+}  // namespace Vantorel::Scenes::Racing

@@ -1,0 +1,217 @@
+#include "scene/ScreensOnline.h"
+
+#include <functional>
+
+#include "ads/AdNetworkModule.h"
+#include "ads/AdSettings.h"
+#include "ads/AdvertisementModule.h"
+#include "ads/TestAdOverlayView.h"
+#include "ads/TestModeAdService.h"
+#include "core/Scene.h"
+#include "log/Console.h"
+#include "online/BackendController.h"
+#include "online/BackendSettings.h"
+#include "online/EmbeddedBackend.h"
+#include "online/EmbeddedBackendClient.h"
+#include "online/LeaderboardScreen.h"
+#include "scene/UiFactory.h"
+#include "session/GameController.h"
+#include "ui/Button.h"
+#include "ui/Canvas.h"
+#include "ui/Image.h"
+#include "ui/InputField.h"
+#include "ui/LayoutGroup.h"
+#include "ui/RectMask.h"
+#include "ui/RectTransform.h"
+#include "ui/ScrollRect.h"
+#include "ui/Text.h"
+#include "windows/SessionScreens.h"
+
+namespace Vantorel::Scenes {
+
+using Common::UIAnimType;
+
+namespace {
+
+constexpr const char* kGraySprite = "TabGray";
+constexpr const char* kGreenSprite = "TabGreen";
+
+// The first descendant of `root` (itself included) with that name.
+Engine::SceneObject* FindNamed(Engine::SceneObject& root, std::string_view name) {
+    if (root.name() == name) return &root;
+    for (Engine::SceneObject* child : root.Children())
+        if (Engine::SceneObject* found = FindNamed(*child, name)) return found;
+    return nullptr;
+}
+
+template <class T, class R>
+void BindButton(Engine::SceneObject& root, std::string_view name, T& target, R (T::*method)()) {
+    Engine::SceneObject* object = FindNamed(root, name);
+    Engine::Button* button = object ? object->GetComponent<Engine::Button>() : nullptr;
+    if (!button) {
+        Engine::Console::Error("Scene: no button " + std::string(name) + " under " + root.name());
+        return;
+    }
+    button->onClick.Bind(target, method);
+}
+
+// One row of the table: position, name and score labels as its first three children.
+Engine::SceneObject& BuildRowTemplate(Engine::Scene& scene) {
+    Engine::SceneObject& row = scene.CreateTemplate("LeaderboardRow");
+    row.AddComponent<Engine::RectTransform>().sizeDelta = {440.0f, 44.0f};
+    row.AddComponent<Engine::Image>().color = Palette::Button;
+    MakeLabel(row, "Position", "", {-180.0f, 0.0f}, {70.0f, 40.0f}, 24.0f);
+    MakeLabel(row, "Name", "", {-20.0f, 0.0f}, {240.0f, 40.0f}, 24.0f);
+    MakeLabel(row, "Score", "", {170.0f, 0.0f}, {110.0f, 40.0f}, 24.0f);
+    return row;
+}
+
+}  // namespace
+
+Common::LeaderboardScreen& BuildLeaderboardWindow(Engine::SceneObject& canvas) {
+    auto& board = MakeWindow<Common::LeaderboardScreen>(canvas, "LeaderboardScreen");
+    Engine::SceneObject& root = board.object();
+    Engine::Image& backdrop = MakeImage(root, "Backdrop", {0.0f, 0.0f}, {540.0f, 960.0f}, Palette::Backdrop);
+    Engine::Text& title = MakeLabel(root, "Title", "LEADERBOARD", {0.0f, 380.0f}, {460.0f, 90.0f}, 50.0f);
+
+    Engine::Image& tabs = MakeImage(root, "Tabs", {0.0f, 290.0f}, {480.0f, 70.0f}, Palette::Panel);
+    board.leaderboardTabs = tabs.object();
+    board.graySprite = kGraySprite;
+    board.greenSprite = kGreenSprite;
+    Engine::Button& weekly =
+        MakeButton(tabs.object(), "WeeklyTab", "WEEKLY", {-155.0f, 0.0f}, {150.0f, 60.0f}, Palette::Button);
+    Engine::Button& allTime =
+        MakeButton(tabs.object(), "AllTimeTab", "ALL TIME", {0.0f, 0.0f}, {150.0f, 60.0f}, Palette::Button);
+    Engine::Button& around = MakeButton(tabs.object(), "AroundTab", "AROUND YOU", {155.0f, 0.0f},
+                                        {150.0f, 60.0f}, Palette::Button);
+    weekly.onClick.Bind(board, &Common::LeaderboardScreen::OnWeeklyButton);
+    allTime.onClick.Bind(board, &Common::LeaderboardScreen::OnAllTimeButton);
+    around.onClick.Bind(board, &Common::LeaderboardScreen::OnYourPositionButton);
+    board.buttons = {weekly, allTime, around};
+
+    Engine::Image& view =
+        MakeImage(root, "LeaderboardView", {0.0f, -20.0f}, {480.0f, 520.0f}, Palette::Panel);
+    board.leaderboardView = view.object();
+    view.object().AddComponent<Engine::RectMask>();
+    Engine::SceneObject& content = MakeRect(view.object(), "Content", {0.0f, 0.0f}, {460.0f, 500.0f});
+    auto& rows = content.AddComponent<Engine::VerticalLayoutGroup>();
+    rows.spacing = 6.0f;
+    rows.fitToChildren = true;
+    rows.childAlignment = Engine::TextAnchor::UpperCenter;
+    content.GetComponent<Engine::RectTransform>()->pivot = {0.5f, 1.0f};
+    auto& scroll = view.object().AddComponent<Engine::ScrollRect>();
+    scroll.content = *content.GetComponent<Engine::RectTransform>();
+    scroll.horizontal = false;
+    board.leaderboardContent = content;
+    board.leaderboardElement = BuildRowTemplate(root.scene());
+
+    Engine::Image& namePanel =
+        MakeImage(root, "EnterNamePanel", {0.0f, 0.0f}, {460.0f, 420.0f}, Palette::Panel);
+    board.enterNamePanel = namePanel.object();
+    MakeLabel(namePanel.object(), "Prompt", "PICK A NAME FOR THE LEADERBOARD", {0.0f, 150.0f},
+              {420.0f, 60.0f}, 26.0f);
+    board.nameInput = MakeInputField(namePanel.object(), "LeaderboardNameInput", {0.0f, 50.0f},
+                                     {380.0f, 70.0f}, "3 to 25 letters");
+    MakeButton(namePanel.object(), "LeaderboardSubmitNameButton", "OK", {0.0f, -50.0f}, {220.0f, 80.0f},
+               Palette::Accent)
+        .onClick.Bind(board, &Common::LeaderboardScreen::SubmitNameOnClick);
+    MakeButton(namePanel.object(), "EnterNameButton", "NAME POPUP", {0.0f, -150.0f}, {260.0f, 70.0f},
+               Palette::Button)
+        .onClick.Bind(board, &Common::LeaderboardScreen::EnterNameOnClick);
+    Engine::SceneObject& addUsername = MakeRect(root, "AddUsernamePanel", {0.0f, 0.0f}, {400.0f, 200.0f});
+    addUsername.SetActive(false);
+    board.addUsernamePanel = addUsername;
+
+    Engine::Button& back =
+        MakeButton(root, "LeaderboardBackButton", "BACK", {0.0f, -380.0f}, {240.0f, 90.0f}, Palette::Button);
+    back.onClick.Bind(board, &Common::LeaderboardScreen::CloseButtonOnClick);
+    AddElement(board, backdrop.object(), UIAnimType::FadeAnim);
+    AddElement(board, title.object(), UIAnimType::MoveFromTopToMiddle);
+    AddElement(board, tabs.object(), UIAnimType::MoveFromRightToMiddle);
+    AddElement(board, view.object(), UIAnimType::ScaleUp);
+    AddElement(board, namePanel.object(), UIAnimType::ScaleUp);
+    AddElement(board, back.object(), UIAnimType::MoveFromBottomToMiddle);
+    return board;
+}
+
+Common::EnterNamePopup& BuildEnterNameWindow(Engine::SceneObject& canvas) {
+    auto& popup = MakeWindow<Common::EnterNamePopup>(canvas, "EnterNamePopup");
+    Engine::SceneObject& root = popup.object();
+    Engine::Image& backdrop = MakeImage(root, "Backdrop", {0.0f, 0.0f}, {540.0f, 960.0f}, Palette::Backdrop);
+    Engine::Image& panel = MakeImage(root, "Panel", {0.0f, 60.0f}, {440.0f, 380.0f}, Palette::Panel);
+    MakeLabel(panel.object(), "Title", "YOUR NAME", {0.0f, 130.0f}, {360.0f, 70.0f}, 44.0f);
+    popup.nameInput =
+        MakeInputField(panel.object(), "NameInput", {0.0f, 30.0f}, {360.0f, 70.0f}, "3 to 25 letters");
+    MakeButton(panel.object(), "SubmitNameButton", "OK", {-100.0f, -100.0f}, {180.0f, 80.0f}, Palette::Accent)
+        .onClick.Bind(popup, &Common::EnterNamePopup::SubmitNameOnClick);
+    MakeButton(panel.object(), "EnterNameCloseButton", "CLOSE", {100.0f, -100.0f}, {180.0f, 80.0f},
+               Palette::Button)
+        .onClick.Bind(popup, &Common::EnterNamePopup::CloseButtonOnClick);
+    AddElement(popup, backdrop.object(), UIAnimType::FadeAnim);
+    AddElement(popup, panel.object(), UIAnimType::ScaleUp);
+    return popup;
+}
+
+Common::BackendController& BuildBackend(Engine::Scene& scene, Common::GameController& controller,
+                                        Common::LeaderboardScreen& leaderboard) {
+    const Common::BackendSettings settings = Common::BackendSettings::Load();
+    auto& backend = scene.CreateObject("BackendController").AddComponent<Common::BackendController>();
+    backend.gameController = controller;
+    backend.leaderboardScreen = leaderboard;
+    backend.titleId = settings.titleId;
+    backend.openClient = [&scene, file = settings.databaseFile]() -> std::shared_ptr<Common::BackendClient> {
+        const std::filesystem::path folder = scene.services().DataFolderPath();
+        const std::filesystem::path database =
+            folder.empty() ? std::filesystem::path(":memory:") : folder / file;
+        return std::make_shared<Common::EmbeddedBackendClient>(
+            std::make_shared<Common::EmbeddedBackend>(database),
+            [&scene](std::function<void()> work) { scene.Post(std::move(work)); });
+    };
+    return backend;
+}
+
+void BuildAdvertising(Engine::Scene& scene, Common::AdvertisementModule& ads, int sortOrder) {
+    Engine::SceneObject& adsObject = ads.object();
+    auto& service = adsObject.AddComponent<Common::TestModeAdService>();
+    if (auto* adapter = adsObject.GetComponent<Common::AdNetworkModule>()) {
+        adapter->ApplySettings(Common::AdSettings::Load());
+        adapter->adService = service;
+        adapter->advertisementModule = ads;
+    }
+
+    Engine::SceneObject& canvas = MakeCanvas(scene, "TestAdCanvas", sortOrder).object();
+    auto& view = canvas.AddComponent<Common::TestAdOverlayView>();
+    view.service = service;
+    Engine::Image& panel =
+        MakeImage(canvas, "TestAdPanel", {0.0f, 0.0f}, {540.0f, 960.0f}, {0.0f, 0.0f, 0.0f, 0.92f});
+    view.panel = panel.object();
+    view.caption =
+        MakeLabel(panel.object(), "TestAdCaption", "test ad", {0.0f, 120.0f}, {440.0f, 120.0f}, 64.0f);
+    view.closeButton = MakeButton(panel.object(), "TestAdCloseButton", "CLOSE", {-110.0f, -200.0f},
+                                  {200.0f, 90.0f}, Palette::Accent);
+    view.skipButton = MakeButton(panel.object(), "TestAdSkipButton", "SKIP", {110.0f, -200.0f},
+                                 {200.0f, 90.0f}, Palette::Button);
+    view.closeButton->onClick.Bind(view, &Common::TestAdOverlayView::CloseOnClick);
+    view.skipButton->onClick.Bind(view, &Common::TestAdOverlayView::SkipOnClick);
+    panel.object().SetActive(false);
+}
+
+void BindSessionScreens(Common::GameController& controller) {
+    if (Common::PauseScreen* pause = controller.pauseScreen) {
+        BindButton(pause->object(), "PauseContinueButton", *pause, &Common::PauseScreen::ContinueOnClick);
+        BindButton(pause->object(), "PauseQuitButton", *pause, &Common::PauseScreen::QuitOnClick);
+    }
+    if (auto* fail = dynamic_cast<Common::FailScreen*>(controller.failScreen)) {
+        BindButton(fail->object(), "ContinueWithRewardedAdButton", *fail,
+                   &Common::FailScreen::ContinueOnClick);
+        BindButton(fail->object(), "RestartButton", *fail, &Common::FailScreen::Restart);
+        BindButton(fail->object(), "FailQuitButton", *fail, &Common::FailScreen::QuitOnClick);
+    }
+    if (Common::SettingsScreen* settings = controller.settingsScreen)
+        BindButton(settings->object(), "SettingsBackButton", *settings,
+                   &Common::SettingsScreen::quitButtonOnClick);
+    if (Common::GiftScreen* gift = controller.giftScreen)
+        BindButton(gift->object(), "GiftCloseButton", *gift, &Common::GiftScreen::CloseButtonOnClick);
+}
+
+}  // namespace Vantorel::Scenes

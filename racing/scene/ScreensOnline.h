@@ -1,0 +1,37 @@
+#pragma once
+// The windows and services of the online and advertising part of the scene: the leaderboard
+// screen with its row template, the name popup, the back-end controller on the game's default
+// back end, the advertising service and its test-ad overlay, and the bindings of the session
+// screens' buttons.
+#include "core/SceneObject.h"
+
+namespace Engine {
+class Scene;
+}
+
+namespace Vantorel::Common {
+class AdvertisementModule;
+class BackendController;
+class EnterNamePopup;
+class GameController;
+class LeaderboardScreen;
+}  // namespace Vantorel::Common
+
+namespace Vantorel::Scenes {
+
+Common::LeaderboardScreen& BuildLeaderboardWindow(Engine::SceneObject& canvas);
+Common::EnterNamePopup& BuildEnterNameWindow(Engine::SceneObject& canvas);
+
+// The back-end controller, on the embedded back end in the data folder (in memory when the
+// program has no data folder), with the title and file name of "Data/BackendSettings".
+Common::BackendController& BuildBackend(Engine::Scene& scene, Common::GameController& controller,
+                                        Common::LeaderboardScreen& leaderboard);
+
+// The desktop advertising service next to the ad module, the adapter's settings from
+// "Data/AdSettings", and the overlay that shows a test ad (on a canvas of its own, `sortOrder`).
+void BuildAdvertising(Engine::Scene& scene, Common::AdvertisementModule& ads, int sortOrder);
+
+// Binds the buttons of the pause, fail, settings and gift windows to their screens.
+void BindSessionScreens(Common::GameController& controller);
+
+}  // namespace Vantorel::Scenes

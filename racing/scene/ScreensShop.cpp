@@ -1,0 +1,145 @@
+#include "scene/ScreensShop.h"
+
+#include "assets/Assets.h"
+#include "core/Scene.h"
+#include "log/Console.h"
+#include "scene/UiFactory.h"
+#include "session/GameController.h"
+#include "ui/Button.h"
+#include "ui/Image.h"
+#include "ui/LayoutGroup.h"
+#include "ui/RectMask.h"
+#include "ui/RectTransform.h"
+#include "ui/ScrollRect.h"
+#include "ui/Text.h"
+#include "windows/AvatarSelectScreen.h"
+#include "windows/MainMenu.h"
+#include "windows/SupportScreen.h"
+
+namespace Vantorel::Scenes {
+
+using Common::UIAnimType;
+
+namespace {
+
+// One car's entry: the model's placeholder, the price with the buy control, the use control.
+Engine::SceneObject& BuildEntryTemplate(Engine::Scene& scene) {
+    Engine::SceneObject& entry = scene.CreateTemplate("AvatarShopEntry");
+    entry.AddComponent<Engine::RectTransform>().sizeDelta = {440.0f, 150.0f};
+    entry.AddComponent<Engine::Image>().color = Palette::Button;
+    auto& shop = entry.AddComponent<Common::ShopAvatar>();
+    // The model is placed at the centre of the placeholder's parent: a slot on the entry's left,
+    // clear of the price and the buttons on its right.
+    Engine::SceneObject& slot = MakeRect(entry, "ModelSlot", {-130.0f, 0.0f}, {160.0f, 120.0f});
+    Engine::SceneObject& setup = MakeRect(slot, "AvatarSetup", {0.0f, 0.0f}, {160.0f, 120.0f});
+    setup.transform().SetLocalRotation(
+        Engine::Quaternion(glm::radians(Engine::Vector3(15.0f, 210.0f, 0.0f))));
+    setup.transform().SetLocalScale({30.0f, 30.0f, 30.0f});
+    shop.avatarSetup = setup;
+    Engine::SceneObject& buy = MakeRect(entry, "BuyRoot", {110.0f, 0.0f}, {200.0f, 120.0f});
+    shop.buyRoot = buy;
+    shop.priceText = MakeLabel(buy, "PriceText", "", {0.0f, 30.0f}, {180.0f, 40.0f}, 28.0f, Palette::Accent);
+    MakeButton(buy, "BuyButton", "BUY", {0.0f, -25.0f}, {160.0f, 60.0f}, Palette::Accent)
+        .onClick.Bind(shop, &Common::ShopAvatar::UseAvatarOnClick);
+    Engine::SceneObject& use = MakeRect(entry, "UseRoot", {110.0f, 0.0f}, {200.0f, 120.0f});
+    shop.useRoot = use;
+    MakeButton(use, "UseButton", "DRIVE", {0.0f, 0.0f}, {160.0f, 60.0f}, Palette::Accent)
+        .onClick.Bind(shop, &Common::ShopAvatar::UseAvatarOnClick);
+    return entry;
+}
+
+}  // namespace
+
+Common::AvatarSelectScreen& BuildAvatarSelectWindow(Engine::SceneObject& canvas,
+                                                    Common::AdReward* freeCoins) {
+    auto& shop = MakeWindow<Common::AvatarSelectScreen>(canvas, "AvatarSelectScreen");
+    Engine::SceneObject& root = shop.object();
+    Engine::Image& backdrop = MakeImage(root, "Backdrop", {0.0f, 0.0f}, {540.0f, 960.0f}, Palette::Backdrop);
+    Engine::Text& title = MakeLabel(root, "Title", "CARS", {0.0f, 380.0f}, {400.0f, 90.0f}, 56.0f);
+
+    Engine::Image& list = MakeImage(root, "CarList", {0.0f, 10.0f}, {480.0f, 600.0f}, Palette::Panel);
+    list.object().AddComponent<Engine::RectMask>();
+    Engine::SceneObject& content = MakeRect(list.object(), "Content", {0.0f, 0.0f}, {460.0f, 580.0f});
+    content.GetComponent<Engine::RectTransform>()->pivot = {0.5f, 1.0f};
+    auto& column = content.AddComponent<Engine::VerticalLayoutGroup>();
+    column.spacing = 10.0f;
+    column.fitToChildren = true;
+    column.childAlignment = Engine::TextAnchor::UpperCenter;
+    auto& scroll = list.object().AddComponent<Engine::ScrollRect>();
+    scroll.content = *content.GetComponent<Engine::RectTransform>();
+    scroll.viewport = *list.object().GetComponent<Engine::RectTransform>();
+    scroll.horizontal = false;
+    shop.avatarsRoot = content;
+    shop.avatarsScroll = scroll;
+    shop.avatarShopTemplate = BuildEntryTemplate(root.scene());
+
+    Engine::Button& freeCoinsButton = MakeButton(root, "FreeCoinsButton", "FREE COINS (AD)", {0.0f, -320.0f},
+                                                 {300.0f, 70.0f}, Palette::Accent);
+    auto& item = freeCoinsButton.object().AddComponent<Common::ShopItemWithAds>();
+    item.adReward = freeCoins;
+    freeCoinsButton.onClick.Bind(static_cast<Common::ShopItem&>(item), &Common::ShopItem::OnClick);
+
+    Engine::Button& back =
+        MakeButton(root, "AvatarSelectBackButton", "BACK", {0.0f, -410.0f}, {240.0f, 80.0f}, Palette::Button);
+    back.onClick.AddListener([window = Engine::Ref<Common::AvatarSelectScreen>(shop)] {
+        if (!window || window->IsClosing()) return;
+        window->SetNextDialogToBeOpen(window->gameController ? window->gameController->mainMenuModule
+                                                             : nullptr);
+        window->CloseDialog();
+    });
+    AddElement(shop, backdrop.object(), UIAnimType::FadeAnim);
+    AddElement(shop, title.object(), UIAnimType::MoveFromTopToMiddle);
+    AddElement(shop, list.object(), UIAnimType::ActivateAnimatorTriggerAtStartAndEnd, "SlideIn", "SlideOut");
+    AddElement(shop, freeCoinsButton.object(), UIAnimType::MoveFromLeftToMiddle);
+    AddElement(shop, back.object(), UIAnimType::MoveFromBottomToMiddle);
+    return shop;
+}
+
+Common::SupportScreen& BuildSupportWindow(Engine::SceneObject& canvas) {
+    auto& support = MakeWindow<Common::SupportScreen>(canvas, "SupportScreen");
+    try {
+        const Engine::AssetDocument settings = Engine::Assets::Load("Data/SupportSettings");
+        const Engine::AssetReader asset = settings.Root();
+        asset.ReadOrKeep("iOSURL", support.iOSURL);
+        asset.ReadOrKeep("androidURL", support.androidURL);
+        asset.ReadOrKeep("appURL", support.appURL);
+        asset.ReadOrKeep("facebookURL", support.facebookURL);
+        asset.ReadOrKeep("twitterURL", support.twitterURL);
+        asset.ReadOrKeep("instagramURL", support.instagramURL);
+        asset.ReadOrKeep("youtubeURL", support.youtubeURL);
+    } catch (const Engine::AssetError& error) {
+        Engine::Console::Error(std::string(error.what()) + "; the support window has no addresses");
+    }
+
+    Engine::SceneObject& root = support.object();
+    Engine::Image& backdrop = MakeImage(root, "Backdrop", {0.0f, 0.0f}, {540.0f, 960.0f}, Palette::Backdrop);
+    Engine::Image& panel = MakeImage(root, "Panel", {0.0f, 40.0f}, {460.0f, 560.0f}, Palette::Panel);
+    MakeLabel(panel.object(), "Title", "SUPPORT US", {0.0f, 220.0f}, {360.0f, 80.0f}, 46.0f);
+    MakeButton(panel.object(), "RateButton", "RATE", {0.0f, 100.0f}, {300.0f, 80.0f}, Palette::Accent)
+        .onClick.Bind(support, &Common::SupportScreen::RateOnclick);
+    MakeButton(panel.object(), "ShareButton", "SHARE", {0.0f, 0.0f}, {300.0f, 80.0f}, Palette::Button)
+        .onClick.Bind(support, &Common::SupportScreen::ShareOnClick);
+    // The social buttons sit in a row that places them once and is then switched off.
+    Engine::SceneObject& social = MakeRect(panel.object(), "SocialRow", {0.0f, -130.0f}, {420.0f, 80.0f});
+    auto& row = social.AddComponent<Engine::HorizontalLayoutGroup>();
+    row.spacing = 8.0f;
+    row.childAlignment = Engine::TextAnchor::MiddleCenter;
+    const Engine::Vector2 size{96.0f, 70.0f};
+    MakeButton(social, "FacebookButton", "FB", {}, size, Palette::Button)
+        .onClick.Bind(support, &Common::SupportScreen::FacebookOnClick);
+    MakeButton(social, "TwitterButton", "TW", {}, size, Palette::Button)
+        .onClick.Bind(support, &Common::SupportScreen::TwitterOnClick);
+    MakeButton(social, "InstagramButton", "IG", {}, size, Palette::Button)
+        .onClick.Bind(support, &Common::SupportScreen::InstagramOnClick);
+    MakeButton(social, "YoutubeButton", "YT", {}, size, Palette::Button)
+        .onClick.Bind(support, &Common::SupportScreen::YoutubeOnClick);
+    Engine::Button& back =
+        MakeButton(root, "SupportBackButton", "BACK", {0.0f, -360.0f}, {240.0f, 90.0f}, Palette::Button);
+    back.onClick.Bind(support, &Common::SupportScreen::BackButtonOnClick);
+    AddElement(support, backdrop.object(), UIAnimType::FadeAnim);
+    AddElement(support, panel.object(), UIAnimType::MoveFromLeftToMiddle);
+    AddElement(support, back.object(), UIAnimType::MoveFromBottomToMiddle);
+    return support;
+}
+
+}  // namespace Vantorel::Scenes

@@ -1,0 +1,129 @@
+#include "core/Scene.h"
+#include "playerdata/PlayerDataTags.h"
+#include "scene/UiFactory.h"
+#include "scene/Windows.h"
+#include "sound/SoundModule.h"
+#include "ui/Button.h"
+#include "ui/Image.h"
+#include "ui/Text.h"
+#include "windows/SessionScreens.h"
+#include "windows/SwitchButton.h"
+
+namespace Vantorel::Scenes {
+
+using Common::UIAnimType;
+
+Common::PauseScreen& BuildPauseScreen(Engine::SceneObject& canvas) {
+    auto& pause = MakeWindow<Common::PauseScreen>(canvas, "PauseScreen");
+    Engine::SceneObject& root = pause.object();
+    Engine::Image& backdrop = MakeImage(root, "Backdrop", {0.0f, 0.0f}, {540.0f, 960.0f}, Palette::Backdrop);
+    Engine::Image& panel = MakeImage(root, "Panel", {0.0f, 40.0f}, {400.0f, 420.0f}, Palette::Panel);
+    Engine::Text& title =
+        MakeLabel(panel.object(), "Title", "PAUSED", {0.0f, 140.0f}, {300.0f, 80.0f}, 56.0f);
+    Engine::Button& resume =
+        MakeButton(root, "PauseContinueButton", "CONTINUE", {0.0f, 60.0f}, {300.0f, 90.0f}, Palette::Accent);
+    Engine::Button& quit =
+        MakeButton(root, "PauseQuitButton", "MENU", {0.0f, -60.0f}, {300.0f, 90.0f}, Palette::Danger);
+    AddElement(pause, backdrop.object(), UIAnimType::FadeAnim);
+    AddElement(pause, panel.object(), UIAnimType::ScaleUp);
+    AddElement(pause, title.object(), UIAnimType::NoMovement);
+    AddElement(pause, resume.object(), UIAnimType::MoveFromLeftToMiddle);
+    AddElement(pause, quit.object(), UIAnimType::MoveFromRightToMiddle);
+    return pause;
+}
+
+Common::FailScreen& BuildFailScreen(Engine::SceneObject& canvas) {
+    auto& fail = MakeWindow<Common::FailScreen>(canvas, "FailScreen");
+    Engine::SceneObject& root = fail.object();
+    Engine::Image& backdrop = MakeImage(root, "Backdrop", {0.0f, 0.0f}, {540.0f, 960.0f}, Palette::Backdrop);
+    Engine::Text& title =
+        MakeLabel(root, "Title", "CRASHED", {0.0f, 360.0f}, {420.0f, 100.0f}, 70.0f, Palette::Danger);
+    Engine::Image& scores = MakeImage(root, "ScorePanel", {0.0f, 160.0f}, {420.0f, 240.0f}, Palette::Panel);
+    fail.scoreText = MakeLabel(scores.object(), "ScoreText", "0", {0.0f, 50.0f}, {380.0f, 90.0f}, 64.0f);
+    fail.normalScoreRoot = MakeRect(scores.object(), "NormalScoreRoot", {0.0f, -60.0f}, {380.0f, 60.0f});
+    fail.normalBextScoreText =
+        MakeLabel(*fail.normalScoreRoot, "BestScoreText", "BEST 0", {0.0f, 0.0f}, {380.0f, 60.0f}, 30.0f);
+    fail.newBestScoreRoot = MakeRect(scores.object(), "NewBestScoreRoot", {0.0f, -60.0f}, {380.0f, 60.0f});
+    fail.newBestScoreText = MakeLabel(*fail.newBestScoreRoot, "NewBestScoreText", "NEW BEST!", {0.0f, 0.0f},
+                                      {380.0f, 60.0f}, 34.0f, Palette::Accent);
+    fail.newBestScoreRoot->SetActive(false);
+    Engine::Button& resume = MakeButton(root, "ContinueWithRewardedAdButton", "CONTINUE (AD)", {0.0f, -60.0f},
+                                        {340.0f, 100.0f}, Palette::Accent);
+    fail.continueWithRewardedAdButton = resume.object();
+    fail.adIsNotReadyRoot =
+        MakeLabel(root, "AdIsNotReady", "No ad available right now", {0.0f, -130.0f}, {400.0f, 40.0f}, 24.0f)
+            .object();
+    fail.adIsNotReadyRoot->SetActive(false);
+    Engine::Button& restart =
+        MakeButton(root, "RestartButton", "RESTART", {-100.0f, -300.0f}, {180.0f, 90.0f}, Palette::Button);
+    Engine::Button& quit =
+        MakeButton(root, "FailQuitButton", "MENU", {100.0f, -300.0f}, {180.0f, 90.0f}, Palette::Danger);
+    AddElement(fail, backdrop.object(), UIAnimType::FadeAnim);
+    AddElement(fail, title.object(), UIAnimType::MoveFromTopToMiddle);
+    AddElement(fail, scores.object(), UIAnimType::ScaleUp);
+    AddElement(fail, resume.object(), UIAnimType::ActivateAnimatorTriggerAtStartAndEnd, "Pulse", "Hide");
+    AddElement(fail, restart.object(), UIAnimType::MoveFromBottomToMiddle);
+    AddElement(fail, quit.object(), UIAnimType::MoveFromBottomToMiddle);
+    return fail;
+}
+
+namespace {
+// A switch with its two state images.
+template <class B>
+B& MakeSwitch(Engine::SceneObject& parent, const std::string& name, const std::string& caption,
+              Engine::Vector2 at, const std::string& key, Common::GameController& controller,
+              Common::SoundModule& sound) {
+    Engine::Button& button = MakeButton(parent, name, caption, at, {300.0f, 90.0f}, Palette::Button);
+    Engine::SceneObject& object = button.object();
+    B& switchButton = object.AddComponent<B>();
+    switchButton.gameController = &controller;
+    switchButton.soundModule = sound;
+    switchButton.playerDataTag = key;
+    switchButton.imgOn =
+        MakeImage(object, "On", {120.0f, 0.0f}, {36.0f, 36.0f}, {0.2f, 0.85f, 0.3f, 1.0f}).object();
+    switchButton.imgOff =
+        MakeImage(object, "Off", {120.0f, 0.0f}, {36.0f, 36.0f}, {0.5f, 0.5f, 0.5f, 1.0f}).object();
+    return switchButton;
+}
+}  // namespace
+
+Common::SettingsScreen& BuildSettingsScreen(Engine::SceneObject& canvas, Common::GameController& controller,
+                                            Common::SoundModule& sound) {
+    auto& settings = MakeWindow<Common::SettingsScreen>(canvas, "SettingsScreen");
+    Engine::SceneObject& root = settings.object();
+    Engine::Image& backdrop = MakeImage(root, "Backdrop", {0.0f, 0.0f}, {540.0f, 960.0f}, Palette::Backdrop);
+    Engine::Image& panel = MakeImage(root, "Panel", {0.0f, 0.0f}, {440.0f, 600.0f}, Palette::Panel);
+    MakeLabel(panel.object(), "Title", "SETTINGS", {0.0f, 240.0f}, {360.0f, 80.0f}, 50.0f);
+    auto& music = MakeSwitch<Common::MusicButton>(panel.object(), "MusicButton", "MUSIC", {0.0f, 100.0f},
+                                                  Common::PlayerDataTags::Music, controller, sound);
+    auto& sfx = MakeSwitch<Common::SFXButton>(panel.object(), "SFXButton", "SOUND", {0.0f, -10.0f},
+                                              Common::PlayerDataTags::SFX, controller, sound);
+    (void)music;
+    (void)sfx;
+    settings.versionText =
+        MakeLabel(panel.object(), "VersionText", "", {0.0f, -150.0f}, {360.0f, 40.0f}, 22.0f);
+    Engine::Button& back =
+        MakeButton(root, "SettingsBackButton", "BACK", {0.0f, -380.0f}, {240.0f, 90.0f}, Palette::Button);
+    AddElement(settings, backdrop.object(), UIAnimType::FadeAnim);
+    AddElement(settings, panel.object(), UIAnimType::MoveFromRightToMiddle);
+    AddElement(settings, back.object(), UIAnimType::MoveFromBottomToMiddle);
+    return settings;
+}
+
+Common::GiftScreen& BuildGiftScreen(Engine::SceneObject& canvas) {
+    auto& gift = MakeWindow<Common::GiftScreen>(canvas, "GiftScreen");
+    Engine::SceneObject& root = gift.object();
+    Engine::Image& backdrop = MakeImage(root, "Backdrop", {0.0f, 0.0f}, {540.0f, 960.0f}, Palette::Backdrop);
+    Engine::Image& box = MakeImage(root, "GiftBox", {0.0f, 80.0f}, {220.0f, 220.0f}, Palette::Accent);
+    Engine::Text& note =
+        MakeLabel(root, "GiftText", "Come back tomorrow for a gift", {0.0f, -100.0f}, {440.0f, 60.0f}, 28.0f);
+    Engine::Button& close =
+        MakeButton(root, "GiftCloseButton", "CLOSE", {0.0f, -320.0f}, {240.0f, 90.0f}, Palette::Button);
+    AddElement(gift, backdrop.object(), UIAnimType::FadeAnim);
+    AddElement(gift, box.object(), UIAnimType::ActivateAnimatorTriggerAtEnd, "", "Open");
+    AddElement(gift, note.object(), UIAnimType::MoveFromLeftToMiddle);
+    AddElement(gift, close.object(), UIAnimType::MoveFromBottomToMiddle);
+    return gift;
+}
+
+}  // namespace Vantorel::Scenes

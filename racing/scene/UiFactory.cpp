@@ -1,0 +1,112 @@
+#include "scene/UiFactory.h"
+
+#include "animation/Animator.h"
+#include "core/Scene.h"
+#include "ui/Button.h"
+#include "ui/Canvas.h"
+#include "ui/Image.h"
+#include "ui/InputField.h"
+#include "ui/RectTransform.h"
+#include "ui/Text.h"
+#include "windows/ButtonClick.h"
+
+namespace Vantorel::Scenes {
+
+Engine::Canvas& MakeCanvas(Engine::Scene& scene, const std::string& name, int sortOrder) {
+    Engine::SceneObject& object = scene.CreateObject(name);
+    object.AddComponent<Engine::RectTransform>();
+    Engine::Canvas& canvas = object.AddComponent<Engine::Canvas>();
+    const Engine::Services& services = scene.services();
+    canvas.pixelSize = {static_cast<float>(services.ScreenWidth()),
+                        static_cast<float>(services.ScreenHeight())};
+    canvas.sortOrder = sortOrder;
+    return canvas;
+}
+
+Engine::SceneObject& MakeRect(Engine::SceneObject& parent, const std::string& name, Engine::Vector2 position,
+                              Engine::Vector2 size) {
+    Engine::SceneObject& object = parent.scene().CreateObject(name, &parent);
+    auto& rect = object.AddComponent<Engine::RectTransform>();
+    rect.anchoredPosition = position;
+    rect.sizeDelta = size;
+    return object;
+}
+
+Engine::SceneObject& MakeFullRect(Engine::SceneObject& parent, const std::string& name) {
+    Engine::SceneObject& object = MakeRect(parent, name, {0.0f, 0.0f}, {0.0f, 0.0f});
+    object.GetComponent<Engine::RectTransform>()->SetAnchors({0.0f, 0.0f}, {1.0f, 1.0f});
+    return object;
+}
+
+Engine::Image& MakeImage(Engine::SceneObject& parent, const std::string& name, Engine::Vector2 position,
+                         Engine::Vector2 size, const Engine::Vector4& color) {
+    Engine::Image& image = MakeRect(parent, name, position, size).AddComponent<Engine::Image>();
+    image.color = color;
+    return image;
+}
+
+Engine::Text& MakeLabel(Engine::SceneObject& parent, const std::string& name, const std::string& text,
+                        Engine::Vector2 position, Engine::Vector2 size, float fontSize,
+                        const Engine::Vector4& color) {
+    Engine::Text& label = MakeRect(parent, name, position, size).AddComponent<Engine::Text>();
+    label.text = text;
+    label.fontSize = fontSize;
+    label.color = color;
+    label.alignment = Engine::TextAnchor::MiddleCenter;
+    return label;
+}
+
+Engine::Button& MakeButton(Engine::SceneObject& parent, const std::string& name, const std::string& caption,
+                           Engine::Vector2 position, Engine::Vector2 size, const Engine::Vector4& color,
+                           std::function<void()> onClick) {
+    Engine::Image& image = MakeImage(parent, name, position, size, color);
+    Engine::SceneObject& object = image.object();
+    Engine::Button& button = object.AddComponent<Engine::Button>();
+    object.AddComponent<Common::ButtonClick>();
+    Engine::Animator& animator = object.AddComponent<Engine::Animator>();
+    animator.AddTransition(std::string(Engine::Animator::kAnyState), "Click", "Pressed");
+    if (!caption.empty())
+        MakeLabel(object, "Caption", caption, {0.0f, 0.0f}, size, size.y * 0.4f, Palette::TextLight);
+    if (onClick) button.onClick.AddListener(std::move(onClick));
+    return button;
+}
+
+Engine::InputField& MakeInputField(Engine::SceneObject& parent, const std::string& name,
+                                   Engine::Vector2 position, Engine::Vector2 size,
+                                   const std::string& placeholder) {
+    Engine::Image& image = MakeImage(parent, name, position, size, Palette::TextLight);
+    Engine::SceneObject& object = image.object();
+    Engine::InputField& field = object.AddComponent<Engine::InputField>();
+    field.textComponent =
+        MakeLabel(object, "Text", "", {0.0f, 0.0f}, size, size.y * 0.45f, Palette::TextDark);
+    Engine::Text& hint = MakeLabel(object, "Placeholder", placeholder, {0.0f, 0.0f}, size, size.y * 0.45f,
+                                   {0.4f, 0.4f, 0.45f, 1.0f});
+    field.placeholder = hint;
+    return field;
+}
+
+Engine::SceneObject& MakeWindowObject(Engine::SceneObject& canvas, const std::string& name) {
+    Engine::SceneObject& object = MakeFullRect(canvas, name);
+    object.SetActive(false);
+    return object;
+}
+
+void AddElement(Common::VantorelWindow& window, Engine::SceneObject& element, Common::UIAnimType type,
+                const std::string& startTrigger, const std::string& endTrigger) {
+    Common::AnimatableUIElement e;
+    e.rectTransform = element.GetComponent<Engine::RectTransform>();
+    e.animType = type;
+    e.animatorStartTrigger = startTrigger;
+    e.animatorEndTrigger = endTrigger;
+    if (!startTrigger.empty() || !endTrigger.empty()) {
+        Engine::Animator* animator = element.GetComponent<Engine::Animator>();
+        if (!animator) animator = &element.AddComponent<Engine::Animator>();
+        if (!startTrigger.empty())
+            animator->AddTransition(std::string(Engine::Animator::kAnyState), startTrigger, startTrigger);
+        if (!endTrigger.empty())
+            animator->AddTransition(std::string(Engine::Animator::kAnyState), endTrigger, endTrigger);
+    }
+    window.animatableUIElements.push_back(std::move(e));
+}
+
+}  // namespace Vantorel::Scenes

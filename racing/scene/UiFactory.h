@@ -1,0 +1,70 @@
+#pragma once
+// Small builders for the windows of the scene: canvases, rectangles, images, labels, buttons and
+// the animated elements of a window. Positions are canvas units from the centre of the parent.
+#include <functional>
+#include <string>
+
+#include "core/Math.h"
+#include "core/SceneObject.h"
+#include "windows/VantorelWindow.h"
+
+namespace Engine {
+class Scene;
+class Button;
+class Canvas;
+class Text;
+class Image;
+class InputField;
+}  // namespace Engine
+
+namespace Vantorel::Scenes {
+
+// The colours of the game's UI.
+namespace Palette {
+inline const Engine::Vector4 Backdrop{0.05f, 0.07f, 0.16f, 0.85f};
+inline const Engine::Vector4 Panel{0.13f, 0.17f, 0.32f, 0.96f};
+inline const Engine::Vector4 Accent{0.98f, 0.76f, 0.15f, 1.0f};
+inline const Engine::Vector4 Button{0.2f, 0.55f, 0.95f, 1.0f};
+inline const Engine::Vector4 Danger{0.9f, 0.3f, 0.25f, 1.0f};
+inline const Engine::Vector4 TextLight{0.96f, 0.96f, 0.98f, 1.0f};
+inline const Engine::Vector4 TextDark{0.1f, 0.1f, 0.14f, 1.0f};
+}  // namespace Palette
+
+// A root canvas covering the screen, drawn above canvases of a lower order.
+Engine::Canvas& MakeCanvas(Engine::Scene& scene, const std::string& name, int sortOrder);
+// A rectangle of `size` centred `position` from its parent's centre.
+Engine::SceneObject& MakeRect(Engine::SceneObject& parent, const std::string& name, Engine::Vector2 position,
+                              Engine::Vector2 size);
+// A rectangle stretched over its whole parent.
+Engine::SceneObject& MakeFullRect(Engine::SceneObject& parent, const std::string& name);
+Engine::Image& MakeImage(Engine::SceneObject& parent, const std::string& name, Engine::Vector2 position,
+                         Engine::Vector2 size, const Engine::Vector4& color);
+Engine::Text& MakeLabel(Engine::SceneObject& parent, const std::string& name, const std::string& text,
+                        Engine::Vector2 position, Engine::Vector2 size, float fontSize,
+                        const Engine::Vector4& color = Palette::TextLight);
+// A button with a caption, press feedback and an animator for its "Click" trigger; `onClick`
+// is bound to its click when given.
+Engine::Button& MakeButton(Engine::SceneObject& parent, const std::string& name, const std::string& caption,
+                           Engine::Vector2 position, Engine::Vector2 size, const Engine::Vector4& color,
+                           std::function<void()> onClick = {});
+Engine::InputField& MakeInputField(Engine::SceneObject& parent, const std::string& name,
+                                   Engine::Vector2 position, Engine::Vector2 size,
+                                   const std::string& placeholder);
+
+// A window object under `canvas`, stretched over it, with a window component of type W; built
+// inactive, so that each window is created by its first open.
+template <class W>
+W& MakeWindow(Engine::SceneObject& canvas, const std::string& name);
+Engine::SceneObject& MakeWindowObject(Engine::SceneObject& canvas, const std::string& name);
+
+// Appends an animated element to the window. Elements with animator triggers get an animator
+// with a state for each trigger.
+void AddElement(Common::VantorelWindow& window, Engine::SceneObject& element, Common::UIAnimType type,
+                const std::string& startTrigger = {}, const std::string& endTrigger = {});
+
+template <class W>
+W& MakeWindow(Engine::SceneObject& canvas, const std::string& name) {
+    return MakeWindowObject(canvas, name).AddComponent<W>();
+}
+
+}  // namespace Vantorel::Scenes

@@ -1,0 +1,230 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+
+#include "assets/Assets.h"
+#include "log/Console.h"
+
+using namespace Engine;
+namespace fs = std::filesystem;
+
+namespace {
+
+// A fresh assets root per test: files written into a temporary folder, the root restored after.
+class AssetTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "racer-assets-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        root = pattern;
+        Assets::SetRoot(root);
+    }
+    void TearDown() override {
+        Assets::SetRoot({});
+        std::error_code error;
+        fs::remove_all(root, error);
+    }
+
+    // Writes <root>/<resourcePath>.json and returns the name that messages use for it.
+    std::string Write(const std::string& resourcePath, std::string_view text) {
+        const fs::path file = root / (resourcePath + ".json");
+        fs::create_directories(file.parent_path());
+        std::ofstream(file, std::ios::binary) << text;
+        return file.string();
+    }
+
+    // The message of the AssetError that `work` throws, or a note that it threw none.
+    static std::string ErrorOf(const std::function<void()>& work) {
+        try {
+            work();
+        } catch (const AssetError& error) {
+            return error.what();
+        }
+        return "(no error)";
+    }
+
+    fs::path root;
+};
+
+}  // namespace
+
+TEST_F(AssetTest, ReadsEveryKindOfValue) {
+    Write("Data/GameConfig1", R"({
+        "gameEndTime": 0.5,
+        "diffcultyChangeInterval": 500,
+        "accelerationSpeed": 10,
+        "isDoublingCoins": true,
+        "name": "Config One",
+        "straightMovementSpeeds": [0, 500.5, 1000],
+        "counts": [1, -2, 2147483647],
+        "names": ["a", "b"],
+        "nothing": null,
+        "ease": {"kind": "OutBack", "overshoot": 1.7},
+        "avatars": [{"PlayerDataTag": "Car1"}, {"PlayerDataTag": "Car2", "initialAmount": 1}]
+    })");
+    // The reader keeps the document alive: no need to hold the AssetDocument.
+    const AssetReader r = Assets::Load("Data/GameConfig1").Root();
+    EXPECT_EQ(r.Float("gameEndTime"), 0.5f);
+    EXPECT_EQ(r.Int("diffcultyChangeInterval"), 500);
+    EXPECT_EQ(r.Float("accelerationSpeed"), 10.0f);  // an integer serves as a float
+    EXPECT_TRUE(r.Bool("isDoublingCoins"));
+    EXPECT_EQ(r.String("name"), "Config One");
+    EXPECT_EQ(r.FloatArray("straightMovementSpeeds"), (std::vector<float>{0, 500.5f, 1000}));
+    EXPECT_EQ(r.IntArray("counts"), (std::vector<int>{1, -2, 2147483647}));
+    EXPECT_EQ(r.StringArray("names"), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(r.Object("ease").String("kind"), "OutBack");
+    EXPECT_EQ(r.Object("ease").Path(), "ease");
+
+    const AssetReader avatars = r.Array("avatars");
+    ASSERT_EQ(avatars.Size(), 2);
+    EXPECT_EQ(avatars.Element(1).String("PlayerDataTag"), "Car2");
+    EXPECT_EQ(avatars.Element(1).Path(), "avatars[1]");
+    EXPECT_EQ(avatars.Element(0).IntOr("initialAmount", 0), 0);
+    EXPECT_EQ(avatars.Element(1).IntOr("initialAmount", 0), 1);
+
+    EXPECT_TRUE(r.Has("gameEndTime"));
+    EXPECT_FALSE(r.Has("laneChangeSpeeds"));
+    EXPECT_FALSE(r.Has("nothing"));  // null counts as absent
+    EXPECT_EQ(r.FloatOr("nothing", 5), 5.0f);
+    EXPECT_EQ(r.FloatOr("fovChangeSpeed", 5), 5.0f);
+    EXPECT_EQ(r.FloatOr("gameEndTime", 5), 0.5f);
+    EXPECT_FALSE(r.BoolOr("isDoublingScore", false));
+    EXPECT_EQ(r.StringOr("title", "none"), "none");
+    EXPECT_EQ(r.Keys().front(), "gameEndTime");  // file order
+    EXPECT_EQ(r.Keys().back(), "avatars");
+}
+
+TEST_F(AssetTest, AWrongOrMissingFieldNamesTheFileAndTheFieldPath) {
+    const std::string file = Write("Data/GameConfig1", R"({
+        "gameEndTime": "soon", "interval": 2.5, "whole": 5.0, "huge": 3000000000, "low": -2147483649,
+        "flag": 1, "name": 7, "far": 1e300, "nothing": null, "ease": [1],
+        "fovs": [60, "eighty", 100],
+        "avatars": [{"PlayerDataTag": "Car1"}, {"PlayerDataTag": "Car2"}, {"initialAmount": 1}]
+    })");
+    const AssetReader r = Assets::Load("Data/GameConfig1").Root();
+    struct Case {
+        std::function<void()> read;
+        std::string message;
+    };
+    const std::string f = file + ": field ";
+    const Case cases[] = {
+        {[&] { r.Float("missingField"); }, f + R"("missingField": missing)"},
+        {[&] { r.Array("avatars").Element(2).String("PlayerDataTag"); },
+         f + R"("avatars[2].PlayerDataTag": missing)"},
+        {[&] { r.Array("avatars").Element(3); }, f + R"("avatars[3]": missing (the array has 3 elements))"},
+        {[&] { r.Array("avatars").Element(-1); }, f + R"("avatars[-1]": missing (the array has 3 elements))"},
+        {[&] { r.Float("gameEndTime"); }, f + R"("gameEndTime": expected a number, found the text "soon")"},
+        {[&] { r.Int("interval"); }, f + R"("interval": expected a 32-bit integer, found 2.5)"},
+        {[&] { r.Int("whole"); }, f + R"("whole": expected a 32-bit integer, found 5.0)"},
+        {[&] { r.Int("huge"); }, f + R"("huge": 3000000000 is beyond the range of a 32-bit integer)"},
+        {[&] { r.Int("low"); }, f + R"("low": -2147483649 is beyond the range of a 32-bit integer)"},
+        {[&] { r.Float("far"); }, f + R"("far": 1e+300 is beyond the range of a float)"},
+        {[&] { r.Bool("flag"); }, f + R"("flag": expected true or false, found 1)"},
+        {[&] { r.String("name"); }, f + R"("name": expected a text, found 7)"},
+        {[&] { r.Float("nothing"); }, f + R"("nothing": expected a number, found null)"},
+        {[&] { r.Object("ease"); }, f + R"("ease": expected an object, found an array)"},
+        {[&] { r.Array("gameEndTime"); }, f + R"("gameEndTime": expected an array, found the text "soon")"},
+        {[&] { r.FloatArray("fovs"); }, f + R"("fovs[1]": expected a number, found the text "eighty")"},
+        {[&] { r.Array("fovs").Element(0).Float("x"); }, f + R"("fovs[0]": expected an object, found 60)"},
+        // A field of the wrong kind is an error even where the field is optional.
+        {[&] { r.FloatOr("gameEndTime", 1); },
+         f + R"("gameEndTime": expected a number, found the text "soon")"},
+        {[&] { r.Array("avatars").Element(0).Fail("PlayerDataTag", "must be unique"); },
+         f + R"("avatars[0].PlayerDataTag": must be unique)"},
+        {[&] { r.Array("fovs").Fail("must have as many entries as straightMovementSpeeds"); },
+         f + R"("fovs": must have as many entries as straightMovementSpeeds)"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ErrorOf(c.read), c.message);
+}
+
+TEST_F(AssetTest, TheTopValueMustBeAnObjectToHaveFields) {
+    const std::string file = Write("Data/List", "[1, 2]");
+    const AssetReader r = Assets::Load("Data/List").Root();
+    EXPECT_EQ(ErrorOf([&] { r.Float("x"); }), file + ": expected an object, found an array");
+    EXPECT_EQ(r.Element(1).AsInt(), 2);
+    EXPECT_EQ(ErrorOf([&] { r.Fail("must list the sounds in order"); }),
+              file + ": must list the sounds in order");
+}
+
+TEST_F(AssetTest, MalformedJsonNamesTheLineAndColumn) {
+    struct Case {
+        const char* text;
+        const char* position;
+    };
+    const Case cases[] = {
+        {"{\n  \"a\": 1,\n  \"b\": tru\n}", "line 3, column 11"},
+        {"{\n  \"a\": 1,\n}", "line 3, column 1"},
+        {"{\"a\": [1, 2}", "line 1, column 12"},
+        {"{\"a\": 1", "line 1, column 8"},
+        {"", "line 1, column 1"},
+    };
+    for (const Case& c : cases) {
+        const std::string file = Write("Data/Broken", c.text);
+        const std::string message = ErrorOf([] { Assets::Load("Data/Broken"); });
+        const std::string expected = file + ": malformed JSON at " + c.position + ": ";
+        EXPECT_EQ(message.substr(0, expected.size()), expected) << c.text;
+        EXPECT_GT(message.size(), expected.size()) << "the parser's explanation follows";
+    }
+}
+
+TEST_F(AssetTest, FilesThatCannotBeLoaded) {
+    const std::string missing = (root / "Data/Missing.json").string();
+    EXPECT_EQ(ErrorOf([] { Assets::Load("Data/Missing"); }), missing + ": file not found");
+    EXPECT_FALSE(Assets::Exists("Data/Missing"));
+
+    fs::create_directories(root / "Data/Folder.json");
+    EXPECT_EQ(ErrorOf([] { Assets::Load("Data/Folder"); }),
+              (root / "Data/Folder.json").string() + ": cannot be read (not a file)");
+
+    for (const char* bad : {"", "/etc/passwd", "Data/../../secret"}) {
+        EXPECT_EQ(ErrorOf([&] { Assets::Load(bad); }),
+                  std::string(bad) +
+                      ": not a resource path (it must be relative and stay inside the assets folder)");
+    }
+}
+
+TEST_F(AssetTest, TheRootComesFromTheSetterThenTheEnvironmentThenTheBuild) {
+    const char* saved = std::getenv("RACER_ASSETS");
+    const std::optional<std::string> previous = saved ? std::optional<std::string>(saved) : std::nullopt;
+
+    Assets::SetRoot({});
+    unsetenv("RACER_ASSETS");
+    EXPECT_EQ(Assets::Root(), fs::path(RACER_ASSETS_DIR));
+    EXPECT_EQ(Assets::FileOf("Data/GameConfig1"), fs::path(RACER_ASSETS_DIR) / "Data/GameConfig1.json");
+
+    setenv("RACER_ASSETS", (root / "fromEnvironment").c_str(), 1);
+    EXPECT_EQ(Assets::Root(), root / "fromEnvironment");
+
+    Assets::SetRoot(root);
+    EXPECT_EQ(Assets::Root(), root);
+    Write("Data/Here", R"({"value": 3})");
+    EXPECT_TRUE(Assets::Exists("Data/Here"));
+    EXPECT_EQ(Assets::Load("Data/Here").Root().Int("value"), 3);
+
+    if (previous) {
+        setenv("RACER_ASSETS", previous->c_str(), 1);
+    } else {
+        unsetenv("RACER_ASSETS");
+    }
+}
+
+TEST_F(AssetTest, ReadOrKeepTakesUsableFieldsAndKeepsTheRestWithAMessage) {
+    const std::string file = Write("Data/Settings", R"({"appURL": "https://example.org", "testMode": 3})");
+    const AssetDocument doc = Assets::Load("Data/Settings");
+    std::string url = "fallback";
+    std::string missing = "kept";
+    bool testMode = true;
+    ConsoleCapture capture;
+    doc.Root().ReadOrKeep("appURL", url);
+    doc.Root().ReadOrKeep("iOSURL", missing);
+    doc.Root().ReadOrKeep("testMode", testMode);
+    EXPECT_EQ(url, "https://example.org");
+    EXPECT_EQ(missing, "kept");  // absent: no message
+    EXPECT_TRUE(testMode);       // of the wrong kind: kept, and said
+    ASSERT_EQ(capture.Lines().size(), 1u);
+    EXPECT_NE(capture.Lines()[0].text.find(file), std::string::npos);
+    EXPECT_NE(capture.Lines()[0].text.find("testMode"), std::string::npos);
+}

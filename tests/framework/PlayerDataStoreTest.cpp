@@ -1,0 +1,94 @@
+#include <gtest/gtest.h>
+
+#include <climits>
+
+#include "log/Console.h"
+#include "playerdata/PlayerDataStore.h"
+#include "support/GameTestSupport.h"
+
+using Engine::ConsoleCapture;
+using Engine::LogLevel;
+using Vantorel::Common::PlayerDataStore;
+
+namespace {
+
+class PlayerDataStoreTest : public ::testing::Test {
+protected:
+    GameTest::MemoryStoreScope scope;
+    Engine::MemoryStore& store = scope.store;
+};
+
+}  // namespace
+
+TEST_F(PlayerDataStoreTest, AnAbsentIntReadsNotFoundLogsEachTimeAndStaysAbsent) {
+    ConsoleCapture log;
+    EXPECT_EQ(PlayerDataStore::GetInt("X"), -6666);
+    EXPECT_EQ(PlayerDataStore::GetInt("X"), -6666);
+    EXPECT_FALSE(store.HasKey("X"));
+    ASSERT_EQ(log.Count("Player Data Key Not Found"), 2);
+    EXPECT_EQ(log.Lines()[0].level, LogLevel::Info);
+}
+
+TEST_F(PlayerDataStoreTest, UpdatingAnAbsentIntStartsFromNotFound) {
+    ConsoleCapture log;
+    EXPECT_EQ(PlayerDataStore::UpdateInt("X", 1), -6665);
+    EXPECT_EQ(store.GetInt("X"), -6665);
+    const std::vector<std::string> expected = {"Player Data Key Not Found", "Updating :X -6666 to -6665"};
+    EXPECT_EQ(log.Texts(), expected);
+    EXPECT_EQ(log.Lines()[1].level, LogLevel::Error);
+}
+
+TEST_F(PlayerDataStoreTest, AnAbsentBoolIsCreatedFalseAndAnyNonZeroIntReadsTrue) {
+    EXPECT_FALSE(PlayerDataStore::GetBool("B"));
+    EXPECT_EQ(store.GetInt("B"), 0);
+    store.SetInt("B", 2);
+    EXPECT_TRUE(PlayerDataStore::GetBool("B"));
+    store.SetInt("B", -1);
+    EXPECT_TRUE(PlayerDataStore::GetBool("B"));
+}
+
+TEST_F(PlayerDataStoreTest, InvertingAnAbsentBoolStoresOneThenZero) {
+    EXPECT_TRUE(PlayerDataStore::InvertBool("B", false));
+    EXPECT_EQ(store.GetInt("B"), 1);
+    // The default has no effect.
+    EXPECT_FALSE(PlayerDataStore::InvertBool("B", true));
+    EXPECT_EQ(store.GetInt("B"), 0);
+}
+
+TEST_F(PlayerDataStoreTest, AnAbsentTextIsCreatedWithTheDefault) {
+    EXPECT_EQ(PlayerDataStore::GetString("S", "d"), "d");
+    EXPECT_EQ(store.GetString("S"), "d");
+    // Present now: the stored text wins over a new default.
+    EXPECT_EQ(PlayerDataStore::GetString("S", "other"), "d");
+}
+
+TEST_F(PlayerDataStoreTest, SetBoolStoresOneOrZero) {
+    PlayerDataStore::SetBool("B", true);
+    EXPECT_EQ(store.GetInt("B"), 1);
+    PlayerDataStore::SetBool("B", false);
+    EXPECT_EQ(store.GetInt("B"), 0);
+}
+
+TEST_F(PlayerDataStoreTest, UpdateSaturatesAtTheIntLimits) {
+    struct Case {
+        int start;
+        int delta;
+        int expected;
+    };
+    const Case cases[] = {
+        {INT_MAX - 1, 5, INT_MAX},   {INT_MAX, INT_MAX, INT_MAX}, {INT_MIN + 1, -5, INT_MIN},
+        {INT_MIN, INT_MIN, INT_MIN}, {INT_MAX, INT_MIN, -1},      {500, -37, 463},
+    };
+    for (const Case& c : cases) {
+        store.SetInt("N", c.start);
+        EXPECT_EQ(PlayerDataStore::UpdateInt("N", c.delta), c.expected) << c.start << " + " << c.delta;
+        EXPECT_EQ(store.GetInt("N"), c.expected);
+    }
+}
+
+TEST_F(PlayerDataStoreTest, TheUpdateLineShowsTheValueBeforeAndAfterSaturation) {
+    store.SetInt("N", INT_MAX - 1);
+    ConsoleCapture log;
+    PlayerDataStore::UpdateInt("N", 10);
+    EXPECT_TRUE(log.Contains("Updating :N 2147483646 to 2147483647"));
+}

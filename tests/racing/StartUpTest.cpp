@@ -1,0 +1,213 @@
+// Scenario tests on the real scene: what start-up leaves, across real restarts on one SQLite file.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "assets/Assets.h"
+#include "audio/AudioSource.h"
+#include "core/Scene.h"
+#include "hud/CoreGameScreen.h"
+#include "log/Console.h"
+#include "playerdata/PlayerDataModule.h"
+#include "resources/PlayerResource.h"
+#include "run/RacingGameConfig.h"
+#include "scene/Game.h"
+#include "session/CoreGame.h"
+#include "session/GameController.h"
+#include "sound/SoundModule.h"
+#include "store/PlayerStore.h"
+#include "support/GameTestSupport.h"
+#include "ui/RectTransform.h"
+#include "windows/MainMenu.h"
+
+using namespace Vantorel;
+using Engine::ConsoleCapture;
+
+namespace {
+
+std::vector<std::string> ActiveWindowObjects(Scenes::Game& game) {
+    std::vector<std::string> names;
+    for (Engine::SceneObject* root : game.parts().canvasRoots)
+        for (Engine::SceneObject* child : root->Children())
+            if (child->activeSelf()) names.push_back(child->name());
+    return names;
+}
+
+int StoredInt(const std::filesystem::path& folder, const std::string& key) {
+    const auto store = Engine::OpenPlayerStore(folder);
+    return store->GetInt(key).value_or(-1);
+}
+
+}  // namespace
+
+TEST(StartUp, LeavesOnlyTheMainMenuOpenAndTheRunControllerPrepared) {
+    Engine::MemoryStore store;
+    Scenes::Game game(store);
+    ASSERT_TRUE(game.Start());
+    EXPECT_EQ(ActiveWindowObjects(game), std::vector<std::string>{"MainMenu"});
+    Common::CoreGame& run = *game.parts().racing.coreGame;
+    EXPECT_FALSE(run.object().activeSelf());
+    EXPECT_TRUE(run.isGamePaused);
+    EXPECT_FALSE(game.parts().racing.hud->object().activeInHierarchy());
+    // A few seconds later the menu has played in and nothing else opened.
+    game.RunSeconds(3.0f);
+    EXPECT_EQ(ActiveWindowObjects(game), std::vector<std::string>{"MainMenu"});
+    EXPECT_FALSE(run.object().activeSelf());
+}
+
+TEST(StartUp, SetsSixtyFramesPerSecondWithoutVerticalSync) {
+    Engine::MemoryStore store;
+    Scenes::Game game(store);
+    ASSERT_TRUE(game.Start());
+    EXPECT_EQ(game.scene().services().targetFrameRate, 60);
+    EXPECT_EQ(game.scene().services().vSyncCount, 0);
+}
+
+TEST(StartUp, StartBeginPrecedesTheConfigurationAndStartEndFollowsTheMenu) {
+    Engine::MemoryStore store;
+    Scenes::Game game(store);
+    Common::GameController& controller = game.controller();
+    std::vector<std::string> journal;
+    const auto load = controller.loadGameConfig;
+    controller.loadGameConfig = [&](const std::string& path) {
+        journal.push_back("load " + path);
+        return load(path);
+    };
+    controller.OnStartBegin.AddListener([&] {
+        journal.push_back(controller.activeGameConfig ? "begin: configured" : "begin: no configuration");
+    });
+    controller.OnStartEnd.AddListener([&] {
+        const bool menuOpen = controller.mainMenuModule->object().activeSelf();
+        const bool paced = controller.scene().services().targetFrameRate == 60;
+        journal.push_back(std::string("end: menu ") + (menuOpen ? "open" : "closed") +
+                          (paced ? ", 60 fps" : ""));
+    });
+    ASSERT_TRUE(game.Start());
+    const std::vector<std::string> expected = {"begin: no configuration", "load Data/GameConfig1",
+                                               "end: menu open, 60 fps"};
+    EXPECT_EQ(journal, expected);
+}
+
+TEST(StartUp, CountsSessionsAndTheFirstPlayAcrossRealRestarts) {
+    GameTest::TempFolder folder;
+    for (int session = 1; session <= 3; ++session) {
+        SCOPED_TRACE("session " + std::to_string(session));
+        {
+            const auto store = Engine::OpenPlayerStore(folder.path());
+            ConsoleCapture log;
+            Scenes::Game game(*store);
+            ASSERT_TRUE(game.Start());
+            game.RunSeconds(0.5f);
+            EXPECT_EQ(log.Count("First Play"), session == 1 ? 1 : 0);
+        }
+        EXPECT_EQ(StoredInt(folder.path(), "SessionCount"), session);
+    }
+}
+
+// A car chosen in the shop is the active car after a restart, not the configuration's default.
+TEST(StartUp, KeepsTheChosenCarAcrossARealRestart) {
+    GameTest::TempFolder folder;
+    {
+        const auto store = Engine::OpenPlayerStore(folder.path());
+        Scenes::Game game(*store);
+        ASSERT_TRUE(game.Start());
+        Common::PlayerDataModule& module = *game.parts().playerData;
+        ASSERT_EQ(module.activeAvatar->PlayerDataTag, "Car_Sedan");
+        Common::Avatar* coupe = game.controller().activeGameConfig->avatars[1];
+        coupe->SetCurrentAmount(1);
+        module.SetActiveAvatar(*coupe);
+    }
+    const auto store = Engine::OpenPlayerStore(folder.path());
+    Scenes::Game game(*store);
+    ASSERT_TRUE(game.Start());
+    EXPECT_EQ(game.parts().playerData->activeAvatar->PlayerDataTag, "Car_Coupe");
+    EXPECT_EQ(store->GetString("AvatarName"), "Car_Coupe");
+}
+
+TEST(StartUp, AFreshStoreStartsWithMusicOn) {
+    Engine::MemoryStore store;
+    Scenes::Game game(store);
+    ASSERT_TRUE(game.Start());
+    EXPECT_EQ(store.GetInt("Music"), 1);
+    EXPECT_TRUE(game.parts().sound->audioSourceForMusic->isPlaying());
+}
+
+TEST(StartUp, SeedsEveryCounterTheGameAddsTo) {
+    Engine::MemoryStore store;
+    Scenes::Game game(store);
+    ConsoleCapture log;
+    ASSERT_TRUE(game.Start());
+    EXPECT_EQ(log.Count("Player Data Key Not Found"), 0);
+    for (const char* key : {"SessionCount", "GamePlayedCount", "GamePlayCountToInterstitial", "CoinCount"})
+        EXPECT_TRUE(store.GetInt(key).has_value()) << key;
+    EXPECT_EQ(store.GetInt("SessionCount"), 1);
+    EXPECT_EQ(store.GetInt("Car_Sedan"), 1);
+    EXPECT_EQ(store.GetInt("Car_Sports"), 0);
+}
+
+namespace {
+
+// A copy of the shipped assets in which one file is replaced, used as the assets root.
+class PatchedAssets {
+public:
+    PatchedAssets(const std::string& resourcePath, const std::string& text) {
+        std::filesystem::copy(Engine::Assets::Root(), folder.path() / "assets",
+                              std::filesystem::copy_options::recursive);
+        std::ofstream(folder.path() / "assets" / (resourcePath + ".json")) << text;
+        Engine::Assets::SetRoot(folder.path() / "assets");
+    }
+    ~PatchedAssets() { Engine::Assets::SetRoot({}); }
+
+private:
+    GameTest::TempFolder folder;
+};
+
+std::string ShippedText(const std::string& resourcePath) {
+    std::ifstream in(Engine::Assets::FileOf(resourcePath));
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+}  // namespace
+
+TEST(StartUp, DoesNotStartOnARejectedConfiguration) {
+    std::string text = ShippedText("Data/GameConfig1");
+    const std::string fovs = "\"fovs\": [";
+    text.replace(text.find(fovs), fovs.size(), "\"fovs\": [90, ");
+    PatchedAssets assets("Data/GameConfig1", text);
+    Engine::MemoryStore store;
+    Scenes::Game game(store);
+    ConsoleCapture log;
+    EXPECT_FALSE(game.Start());
+    const std::string& message = game.controller().StartUpError();
+    EXPECT_NE(message.find("Data/GameConfig1.json: field \"fovs\": must have one value per speed step"),
+              std::string::npos)
+        << message;
+    EXPECT_TRUE(log.Contains("Start-up stopped: " + message));
+    game.RunSeconds(1.0f);
+    EXPECT_TRUE(ActiveWindowObjects(game).empty());
+    EXPECT_FALSE(store.HasKey("SessionCount"));
+}
+
+// Every window lives directly under a canvas root, and the windows use every element type.
+TEST(StartUp, EveryWindowSitsUnderACanvasRootAndEveryElementTypeIsUsed) {
+    Engine::MemoryStore store;
+    Scenes::Game game(store);
+    std::vector<bool> used(10, false);
+    const auto& roots = game.parts().canvasRoots;
+    ASSERT_EQ(game.parts().windows.size(), 10u);
+    for (const Common::VantorelWindow* window : game.parts().windows) {
+        SCOPED_TRACE(window->object().name());
+        const Engine::SceneObject* parent = window->object().Parent();
+        EXPECT_NE(std::find(roots.begin(), roots.end(), parent), roots.end());
+        EXPECT_FALSE(window->animatableUIElements.empty());
+        for (const Common::AnimatableUIElement& element : window->animatableUIElements) {
+            EXPECT_TRUE(element.rectTransform);
+            used[static_cast<std::size_t>(element.animType)] = true;
+        }
+    }
+    for (std::size_t type = 0; type < used.size(); ++type) EXPECT_TRUE(used[type]) << "element type " << type;
+}

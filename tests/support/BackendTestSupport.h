@@ -1,0 +1,212 @@
+#pragma once
+// Shared helpers of the back-end tests: a scene whose frames deliver the answers, a back end on
+// a fresh database file with a clock the test sets, and players that log in through clients.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "core/Scene.h"
+#include "online/EmbeddedBackend.h"
+#include "online/EmbeddedBackendClient.h"
+
+namespace BackendTest {
+
+using namespace Vantorel::Common;
+using std::chrono::sys_days;
+
+inline std::chrono::system_clock::time_point At(std::chrono::year_month_day day, int hour = 12,
+                                                int minute = 0, int second = 0) {
+    return sys_days{day} + std::chrono::hours{hour} + std::chrono::minutes{minute} +
+           std::chrono::seconds{second};
+}
+
+// A database file of its own for each test.
+inline std::filesystem::path FreshDatabase() {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    const std::filesystem::path folder = std::filesystem::path(::testing::TempDir()) / "backend-tests";
+    std::filesystem::create_directories(folder);
+    std::filesystem::path file = folder / (std::string(info->test_suite_name()) + "." + info->name() + ".db");
+    for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(file.string() + suffix);
+    return file;
+}
+
+inline constexpr const char* kTitle = "RACER1";
+
+// A client in front of another that records the cloud-function arguments and can replace some
+// answers: a failing log-in, a cloud-function result of another shape, an around-player result.
+class RecordingClient final : public BackendClient {
+public:
+    using Post = std::function<void(std::function<void()>)>;
+    RecordingClient(std::shared_ptr<BackendClient> inner, Post post)
+        : inner_(std::move(inner)), post_(std::move(post)) {}
+
+    std::vector<std::string> requests;              // the operations asked for, in order
+    std::vector<nlohmann::json> pushes;             // every cloud-function argument, in order
+    std::optional<BackendError> loginError;         // answer every log-in with this error
+    std::optional<nlohmann::json> cloudResult;      // the function result answered instead
+    std::optional<LeaderboardResult> aroundResult;  // the around-player answer instead
+
+    void LoginWithDeviceId(const LoginWithDeviceIdRequest& r, BackendSuccess<LoginResult> ok,
+                           BackendFailure fail) override {
+        requests.push_back("LoginWithDeviceId");
+        inner_->settings() = settings();
+        if (loginError)
+            return Later([fail, e = *loginError] {
+                if (fail) fail(e);
+            });
+        inner_->LoginWithDeviceId(r, std::move(ok), std::move(fail));
+    }
+    void GetAccountInfo(const GetAccountInfoRequest& r, BackendSuccess<AccountInfoResult> ok,
+                        BackendFailure fail) override {
+        requests.push_back("GetAccountInfo");
+        inner_->GetAccountInfo(r, std::move(ok), std::move(fail));
+    }
+    void GetPlayerStatistics(const GetPlayerStatisticsRequest& r, BackendSuccess<PlayerStatisticsResult> ok,
+                             BackendFailure fail) override {
+        requests.push_back("GetPlayerStatistics");
+        inner_->GetPlayerStatistics(r, std::move(ok), std::move(fail));
+    }
+    void UpdatePlayerStatistics(const UpdatePlayerStatisticsRequest& r,
+                                BackendSuccess<UpdatePlayerStatisticsResult> ok,
+                                BackendFailure fail) override {
+        requests.push_back("UpdatePlayerStatistics");
+        inner_->UpdatePlayerStatistics(r, std::move(ok), std::move(fail));
+    }
+    void ExecuteCloudFunction(const ExecuteCloudFunctionRequest& r,
+                              BackendSuccess<ExecuteCloudFunctionResult> ok, BackendFailure fail) override {
+        requests.push_back("ExecuteCloudFunction");
+        pushes.push_back(r.functionParameter);
+        if (cloudResult) {
+            return inner_->ExecuteCloudFunction(
+                r,
+                [ok, shape = *cloudResult](const ExecuteCloudFunctionResult& real) {
+                    ExecuteCloudFunctionResult replaced = real;
+                    replaced.functionResult = shape;
+                    if (ok) ok(replaced);
+                },
+                std::move(fail));
+        }
+        inner_->ExecuteCloudFunction(r, std::move(ok), std::move(fail));
+    }
+    void GetLeaderboard(const GetLeaderboardRequest& r, BackendSuccess<LeaderboardResult> ok,
+                        BackendFailure fail) override {
+        requests.push_back("GetLeaderboard");
+        inner_->GetLeaderboard(r, std::move(ok), std::move(fail));
+    }
+    void GetLeaderboardAroundPlayer(const GetLeaderboardAroundPlayerRequest& r,
+                                    BackendSuccess<LeaderboardResult> ok, BackendFailure fail) override {
+        requests.push_back("GetLeaderboardAroundPlayer");
+        if (aroundResult)
+            return Later([ok, result = *aroundResult] {
+                if (ok) ok(result);
+            });
+        inner_->GetLeaderboardAroundPlayer(r, std::move(ok), std::move(fail));
+    }
+    void GetPlayerProfile(const GetPlayerProfileRequest& r, BackendSuccess<PlayerProfileResult> ok,
+                          BackendFailure fail) override {
+        requests.push_back("GetPlayerProfile");
+        inner_->GetPlayerProfile(r, std::move(ok), std::move(fail));
+    }
+    void UpdateDisplayName(const UpdateDisplayNameRequest& r, BackendSuccess<UpdateDisplayNameResult> ok,
+                           BackendFailure fail) override {
+        requests.push_back("UpdateDisplayName");
+        inner_->UpdateDisplayName(r, std::move(ok), std::move(fail));
+    }
+
+private:
+    void Later(std::function<void()> work) { post_(std::move(work)); }
+    std::shared_ptr<BackendClient> inner_;
+    Post post_;
+};
+
+class BackendFixture : public ::testing::Test {
+public:
+    Engine::Scene scene;
+    std::chrono::system_clock::time_point now = At(std::chrono::year{2026} / 3 / 11);
+    std::filesystem::path databaseFile = FreshDatabase();
+    std::shared_ptr<EmbeddedBackend> backend = OpenBackend();
+
+    ~BackendFixture() override {
+        backend.reset();
+        std::error_code ignored;
+        for (const char* suffix : {"", "-wal", "-shm"})
+            std::filesystem::remove(databaseFile.string() + suffix, ignored);
+    }
+
+    std::shared_ptr<EmbeddedBackend> OpenBackend() {
+        EmbeddedBackend::Options options;
+        options.clock = [this] { return now; };
+        return std::make_shared<EmbeddedBackend>(databaseFile, std::move(options));
+    }
+
+    std::shared_ptr<EmbeddedBackendClient> NewClient(const std::string& title = kTitle) {
+        auto client = std::make_shared<EmbeddedBackendClient>(
+            backend, [this](std::function<void()> work) { scene.Post(std::move(work)); });
+        client->settings().titleId = title;
+        return client;
+    }
+
+    // Sends a request, checks that its answer does not come within the call, runs one frame and
+    // returns the answer.
+    template <class Result, class Send>
+    BackendOutcome<Result> Await(Send send) {
+        BackendOutcome<Result> outcome = BackendOutcome<Result>::Failure({"(no answer)", {}, {}});
+        int answers = 0;
+        send(
+            [&](const Result& result) {
+                outcome = BackendOutcome<Result>::Success(result);
+                ++answers;
+            },
+            [&](const BackendError& error) {
+                outcome = BackendOutcome<Result>::Failure(error);
+                ++answers;
+            });
+        EXPECT_EQ(answers, 0) << "answered within the call";
+        scene.Tick(0.02f);
+        EXPECT_EQ(answers, 1);
+        return outcome;
+    }
+
+    // A player: a client logged in with its own device.
+    struct Player {
+        std::shared_ptr<EmbeddedBackendClient> client;
+        std::string id;
+    };
+    Player LogIn(const std::string& device, const std::string& title = kTitle) {
+        Player player{NewClient(title), {}};
+        auto login = Await<LoginResult>([&](auto ok, auto fail) {
+            player.client->LoginWithDeviceId({device, true}, ok, fail);
+        });
+        EXPECT_TRUE(login.ok()) << login.error.GenerateErrorReport();
+        if (login.ok()) player.id = login.result->playerId;
+        return player;
+    }
+
+    BackendOutcome<ExecuteCloudFunctionResult> Push(Player& player, nlohmann::json argument) {
+        return Await<ExecuteCloudFunctionResult>([&](auto ok, auto fail) {
+            player.client->ExecuteCloudFunction({"UpdatePlayerStats", std::move(argument), true}, ok, fail);
+        });
+    }
+    BackendOutcome<UpdateDisplayNameResult> Rename(Player& player, const std::string& name) {
+        return Await<UpdateDisplayNameResult>(
+            [&](auto ok, auto fail) { player.client->UpdateDisplayName({name}, ok, fail); });
+    }
+    BackendOutcome<LeaderboardResult> Top(Player& player, const std::string& statistic, int start = 0) {
+        return Await<LeaderboardResult>([&](auto ok, auto fail) {
+            player.client->GetLeaderboard({statistic, start, 10}, ok, fail);
+        });
+    }
+    BackendOutcome<LeaderboardResult> Around(Player& player, const std::string& playerId) {
+        return Await<LeaderboardResult>([&](auto ok, auto fail) {
+            player.client->GetLeaderboardAroundPlayer({"AllTimeLeaderboard", 10, playerId}, ok, fail);
+        });
+    }
+    std::optional<int> Stored(const Player& player, const std::string& statistic) const {
+        return backend->StoredStatistic(kTitle, player.id, statistic);
+    }
+};
+
+}  // namespace BackendTest

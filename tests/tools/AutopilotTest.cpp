@@ -1,0 +1,39 @@
+// The autopilot on the real scene.
+#include <gtest/gtest.h>
+
+#include "autopilot/Autopilot.h"
+#include "log/Console.h"
+#include "scene/Game.h"
+#include "store/MemoryStore.h"
+#include "tuning/ScreensTuning.h"
+
+namespace {
+
+Vantorel::Debug::AutopilotSummary Play(std::uint64_t seed, float seconds) {
+    Engine::MemoryStore store;
+    Vantorel::Scenes::Game game(store, Vantorel::Scenes::TuningPanelTools());
+    EXPECT_TRUE(game.Start());
+    return Vantorel::Debug::RunAutopilotSession(game.scene(), seconds, seed);
+}
+
+}  // namespace
+
+TEST(Autopilot, PlaysRunsFromTheMenuAndTheSameSeedReplaysTheSameSession) {
+    Engine::Console::SetStderrEnabled(false);
+    const auto first = Play(3, 90.0f);
+    const auto again = Play(3, 90.0f);
+    const auto other = Play(4, 90.0f);
+    Engine::Console::SetStderrEnabled(true);
+    EXPECT_EQ(first.frames, 90 * 60);
+    EXPECT_GE(first.runs, 1);
+    EXPECT_GT(first.distance, 500.0);
+    EXPECT_GT(first.bestScore, 500);
+    EXPECT_EQ(first.runs, first.crashes + 1);  // every crash is followed by a restart
+    EXPECT_EQ(again.runs, first.runs);
+    EXPECT_EQ(again.bestScore, first.bestScore);
+    EXPECT_EQ(again.totalScore, first.totalScore);
+    EXPECT_EQ(again.coins, first.coins);
+    EXPECT_EQ(again.distance, first.distance);
+    EXPECT_EQ(again.crashes, first.crashes);
+    EXPECT_TRUE(other.totalScore != first.totalScore || other.distance != first.distance);
+}

@@ -1,0 +1,167 @@
+// The tuning panel: its reading of numbers, and on the real scene its first fill, edits written
+// into the configuration in force, failures, and switching configurations.
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <string>
+
+#include "actors/PowerUp.h"
+#include "core/Scene.h"
+#include "log/Console.h"
+#include "run/RacingCoreGame.h"
+#include "run/RacingGameConfig.h"
+#include "scene/Game.h"
+#include "session/GameController.h"
+#include "store/MemoryStore.h"
+#include "tuning/ScreensTuning.h"
+#include "tuning/SettingsManager.h"
+#include "ui/Button.h"
+#include "ui/InputField.h"
+#include "ui/Toggle.h"
+
+using namespace Vantorel;
+using RacingPrototype::SettingsManager;
+
+TEST(TuningPanelNumbers, FloatsAndIntsAsThePanelReadsThem) {
+    struct FloatCase {
+        const char* text;
+        std::optional<float> value;
+    };
+    const FloatCase floats[] = {
+        {"12", 12.0f},          {" 2.5 ", 2.5f},         {"-0.5", -0.5f},
+        {"+3", 3.0f},           {"1,500", 1500.0f},      {"1,000.25", 1000.25f},
+        {"1e3", 1000.0f},       {"2.5E-1", 0.25f},       {".5", 0.5f},
+        {"7.", 7.0f},           {"", std::nullopt},      {"   ", std::nullopt},
+        {"abc", std::nullopt},  {"1.2.3", std::nullopt}, {",5", std::nullopt},
+        {"1e", std::nullopt},   {"--1", std::nullopt},   {"12px", std::nullopt},
+        {"1e40", std::nullopt}, {"-", std::nullopt},
+    };
+    for (const FloatCase& c : floats)
+        EXPECT_EQ(SettingsManager::ParseFloat(c.text), c.value) << '"' << c.text << '"';
+
+    struct IntCase {
+        const char* text;
+        std::optional<int> value;
+    };
+    const IntCase ints[] = {
+        {"500", 500},
+        {" -3 ", -3},
+        {"+7", 7},
+        {"2147483647", 2147483647},
+        {"2147483648", std::nullopt},
+        {"1.5", std::nullopt},
+        {"1,000", std::nullopt},
+        {"", std::nullopt},
+        {"x1", std::nullopt},
+        {"-", std::nullopt},
+    };
+    for (const IntCase& c : ints)
+        EXPECT_EQ(SettingsManager::ParseInt(c.text), c.value) << '"' << c.text << '"';
+}
+
+namespace {
+
+class TuningPanelTest : public ::testing::Test {
+protected:
+    TuningPanelTest() : game(store, Scenes::TuningPanelTools()) {
+        Engine::Console::SetStderrEnabled(false);
+        EXPECT_TRUE(game.Start());
+        game.RunSeconds(1.0f);
+        EXPECT_TRUE(game.scene().eventSystem().ClickButtonNamed("TuningButton"));
+        game.scene().Tick(Scenes::Game::kFrameTime);  // the first showing fills the panel
+        Engine::SceneObject* object = game.scene().Find("TuningPanel");
+        EXPECT_NE(object, nullptr);
+        panel = object->GetComponent<SettingsManager>();
+    }
+    ~TuningPanelTest() override { Engine::Console::SetStderrEnabled(true); }
+
+    RacingPrototype::GameConfig& config() {
+        return *RacingPrototype::AsRacingConfig(game.controller().activeGameConfig);
+    }
+    RacingPrototype::RacingCoreGame& run() {
+        return dynamic_cast<RacingPrototype::RacingCoreGame&>(*game.parts().racing.coreGame);
+    }
+    Engine::InputField& Entry(const Engine::Ref<Engine::SceneObject>& container, int i) {
+        return *container->GetChild(i)->GetComponent<Engine::InputField>();
+    }
+
+    Engine::MemoryStore store;
+    Scenes::Game game;
+    SettingsManager* panel = nullptr;
+};
+
+}  // namespace
+
+TEST_F(TuningPanelTest, TheFirstShowingFillsTheFormAndTheCopies) {
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->laneChangeSpeedText->text(), "10");
+    EXPECT_EQ(panel->accelerationSpeedText->text(), "2.5");
+    EXPECT_EQ(panel->difficultyChangeIntervalText->text(), "500");
+    EXPECT_EQ(Entry(panel->movementSpeeds, 0).text(), "12");
+    EXPECT_EQ(Entry(panel->movementSpeeds, 4).text(), "44");
+    EXPECT_EQ(Entry(panel->movementSpeeds, 5).text(), "");  // beyond the array: untouched
+    EXPECT_EQ(panel->doubleScoreToggle->isOn(), config().isDoublingScore);
+    EXPECT_FALSE(panel->configButtons[0]->interactable);
+    EXPECT_TRUE(panel->configButtons[1]->interactable);
+    EXPECT_FLOAT_EQ(run().swipeManager.swipeThresold, config().swipeThresold);
+}
+
+TEST_F(TuningPanelTest, EditsGoStraightIntoTheConfigurationInForce) {
+    panel->swipeThresoldText->SetText(" 150 ");
+    panel->SetSwipeThresoldOnChange();
+    EXPECT_FLOAT_EQ(config().swipeThresold, 150.0f);
+    EXPECT_FLOAT_EQ(run().swipeManager.swipeThresold, 150.0f);  // the swipe manager's own copy
+
+    panel->difficultyChangeIntervalText->SetText("250");
+    panel->SetDifficultyChangeInterval();
+    EXPECT_EQ(config().diffcultyChangeInterval, 250);
+
+    Entry(panel->movementSpeeds, 2).SetText("30.5");
+    panel->SetSpeedsOnChange();
+    EXPECT_FLOAT_EQ(config().straightMovementSpeeds[2], 30.5f);
+
+    panel->doubleCoinToggle->SetIsOn(!config().isDoublingCoins);
+    EXPECT_EQ(config().isDoublingCoins, panel->doubleCoinToggle->isOn());
+}
+
+TEST_F(TuningPanelTest, TextsThatAreNoNumbersKeepTheValue) {
+    Engine::ConsoleCapture log;
+    panel->gameEndTimeText->SetText("soon");
+    panel->SetGameEndTimeOnChange();
+    EXPECT_FLOAT_EQ(config().gameEndTime, 0.8f);
+    EXPECT_TRUE(log.Contains("Tuning panel: format error: \"soon\" is not a number; gameEndTime keeps 0.8"));
+
+    panel->difficultyFluctuationLowerLimitText->SetText("99999999999");
+    panel->SetDifficultyFluctuationLowerLimit();
+    EXPECT_EQ(config().difficultyFluctuationLowerLimit, 1);
+
+    // In an array the entries before the failing input are stored; it and those after are not.
+    Entry(panel->fovs, 0).SetText("61");
+    Entry(panel->fovs, 1).SetText("wide");
+    Entry(panel->fovs, 2).SetText("99");
+    panel->SetFovsOnChange();
+    EXPECT_FLOAT_EQ(config().fovs[0], 61.0f);
+    EXPECT_FLOAT_EQ(config().fovs[1], 63.0f);
+    EXPECT_FLOAT_EQ(config().fovs[2], 66.0f);
+}
+
+TEST_F(TuningPanelTest, SwitchingConfigurationsKeepsTheEditsOfEach) {
+    RacingPrototype::GameConfig& first = config();
+    panel->laneChangeSpeedText->SetText("14");
+    panel->SetLaneChangeSpeedOnChange();
+    ASSERT_TRUE(game.scene().eventSystem().ClickButtonNamed("ConfigButton2"));
+    EXPECT_NE(&config(), &first);
+    EXPECT_FALSE(panel->configButtons[1]->interactable);
+    EXPECT_TRUE(panel->configButtons[0]->interactable);
+    EXPECT_FLOAT_EQ(run().swipeManager.swipeThresold, config().swipeThresold);
+    ASSERT_TRUE(game.scene().eventSystem().ClickButtonNamed("ConfigButton1"));
+    EXPECT_EQ(&config(), &first);
+    EXPECT_EQ(panel->laneChangeSpeedText->text(), "14");
+
+    Engine::Button stranger;  // not one of the panel's buttons: nothing changes
+    panel->OnButtonClicked(stranger);
+    EXPECT_FALSE(panel->configButtons[0]->interactable);
+
+    panel->CloseOnClick();
+    EXPECT_FALSE(panel->object().activeSelf());
+}

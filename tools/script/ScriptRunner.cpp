@@ -1,0 +1,346 @@
+#include "script/ScriptRunner.h"
+
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <istream>
+#include <ostream>
+#include <sstream>
+#include <vector>
+
+#include "actors/RunControllerLookup.h"
+#include "ads/AdvertisementModule.h"
+#include "core/Scene.h"
+#include "log/Console.h"
+#include "online/LeaderboardScreen.h"
+#include "playerdata/PlayerDataStore.h"
+#include "run/RacingCoreGame.h"
+#include "session/GameController.h"
+#include "store/KeyValueStore.h"
+#include "ui/Button.h"
+#include "ui/InputField.h"
+#include "ui/Text.h"
+#include "ui/UIGeometry.h"
+#include "windows/VantorelWindow.h"
+
+namespace Vantorel::Debug {
+
+using Engine::SceneObject;
+
+struct ScriptRunner::State {
+    Engine::ConsoleCapture log;
+    std::size_t checkedLines = 0;  // console lines already looked at by expect-log
+};
+
+namespace {
+
+std::string Trim(const std::string& text) {
+    const auto first = text.find_first_not_of(" \t\r");
+    if (first == std::string::npos) return {};
+    const auto last = text.find_last_not_of(" \t\r");
+    return text.substr(first, last - first + 1);
+}
+
+bool ParseCount(const std::string& text, long long& value) {
+    const char* begin = text.data();
+    const char* end = begin + text.size();
+    const auto result = std::from_chars(begin, end, value);
+    return result.ec == std::errc() && result.ptr == end && value >= 0;
+}
+
+bool ParseSeconds(const std::string& text, double& value) {
+    std::istringstream in(text);
+    in >> value;
+    return in && in.eof() && std::isfinite(value) && value >= 0.0;
+}
+
+// The active input field named `name`, in scene order.
+Engine::InputField* FindActiveInput(Engine::Scene& scene, std::string_view name) {
+    std::vector<Engine::InputField*> inputs;
+    for (SceneObject* root : scene.Roots()) root->GetComponentsInChildren(inputs, false);
+    for (Engine::InputField* input : inputs)
+        if (input->object().name() == name && input->IsInteractable()) return input;
+    return nullptr;
+}
+
+// The first object named `name` in scene order, active or not.
+SceneObject* FindAnyNamed(SceneObject& object, std::string_view name) {
+    if (object.name() == name) return &object;
+    for (SceneObject* child : object.Children())
+        if (SceneObject* found = FindAnyNamed(*child, name)) return found;
+    return nullptr;
+}
+
+const Common::VantorelWindow* WindowOf(const SceneObject& object) {
+    return object.GetComponentInParent<Common::VantorelWindow>(true);
+}
+
+}  // namespace
+
+ScriptRunner::ScriptRunner(Engine::Scene& scene, std::ostream& out, std::ostream& err, float frameTime)
+    : scene_(&scene), out_(&out), err_(&err), frameTime_(frameTime), state_(std::make_unique<State>()) {}
+
+ScriptRunner::~ScriptRunner() = default;
+
+int ScriptRunner::RunFile(const std::string& path) {
+    std::ifstream file(path);
+    if (!file) {
+        *err_ << path << ": cannot open the script\n";
+        return 1;
+    }
+    return Run(file, path);
+}
+
+int ScriptRunner::Run(std::istream& script, const std::string& fileName) {
+    fileName_ = fileName;
+    lineNumber_ = 0;
+    std::string line;
+    while (!failed_ && !quit_ && std::getline(script, line)) {
+        ++lineNumber_;
+        RunLine(line);
+    }
+    return failed_ ? 1 : 0;
+}
+
+void ScriptRunner::Fail(const std::string& problem) {
+    failed_ = true;
+    *err_ << fileName_ << ":" << lineNumber_ << ": " << problem << "\n";
+}
+
+void ScriptRunner::Frames(long long count) {
+    for (long long i = 0; i < count; ++i) scene_->Tick(frameTime_);
+}
+
+bool ScriptRunner::RunLine(const std::string& raw) {
+    const std::string line = Trim(raw);
+    if (line.empty() || line[0] == '#') return true;
+    const auto space = line.find(' ');
+    const std::string command = line.substr(0, space);
+    const std::string argument = space == std::string::npos ? std::string() : Trim(line.substr(space + 1));
+    Engine::Input& input = scene_->input();
+    const Engine::Vector2 center(static_cast<float>(scene_->services().ScreenWidth()) * 0.5f,
+                                 static_cast<float>(scene_->services().ScreenHeight()) * 0.5f);
+    if (command == "frames") {
+        long long count = 0;
+        if (!ParseCount(argument, count)) {
+            Fail("frames needs a whole number of frames, got \"" + argument + "\"");
+            return false;
+        }
+        Frames(count);
+    } else if (command == "wait") {
+        double seconds = 0.0;
+        if (!ParseSeconds(argument, seconds)) {
+            Fail("wait needs a number of seconds, got \"" + argument + "\"");
+            return false;
+        }
+        Frames(std::llround(seconds / frameTime_));
+    } else if (command == "swipe") {
+        Engine::Vector2 delta(0.0f);
+        if (argument == "up")
+            delta = {0.0f, 200.0f};
+        else if (argument == "down")
+            delta = {0.0f, -200.0f};
+        else if (argument == "left")
+            delta = {-200.0f, 0.0f};
+        else if (argument == "right")
+            delta = {200.0f, 0.0f};
+        else {
+            Fail("swipe needs up, down, left or right, got \"" + argument + "\"");
+            return false;
+        }
+        input.PointerDown(center);
+        Frames(1);
+        input.PointerUp(center + delta);
+        Frames(1);
+    } else if (command == "key") {
+        if (argument.empty()) {
+            Fail("key needs a key name");
+            return false;
+        }
+        input.KeyDown(argument);
+        Frames(1);
+        input.KeyUp(argument);
+    } else if (command == "click") {
+        if (!scene_->eventSystem().ClickButtonNamed(argument)) {
+            Fail("no active button named \"" + argument + "\" to click");
+            return false;
+        }
+        Frames(1);
+    } else if (command == "tap") {
+        // A press in one frame and its release in the next where the named element is now,
+        // through the pointer and hit testing as a player's finger: whatever is on top takes it.
+        SceneObject* target = nullptr;
+        for (SceneObject* root : scene_->Roots())
+            if (!target && !argument.empty()) target = FindAnyNamed(*root, argument);
+        if (!target) {
+            Fail("no object named \"" + argument + "\" to tap");
+            return false;
+        }
+        const Engine::Vector2 at = Engine::ComputeFrame(*target).ScreenRect().center();
+        input.PointerDown(at);
+        Frames(1);
+        input.PointerUp(at);
+        Frames(1);
+    } else if (command == "repeat") {
+        // repeat N COMMAND [; COMMAND ...]: the commands N times in order.
+        const auto split = argument.find(' ');
+        long long count = 0;
+        if (split == std::string::npos || !ParseCount(argument.substr(0, split), count)) {
+            Fail("repeat needs a count and a command, got \"" + argument + "\"");
+            return false;
+        }
+        std::vector<std::string> commands;
+        std::istringstream body(argument.substr(split + 1));
+        for (std::string part; std::getline(body, part, ';');)
+            if (!Trim(part).empty()) commands.push_back(Trim(part));
+        for (long long i = 0; i < count && !failed_ && !quit_; ++i)
+            for (const std::string& part : commands)
+                if (!RunLine(part)) return false;
+    } else if (command == "until-log") {
+        // Frames until a console line starting with TEXT appears (at most a minute of game time).
+        const auto seen = [&] {
+            const auto& lines = state_->log.Lines();
+            for (std::size_t i = state_->checkedLines; i < lines.size(); ++i)
+                if (lines[i].text.rfind(argument, 0) == 0) return true;
+            return false;
+        };
+        const long long limit = std::llround(60.0 / frameTime_);
+        long long frames = 0;
+        while (!seen() && frames < limit) {
+            Frames(1);
+            ++frames;
+        }
+        if (!seen()) {
+            Fail("no console line starting with \"" + argument + "\" within a minute");
+            return false;
+        }
+        state_->checkedLines = state_->log.Lines().size();
+    } else if (command == "type") {
+        // type FIELD TEXT: focus the input field, type the text and end the edit with enter.
+        const auto split = argument.find(' ');
+        const std::string field = argument.substr(0, split);
+        const std::string text = split == std::string::npos ? std::string() : argument.substr(split + 1);
+        Engine::InputField* target = field.empty() ? nullptr : FindActiveInput(*scene_, field);
+        if (!target) {
+            Fail("no active input field named \"" + field + "\" to type into");
+            return false;
+        }
+        scene_->eventSystem().ClickObject(target->object());
+        input.TypeText(text + "\n");
+        Frames(1);
+    } else if (command == "expect-log") {
+        const auto& lines = state_->log.Lines();
+        bool found = false;
+        for (std::size_t i = state_->checkedLines; i < lines.size(); ++i) {
+            if (lines[i].text == argument) {
+                found = true;
+                break;
+            }
+        }
+        state_->checkedLines = lines.size();
+        if (!found) {
+            Fail("expected the console line \"" + argument + "\", which did not appear");
+            return false;
+        }
+    } else if (command == "print") {
+        Print(argument);
+    } else if (command == "quit") {
+        quit_ = true;
+    } else {
+        Fail("unknown command \"" + command + "\"");
+        return false;
+    }
+    return !failed_;
+}
+
+void ScriptRunner::Print(const std::string& what) {
+    RacingPrototype::RacingCoreGame* game = RacingPrototype::FindRunController(*scene_);
+    std::ostream& out = *out_;
+    if (what == "score") {
+        out << "score: " << (game ? game->GetScore() : 0) << "\n";
+    } else if (what == "coins") {
+        out << "coins: " << (game ? game->GetCoinsEarnedInThisSession() : 0) << "\n";
+    } else if (what == "window") {
+        // Every open window, in scene order.
+        std::vector<Common::VantorelWindow*> windows;
+        for (SceneObject* root : scene_->Roots()) root->GetComponentsInChildren(windows, false);
+        out << "window:";
+        if (windows.empty()) out << " none";
+        for (const Common::VantorelWindow* window : windows) out << " " << window->object().name();
+        out << "\n";
+    } else if (what == "step") {
+        out << "step: " << (game ? game->currentSpeedIndex : -1) << "\n";
+    } else if (what == "lane") {
+        out << "lane: " << (game ? game->currentLane : 0) << "\n";
+    } else if (what == "difficulty") {
+        out << "difficulty: " << (game ? game->currentDifficultyIndex : 0) << "\n";
+    } else if (what == "police-gap") {
+        const SceneObject* police = game ? game->policeVehicle.Get() : nullptr;
+        const float gap = police ? police->transform().position().x - game->CarPosition().x : 0.0f;
+        out << "police-gap: " << gap << "\n";
+    } else if (what == "ad") {
+        // Whether an ad covers the screen, and what the game does meanwhile.
+        const auto* ads = scene_->FindComponent<Common::AdvertisementModule>(true);
+        out << "ad: " << (ads && ads->IsAdCoveringScreen() ? "covering" : "none") << ", time scale "
+            << scene_->time().timeScale << ", sound " << (scene_->services().audioPaused ? "held" : "on")
+            << "\n";
+    } else if (what == "road") {
+        // What is placed on the road: active sectors and traffic groups.
+        const auto active = [](const SceneObject* parent) {
+            int count = 0;
+            for (const SceneObject* child : parent ? parent->Children() : std::vector<SceneObject*>{})
+                count += child->activeSelf() ? 1 : 0;
+            return count;
+        };
+        out << "road: " << (game ? active(game->spawnedSectors.Get()) : 0) << " sectors, "
+            << (game ? active(game->spawnedNPCVehicles.Get()) : 0) << " traffic groups\n";
+    } else if (what == "leaderboard") {
+        // The rows of the leaderboard table, as "position name score" separated by " | ".
+        const auto* screen = scene_->FindComponent<Common::LeaderboardScreen>(true);
+        const SceneObject* content = screen ? screen->leaderboardContent.Get() : nullptr;
+        out << "leaderboard:";
+        int rows = 0;
+        for (const SceneObject* row : content ? content->Children() : std::vector<SceneObject*>{}) {
+            if (row->IsDestroyPending()) continue;
+            out << (rows++ ? " |" : "");
+            for (int i = 0; i < 3 && i < row->ChildCount(); ++i)
+                if (const auto* label = row->GetChild(i)->GetComponent<Engine::Text>())
+                    out << " " << label->text;
+        }
+        if (rows == 0) out << " empty";
+        out << "\n";
+    } else if (what.rfind("player-data", 0) == 0) {
+        const std::string key = Trim(what.substr(std::string("player-data").size()));
+        Engine::KeyValueStore* store = Common::PlayerDataStore::Store();
+        if (key.empty()) {
+            Fail("print player-data needs a key");
+            return;
+        }
+        out << "player-data " << key << ": ";
+        if (!store || !store->HasKey(key)) {
+            out << "(absent)";
+        } else if (const auto number = store->GetInt(key)) {
+            out << *number;
+        } else if (const auto text = store->GetString(key)) {
+            out << *text;
+        }
+        out << "\n";
+    } else {
+        Fail(
+            "print knows score, coins, window, step, lane, difficulty, police-gap, road, ad, leaderboard, "
+            "player-data KEY; got \"" +
+            what + "\"");
+    }
+}
+
+void ListUi(Engine::Scene& scene, std::ostream& out) {
+    std::vector<Engine::Button*> buttons;
+    for (SceneObject* root : scene.Roots()) root->GetComponentsInChildren(buttons, true);
+    for (const Engine::Button* button : buttons) {
+        const Common::VantorelWindow* window = WindowOf(button->object());
+        out << (window ? window->object().name() : std::string("-")) << "/" << button->object().name()
+            << "\n";
+    }
+}
+
+}  // namespace Vantorel::Debug

@@ -1,0 +1,313 @@
+#include "tuning/SettingsManager.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "actors/PowerUp.h"
+#include "core/Scene.h"
+#include "core/Text.h"
+#include "log/Console.h"
+#include "run/RacingCoreGame.h"
+#include "run/RacingGameConfig.h"
+#include "session/GameController.h"
+#include "ui/Button.h"
+#include "ui/InputField.h"
+#include "ui/Toggle.h"
+
+namespace Vantorel::RacingPrototype {
+
+namespace {
+
+std::string_view Trim(std::string_view text) {
+    constexpr std::string_view blanks = " \t\n\r\f\v";
+    const auto first = text.find_first_not_of(blanks);
+    if (first == std::string_view::npos) return {};
+    const auto last = text.find_last_not_of(blanks);
+    return text.substr(first, last - first + 1);
+}
+
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+Engine::InputField* InputOf(Engine::SceneObject* container, int index) {
+    Engine::SceneObject* child =
+        container && index < container->ChildCount() ? container->GetChild(index) : nullptr;
+    return child ? child->GetComponent<Engine::InputField>() : nullptr;
+}
+
+void Show(const Engine::Ref<Engine::InputField>& input, const std::string& text) {
+    if (input) input->SetText(text);
+}
+
+}  // namespace
+
+std::optional<float> SettingsManager::ParseFloat(std::string_view text) {
+    text = Trim(text);
+    std::string cleaned;
+    std::size_t i = 0;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) cleaned += text[i++];
+    bool digits = false;
+    for (; i < text.size() && (IsDigit(text[i]) || (text[i] == ',' && digits)); ++i) {
+        if (text[i] == ',') continue;  // a group separator
+        cleaned += text[i];
+        digits = true;
+    }
+    if (i < text.size() && text[i] == '.') {
+        cleaned += text[i++];
+        for (; i < text.size() && IsDigit(text[i]); ++i) {
+            cleaned += text[i];
+            digits = true;
+        }
+    }
+    if (!digits) return std::nullopt;
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        cleaned += text[i++];
+        if (i < text.size() && (text[i] == '+' || text[i] == '-')) cleaned += text[i++];
+        bool exponentDigits = false;
+        for (; i < text.size() && IsDigit(text[i]); ++i) {
+            cleaned += text[i];
+            exponentDigits = true;
+        }
+        if (!exponentDigits) return std::nullopt;
+    }
+    if (i != text.size()) return std::nullopt;
+    // from_chars takes no plus sign.
+    const char* begin = cleaned.data() + (cleaned[0] == '+' ? 1 : 0);
+    double value = 0.0;
+    const auto [end, error] = std::from_chars(begin, cleaned.data() + cleaned.size(), value);
+    if (error != std::errc() || end != cleaned.data() + cleaned.size()) return std::nullopt;
+    if (std::fabs(value) > static_cast<double>(std::numeric_limits<float>::max())) return std::nullopt;
+    return static_cast<float>(value);
+}
+
+std::optional<int> SettingsManager::ParseInt(std::string_view text) {
+    text = Trim(text);
+    if (!text.empty() && text[0] == '+') text.remove_prefix(1);
+    if (text.empty() || (text[0] == '-' && text.size() == 1)) return std::nullopt;
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+GameConfig* SettingsManager::Config() {
+    GameConfig* config = gameController ? AsRacingConfig(gameController->activeGameConfig) : nullptr;
+    if (!config) Engine::Console::Error("Tuning panel: no configuration in force");
+    return config;
+}
+
+bool SettingsManager::ReadFloat(const Engine::Ref<Engine::InputField>& input, float& field,
+                                std::string_view name) {
+    if (!input) return false;
+    const std::optional<float> value = ParseFloat(input->text());
+    if (!value) {
+        Engine::Console::Error("Tuning panel: format error: \"" + input->text() + "\" is not a number; " +
+                               std::string(name) + " keeps " + Engine::ToText(field));
+        return false;
+    }
+    field = *value;
+    return true;
+}
+
+bool SettingsManager::ReadInt(const Engine::Ref<Engine::InputField>& input, int& field,
+                              std::string_view name) {
+    if (!input) return false;
+    const std::optional<int> value = ParseInt(input->text());
+    if (!value) {
+        Engine::Console::Error("Tuning panel: format error: \"" + input->text() +
+                               "\" is not a whole number; " + std::string(name) + " keeps " +
+                               Engine::ToText(field));
+        return false;
+    }
+    field = *value;
+    return true;
+}
+
+void SettingsManager::ReadArray(const Engine::Ref<Engine::SceneObject>& container,
+                                std::vector<float>& entries, std::string_view name) {
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        Engine::InputField* input = InputOf(container.Get(), static_cast<int>(i));
+        if (!input) {
+            Engine::Console::Error("Tuning panel: no input for " + std::string(name) + "[" +
+                                   std::to_string(i) + "]");
+            return;
+        }
+        // The entries before a failing input are stored already; it and those after keep theirs.
+        if (!ReadFloat(*input, entries[i], std::string(name) + "[" + std::to_string(i) + "]")) return;
+    }
+}
+
+void SettingsManager::Start() {
+    if (GameConfig* config = Config()) UpdateGameConfigUI(*config);
+    if (configButtons.empty() || !configButtons[0]) {
+        Engine::Console::Error("Tuning panel: no configuration buttons");
+        return;
+    }
+    OnButtonClicked(*configButtons[0]);
+}
+
+void SettingsManager::SetGameConfigOnClick(GameConfig& gameConfig) {
+    if (gameController) gameController->ChangeActiveGameConfig(&gameConfig);
+    UpdateGameConfigUI(gameConfig);
+}
+
+void SettingsManager::OnButtonClicked(Engine::Button& clickedButton) {
+    const bool known =
+        std::any_of(configButtons.begin(), configButtons.end(),
+                    [&](const Engine::Ref<Engine::Button>& b) { return b.Get() == &clickedButton; });
+    if (!known) return;
+    for (const auto& button : configButtons)
+        if (button) button->interactable = true;
+    clickedButton.interactable = false;
+}
+
+void SettingsManager::UpdateGameConfigUI(GameConfig& gameConfig) {
+    const auto fill = [](const Engine::Ref<Engine::SceneObject>& container,
+                         const std::vector<float>& entries) {
+        for (std::size_t i = 0; i < entries.size(); ++i)
+            if (Engine::InputField* input = InputOf(container.Get(), static_cast<int>(i)))
+                input->SetText(Engine::ToText(entries[i]));
+    };
+    fill(movementSpeeds, gameConfig.straightMovementSpeeds);
+    fill(npcVehicleSpeeds, gameConfig.NPCVehicleSpeeds);
+    fill(fovs, gameConfig.fovs);
+
+    using Engine::ToText;
+    Show(laneChangeSpeedText, ToText(gameConfig.laneChangeSpeed));
+    Show(accelerationSpeedText, ToText(gameConfig.accelerationSpeed));
+    Show(gameEndTimeText, ToText(gameConfig.gameEndTime));
+    Show(coinSpawnDistanceFromPlayerText, ToText(gameConfig.coinSpawnDistanceFromPlayer));
+    Show(minCoinSpawnDistanceText, ToText(gameConfig.minCoinSpawnDistance));
+    Show(maxCoinSpawnDistanceText, ToText(gameConfig.maxCoinSpawnDistance));
+    Show(fovChangeSpeedText, ToText(gameConfig.fovChangeSpeed));
+    Show(minPowerUpSpawnDistanceText, ToText(gameConfig.minPowerUpSpawnDistance));
+    Show(maxPowerUpSpawnDistanceText, ToText(gameConfig.maxPowerUpSpawnDistance));
+    Show(difficultyChangeIntervalText, ToText(gameConfig.diffcultyChangeInterval));
+    Show(difficultyFluctuationLowerLimitText, ToText(gameConfig.difficultyFluctuationLowerLimit));
+    Show(timeBeforePoliceStartsText, ToText(gameConfig.timeBeforePoliceStarts));
+    Show(policeStartingSpeedText, ToText(gameConfig.policeStartingSpeed));
+    Show(policeFinalSpeedText, ToText(gameConfig.policeFinalSpeed));
+    Show(policeAccelerationSpeedText, ToText(gameConfig.policeAccelerationSpeed));
+    Show(maxPoliceDistanceText, ToText(gameConfig.maxPoliceDistance));
+    Show(policeLaneChangeDelayText, ToText(gameConfig.policeLaneChangeDelay));
+    Show(policeSlowDownPercentageOnAvatarSlowDownText,
+         ToText(gameConfig.policeSlowDownPercentageOnAvatarSlowDown));
+    Show(policeSlowDownPercentageOnLaneChangeText, ToText(gameConfig.policeSlowDownPercentageOnLaneChange));
+
+    // The copies read the configuration in force (which is gameConfig in every call).
+    Show(swipeThresoldText, ToText(gameConfig.swipeThresold));
+    Show(swipeDirectionThresoldText, ToText(gameConfig.swipeDirectionThresold));
+    CopySwipeThresholds();
+    Show(maxMagnetTimeText, ToText(gameConfig.maxMagnetTime));
+    CopyMagnetTime();
+
+    if (doubleScoreToggle) doubleScoreToggle->SetIsOnWithoutNotify(gameConfig.isDoublingScore);
+    if (doubleCoinToggle) doubleCoinToggle->SetIsOnWithoutNotify(gameConfig.isDoublingCoins);
+}
+
+void SettingsManager::CopySwipeThresholds() {
+    GameConfig* config = gameController ? AsRacingConfig(gameController->activeGameConfig) : nullptr;
+    RacingCoreGame* run = coreGameController.Get();
+    if (!config || !run) return;
+    run->swipeManager.swipeThresold = config->swipeThresold;
+    run->swipeManager.swipeDirectionThresold = config->swipeDirectionThresold;
+}
+
+void SettingsManager::CopyMagnetTime() {
+    GameConfig* config = gameController ? AsRacingConfig(gameController->activeGameConfig) : nullptr;
+    RacingCoreGame* run = coreGameController.Get();
+    if (config && run && run->magnet) run->magnet->BaseTimer(config->maxMagnetTime);
+}
+
+#define VANTOREL_FLOAT_SETTER(Setter, input, field)                                 \
+    void SettingsManager::Setter() {                                                \
+        if (GameConfig* config = Config()) ReadFloat(input, config->field, #field); \
+    }
+
+VANTOREL_FLOAT_SETTER(SetLaneChangeSpeedOnChange, laneChangeSpeedText, laneChangeSpeed)
+VANTOREL_FLOAT_SETTER(SetAccelertionSpeedOnChange, accelerationSpeedText, accelerationSpeed)
+VANTOREL_FLOAT_SETTER(SetGameEndTimeOnChange, gameEndTimeText, gameEndTime)
+VANTOREL_FLOAT_SETTER(SetCoinSpawnDistanceFromPlayerOnChange, coinSpawnDistanceFromPlayerText,
+                      coinSpawnDistanceFromPlayer)
+VANTOREL_FLOAT_SETTER(SetMinCoinSpawnDistanceOnChange, minCoinSpawnDistanceText, minCoinSpawnDistance)
+VANTOREL_FLOAT_SETTER(SetMaxCoinSpawnDistanceOnChange, maxCoinSpawnDistanceText, maxCoinSpawnDistance)
+VANTOREL_FLOAT_SETTER(SetFovChangeSpeedOnChange, fovChangeSpeedText, fovChangeSpeed)
+VANTOREL_FLOAT_SETTER(SetMinPowerUpSpawnDistanceOnChange, minPowerUpSpawnDistanceText,
+                      minPowerUpSpawnDistance)
+VANTOREL_FLOAT_SETTER(SetMaxPowerUpSpawnDistanceOnChange, maxPowerUpSpawnDistanceText,
+                      maxPowerUpSpawnDistance)
+VANTOREL_FLOAT_SETTER(SetTimeBeforePoliceStartsOnChange, timeBeforePoliceStartsText, timeBeforePoliceStarts)
+VANTOREL_FLOAT_SETTER(SetPoliceStartingSpeedOnChange, policeStartingSpeedText, policeStartingSpeed)
+VANTOREL_FLOAT_SETTER(SetPoliceFinalSpeedOnChange, policeFinalSpeedText, policeFinalSpeed)
+VANTOREL_FLOAT_SETTER(SetPoliceAccelerationSpeedOnChange, policeAccelerationSpeedText,
+                      policeAccelerationSpeed)
+VANTOREL_FLOAT_SETTER(SetMaxPoliceDistanceOnChange, maxPoliceDistanceText, maxPoliceDistance)
+VANTOREL_FLOAT_SETTER(SetPoliceLaneChangeDelayOnChange, policeLaneChangeDelayText, policeLaneChangeDelay)
+VANTOREL_FLOAT_SETTER(SetPoliceSlowDownPercentageOnLaneChange, policeSlowDownPercentageOnLaneChangeText,
+                      policeSlowDownPercentageOnLaneChange)
+VANTOREL_FLOAT_SETTER(SetPoliceSlowDownPercentageOnAvatarSlowDown,
+                      policeSlowDownPercentageOnAvatarSlowDownText, policeSlowDownPercentageOnAvatarSlowDown)
+
+#undef VANTOREL_FLOAT_SETTER
+
+void SettingsManager::SetSwipeThresoldOnChange() {
+    if (GameConfig* config = Config();
+        config && ReadFloat(swipeThresoldText, config->swipeThresold, "swipeThresold"))
+        CopySwipeThresholds();
+}
+
+void SettingsManager::SetSwipeDirectionTresholdOnChange() {
+    if (GameConfig* config = Config();
+        config &&
+        ReadFloat(swipeDirectionThresoldText, config->swipeDirectionThresold, "swipeDirectionThresold"))
+        CopySwipeThresholds();
+}
+
+void SettingsManager::SetMaxMagnetTimeOnChange() {
+    if (GameConfig* config = Config();
+        config && ReadFloat(maxMagnetTimeText, config->maxMagnetTime, "maxMagnetTime"))
+        CopyMagnetTime();
+}
+
+void SettingsManager::SetDifficultyChangeInterval() {
+    if (GameConfig* config = Config())
+        ReadInt(difficultyChangeIntervalText, config->diffcultyChangeInterval, "diffcultyChangeInterval");
+}
+
+void SettingsManager::SetDifficultyFluctuationLowerLimit() {
+    if (GameConfig* config = Config())
+        ReadInt(difficultyFluctuationLowerLimitText, config->difficultyFluctuationLowerLimit,
+                "difficultyFluctuationLowerLimit");
+}
+
+void SettingsManager::SetSpeedsOnChange() {
+    if (GameConfig* config = Config())
+        ReadArray(movementSpeeds, config->straightMovementSpeeds, "straightMovementSpeeds");
+}
+
+void SettingsManager::SetNpcSpeedsOnChange() {
+    if (GameConfig* config = Config())
+        ReadArray(npcVehicleSpeeds, config->NPCVehicleSpeeds, "NPCVehicleSpeeds");
+}
+
+void SettingsManager::SetFovsOnChange() {
+    if (GameConfig* config = Config()) ReadArray(fovs, config->fovs, "fovs");
+}
+
+void SettingsManager::SetDoubleScoreOnChange(Engine::Toggle& toggle) {
+    if (GameConfig* config = Config()) config->isDoublingScore = toggle.isOn();
+}
+
+void SettingsManager::SetDoubleCoinsOnChange(Engine::Toggle& toggle) {
+    if (GameConfig* config = Config()) config->isDoublingCoins = toggle.isOn();
+}
+
+void SettingsManager::CloseOnClick() {
+    object().SetActive(false);
+}
+
+}  // namespace Vantorel::RacingPrototype

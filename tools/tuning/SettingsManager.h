@@ -1,0 +1,115 @@
+#pragma once
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "core/Component.h"
+#include "core/Ref.h"
+#include "core/SceneObject.h"
+
+namespace Engine {
+class Button;
+class InputField;
+class Toggle;
+}  // namespace Engine
+
+namespace Vantorel::Common {
+class GameController;
+}
+
+namespace Vantorel::RacingPrototype {
+
+class GameConfig;
+class RacingCoreGame;
+
+// The tuning panel: shows the racing configuration in force in editable inputs, switches between
+// configuration assets with a row of buttons, and writes every edit straight into the
+// configuration in force (in memory only). The swipe thresholds and the magnet's duration are
+// also copied to the swipe manager and the magnet, which keep their own copies.
+class SettingsManager : public Engine::ComponentOf<SettingsManager> {
+public:
+    Engine::Ref<Common::GameController> gameController;
+    Engine::Ref<RacingCoreGame> coreGameController;
+    // Containers whose direct children are the inputs of the array entries, child i for entry i.
+    Engine::Ref<Engine::SceneObject> movementSpeeds;
+    Engine::Ref<Engine::SceneObject> npcVehicleSpeeds;
+    Engine::Ref<Engine::SceneObject> fovs;
+    Engine::Ref<Engine::InputField> laneChangeSpeedText;
+    Engine::Ref<Engine::InputField> accelerationSpeedText;
+    Engine::Ref<Engine::InputField> swipeThresoldText;
+    Engine::Ref<Engine::InputField> swipeDirectionThresoldText;
+    Engine::Ref<Engine::InputField> gameEndTimeText;
+    Engine::Ref<Engine::InputField> coinSpawnDistanceFromPlayerText;
+    Engine::Ref<Engine::InputField> minCoinSpawnDistanceText;
+    Engine::Ref<Engine::InputField> maxCoinSpawnDistanceText;
+    Engine::Ref<Engine::InputField> fovChangeSpeedText;
+    Engine::Ref<Engine::InputField> maxMagnetTimeText;
+    Engine::Ref<Engine::InputField> minPowerUpSpawnDistanceText;
+    Engine::Ref<Engine::InputField> maxPowerUpSpawnDistanceText;
+    Engine::Ref<Engine::InputField> difficultyChangeIntervalText;
+    Engine::Ref<Engine::InputField> difficultyFluctuationLowerLimitText;
+    Engine::Ref<Engine::InputField> timeBeforePoliceStartsText;
+    Engine::Ref<Engine::InputField> policeStartingSpeedText;
+    Engine::Ref<Engine::InputField> policeFinalSpeedText;
+    Engine::Ref<Engine::InputField> policeAccelerationSpeedText;
+    Engine::Ref<Engine::InputField> maxPoliceDistanceText;
+    Engine::Ref<Engine::InputField> policeLaneChangeDelayText;
+    Engine::Ref<Engine::InputField> policeSlowDownPercentageOnLaneChangeText;
+    Engine::Ref<Engine::InputField> policeSlowDownPercentageOnAvatarSlowDownText;
+    std::vector<Engine::Ref<Engine::Button>> configButtons;
+    Engine::Ref<Engine::Toggle> doubleScoreToggle;
+    Engine::Ref<Engine::Toggle> doubleCoinToggle;
+
+    void Start() override;
+
+    void SetGameConfigOnClick(GameConfig& gameConfig);
+    void OnButtonClicked(Engine::Button& clickedButton);
+
+    void SetSpeedsOnChange();
+    void SetNpcSpeedsOnChange();
+    void SetFovsOnChange();
+    void SetLaneChangeSpeedOnChange();
+    void SetAccelertionSpeedOnChange();
+    void SetSwipeThresoldOnChange();
+    void SetSwipeDirectionTresholdOnChange();
+    void SetGameEndTimeOnChange();
+    void SetCoinSpawnDistanceFromPlayerOnChange();
+    void SetMinCoinSpawnDistanceOnChange();
+    void SetMaxCoinSpawnDistanceOnChange();
+    void SetFovChangeSpeedOnChange();
+    void SetMaxMagnetTimeOnChange();
+    void SetMinPowerUpSpawnDistanceOnChange();
+    void SetMaxPowerUpSpawnDistanceOnChange();
+    void SetDifficultyChangeInterval();
+    void SetDifficultyFluctuationLowerLimit();
+    void SetTimeBeforePoliceStartsOnChange();
+    void SetPoliceStartingSpeedOnChange();
+    void SetPoliceFinalSpeedOnChange();
+    void SetPoliceAccelerationSpeedOnChange();
+    void SetMaxPoliceDistanceOnChange();
+    void SetPoliceLaneChangeDelayOnChange();
+    void SetPoliceSlowDownPercentageOnLaneChange();
+    void SetPoliceSlowDownPercentageOnAvatarSlowDown();
+    void SetDoubleScoreOnChange(Engine::Toggle& toggle);
+    void SetDoubleCoinsOnChange(Engine::Toggle& toggle);
+    void CloseOnClick();
+
+    // The panel's reading of numbers: a float may carry a sign, group separators (","), a decimal
+    // point and an exponent; an int is a sign and digits. Blanks around either are ignored.
+    // Nothing when the text is no such number or does not fit the type.
+    static std::optional<float> ParseFloat(std::string_view text);
+    static std::optional<int> ParseInt(std::string_view text);
+
+private:
+    void UpdateGameConfigUI(GameConfig& gameConfig);
+    GameConfig* Config();
+    // Reads the input into `field`; a text that is no number is reported and leaves it as it was.
+    bool ReadFloat(const Engine::Ref<Engine::InputField>& input, float& field, std::string_view name);
+    bool ReadInt(const Engine::Ref<Engine::InputField>& input, int& field, std::string_view name);
+    void ReadArray(const Engine::Ref<Engine::SceneObject>& container, std::vector<float>& entries,
+                   std::string_view name);
+    void CopySwipeThresholds();
+    void CopyMagnetTime();
+};
+
+}  // namespace Vantorel::RacingPrototype
