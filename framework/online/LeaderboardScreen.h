@@ -10,13 +10,15 @@ namespace Engine {
 class Button;
 class Image;
 class InputField;
+class Text;
 }  // namespace Engine
 
 namespace Vantorel::Common {
 
 // Three top-ten lists from the back end in one scrolling table, switched by three tabs: weekly,
 // all-time and around the player. A player without a display name is asked for one first, on
-// the screen's own panel or in the name popup.
+// the screen's own panel or in the name popup. A name is trimmed and checked before it is sent;
+// a refused one (by the check or the back end) is shown under the input and sends no score.
 class LeaderboardScreen : public Engine::ComponentOf<LeaderboardScreen, VantorelWindow> {
 public:
     Engine::Ref<Engine::SceneObject> enterNamePanel;
@@ -31,6 +33,8 @@ public:
     // The template of one row; its first three children carry the labels position, name, score.
     Engine::Ref<Engine::SceneObject> leaderboardElement;
     Engine::Ref<Engine::InputField> nameInput;
+    // Under the name input: why the last name was refused ("taken", "3 to 25 letters", ...).
+    Engine::Ref<Engine::Text> nameRefusalText;
 
     void DoSpecificThingsAtOpen() override;
     void ShowLeaderboards();
@@ -47,10 +51,12 @@ private:
     void SelectTab(int index);
 };
 
-// The separate name popup: a name input and its submit and close buttons.
+// The separate name popup: a name input and its submit and close buttons. It stays open until
+// the back end has accepted a name, showing why one was refused.
 class EnterNamePopup : public Engine::ComponentOf<EnterNamePopup, VantorelWindow> {
 public:
     Engine::Ref<Engine::InputField> nameInput;
+    Engine::Ref<Engine::Text> nameRefusalText;
 
     void SubmitNameOnClick();
     void CloseButtonOnClick();

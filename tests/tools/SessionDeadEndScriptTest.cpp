@@ -134,3 +134,16 @@ TEST(SessionDeadEnds, ASkippedContinueAdBringsTheFailScreenBackWithTheContinueOf
     EXPECT_EQ(session.Values("ad"), std::vector<std::string>{"none, time scale 1, sound on"});
     EXPECT_EQ(session.Values("step"), std::vector<std::string>{"0"}) << "the continued run drives on";
 }
+
+TEST(SessionDeadEnds, ARefusedNameSaysWhyOnThePanelAndATrimmedNameIsAccepted) {
+    ScriptSession session("NameRefusals.txt");
+    ASSERT_TRUE(session.started);
+    ASSERT_EQ(session.code, 0) << session.errors << session.printed;
+    // The reason under the input: none at first, then one per refused name, none once accepted.
+    EXPECT_EQ(
+        session.Values("labels LeaderboardNameRefusal"),
+        (std::vector<std::string>{"none", "[3 to 25 letters]", "[letters, digits and spaces only]", "none"}));
+    EXPECT_EQ(session.Values("leaderboard"), std::vector<std::string>{"empty"})
+        << "a refused name sends no score";
+    EXPECT_EQ(session.Values("window"), std::vector<std::string>{"LeaderboardScreen"});
+}

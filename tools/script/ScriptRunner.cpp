@@ -216,7 +216,8 @@ bool ScriptRunner::RunLine(const std::string& raw) {
         }
         state_->checkedLines = state_->log.Lines().size();
     } else if (command == "type") {
-        // type FIELD TEXT: focus the input field, type the text and end the edit with enter.
+        // type FIELD TEXT: focus the input field, replace its text by typing and end the edit
+        // with enter.
         const auto split = argument.find(' ');
         const std::string field = argument.substr(0, split);
         const std::string text = split == std::string::npos ? std::string() : argument.substr(split + 1);
@@ -226,6 +227,7 @@ bool ScriptRunner::RunLine(const std::string& raw) {
             return false;
         }
         scene_->eventSystem().ClickObject(target->object());
+        target->SetTextWithoutNotify("");
         input.TypeText(text + "\n");
         Frames(1);
     } else if (command == "expect-log") {
@@ -284,6 +286,23 @@ void ScriptRunner::Print(const std::string& what) {
         out << "ad: " << (ads && ads->IsAdCoveringScreen() ? "covering" : "none") << ", time scale "
             << scene_->time().timeScale << ", sound " << (scene_->services().audioPaused ? "held" : "on")
             << "\n";
+    } else if (what.rfind("labels", 0) == 0) {
+        // The labels a player sees under the object named NAME: active, with text, in order.
+        const std::string name = Trim(what.substr(std::string("labels").size()));
+        SceneObject* root = nullptr;
+        for (SceneObject* r : scene_->Roots())
+            if (!root && !name.empty()) root = FindAnyNamed(*r, name);
+        if (!root) {
+            Fail("print labels needs the name of an object, got \"" + name + "\"");
+            return;
+        }
+        std::vector<Engine::Text*> labels;
+        root->GetComponentsInChildren(labels, false);
+        out << "labels " << name << ":";
+        int shown = 0;
+        for (const Engine::Text* label : labels)
+            if (!label->text.empty()) out << " [" << label->text << "]", ++shown;
+        out << (shown == 0 ? " none\n" : "\n");
     } else if (what == "road") {
         // What is placed on the road: active sectors and traffic groups.
         const auto active = [](const SceneObject* parent) {
@@ -327,7 +346,8 @@ void ScriptRunner::Print(const std::string& what) {
         out << "\n";
     } else {
         Fail(
-            "print knows score, coins, window, step, lane, difficulty, police-gap, road, ad, leaderboard, "
+            "print knows score, coins, window, step, lane, difficulty, police-gap, road, ad, labels NAME, "
+            "leaderboard, "
             "player-data KEY; got \"" +
             what + "\"");
     }

@@ -19,9 +19,11 @@ namespace Vantorel::Debug {
 //                        and release it there a frame later, through hit testing (two frames)
 //   repeat N CMD[; CMD]  the commands N times
 //   until-log TEXT       frames until a console line starting with TEXT appears (at most 60 s)
-//   type FIELD TEXT      focus the active input field named FIELD, type TEXT and press enter (one frame)
+//   type FIELD TEXT      focus the active input field named FIELD, type TEXT in place of its text and
+//                        press enter (one frame)
 //   expect-log TEXT      fails unless that exact console line appeared since the previous expect-log
-//   print WHAT           score, coins, window, step, lane, difficulty, police-gap, road, ad, leaderboard,
+//   print WHAT           score, coins, window, step, lane, difficulty, police-gap, road, ad,
+//                        labels NAME (the visible labels under an object), leaderboard,
 //                        player-data KEY
 //   quit                 ends the script
 // Blank lines and lines starting with '#' are skipped. Printed values go to `out`, one per line
