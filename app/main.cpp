@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "RunLengthCommand.h"
 #include "assets/AssetError.h"
 #include "assets/Assets.h"
 #include "autopilot/Autopilot.h"
@@ -44,6 +45,7 @@ struct Options {
     float skill = 1.0f;
     std::string gameConfig;
     float runTimeLimit = 300.0f;
+    int jobs = 1;
 };
 
 // The autopilot, a script and the button list play on fresh player data in memory, so that the
@@ -75,6 +77,10 @@ int Run(const Options& options) {
     // A dump only reads: it creates no folder and no store.
     if (options.dumpPlayerData)
         return DumpPlayerData(options.dataDir.empty() ? Engine::DefaultDataFolder() : options.dataDir);
+    // The multi-run report plays every block of runs on a fresh game of its own.
+    if (options.autopilot && options.runs > 0)
+        return Racer::RunLengthCommand({options.runs, options.skill, options.seed, options.runTimeLimit,
+                                        options.gameConfig, options.jobs});
     const bool ownData = PlaysOnItsOwnData(options);
     const std::filesystem::path folder =
         ownData ? std::filesystem::path() : Engine::DataFolder(options.dataDir);
@@ -109,14 +115,6 @@ int Run(const Options& options) {
             std::fprintf(stderr, "racer: the game data was rejected: %s\n", error.what());
             return 2;
         }
-    }
-    if (options.autopilot && options.runs > 0) {
-        const auto report = Vantorel::Debug::RunAutopilotRuns(game->scene(), options.runs, {options.skill},
-                                                              options.seed, options.runTimeLimit);
-        std::printf("racer: autopilot %d runs, skill %.2f, seed %llu, %s\n%s\n", options.runs,
-                    static_cast<double>(options.skill), static_cast<unsigned long long>(options.seed),
-                    game->controller().activeGameConfig->assetName.c_str(), report.ToText().c_str());
-        return 0;
     }
     if (options.autopilot) {
         const float seconds = options.seconds >= 0.0f ? options.seconds : 60.0f;
@@ -159,8 +157,8 @@ int main(int argc, char** argv) {
                  "play from the main menu with swipes, restarting after each crash; print one summary");
     app.add_option("--seed", options.seed, "seed of the random numbers of an autopilot session (default 1)");
     app.add_option("--runs", options.runs,
-                   "with --autopilot: play this many runs and print the spread of their lengths and scores "
-                   "and what ended them")
+                   "with --autopilot: play this many runs on fresh player data and print the spread of their "
+                   "lengths and scores and what ended them")
         ->check(CLI::Range(1, 100000));
     app.add_option("--skill", options.skill,
                    "with --autopilot: how well it drives, 0 (late, error-prone, below the top step) to 1 "
@@ -170,6 +168,10 @@ int main(int argc, char** argv) {
                    "with --runs: a run lasting this many game seconds is quit and counted as such "
                    "(default 300; 0: none)")
         ->check(CLI::Range(0.0f, 86400.0f));
+    app.add_option("--jobs", options.jobs,
+                   "with --runs: play the blocks of runs in this many processes (default 1; the report "
+                   "stays the same)")
+        ->check(CLI::Range(1, 64));
     app.add_option("--game-config", options.gameConfig,
                    "play on this configuration of the data folder instead of GameConfig1 (GameConfig2: easy, "
                    "GameConfig3: hard)")
@@ -196,10 +198,10 @@ int main(int argc, char** argv) {
     // The autopilot prints its summary only.
     if (options.quiet || options.autopilot) Engine::Console::SetStderrEnabled(false);
     if (!options.assetsDir.empty()) Engine::Assets::SetRoot(options.assetsDir);
-    // The window, unless a headless mode was asked for. The dump, a script and the button list
-    // are headless by nature.
-    const bool windowed =
-        !options.headless && !options.dumpPlayerData && options.script.empty() && !options.listUi;
+    // The window, unless a headless mode was asked for. The dump, a script, the button list and
+    // the autopilot's runs are headless by nature.
+    const bool windowed = !options.headless && !options.dumpPlayerData && options.script.empty() &&
+                          !options.listUi && options.runs == 0;
     if (windowed && Desktop::DesktopAvailable()) {
         desktop.autopilot = options.autopilot;
         desktop.seed = options.seed;

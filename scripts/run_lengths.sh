@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # How long autopilot runs last on the three shipped configurations at three skills: plays RUNS
 # runs (default 200) per configuration and skill with `racer --headless --autopilot --runs`,
-# several at a time (JOBS, default the number of cores), and prints a Markdown table of run
-# lengths, scores and what ended the runs. With --write the table also replaces the one in
-# docs/run-lengths.md.
+# one row after another, each in JOBS processes (default the number of cores), and prints a
+# Markdown table of run lengths, scores and what ended the runs. With --write the table also
+# replaces the one in docs/run-lengths.md.
 #   bash scripts/run_lengths.sh            # the table on stdout
 #   RUNS=50 bash scripts/run_lengths.sh    # a quicker look
 #   bash scripts/run_lengths.sh --write    # and into docs/run-lengths.md
@@ -15,16 +15,6 @@ limit=${RUN_TIME_LIMIT:-300}
 jobs=${JOBS:-$(nproc)}
 racer=build/release/racer
 
-# One configuration at one skill, into the work folder: racer's report and the wall time.
-if [ "${1:-}" = "--one" ]; then
-    out=$2 config=$3 skill=$4
-    start=$(date +%s%N)
-    "$racer" --headless --autopilot --runs "$runs" --skill "$skill" --seed "$seed" \
-        --run-time-limit "$limit" --game-config "$config" >"$out/$config-$skill.txt"
-    end=$(date +%s%N)
-    echo "wall $(((end - start) / 1000000))" >>"$out/$config-$skill.txt"
-    exit 0
-fi
 write=false
 [ "${1:-}" = "--write" ] && write=true
 
@@ -36,8 +26,14 @@ configs=(GameConfig1 GameConfig2 GameConfig3)
 names=(normal easy hard)
 skills=(0.3 0.7 1.0)
 for config in "${configs[@]}"; do
-    for skill in "${skills[@]}"; do echo "$config $skill"; done
-done | RUNS=$runs SEED=$seed RUN_TIME_LIMIT=$limit xargs -P "$jobs" -n 2 bash "$0" --one "$work"
+    for skill in "${skills[@]}"; do
+        start=$(date +%s%N)
+        "$racer" --headless --autopilot --runs "$runs" --skill "$skill" --seed "$seed" \
+            --run-time-limit "$limit" --game-config "$config" --jobs "$jobs" >"$work/$config-$skill.txt"
+        end=$(date +%s%N)
+        echo "wall $(((end - start) / 1000000))" >>"$work/$config-$skill.txt"
+    done
+done
 
 table() {
     echo "| configuration | skill | median s | q1 s | q3 s | min s | max s | median score | traffic | barrier | police | time limit | wall s |"
@@ -58,7 +54,7 @@ table() {
     done
 }
 
-header="$runs runs per row, seed $seed, runs cut at $limit s (\`bash scripts/run_lengths.sh\`)"
+header="$runs runs per row, seed $seed, runs cut at $limit s, $jobs processes per row (\`JOBS=$jobs bash scripts/run_lengths.sh\`)"
 rows=$(table)
 printf '%s\n\n%s\n' "$header" "$rows"
 if $write; then

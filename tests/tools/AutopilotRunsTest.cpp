@@ -26,8 +26,8 @@ RunLengthReport PlayRuns(const std::string& configPath, int runs, float skill, s
     Vantorel::Scenes::Game game(store);
     EXPECT_TRUE(game.Start());
     game.controller().ChangeActiveGameConfig(&game.data().Config(configPath));
-    const RunLengthReport report =
-        Vantorel::Debug::RunAutopilotRuns(game.scene(), runs, AutopilotSkill{skill}, seed, runTimeLimit);
+    const RunLengthReport report = RunLengthReport::Of(
+        Vantorel::Debug::PlayAutopilotRuns(game.scene(), runs, AutopilotSkill{skill}, seed, runTimeLimit));
     Engine::Console::SetStderrEnabled(true);
     return report;
 }

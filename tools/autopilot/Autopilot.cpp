@@ -230,11 +230,12 @@ void Autopilot::LookAhead(float carSpeed) {
 
 // Times in seconds until the car would reach what is ahead of it.
 namespace {
-constexpr float kReactTime = 1.4f;    // something closer in time than this: get out of its lane
-constexpr float kCrossTime = 0.35f;   // a lane crossed on the way needs this much room
-constexpr float kBrakeTime = 0.6f;    // no way out and this close: shift down
-constexpr float kClearTime = 2.6f;    // this much room: shift up
-constexpr float kPoliceNear = 10.0f;  // the police this close behind: shift up
+constexpr float kReactTime = 1.4f;      // something closer in time than this: get out of its lane
+constexpr float kCrossTime = 0.35f;     // a lane crossed on the way needs this much room
+constexpr float kBrakeTime = 0.6f;      // no way out and this close: shift down
+constexpr float kClearTime = 2.6f;      // this much room: shift up
+constexpr float kPoliceNear = 10.0f;    // the police this close behind: shift up
+constexpr float kStandingSpeed = 0.5f;  // slower than this the car counts as standing
 }  // namespace
 
 // A lane is reachable when nothing stands beside the car in it or in the lanes on the way, and
@@ -275,6 +276,17 @@ Autopilot::Gesture Autopilot::DriveDecision(Situation& situation) {
     const int steps = static_cast<int>(game_->Cfg().straightMovementSpeeds.size());
     const int lane = std::clamp(game_->currentLane, 0, laneCount - 1);
     const float here = lanes_[static_cast<std::size_t>(lane)].timeToReach;
+    // Stopped on a step that stands still (the first, on some configurations): lanes change only
+    // while the car moves, so it waits until the road ahead leaves room to react at the next
+    // step, then shifts up.
+    const std::vector<float>& speeds = game_->Cfg().straightMovementSpeeds;
+    const int stepIndex = game_->currentSpeedIndex;
+    if (speed < kStandingSpeed && stepIndex >= 0 && stepIndex < steps - 1 &&
+        speeds[static_cast<std::size_t>(stepIndex)] <= 0.0f) {
+        const float room = lanes_[static_cast<std::size_t>(lane)].gap;
+        return room > speeds[static_cast<std::size_t>(stepIndex) + 1] * kReactTime ? Gesture::Up
+                                                                                   : Gesture::None;
+    }
     if (here < kReactTime) {
         situation = Situation::Threat;
         return Evade(lane, laneCount);
@@ -449,8 +461,8 @@ AutopilotSummary RunAutopilotSession(Engine::Scene& scene, float seconds, std::u
     return pilot.Summary();
 }
 
-RunLengthReport RunAutopilotRuns(Engine::Scene& scene, int runs, AutopilotSkill skill, std::uint64_t seed,
-                                 float runTimeLimit) {
+std::vector<RunRecord> PlayAutopilotRuns(Engine::Scene& scene, int runs, AutopilotSkill skill,
+                                         std::uint64_t seed, float runTimeLimit) {
     constexpr float kFrame = 1.0f / 60.0f;
     Engine::Random::Seed(seed);
     Autopilot pilot(scene, kFrame, skill, seed);
@@ -464,7 +476,7 @@ RunLengthReport RunAutopilotRuns(Engine::Scene& scene, int runs, AutopilotSkill 
     for (long long frame = 0; frame < budget && pilot.Runs().size() < wanted; ++frame) pilot.Step();
     std::vector<RunRecord> records = pilot.Runs();
     if (records.size() > wanted) records.resize(wanted);
-    return RunLengthReport::Of(records);
+    return records;
 }
 
 }  // namespace Vantorel::Debug

@@ -143,11 +143,11 @@ private:
 AutopilotSummary RunAutopilotSession(Engine::Scene& scene, float seconds, std::uint64_t seed,
                                      AutopilotSkill skill = {});
 
-// The session behind `racer --headless --autopilot --runs N --skill S --seed K`: seeds the random
+// The runs behind `racer --headless --autopilot --runs N --skill S --seed K`: seeds the random
 // source and plays from the main menu until `runs` runs have ended, each cut at
-// `runTimeLimit` game seconds (0: never). Stops early, with the runs it has, should the game
-// stop offering new runs.
-RunLengthReport RunAutopilotRuns(Engine::Scene& scene, int runs, AutopilotSkill skill, std::uint64_t seed,
-                                 float runTimeLimit);
+// `runTimeLimit` game seconds (0: never), and returns them in order. Stops early, with the runs
+// it has, should the game stop offering new runs.
+std::vector<RunRecord> PlayAutopilotRuns(Engine::Scene& scene, int runs, AutopilotSkill skill,
+                                         std::uint64_t seed, float runTimeLimit);
 
 }  // namespace Vantorel::Debug
