@@ -55,17 +55,35 @@ void RunDesktopFrames(benchmark::State& state, const Desktop::DesktopOptions& op
         benchmark::Counter(1000.0 * (CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - processStart) / frames);
     state.counters["allocs_per_frame"] =
         benchmark::Counter(static_cast<double>(allocations.Count()) / frames);
+    state.counters["quality"] = benchmark::Counter(static_cast<double>(session.quality()));
+}
+
+// The argument is the quality level: 0 low, 1 medium, 2 high, 3 chosen from the frame time (the
+// choice settles during the warm-up and is reported as "quality").
+Desktop::DesktopOptions WithQuality(Desktop::DesktopOptions options, const benchmark::State& state) {
+    const auto level = state.range(0);
+    if (level >= 0 && level <= 2) options.quality = static_cast<Desktop::QualityLevel>(level);
+    return options;
 }
 
 void BM_DesktopMainMenu(benchmark::State& state) {
-    RunDesktopFrames(state, DesktopBench::MainMenuOptions(), 60);
+    RunDesktopFrames(state, WithQuality(DesktopBench::MainMenuOptions(), state), 200);
 }
-BENCHMARK(BM_DesktopMainMenu)->Iterations(300)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DesktopMainMenu)
+    ->DenseRange(0, 3)
+    ->Iterations(300)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void BM_DesktopRunningRoad(benchmark::State& state) {
-    RunDesktopFrames(state, DesktopBench::RunningRoadOptions(), 300);  // past the menu, on the road
+    RunDesktopFrames(state, WithQuality(DesktopBench::RunningRoadOptions(), state),
+                     300);  // past the menu, on the road
 }
-BENCHMARK(BM_DesktopRunningRoad)->Iterations(900)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DesktopRunningRoad)
+    ->DenseRange(0, 3)
+    ->Iterations(600)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 #endif

@@ -6,8 +6,11 @@
 #include "audio/AudioSource.h"
 #include "core/Scene.h"
 #include "render/Camera.h"
+#include "render/Lamp.h"
 #include "render/MeshRenderer.h"
 #include "render/ParticleEffect.h"
+#include "render/RoadMarkings.h"
+#include "render/Spinner.h"
 #include "ui/Button.h"
 #include "ui/Canvas.h"
 #include "ui/Image.h"
@@ -54,14 +57,24 @@ Engine::SceneObject& Car(Engine::Scene& scene, Vector3 at, Vector4 body, bool po
             wheel.rotation = Engine::EulerDegrees(90, 0, 0);
         }
     Engine::SceneObject& rear = scene.CreateObject("RearLights", &car);
+    rear.AddComponent<Engine::Lamp>().color = {0.95f, 0.1f, 0.06f, 1};
     for (float z : {-0.7f, 0.7f})
         Shape(scene, &rear, "Lamp", MeshShape::Box, {2.11f, 0.75f, z}, {0.04f, 0.18f, 0.36f},
               {0.9f, 0.08f, 0.06f, 1});
     if (police) {
         Engine::SceneObject& bar = scene.CreateObject("LightBar", &car);
         bar.transform().SetLocalPosition({0.35f, 1.62f, 0});
-        Shape(scene, &bar, "Lamp", MeshShape::Box, {0, 0, -0.35f}, {0.3f, 0.16f, 0.6f}, {1, 0, 0, 1});
-        Shape(scene, &bar, "Lamp", MeshShape::Box, {0, 0, 0.35f}, {0.3f, 0.16f, 0.6f}, {0, 0, 1, 1});
+        const Vector4 colours[2] = {{1, 0.1f, 0.08f, 1}, {0.12f, 0.35f, 1, 1}};
+        for (int i = 0; i < 2; ++i) {
+            Engine::SceneObject& lamp = scene.CreateObject("Lamp", &bar);
+            lamp.transform().SetLocalPosition({0, 0, i == 0 ? -0.35f : 0.35f});
+            Shape(scene, &lamp, "Lens", MeshShape::Box, {0, 0, 0}, {0.3f, 0.16f, 0.6f}, colours[i]);
+            Engine::Lamp& light = lamp.AddComponent<Engine::Lamp>();
+            light.color = colours[i];
+            light.flashesPerSecond = 2.0f;
+            light.phase = i * 0.5f;
+            light.halo = 1.4f;
+        }
     }
     return car;
 }
@@ -198,21 +211,18 @@ void BuildDemoScene(Engine::Scene& scene) {
     Shape(scene, nullptr, "Ground", MeshShape::Plane, {-200, -0.05f, 0}, {900, 1, 900},
           {0.36f, 0.55f, 0.3f, 1})
         .castShadows = false;
-    Engine::SceneObject& lanes = scene.CreateObject("Lanes");
-    for (int i = 0; i < 3; ++i)
-        scene.CreateObject("Lane" + std::to_string(i), &lanes)
-            .transform()
-            .SetLocalPosition({0, 0, 3.6f * (i - 1)});
     for (int i = 0; i < 24; ++i) {
         const float x = 20.0f - static_cast<float>(i) * 20.0f;
-        Shape(scene, nullptr, "Road", MeshShape::Box, {x, -0.05f, 0}, {20.0f, 0.1f, 11.6f},
-              {0.25f, 0.26f, 0.29f, 1})
-            .castShadows = false;
+        Engine::MeshRenderer& road = Shape(scene, nullptr, "Road", MeshShape::Box, {x, -0.05f, 0},
+                                           {20.0f, 0.1f, 11.6f}, {0.25f, 0.26f, 0.29f, 1});
+        road.castShadows = false;
+        road.material = Engine::MeshMaterial::Asphalt;
+        if (i == 0) road.object().AddComponent<Engine::RoadMarkings>().laneCentres = {-3.6f, 0.0f, 3.6f};
         for (float z : {-6.3f, 6.3f})
             Shape(scene, nullptr, "Barrier", MeshShape::Box, {x, 0.45f, z}, {19.6f, 0.5f, 0.3f},
                   {0.86f, 0.86f, 0.88f, 1});
     }
-    Car(scene, {0, 0, 0}, {0.85f, 0.12f, 0.1f, 1});
+    Engine::SceneObject& player = Car(scene, {0, 0, 0}, {0.85f, 0.12f, 0.1f, 1});
     Car(scene, {-28, 0, -3.6f}, {0.2f, 0.45f, 0.9f, 1});
     Car(scene, {-52, 0, 3.6f}, {0.95f, 0.8f, 0.2f, 1});
     Car(scene, {7.5f, 0, 3.6f}, {0.95f, 0.95f, 0.97f, 1}, true);
@@ -221,11 +231,14 @@ void BuildDemoScene(Engine::Scene& scene) {
             Shape(scene, nullptr, "Coin", MeshShape::Cylinder, {-10.0f - i * 3.0f, 0.9f, 0},
                   {0.8f, 0.12f, 0.8f}, {1.0f, 0.8f, 0.15f, 1});
         coin.rotation = Engine::EulerDegrees(90, 90, 0);
+        coin.object().AddComponent<Engine::Spinner>();
     }
-    Engine::SceneObject& lines = scene.CreateObject("TopSpeedParticles");
+    // Speed lines ride on the player's car, in a colour of their own (tests find them by it).
+    Engine::SceneObject& lines = scene.CreateObject("TopSpeedParticles", &player);
     lines.transform().SetLocalRotation(Engine::EulerDegrees(0, -90, 0));
     Engine::ParticleEffect& speed = lines.AddComponent<Engine::ParticleEffect>();
     speed.kind = Engine::ParticleKind::SpeedLines;
+    speed.color = {0.75f, 1.0f, 1.0f, 1.0f};
     speed.looping = true;
     speed.rate = 60;
     speed.lifetime = 0.5f;

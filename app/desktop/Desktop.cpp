@@ -23,12 +23,13 @@ int RunDesktop(const DesktopOptions& options) {
     }
     const FrameStats& stats = session.stats();
     if (stats.frames > 0 && stats.wallSeconds > 0.0) {
-        char line[160];
-        std::snprintf(line, sizeof line,
-                      "desktop: %lld frames, %.1f frames per second, %.2f ms CPU per frame", stats.frames,
-                      static_cast<double>(stats.frames) / stats.wallSeconds,
-                      1000.0 * stats.cpuSeconds / static_cast<double>(stats.frames));
-        Engine::Console::Info(line);
+        // On standard output in every mode (the log may be quiet, as for the autopilot).
+        std::printf("%lld frames, %.1f frames per second, %.2f ms CPU per frame\n", stats.frames,
+                    static_cast<double>(stats.frames) / stats.wallSeconds,
+                    1000.0 * stats.cpuSeconds / static_cast<double>(stats.frames));
+        std::fflush(stdout);
+        Engine::Console::Info(std::string("desktop: drawn at quality ") +
+                              std::string(NameOf(session.quality())));
     }
     Engine::Console::Info("desktop: shown at the end: " + session.ShownWindows());
     return session.screenshotFailed() ? 1 : 0;

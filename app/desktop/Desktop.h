@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "desktop/RenderQuality.h"
+
 namespace Engine {
 class Scene;
 }
@@ -33,6 +35,9 @@ struct DesktopOptions {
     // stepping by the time it took).
     std::string screenshotPath;
     int frames = 0;
+
+    // The renderer's quality; empty chooses it from the measured frame time.
+    std::optional<QualityLevel> quality;
 
     std::optional<std::uint64_t> seed;  // seeds Engine::Random before the scene is built
     bool autopilot = false;             // shown on screen; the scene builder installs the driver

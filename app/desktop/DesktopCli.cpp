@@ -34,6 +34,14 @@ void AddDesktopOptions(CLI::App& app, DesktopOptions& options) {
         ->type_name("FILE");
     app.add_option("--frames", options.frames, "frames to run before exiting (0: until the window closes)")
         ->check(CLI::NonNegativeNumber);
+    app.add_option_function<std::string>(
+           "--quality",
+           [&options](const std::string& text) {
+               options.quality = ParseQuality(text);
+               if (!options.quality) throw CLI::ValidationError("--quality", "expected low, medium or high");
+           },
+           "renderer quality: low, medium or high (default: chosen from the measured frame time)")
+        ->type_name("LEVEL");
     app.add_option("--input-script", options.inputScript,
                    "scripted input: 'FRAME:click NAME; FRAME:swipe up|down|left|right; FRAME:key NAME'");
     if (!app.get_option_no_throw("--seed"))

@@ -7,6 +7,7 @@
 #include <imgui_impl_sdl.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <ctime>
 
 #include "core/Random.h"
@@ -115,6 +116,10 @@ bool DesktopSession::Open() {
     SDL_DisplayMode mode{};
     if (SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(window_->Handle()), &mode) == 0)
         refreshRate_ = mode.refresh_rate;
+    governor_ = QualityGovernor(options_.quality, FrameStep());
+    renderer_->SetQuality(SettingsOf(governor_.level()));
+    Engine::Console::Info(std::string("desktop: quality ") + std::string(NameOf(governor_.level())) +
+                          (governor_.automatic() ? " (chosen from the frame time)" : ""));
     SDL_StartTextInput();
     lastFrame_ = SDL_GetPerformanceCounter();
     return true;
@@ -309,6 +314,13 @@ bool DesktopSession::Frame() {
         screenshotFailed_ = !SaveScreenshot(options_.screenshotPath, width_, height_);
     window_->Swap();
     const std::uint64_t frameEnd = SDL_GetPerformanceCounter();
+    if (governor_.AddFrame(Seconds(frameEnd - frameStart))) {
+        renderer_->SetQuality(SettingsOf(governor_.level()));
+        char line[120];
+        std::snprintf(line, sizeof line, "desktop: quality lowered to %s (frames took %.1f ms)",
+                      std::string(NameOf(governor_.level())).c_str(), 1000.0 * governor_.lastWindowMean());
+        Engine::Console::Info(line);
+    }
     Pace(frameStart);
 
     stats_.updateSeconds += Seconds(tickEnd - tickStart);

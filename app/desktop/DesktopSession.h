@@ -4,6 +4,7 @@
 #include <string>
 
 #include "desktop/Desktop.h"
+#include "desktop/RenderQuality.h"
 
 namespace Engine {
 class Scene;
@@ -49,6 +50,7 @@ public:
     Engine::Scene& scene() { return *scene_; }
     Window& window() { return *window_; }
     const FrameStats& stats() const { return stats_; }
+    QualityLevel quality() const { return governor_.level(); }
     // The names of the shown windows: the active children of the root canvases, in order.
     std::string ShownWindows() const;
     bool screenshotFailed() const { return screenshotFailed_; }
@@ -83,6 +85,7 @@ private:
     bool panelOpen_[2] = {false, false};
     int width_ = 0, height_ = 0;
     int refreshRate_ = 0;
+    QualityGovernor governor_{std::nullopt, 1.0 / 60.0};
     std::uint64_t lastFrame_ = 0;
     FrameStats stats_;
 };

@@ -48,8 +48,33 @@ void ParticleSimulator::EndFrame() {
         states_.end());
 }
 
+bool ParticleSimulator::Crosses(const KeepOut& keepOut, const Vector3& a, const Vector3& b, float margin) {
+    if (!keepOut.valid) return false;
+    const Vector4 ca = keepOut.viewProjection * Vector4(a, 1.0f);
+    const Vector4 cb = keepOut.viewProjection * Vector4(b, 1.0f);
+    if (ca.w <= 0.05f || cb.w <= 0.05f) return true;  // at or behind the eye: it would sweep the screen
+    const Engine::Vector2 pa(ca.x / ca.w, ca.y / ca.w), pb(cb.x / cb.w, cb.y / cb.w);
+    const Engine::Vector4& r = keepOut.rect;
+    const Engine::Vector2 lo(r.x - margin, r.y - margin), hi(r.z + margin, r.w + margin);
+    // The segment against the rectangle: clip the segment's parameter range to each slab.
+    float t0 = 0.0f, t1 = 1.0f;
+    const Engine::Vector2 d = pb - pa;
+    for (int axis = 0; axis < 2; ++axis) {
+        if (std::abs(d[axis]) < 1e-7f) {
+            if (pa[axis] < lo[axis] || pa[axis] > hi[axis]) return false;
+            continue;
+        }
+        float ta = (lo[axis] - pa[axis]) / d[axis], tb = (hi[axis] - pa[axis]) / d[axis];
+        if (ta > tb) std::swap(ta, tb);
+        t0 = std::max(t0, ta);
+        t1 = std::min(t1, tb);
+        if (t0 > t1) return false;
+    }
+    return true;
+}
+
 void ParticleSimulator::Emit(const Engine::ParticleEffect& effect, float sceneTime,
-                             std::vector<ParticleItem>& out) {
+                             std::vector<ParticleItem>& out, const KeepOut& keepOut) {
     (void)sceneTime;
     if (effect.playCount() == 0) return;
     EffectState& state = StateOf(effect);
@@ -125,18 +150,21 @@ void ParticleSimulator::Emit(const Engine::ParticleEffect& effect, float sceneTi
                 break;
             }
             case Engine::ParticleKind::SpeedLines: {
-                // Streaks on a tube around the direction of travel, born ahead and passing by
-                // within their lifetime.
-                const float angle = Hash(play, n, 5) * 6.2831853f;
-                const float radius = 1.4f + 2.8f * Hash(play, n, 6);
+                // Streaks beside and above the carrier (the screen's edges), born ahead and
+                // rushing past within their lifetime; any that would cross the carrier's place on
+                // the screen are left out, so they pass behind the car, never over it.
+                const float side = Hash(play, n, 5) < 0.5f ? -1.0f : 1.0f;
+                const float reach = Hash(play, n, 6);
+                const float height = Hash(play, n, 8);
+                const Vector3 ring =
+                    across * (side * (2.6f + 3.4f * reach)) + Vector3(0, 1, 0) * (-0.3f + 4.2f * height);
                 const float travel = rushSpeed * lifetime;
                 const float ahead = travel * (0.35f + 0.45f * Hash(play, n, 7));
-                const Vector3 ring = across * (std::cos(angle) * radius) +
-                                     Vector3(0, 1, 0) * (std::sin(angle) * radius * 0.6f + 1.0f);
                 p.position = origin + ring + rush * (rushSpeed * age - ahead);
                 p.stretch = rush * (0.6f + rushSpeed * 0.06f);
                 p.size = std::max(effect.size, 0.1f) * 0.25f;
                 p.color.w *= std::sin(life * 3.14159265f) * 0.75f;
+                if (Crosses(keepOut, p.position, p.position + p.stretch, 0.02f)) return;
                 break;
             }
         }

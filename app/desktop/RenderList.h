@@ -10,7 +10,11 @@ namespace Desktop {
 enum class SurfaceKind : int {
     Lit = 0,       // sun, sky light, shadows, a little shine
     Emissive = 1,  // its own colour at full strength (lights, screens); still fogged
-    Road = 2,      // lit asphalt with lane markings painted along the road (world x)
+    Road = 2,      // grainy asphalt with lane markings painted along the road (world x)
+    Kerb = 3,      // red and white blocks along the road
+    Facade = 4,    // a wall with rows of windows, some of them lit
+    Glass = 5,     // dark glass mirroring the sky
+    Grass = 6,     // mottled green
 };
 
 struct RenderItem {

@@ -5,22 +5,19 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "animation/Animator.h"
 #include "core/Scene.h"
+#include "render/BodyMotion.h"
 #include "render/Camera.h"
+#include "render/CameraBlend.h"
+#include "render/Lamp.h"
 #include "render/MeshRenderer.h"
 #include "render/ParticleEffect.h"
+#include "render/RoadMarkings.h"
+#include "render/Spinner.h"
 #include "ui/Canvas.h"
 
 namespace Desktop {
 namespace {
-
-bool Contains(const std::string& text, const char* word) {
-    return text.find(word) != std::string::npos;
-}
-bool StartsWith(const std::string& text, const char* word) {
-    return text.rfind(word, 0) == 0;
-}
 
 MeshShape ToMeshShape(Engine::MeshShape shape) {
     switch (shape) {
@@ -33,8 +30,32 @@ MeshShape ToMeshShape(Engine::MeshShape shape) {
             return MeshShape::Sphere;
         case Engine::MeshShape::Plane:
             return MeshShape::Plane;
+        case Engine::MeshShape::RoundedBox:
+            return MeshShape::RoundedBox;
+        case Engine::MeshShape::Taper:
+            return MeshShape::Taper;
     }
     return MeshShape::Box;
+}
+
+SurfaceKind ToSurface(Engine::MeshMaterial material) {
+    switch (material) {
+        case Engine::MeshMaterial::Paint:
+            return SurfaceKind::Lit;
+        case Engine::MeshMaterial::Glass:
+            return SurfaceKind::Glass;
+        case Engine::MeshMaterial::Glow:
+            return SurfaceKind::Emissive;
+        case Engine::MeshMaterial::Asphalt:
+            return SurfaceKind::Road;
+        case Engine::MeshMaterial::Kerb:
+            return SurfaceKind::Kerb;
+        case Engine::MeshMaterial::Facade:
+            return SurfaceKind::Facade;
+        case Engine::MeshMaterial::Grass:
+            return SurfaceKind::Grass;
+    }
+    return SurfaceKind::Lit;
 }
 
 Engine::Vector3 Rgb(const Engine::Vector4& c) {
@@ -46,15 +67,10 @@ Engine::Matrix4 LocalMatrix(const Engine::Transform& t) {
            glm::scale(Engine::Matrix4(1.0f), t.localScale());
 }
 
-// 0 → 1 → 0 over `length` seconds.
-float Swell(float t, float length) {
-    if (t <= 0.0f || t >= length) return 0.0f;
-    return std::sin(3.14159265f * t / length);
-}
-
-const Engine::Animator* AnimatorOf(const Engine::SceneObject& object) {
-    const Engine::Animator* animator = object.GetComponent<Engine::Animator>();
-    return animator && animator->IsActiveAndEnabled() ? animator : nullptr;
+template <class T>
+const T* ActiveComponent(const Engine::SceneObject& object) {
+    const T* component = object.GetComponent<T>();
+    return component && component->IsActiveAndEnabled() ? component : nullptr;
 }
 
 }  // namespace
@@ -75,10 +91,27 @@ void SceneGatherer::Gather(Engine::Scene& scene, float aspect, RenderList& out) 
         out.fogStart = camera->fogStart;
         out.fogEnd = camera->fogEnd;
         out.hasCamera = true;
+        if (const auto* blend = ActiveComponent<Engine::CameraBlend>(camera->object());
+            blend && blend->MenuWeight() > 0.0f) {
+            // Drawn from between the menu view and the camera's own place.
+            const Engine::SceneObject* parent = camera->object().Parent();
+            const Engine::Matrix4 parentWorld =
+                parent ? parent->transform().LocalToWorldMatrix() : Engine::Matrix4(1.0f);
+            const Engine::Matrix4 world = parentWorld *
+                                          glm::translate(Engine::Matrix4(1.0f), blend->DrawnLocalPosition()) *
+                                          glm::mat4_cast(blend->DrawnLocalRotation());
+            const Engine::Vector3 eye(world[3]);
+            const Engine::Vector3 forward =
+                glm::normalize(Engine::Vector3(world * Engine::Vector4(0, 0, 1, 0)));
+            const Engine::Vector3 up = glm::normalize(Engine::Vector3(world * Engine::Vector4(0, 1, 0, 0)));
+            out.view = glm::lookAtLH(eye, eye + forward, up);
+            out.cameraPosition = eye;
+            out.cameraForward = forward;
+        }
     }
     for (const Engine::SceneObject* root : scene.Roots())
         if (root->activeInHierarchy()) {
-            FindLanes(*root, out);
+            FindMarkings(*root, out);
             Visit(*root, Engine::Matrix4(1.0f), Context{}, out);
         }
     particles_.EndFrame();
@@ -88,7 +121,8 @@ void SceneGatherer::GatherModel(const Engine::SceneObject& root, float time, Ren
     out.items.clear();
     time_ = time;
     Context context;
-    const Engine::Matrix4 rootPose = Pose(root);
+    context.lamp = ActiveComponent<Engine::Lamp>(root);
+    const Engine::Matrix4 rootPose = Pose(root, 0.0f);
     for (const auto& component : root.Components())
         if (const auto* mesh = dynamic_cast<const Engine::MeshRenderer*>(component.get());
             mesh && mesh->IsActiveAndEnabled())
@@ -97,13 +131,13 @@ void SceneGatherer::GatherModel(const Engine::SceneObject& root, float time, Ren
         if (child->activeInHierarchy()) Visit(*child, rootPose, context, out);
 }
 
-void SceneGatherer::FindLanes(const Engine::SceneObject& object, RenderList& out) {
+void SceneGatherer::FindMarkings(const Engine::SceneObject& object, RenderList& out) {
     if (out.road.valid) return;
-    if (object.name() == "Lanes") {
-        for (const Engine::SceneObject* lane : object.Children())
-            if (StartsWith(lane->name(), "Lane"))
-                out.road.laneLinesZ.push_back(lane->transform().position().z);
+    if (const auto* markings = ActiveComponent<Engine::RoadMarkings>(object)) {
+        const float base = object.transform().position().z;
         std::vector<float>& z = out.road.laneLinesZ;
+        z.clear();
+        for (float centre : markings->laneCentres) z.push_back(base + centre);
         if (z.size() >= 2) {
             // Lane centres → the lines between them and the two edges half a lane outside.
             std::sort(z.begin(), z.end());
@@ -119,115 +153,121 @@ void SceneGatherer::FindLanes(const Engine::SceneObject& object, RenderList& out
         return;
     }
     for (const Engine::SceneObject* child : object.Children())
-        if (child->activeInHierarchy()) FindLanes(*child, out);
+        if (child->activeInHierarchy()) FindMarkings(*child, out);
 }
 
-Engine::Matrix4 SceneGatherer::Pose(const Engine::SceneObject& object) const {
-    float lean = 0.0f, pitch = 0.0f, lift = 0.0f;
-    bool animated = false;
-    for (const Engine::SceneObject* child : object.Children()) {
-        const Engine::Animator* animator = child->activeInHierarchy() ? AnimatorOf(*child) : nullptr;
-        if (!animator) continue;
-        animated = true;
-        const std::string& state = animator->GetCurrentStateName();
-        const float t = animator->GetCurrentStateTime();
-        const bool twice = Contains(state, "Double");
-        if (StartsWith(state, "MoveToLeft")) lean += 7.0f * Swell(t, twice ? 0.7f : 0.45f);
-        if (StartsWith(state, "MoveToRight")) lean -= 7.0f * Swell(t, twice ? 0.7f : 0.45f);
-        if (state == "Accelerating") pitch += 3.0f * Swell(t, 0.5f);
-        if (state == "Deccelerating" || state == "Decelerating") pitch -= 3.0f * Swell(t, 0.45f);
-        if (state == "Moving") lift += 0.012f * std::sin(time_ * 47.0f) + 0.008f * std::sin(time_ * 23.0f);
-    }
-    if (!animated || (lean == 0.0f && pitch == 0.0f && lift == 0.0f)) return Engine::Matrix4(1.0f);
-    // About a point half a metre up, so the body rolls and pitches on its springs.
-    const Engine::Vector3 pivot{0.0f, 0.5f, 0.0f};
-    return glm::translate(Engine::Matrix4(1.0f), pivot + Engine::Vector3(0.0f, lift, 0.0f)) *
-           glm::mat4_cast(Engine::EulerDegrees(lean, 0.0f, pitch)) *
-           glm::translate(Engine::Matrix4(1.0f), -pivot);
+Engine::Matrix4 SceneGatherer::Pose(const Engine::SceneObject& object, float x) const {
+    Engine::Matrix4 pose(1.0f);
+    if (const auto* motion = ActiveComponent<Engine::BodyMotion>(object)) pose = motion->PoseMatrix();
+    if (const auto* spinner = ActiveComponent<Engine::Spinner>(object))
+        pose = pose *
+               glm::translate(Engine::Matrix4(1.0f), Engine::Vector3(0.0f, spinner->BobAt(time_), 0.0f)) *
+               glm::mat4_cast(glm::angleAxis(spinner->AngleAt(time_, x), Engine::Vector3(0, 1, 0)));
+    return pose;
 }
 
 void SceneGatherer::Visit(const Engine::SceneObject& object, const Engine::Matrix4& parentWorld,
                           Context context, RenderList& out) {
     // UI is drawn by the UI drawer, 3D models placed in it too.
     if (object.GetComponent<Engine::Canvas>()) return;
-    const std::string& name = object.name();
-    if (Contains(name, "Light")) {
-        context.glow = true;
-        // A lamp's animator may switch it off.
-        if (const Engine::Animator* animator = AnimatorOf(object))
-            context.glow = animator->GetCurrentStateName() != "Off";
-    }
-    if (name == "LightBar") context.lightBar = true;
-    if (name == "LightRed" || name == "LightBlue") {
-        context.lightBar = true;
-        context.lampIndex = name == "LightRed" ? 0 : 1;
-    }
-    if (StartsWith(name, "Road")) context.road = true;
-    if (object.CompareTag("Coin") || object.CompareTag("MagnetPowerUp") ||
-        object.CompareTag("DoublePowerUp")) {
-        context.spin = true;
-        context.bob = !object.CompareTag("Coin");
-    }
-    const Engine::Matrix4 world = parentWorld * LocalMatrix(object.transform()) * Pose(object);
+    if (const auto* lamp = ActiveComponent<Engine::Lamp>(object)) context.lamp = lamp;
+    const Engine::Matrix4 placed = parentWorld * LocalMatrix(object.transform());
+    const Engine::Matrix4 world = placed * Pose(object, placed[3].x);
     for (const auto& component : object.Components()) {
         if (!component->IsActiveAndEnabled()) continue;
         if (const auto* mesh = dynamic_cast<const Engine::MeshRenderer*>(component.get())) {
             AddMesh(*mesh, world, context, out);
         } else if (const auto* effect = dynamic_cast<const Engine::ParticleEffect*>(component.get())) {
-            particles_.Emit(*effect, time_, out.particles);
+            ParticleSimulator::KeepOut keepOut;
+            if (effect->kind == Engine::ParticleKind::SpeedLines && out.hasCamera && object.Parent())
+                keepOut = CarrierOnScreen(*object.Parent(), out);
+            particles_.Emit(*effect, time_, out.particles, keepOut);
+        } else if (const auto* lamp = dynamic_cast<const Engine::Lamp*>(component.get())) {
+            AddHalo(*lamp, world, out);
         }
     }
-    int lamp = context.lampIndex;
-    for (const Engine::SceneObject* child : object.Children()) {
-        if (!child->activeInHierarchy()) continue;
-        Context childContext = context;
-        if (context.lightBar) childContext.lampIndex = lamp++;
-        Visit(*child, world, childContext, out);
+    for (const Engine::SceneObject* child : object.Children())
+        if (child->activeInHierarchy()) Visit(*child, world, context, out);
+}
+
+namespace {
+
+void GrowBounds(const Engine::SceneObject& object, const Engine::Matrix4& viewProjection,
+                Engine::Vector4& rect, bool& any, bool& behind) {
+    for (const auto& component : object.Components()) {
+        const auto* mesh = dynamic_cast<const Engine::MeshRenderer*>(component.get());
+        if (!mesh || !mesh->IsActiveAndEnabled()) continue;
+        const Engine::Matrix4 toClip = viewProjection * mesh->ShapeToWorldMatrix();
+        for (int corner = 0; corner < 8; ++corner) {
+            const Engine::Vector4 clip =
+                toClip * Engine::Vector4((corner & 1) ? 0.5f : -0.5f, (corner & 2) ? 0.5f : -0.5f,
+                                         (corner & 4) ? 0.5f : -0.5f, 1.0f);
+            if (clip.w <= 0.05f) {
+                behind = true;
+                continue;
+            }
+            const float x = clip.x / clip.w, y = clip.y / clip.w;
+            rect = any ? Engine::Vector4(std::min(rect.x, x), std::min(rect.y, y), std::max(rect.z, x),
+                                         std::max(rect.w, y))
+                       : Engine::Vector4(x, y, x, y);
+            any = true;
+        }
     }
+    for (const Engine::SceneObject* child : object.Children())
+        if (child->activeInHierarchy()) GrowBounds(*child, viewProjection, rect, any, behind);
+}
+
+}  // namespace
+
+ParticleSimulator::KeepOut SceneGatherer::CarrierOnScreen(const Engine::SceneObject& carrier,
+                                                          const RenderList& out) {
+    ParticleSimulator::KeepOut keepOut;
+    keepOut.viewProjection = out.projection * out.view;
+    bool any = false, behind = false;
+    GrowBounds(carrier, keepOut.viewProjection, keepOut.rect, any, behind);
+    // A carrier reaching behind the eye covers no rectangle one can keep out of.
+    keepOut.valid = any && !behind;
+    return keepOut;
+}
+
+void SceneGatherer::AddHalo(const Engine::Lamp& lamp, const Engine::Matrix4& world, RenderList& out) {
+    if (lamp.halo <= 0.0f) return;
+    const float brightness = lamp.BrightnessAt(time_);
+    if (brightness < 0.5f) return;
+    ParticleItem glow;
+    glow.position = Engine::Vector3(world[3]);
+    glow.size = lamp.halo * 0.5f;
+    glow.color = Engine::Vector4(Rgb(lamp.color), 0.55f * brightness);
+    out.particles.push_back(glow);
 }
 
 void SceneGatherer::AddMesh(const Engine::MeshRenderer& mesh, const Engine::Matrix4& world,
                             const Context& context, RenderList& out) {
     RenderItem item;
-    Engine::Matrix4 shapeLocal = glm::translate(Engine::Matrix4(1.0f), mesh.offset);
-    if (context.spin) {
-        // About the shape's own centre and the world's up axis, staggered along the road.
-        const Engine::Vector3 at(world[3]);
-        const float angle = time_ * 3.0f + at.x * 0.35f;
-        shapeLocal = glm::translate(
-                         Engine::Matrix4(1.0f),
-                         mesh.offset + Engine::Vector3(
-                                           0.0f, context.bob ? 0.18f * std::sin(time_ * 3.2f) : 0.0f, 0.0f)) *
-                     glm::mat4_cast(glm::angleAxis(angle, Engine::Vector3(0, 1, 0)));
-    }
+    const Engine::Matrix4 shapeLocal = glm::translate(Engine::Matrix4(1.0f), mesh.offset);
     item.model =
         world * shapeLocal * glm::mat4_cast(mesh.rotation) * glm::scale(Engine::Matrix4(1.0f), mesh.size);
     item.color = mesh.DrawColor();
     item.shape = ToMeshShape(mesh.shape);
+    item.surface = ToSurface(mesh.material);
     item.castShadows = mesh.castShadows;
     item.receiveShadows = mesh.receiveShadows;
-    if (context.road) item.surface = SurfaceKind::Road;
-    if (context.glow) {
-        item.surface = SurfaceKind::Emissive;
-        item.castShadows = false;
-    }
-    if (context.lightBar) {
-        // Alternate lamps swap between red and blue four times a second, dimming in between.
-        // Lamps take turns: even lamps red, odd lamps blue, each bright for half of a quarter
-        // second and dim for the other half.
-        const bool even = context.lampIndex % 2 == 0;
-        const bool lit = (std::fmod(time_ * 4.0f, 2.0f) < 1.0f) == even;
-        const Engine::Vector4 hue =
-            even ? Engine::Vector4(1.0f, 0.1f, 0.08f, 1.0f) : Engine::Vector4(0.12f, 0.35f, 1.0f, 1.0f);
-        item.color = lit ? hue : hue * 0.22f;
-        item.color.w = 1.0f;
+    if (item.surface == SurfaceKind::Emissive) item.castShadows = false;
+    if (const Engine::Lamp* lamp = context.lamp) {
+        const float brightness = lamp->BrightnessAt(time_);
+        if (brightness > 0.0f) {
+            // Lit: the lamp's colour, unlit by the sun; a flashing lamp dims between flashes.
+            item.surface = SurfaceKind::Emissive;
+            item.castShadows = false;
+            item.color = Engine::Vector4(Rgb(lamp->color) * brightness, item.color.w);
+        }
     }
     out.items.push_back(item);
     if (mesh.shape == Engine::MeshShape::Wheel) {
         // A wheel: a dark tyre with a hub of the designer's colour on both faces.
         out.items.back().color = Engine::Vector4(0.07f, 0.07f, 0.08f, item.color.w);
         RenderItem hub = item;
-        hub.model = item.model * glm::scale(Engine::Matrix4(1.0f), Engine::Vector3(0.58f, 1.04f, 0.58f));
+        hub.model = item.model * glm::scale(Engine::Matrix4(1.0f), Engine::Vector3(0.62f, 1.04f, 0.62f));
         hub.castShadows = false;
         out.items.push_back(hub);
     }

@@ -8,24 +8,23 @@ namespace Engine {
 class Scene;
 class SceneObject;
 class MeshRenderer;
+class Lamp;
+class Spinner;
 }  // namespace Engine
 
 namespace Desktop {
 
 // Reads the scene's render model each frame into a RenderList: the main camera (its view,
-// projection, clear colour and fog), every active mesh renderer at its world transform, and
-// the particles of the effects.
-//
-// The front end also animates what the model only names:
-//   - shapes on an object whose name contains "Light" glow (head, rear and police lamps); an
-//     Animator on such an object in a state named "Off" turns the glow off; "LightRed" and
-//     "LightBlue" lamps (and the lamps under an object named "LightBar") flash in turn;
-//   - an object with animators on its direct children (the car with its lane-change,
-//     acceleration and moving animators) leans into lane changes, squats when it accelerates,
-//     dips when it slows down and hums while it moves, from the states' names and times;
-//   - objects tagged "Coin", "MagnetPowerUp" or "DoublePowerUp" spin, and the power-ups bob;
-//   - an object named "Road..." is painted with lane lines at the z of the lane markers
-//     (objects named "Lane..." under an object named "Lanes") when the scene has them.
+// projection, clear colour and fog), every active mesh renderer at its world transform with the
+// surface its material asks for, and the particles of the effects. What moves or shines only
+// in the picture comes from the engine's render-model components:
+//   - BodyMotion: the pose (lean, pitch, yaw, bob, sideways knock) of its object's subtree;
+//   - Spinner: its object turning about the up axis through its place, bobbing if asked;
+//   - Lamp: shapes that glow in the lamp's colour while it is on, flashing if it flashes, with
+//     a halo around the lamp;
+//   - RoadMarkings: the lane lines painted on asphalt.
+// Speed lines keep clear of the screen rectangle of the object that carries them.
+// `MeshShape::Wheel` is a dark tyre with a hub of its colour.
 class SceneGatherer {
 public:
     void Gather(Engine::Scene& scene, float aspect, RenderList& out);
@@ -35,20 +34,20 @@ public:
 
 private:
     struct Context {
-        bool glow = false;
-        bool lightBar = false;
-        bool road = false;
-        bool spin = false;
-        bool bob = false;
-        int lampIndex = 0;
+        const Engine::Lamp* lamp = nullptr;
     };
     void Visit(const Engine::SceneObject& object, const Engine::Matrix4& parentWorld, Context context,
                RenderList& out);
     void AddMesh(const Engine::MeshRenderer& mesh, const Engine::Matrix4& world, const Context& context,
                  RenderList& out);
-    // The extra motion of an object from the animators on its children, in its local space.
-    Engine::Matrix4 Pose(const Engine::SceneObject& object) const;
-    void FindLanes(const Engine::SceneObject& object, RenderList& out);
+    void AddHalo(const Engine::Lamp& lamp, const Engine::Matrix4& world, RenderList& out);
+    // The drawn-only motion of an object (its BodyMotion, its Spinner at world x `x`), in its
+    // local space.
+    Engine::Matrix4 Pose(const Engine::SceneObject& object, float x) const;
+    void FindMarkings(const Engine::SceneObject& object, RenderList& out);
+    // The screen rectangle of the shapes of what carries a speed-line effect.
+    static ParticleSimulator::KeepOut CarrierOnScreen(const Engine::SceneObject& carrier,
+                                                      const RenderList& out);
 
     ParticleSimulator particles_;
     float time_ = 0.0f;

@@ -2,16 +2,19 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "desktop/ProceduralTextures.h"
 #include "desktop/SceneShaders.h"
 
 namespace Desktop {
 namespace {
 
 constexpr int kShapeCount = static_cast<int>(MeshShape::Count);
+constexpr float kShadowExtent = 34.0f;  // half the side of the ground the shadow map covers
 
 void SetVec3(GLint location, const Engine::Vector3& v) {
     glUniform3f(location, v.x, v.y, v.z);
@@ -20,13 +23,17 @@ void SetVec3(GLint location, const Engine::Vector3& v) {
 }  // namespace
 
 SceneRenderer::SceneRenderer() = default;
-SceneRenderer::~SceneRenderer() = default;
+SceneRenderer::~SceneRenderer() {
+    multisampled_.Release();
+    resolved_.Release();
+}
 
 bool SceneRenderer::Init() {
-    if (!litProgram_.Build("lit", Shaders::kLitVertex, Shaders::kLitFragment) ||
+    if (!LitProgram(0, 0) ||
         !shadowProgram_.Build("shadow", Shaders::kShadowVertex, Shaders::kShadowFragment) ||
         !skyProgram_.Build("sky", Shaders::kSkyVertex, Shaders::kSkyFragment) ||
-        !particleProgram_.Build("particles", Shaders::kParticleVertex, Shaders::kParticleFragment))
+        !particleProgram_.Build("particles", Shaders::kParticleVertex, Shaders::kParticleFragment) ||
+        !postProgram_.Build("post", Shaders::kPostVertex, Shaders::kPostFragment))
         return false;
 
     instanceBuffer_ = std::make_unique<GlBuffer>();
@@ -78,11 +85,43 @@ bool SceneRenderer::Init() {
     // the name is deleted.
     glDeleteBuffers(1, &cornerId);
 
+    // The grain of the surfaces, made here, repeating, with mipmaps so it does not shimmer.
+    grainTexture_ = std::make_unique<GlTexture>();
+    constexpr int kGrainSize = 256;
+    const std::vector<std::uint8_t> grain = MakeSurfaceGrain(kGrainSize, 0x5EEDu);
+    glBindTexture(GL_TEXTURE_2D, grainTexture_->id);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kGrainSize, kGrainSize, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 grain.data());
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    glBindTexture(GL_TEXTURE_2D, 0);
+
+    instances_.reserve(4096);
+    particleData_.reserve(4096 * 11);
+    ready_ = true;
+    SetQuality(quality_);
+    return true;
+}
+
+void SceneRenderer::SetQuality(const QualitySettings& settings) {
+    quality_ = settings;
+    if (ready_) MakeShadowMap(settings.shadowSize);
+}
+
+void SceneRenderer::MakeShadowMap(int size) {
+    if (size == shadowSize_) return;
+    shadowTexture_.reset();
+    shadowFramebuffer_.reset();
+    shadowSize_ = 0;
+    if (size <= 0) return;
     // The sun's depth map, compared in hardware for filtered shadows.
     shadowTexture_ = std::make_unique<GlTexture>();
     glBindTexture(GL_TEXTURE_2D, shadowTexture_->id);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0, GL_DEPTH_COMPONENT,
-                 GL_UNSIGNED_INT, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
+                 nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -96,29 +135,82 @@ bool SceneRenderer::Init() {
     glReadBuffer(GL_NONE);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glBindTexture(GL_TEXTURE_2D, 0);
+    shadowSize_ = size;
+}
 
-    instances_.reserve(4096);
-    particleData_.reserve(4096 * 11);
-    ready_ = true;
-    return true;
+void SceneRenderer::Frame::Release() {
+    if (colour != 0) {
+        if (samples > 0)
+            glDeleteRenderbuffers(1, &colour);
+        else
+            glDeleteTextures(1, &colour);
+    }
+    if (depth != 0) glDeleteRenderbuffers(1, &depth);
+    colour = depth = 0;
+    framebuffer.reset();
+    width = height = samples = 0;
+}
+
+bool SceneRenderer::Frame::Make(int w, int h, int sampleCount) {
+    if (framebuffer && w == width && h == height && sampleCount == samples) return true;
+    Release();
+    framebuffer = std::make_unique<GlFramebuffer>();
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer->id);
+    if (sampleCount > 0) {
+        glGenRenderbuffers(1, &colour);
+        glBindRenderbuffer(GL_RENDERBUFFER, colour);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, sampleCount, GL_RGBA8, w, h);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
+    } else {
+        glGenTextures(1, &colour);
+        glBindTexture(GL_TEXTURE_2D, colour);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour, 0);
+        glBindTexture(GL_TEXTURE_2D, 0);
+    }
+    glGenRenderbuffers(1, &depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, depth);
+    if (sampleCount > 0)
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, sampleCount, GL_DEPTH24_STENCIL8, w, h);
+    else
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    width = w;
+    height = h;
+    samples = sampleCount;
+    if (!complete) Release();
+    return complete;
 }
 
 void SceneRenderer::UploadInstances(const RenderList& list, bool castersOnly) {
-    // Counting sort by shape, so each shape is one instanced draw.
-    shapeCount_.fill(0);
+    // Counting sort into runs by shape, opaque before see-through, so each run is one
+    // instanced draw and blending is on only where it is needed.
+    auto runOf = [](const RenderItem& item) {
+        const auto surface =
+            static_cast<std::size_t>(std::clamp(static_cast<int>(item.surface), 0, kSurfaces - 1));
+        return (surface * kShapeCount + static_cast<std::size_t>(item.shape)) * 2u +
+               (item.color.w < 0.999f ? 1u : 0u);
+    };
+    runCount_.fill(0);
     for (const RenderItem& item : list.items)
-        if (!castersOnly || item.castShadows) ++shapeCount_[static_cast<std::size_t>(item.shape)];
+        if (!castersOnly || item.castShadows) ++runCount_[runOf(item)];
     int start = 0;
-    for (int s = 0; s < kShapeCount; ++s) {
-        shapeStart_[static_cast<std::size_t>(s)] = start;
-        start += shapeCount_[static_cast<std::size_t>(s)];
+    for (int r = 0; r < kRuns; ++r) {
+        runStart_[static_cast<std::size_t>(r)] = start;
+        start += runCount_[static_cast<std::size_t>(r)];
     }
     instances_.resize(static_cast<std::size_t>(start));
-    std::array<int, kShapeCount> next = shapeStart_;
+    std::array<int, kRuns> next = runStart_;
     for (const RenderItem& item : list.items) {
         if (castersOnly && !item.castShadows) continue;
-        Instance& instance =
-            instances_[static_cast<std::size_t>(next[static_cast<std::size_t>(item.shape)]++)];
+        Instance& instance = instances_[static_cast<std::size_t>(next[runOf(item)]++)];
         std::memcpy(instance.model, glm::value_ptr(item.model), sizeof instance.model);
         std::memcpy(instance.color, glm::value_ptr(item.color), sizeof instance.color);
         instance.params[0] = static_cast<float>(item.surface);
@@ -153,13 +245,13 @@ Engine::Matrix4 SceneRenderer::LightViewProjection(const RenderList& list) const
     forward = glm::normalize(forward);
     Engine::Vector3 focus = list.cameraPosition + forward * 22.0f;
     focus.y = 0.0f;
-    const float extent = 38.0f;
+    const float extent = kShadowExtent;
     const Engine::Vector3 towardsSun = glm::normalize(atmosphere.towardsSun);
     const Engine::Vector3 up =
         std::abs(towardsSun.y) > 0.99f ? Engine::Vector3(1, 0, 0) : Engine::Vector3(0, 1, 0);
     Engine::Matrix4 view = glm::lookAt(Engine::Vector3(0.0f), -towardsSun, up);
     Engine::Vector4 centre = view * Engine::Vector4(focus, 1.0f);
-    const float texel = 2.0f * extent / kShadowSize;
+    const float texel = 2.0f * extent / static_cast<float>(std::max(shadowSize_, 1));
     centre.x = std::floor(centre.x / texel) * texel;
     centre.y = std::floor(centre.y / texel) * texel;
     const Engine::Matrix4 projection = glm::ortho(centre.x - extent, centre.x + extent, centre.y - extent,
@@ -175,85 +267,129 @@ void SceneRenderer::DrawSky(const RenderList& list) {
     SetVec3(skyProgram_.Uniform("uHorizon"), atmosphere.horizon);
     SetVec3(skyProgram_.Uniform("uTowardsSun"), glm::normalize(atmosphere.towardsSun));
     SetVec3(skyProgram_.Uniform("uSunColor"), atmosphere.sunColor);
-    glDisable(GL_DEPTH_TEST);
+    // Drawn after the opaque shapes at the far plane, so only the pixels nothing covers pay.
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
+    glDisable(GL_BLEND);
     glBindVertexArray(skyVao_->id);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glDepthMask(GL_TRUE);
+    glDepthFunc(GL_LESS);
+}
+
+void SceneRenderer::DrawRuns(int surface, bool transparent) {
+    for (int k = 0; k < kSurfaces; ++k) {
+        if (surface >= 0 && k != surface) continue;
+        for (int shape = 0; shape < kShapeCount; ++shape) {
+            const auto run = static_cast<std::size_t>((k * kShapeCount + shape) * 2 + (transparent ? 1 : 0));
+            const int count = runCount_[run];
+            if (count == 0) continue;
+            const Mesh& mesh = meshes_[static_cast<std::size_t>(shape)];
+            glBindVertexArray(mesh.vao->id);
+            glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_->id);
+            BindInstanceRun(runStart_[run]);
+            glDrawArraysInstanced(GL_TRIANGLES, 0, mesh.count, count);
+        }
+    }
+}
+
+GlProgram* SceneRenderer::LitProgram(int surface, int taps) {
+    const int tapIndex = taps >= 4 ? 2 : (taps >= 1 ? 1 : 0);
+    std::unique_ptr<GlProgram>& slot =
+        litPrograms_[static_cast<std::size_t>(surface)][static_cast<std::size_t>(tapIndex)];
+    if (!slot) {
+        const std::string source = "#version 330 core\n#define SURFACE " + std::to_string(surface) +
+                                   "\n#define SHADOW_TAPS " + std::to_string(tapIndex == 2 ? 4 : tapIndex) +
+                                   "\n" + Shaders::kLitFragmentBody;
+        auto program = std::make_unique<GlProgram>();
+        const std::string name = "lit surface " + std::to_string(surface);
+        if (!program->Build(name.c_str(), Shaders::kLitVertex, source.c_str())) return nullptr;
+        slot = std::move(program);
+    }
+    return slot.get();
 }
 
 void SceneRenderer::DrawShadowMap(const RenderList& list, const Engine::Matrix4& lightViewProjection) {
     UploadInstances(list, true);
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_->id);
-    glViewport(0, 0, kShadowSize, kShadowSize);
+    glViewport(0, 0, shadowSize_, shadowSize_);
     glClear(GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
     glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(2.0f, 4.0f);
+    glPolygonOffset(1.5f, 2.0f);
     shadowProgram_.Use();
     glUniformMatrix4fv(shadowProgram_.Uniform("uLightViewProjection"), 1, GL_FALSE,
                        glm::value_ptr(lightViewProjection));
-    for (int s = 0; s < kShapeCount; ++s) {
-        const int count = shapeCount_[static_cast<std::size_t>(s)];
-        if (count == 0) continue;
-        const Mesh& mesh = meshes_[static_cast<std::size_t>(s)];
-        glBindVertexArray(mesh.vao->id);
-        glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_->id);
-        BindInstanceRun(shapeStart_[static_cast<std::size_t>(s)]);
-        glDrawArraysInstanced(GL_TRIANGLES, 0, mesh.count, count);
-    }
+    DrawRuns(-1, false);
+    DrawRuns(-1, true);
     glDisable(GL_POLYGON_OFFSET_FILL);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
-void SceneRenderer::DrawShapes(const RenderList& list, const Engine::Matrix4& lightViewProjection) {
-    UploadInstances(list, false);
-    litProgram_.Use();
+void SceneRenderer::SetLitUniforms(const GlProgram& program, const RenderList& list,
+                                   const Engine::Matrix4& lightViewProjection, bool shadows) {
     const Engine::Matrix4 viewProjection = list.projection * list.view;
-    glUniformMatrix4fv(litProgram_.Uniform("uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
-    glUniformMatrix4fv(litProgram_.Uniform("uLightViewProjection"), 1, GL_FALSE,
+    glUniformMatrix4fv(program.Uniform("uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
+    glUniformMatrix4fv(program.Uniform("uLightViewProjection"), 1, GL_FALSE,
                        glm::value_ptr(lightViewProjection));
-    SetVec3(litProgram_.Uniform("uCameraPosition"), list.cameraPosition);
-    SetVec3(litProgram_.Uniform("uTowardsSun"), glm::normalize(atmosphere.towardsSun));
-    SetVec3(litProgram_.Uniform("uSunColor"), atmosphere.sunColor);
-    SetVec3(litProgram_.Uniform("uZenith"), atmosphere.zenith);
-    SetVec3(litProgram_.Uniform("uHorizon"), atmosphere.horizon);
-    SetVec3(litProgram_.Uniform("uGround"), atmosphere.ground);
-    glUniform1f(litProgram_.Uniform("uFogStart"), atmosphere.fogStart);
-    glUniform1f(litProgram_.Uniform("uFogEnd"), atmosphere.fogEnd);
-    glUniform1i(litProgram_.Uniform("uShadows"), list.shadows ? 1 : 0);
-    glUniform1f(litProgram_.Uniform("uShadowTexel"), 1.0f / kShadowSize);
+    SetVec3(program.Uniform("uCameraPosition"), list.cameraPosition);
+    SetVec3(program.Uniform("uTowardsSun"), glm::normalize(atmosphere.towardsSun));
+    SetVec3(program.Uniform("uSunColor"), atmosphere.sunColor);
+    SetVec3(program.Uniform("uZenith"), atmosphere.zenith);
+    SetVec3(program.Uniform("uHorizon"), atmosphere.horizon);
+    SetVec3(program.Uniform("uGround"), atmosphere.ground);
+    glUniform1f(program.Uniform("uFogStart"), atmosphere.fogStart);
+    glUniform1f(program.Uniform("uFogEnd"), atmosphere.fogEnd);
+    const float texel = 1.0f / static_cast<float>(std::max(shadowSize_, 1));
+    glUniform1f(program.Uniform("uShadowTexel"), texel);
+    glUniform1f(program.Uniform("uShadowNormalOffset"), 2.0f * kShadowExtent * texel * 1.2f);
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, shadowTexture_->id);
-    glUniform1i(litProgram_.Uniform("uShadowMap"), 0);
+    glBindTexture(GL_TEXTURE_2D, shadows ? shadowTexture_->id : 0);
+    glUniform1i(program.Uniform("uShadowMap"), 0);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, grainTexture_->id);
+    glUniform1i(program.Uniform("uGrain"), 1);
+    glActiveTexture(GL_TEXTURE0);
     const int lines = std::min<int>(8, static_cast<int>(list.road.laneLinesZ.size()));
-    glUniform1i(litProgram_.Uniform("uLaneLineCount"), list.road.valid ? lines : 0);
-    if (lines > 0) glUniform1fv(litProgram_.Uniform("uLaneLinesZ"), lines, list.road.laneLinesZ.data());
-    glUniform2f(litProgram_.Uniform("uRoadEdges"), list.road.edgeLeftZ, list.road.edgeRightZ);
-    glUniform1i(litProgram_.Uniform("uHasRoadEdges"), list.road.valid ? 1 : 0);
+    glUniform1i(program.Uniform("uLaneLineCount"), list.road.valid ? lines : 0);
+    if (lines > 0) glUniform1fv(program.Uniform("uLaneLinesZ"), lines, list.road.laneLinesZ.data());
+    glUniform2f(program.Uniform("uRoadEdges"), list.road.edgeLeftZ, list.road.edgeRightZ);
+    glUniform1i(program.Uniform("uHasRoadEdges"), list.road.valid ? 1 : 0);
+}
 
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LESS);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    for (int s = 0; s < kShapeCount; ++s) {
-        const int count = shapeCount_[static_cast<std::size_t>(s)];
-        if (count == 0) continue;
-        const Mesh& mesh = meshes_[static_cast<std::size_t>(s)];
-        glBindVertexArray(mesh.vao->id);
-        glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_->id);
-        BindInstanceRun(shapeStart_[static_cast<std::size_t>(s)]);
-        glDrawArraysInstanced(GL_TRIANGLES, 0, mesh.count, count);
+void SceneRenderer::DrawShapes(const RenderList& list, const Engine::Matrix4& lightViewProjection,
+                               bool withShadows, bool transparent) {
+    if (!transparent) UploadInstances(list, false);
+    const bool shadows = withShadows && shadowTexture_ && quality_.shadowTaps > 0;
+    for (int surface = 0; surface < kSurfaces; ++surface) {
+        bool any = false;
+        for (int shape = 0; shape < kShapeCount && !any; ++shape)
+            any = runCount_[static_cast<std::size_t>((surface * kShapeCount + shape) * 2 +
+                                                     (transparent ? 1 : 0))] > 0;
+        if (!any) continue;
+        const GlProgram* program = LitProgram(surface, shadows ? quality_.shadowTaps : 0);
+        if (!program) continue;
+        program->Use();
+        SetLitUniforms(*program, list, lightViewProjection, shadows);
+        DrawRuns(surface, transparent);
     }
 }
 
 void SceneRenderer::DrawParticles(const RenderList& list) {
     if (list.particles.empty()) return;
     particleData_.clear();
-    for (const ParticleItem& p : list.particles)
+    // A lower quality draws every second or fourth particle: the same effect, thinner.
+    const std::size_t stride = quality_.effects >= 0.99f ? 1u : (quality_.effects >= 0.74f ? 2u : 4u);
+    std::size_t drawn = 0;
+    for (std::size_t i = 0; i < list.particles.size(); ++i) {
+        const ParticleItem& p = list.particles[i];
+        if (i % stride != 0 && p.stretch == Engine::Vector3(0.0f) && p.size < 0.5f) continue;
+        ++drawn;
         particleData_.insert(particleData_.end(),
                              {p.position.x, p.position.y, p.position.z, p.size, p.color.x, p.color.y,
                               p.color.z, p.color.w, p.stretch.x, p.stretch.y, p.stretch.z});
+    }
     glBindBuffer(GL_ARRAY_BUFFER, particleBuffer_->id);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(particleData_.size() * sizeof(float)),
                  particleData_.data(), GL_STREAM_DRAW);
@@ -265,7 +401,7 @@ void SceneRenderer::DrawParticles(const RenderList& list) {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glBindVertexArray(particleVao_->id);
-    glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(list.particles.size()));
+    glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(drawn));
     glDepthMask(GL_TRUE);
 }
 
@@ -291,7 +427,13 @@ void SceneRenderer::DrawInUi(RenderList& view, int width, int height, const Engi
     glDepthMask(GL_TRUE);
     glClear(GL_DEPTH_BUFFER_BIT);
     glDisable(GL_CULL_FACE);
-    DrawShapes(view, Engine::Matrix4(1.0f));
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDisable(GL_BLEND);
+    DrawShapes(view, Engine::Matrix4(1.0f), false, false);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    DrawShapes(view, Engine::Matrix4(1.0f), false, true);
     glDisable(GL_DEPTH_TEST);
     glBindVertexArray(0);
     atmosphere.towardsSun = sun;
@@ -313,22 +455,88 @@ void SceneRenderer::SetAtmosphere(const RenderList& list) {
 void SceneRenderer::Draw(const RenderList& list, int width, int height) {
     if (!ready_) return;
     SetAtmosphere(list);
-    glViewport(0, 0, width, height);
+    // Where the frame is drawn: straight into the window, or into a frame of our own that is
+    // smoothed or scaled up on its way there (resolved from its samples, or through the post
+    // pass).
+    const float scale = std::clamp(quality_.renderScale, 0.25f, 1.0f);
+    const int drawWidth = std::max(1, static_cast<int>(static_cast<float>(width) * scale + 0.5f));
+    const int drawHeight = std::max(1, static_cast<int>(static_cast<float>(height) * scale + 0.5f));
+    const bool scaled = drawWidth != width || drawHeight != height;
+    QualitySettings::Smoothing smoothing =
+        width > 0 && height > 0 ? quality_.smoothing : QualitySettings::Smoothing::None;
+    if (scaled && smoothing == QualitySettings::Smoothing::Multisample)
+        smoothing = QualitySettings::Smoothing::PostFilter;
+    GLuint target = 0;
+    int frameWidth = width, frameHeight = height;
+    if (smoothing == QualitySettings::Smoothing::Multisample && multisampled_.Make(width, height, 4) &&
+        resolved_.Make(width, height, 0)) {
+        target = multisampled_.framebuffer->id;
+    } else if ((smoothing == QualitySettings::Smoothing::PostFilter || scaled) &&
+               resolved_.Make(drawWidth, drawHeight, 0)) {
+        target = resolved_.framebuffer->id;
+        frameWidth = drawWidth;
+        frameHeight = drawHeight;
+    }
+
+    glBindFramebuffer(GL_FRAMEBUFFER, target);
+    glViewport(0, 0, frameWidth, frameHeight);
     glClearColor(atmosphere.horizon.x, atmosphere.horizon.y, atmosphere.horizon.z, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-    if (!list.hasCamera) return;
-    glDisable(GL_CULL_FACE);  // flat normals face the camera; no winding to keep right
-
-    const Engine::Matrix4 lightViewProjection = LightViewProjection(list);
-    if (list.shadows) {
-        DrawShadowMap(list, lightViewProjection);
-        glViewport(0, 0, width, height);
+    if (list.hasCamera) {
+        glDisable(GL_CULL_FACE);  // flat normals face the camera; no winding to keep right
+        const Engine::Matrix4 lightViewProjection = LightViewProjection(list);
+        const bool shadows = list.shadows && shadowFramebuffer_ && quality_.shadowTaps > 0;
+        if (shadows) {
+            DrawShadowMap(list, lightViewProjection);
+            glBindFramebuffer(GL_FRAMEBUFFER, target);
+            glViewport(0, 0, frameWidth, frameHeight);
+        }
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LESS);
+        glDisable(GL_BLEND);
+        DrawShapes(list, lightViewProjection, shadows, false);
+        DrawSky(list);
+        glEnable(GL_DEPTH_TEST);
+        glDepthMask(GL_FALSE);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        DrawShapes(list, lightViewProjection, shadows, true);
+        glDepthMask(GL_TRUE);
+        DrawParticles(list);
+        glBindVertexArray(0);
+        glDisable(GL_DEPTH_TEST);
     }
-    DrawSky(list);
-    DrawShapes(list, lightViewProjection);
-    DrawParticles(list);
-    glBindVertexArray(0);
+    if (target == 0) return;
+
+    if (multisampled_.framebuffer && target == multisampled_.framebuffer->id) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, multisampled_.framebuffer->id);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolved_.framebuffer->id);
+        glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        // Resolved into a frame of the window's size and kind, then copied across.
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, resolved_.framebuffer->id);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        return;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width, height);
     glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    postProgram_.Use();
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, resolved_.colour);
+    glUniform1i(postProgram_.Uniform("uFrame"), 0);
+    glUniform2f(postProgram_.Uniform("uTexel"), 1.0f / static_cast<float>(frameWidth),
+                1.0f / static_cast<float>(frameHeight));
+    glUniform1i(postProgram_.Uniform("uSmooth"), smoothing == QualitySettings::Smoothing::PostFilter ? 1 : 0);
+    glBindVertexArray(skyVao_->id);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    // The window's depth starts clear for what the UI draws in 3D.
+    glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 }
 
 }  // namespace Desktop

@@ -5,12 +5,16 @@
 
 #include "desktop/GlProgram.h"
 #include "desktop/RenderList.h"
+#include "desktop/RenderQuality.h"
 
 namespace Desktop {
 
-// Draws a RenderList with OpenGL 3.3 core: a sky gradient, flat-shaded lit shapes (instanced per
-// shape), a sun shadow map, distance fog that melts into the horizon, lane markings on road
-// surfaces, and blended particles.
+// Draws a RenderList with OpenGL 3.3 core: flat-shaded lit shapes (instanced per shape, opaque
+// ones first), surfaces with a generated grain (asphalt, kerbs, facades with lit windows, glass,
+// grass), a sun shadow map, distance fog that melts into the horizon, a sky gradient where
+// nothing else was drawn, and blended particles. The quality settings choose the shadow map's
+// size and lookups, the edge smoothing (a multisampled frame or a post filter) and the share of
+// particles drawn.
 class SceneRenderer {
 public:
     SceneRenderer();
@@ -19,15 +23,18 @@ public:
     SceneRenderer& operator=(const SceneRenderer&) = delete;
 
     bool Init();
+    void SetQuality(const QualitySettings& settings);
+    const QualitySettings& quality() const { return quality_; }
     void Draw(const RenderList& list, int width, int height);
     // Draws shapes whose matrices already map to window pixels (y up, z towards the viewer),
-    // lit from the upper left, without sky, fog or shadows, inside the scissor rectangle
+    // lit by the same sun as the world, without fog or shadows, inside the scissor rectangle
     // (pixels, y up) and over what is there: 3D models placed in the UI. Sets the list's view.
     void DrawInUi(RenderList& list, int width, int height, const Engine::Vector4& scissor);
 
 private:
     // The light and colours of this frame's world: the camera's clear colour overhead, its fog
     // colour at the horizon. Without camera fog, a thin haze still hides the far clip plane.
+    // The sun is the same for the world and for models in the UI.
     struct Atmosphere {
         Engine::Vector3 zenith;
         Engine::Vector3 horizon;
@@ -50,29 +57,53 @@ private:
         std::unique_ptr<GlBuffer> vertices;
         GLsizei count = 0;
     };
+    // An offscreen frame: colour and depth, multisampled or not.
+    struct Frame {
+        std::unique_ptr<GlFramebuffer> framebuffer;
+        GLuint colour = 0;  // texture (single-sampled) or renderbuffer (multisampled)
+        GLuint depth = 0;   // renderbuffer
+        int width = 0, height = 0, samples = 0;
+        void Release();
+        bool Make(int w, int h, int sampleCount);
+    };
 
     void DrawSky(const RenderList& list);
     void DrawShadowMap(const RenderList& list, const Engine::Matrix4& lightViewProjection);
-    void DrawShapes(const RenderList& list, const Engine::Matrix4& lightViewProjection);
+    void DrawShapes(const RenderList& list, const Engine::Matrix4& lightViewProjection, bool withShadows,
+                    bool transparent);
+    // Every run of one surface (or of all surfaces, for the shadow map).
+    void DrawRuns(int surface, bool transparent);
+    GlProgram* LitProgram(int surface, int taps);
+    void SetLitUniforms(const GlProgram& program, const RenderList& list,
+                        const Engine::Matrix4& lightViewProjection, bool shadows);
     void DrawParticles(const RenderList& list);
     void UploadInstances(const RenderList& list, bool castersOnly);
+    void MakeShadowMap(int size);
     Engine::Matrix4 LightViewProjection(const RenderList& list) const;
 
     bool ready_ = false;
-    GlProgram litProgram_, shadowProgram_, skyProgram_, particleProgram_;
+    QualitySettings quality_;
+    GlProgram shadowProgram_, skyProgram_, particleProgram_, postProgram_;
+    // The lit programs by surface kind and shadow lookups (0, 1, 4), built when first used.
+    static constexpr int kSurfaces = 7;
+    std::array<std::array<std::unique_ptr<GlProgram>, 3>, kSurfaces> litPrograms_;
     std::array<Mesh, static_cast<int>(MeshShape::Count)> meshes_;
     std::unique_ptr<GlBuffer> instanceBuffer_;
     std::unique_ptr<GlVertexArray> skyVao_;
     std::unique_ptr<GlVertexArray> particleVao_;
     std::unique_ptr<GlBuffer> particleBuffer_;
+    std::unique_ptr<GlTexture> grainTexture_;
     std::unique_ptr<GlTexture> shadowTexture_;
     std::unique_ptr<GlFramebuffer> shadowFramebuffer_;
-    static constexpr int kShadowSize = 2048;
+    int shadowSize_ = 0;
+    Frame multisampled_, resolved_;
 
-    // Instances sorted by shape; reused every frame.
+    // Instances sorted into runs by surface, shape and whether they are see-through; reused every
+    // frame.
+    static constexpr int kRuns = kSurfaces * static_cast<int>(MeshShape::Count) * 2;
     std::vector<Instance> instances_;
-    std::array<int, static_cast<int>(MeshShape::Count)> shapeStart_{};
-    std::array<int, static_cast<int>(MeshShape::Count)> shapeCount_{};
+    std::array<int, kRuns> runStart_{};
+    std::array<int, kRuns> runCount_{};
     std::vector<float> particleData_;
 };
 

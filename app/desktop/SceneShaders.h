@@ -12,10 +12,8 @@ layout(location = 4) in vec4 iModel3;
 layout(location = 5) in vec4 iColor;
 layout(location = 6) in vec4 iParams;
 uniform mat4 uViewProjection;
-uniform mat4 uLightViewProjection;
 out vec3 vWorld;
 out vec4 vColor;
-out vec4 vLightClip;
 flat out vec4 vParams;
 void main() {
     mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
@@ -23,15 +21,16 @@ void main() {
     vWorld = world.xyz;
     vColor = iColor;
     vParams = iParams;
-    vLightClip = uLightViewProjection * world;
     gl_Position = uViewProjection * world;
 }
 )";
 
-inline constexpr const char* kLitFragment = R"(#version 330 core
+// The lit fragment stage without its first lines: the renderer prefixes "#version 330 core"
+// and the defines SURFACE (a SurfaceKind) and SHADOW_TAPS (0, 1 or 4), so that each program
+// holds only the work of its surface (a software rasteriser pays for every branch).
+inline constexpr const char* kLitFragmentBody = R"(
 in vec3 vWorld;
 in vec4 vColor;
-in vec4 vLightClip;
 flat in vec4 vParams;
 uniform vec3 uCameraPosition;
 uniform vec3 uTowardsSun;
@@ -41,30 +40,48 @@ uniform vec3 uHorizon;
 uniform vec3 uGround;
 uniform float uFogStart;
 uniform float uFogEnd;
-uniform int uShadows;
 uniform sampler2DShadow uShadowMap;
+uniform mat4 uLightViewProjection;
 uniform float uShadowTexel;
+uniform float uShadowNormalOffset;
+uniform sampler2D uGrain;
 uniform int uLaneLineCount;
 uniform float uLaneLinesZ[8];
 uniform vec2 uRoadEdges;
 uniform int uHasRoadEdges;
 out vec4 fragColor;
 
-float Shadow() {
-    if (uShadows == 0 || vParams.y < 0.5) return 1.0;
-    vec3 p = vLightClip.xyz / vLightClip.w * 0.5 + 0.5;
+// The share of sunlight reaching the point. The lookup point is pushed off the surface along its
+// normal by about a shadow texel, so that a surface never shadows itself in stripes, whatever
+// its slope to the sun.
+float Shadow(vec3 normal, float facing) {
+#if SHADOW_TAPS == 0
+    return 1.0;
+#else
+    if (vParams.y < 0.5 || facing <= 0.0) return 1.0;
+    vec4 clip = uLightViewProjection * vec4(vWorld + normal * uShadowNormalOffset * (1.5 - facing), 1.0);
+    vec3 p = clip.xyz / clip.w * 0.5 + 0.5;
     if (p.x < 0.0 || p.x > 1.0 || p.y < 0.0 || p.y > 1.0 || p.z > 1.0) return 1.0;
-    float lit = 0.0;
-    for (int i = -1; i <= 1; ++i)
-        for (int j = -1; j <= 1; ++j)
-            lit += texture(uShadowMap, vec3(p.xy + vec2(i, j) * uShadowTexel, p.z - 0.0015));
-    return lit / 9.0;
+    float reference = p.z - 0.0005;
+#if SHADOW_TAPS == 1
+    return texture(uShadowMap, vec3(p.xy, reference));
+#else
+    float lit = texture(uShadowMap, vec3(p.xy + vec2(-0.75, -0.75) * uShadowTexel, reference));
+    lit += texture(uShadowMap, vec3(p.xy + vec2(0.75, -0.75) * uShadowTexel, reference));
+    lit += texture(uShadowMap, vec3(p.xy + vec2(-0.75, 0.75) * uShadowTexel, reference));
+    lit += texture(uShadowMap, vec3(p.xy + vec2(0.75, 0.75) * uShadowTexel, reference));
+    return lit * 0.25;
+#endif
+#endif
 }
 
-float Line(float coordinate, float centre, float halfWidth) {
+float Line(float coordinate, float centre, float halfWidth, float aa) {
     float d = abs(coordinate - centre);
-    float aa = fwidth(coordinate) * 0.75;
     return 1.0 - smoothstep(halfWidth - aa, halfWidth + aa, d);
+}
+
+vec3 SkyAt(vec3 direction) {
+    return mix(uHorizon, uZenith, sqrt(clamp(direction.y, 0.0, 1.0)));
 }
 
 void main() {
@@ -72,36 +89,81 @@ void main() {
     vec3 normal = normalize(cross(dFdx(vWorld), dFdy(vWorld)));
     if (dot(normal, toCamera) < 0.0) normal = -normal;
     vec3 albedo = vColor.rgb;
-    int kind = int(vParams.x + 0.5);
+    float shine = 0.25;
+    bool glow = SURFACE == 1;
 
-    if (kind == 2) {
-        // Road: dashed lines between the lanes, solid lines at the edges.
-        float paint = 0.0;
-        float dash = step(0.45, fract(vWorld.x / 9.0));
-        for (int i = 0; i < uLaneLineCount; ++i) paint = max(paint, Line(vWorld.z, uLaneLinesZ[i], 0.09) * dash);
-        if (uHasRoadEdges != 0) {
-            paint = max(paint, Line(vWorld.z, uRoadEdges.x, 0.12));
-            paint = max(paint, Line(vWorld.z, uRoadEdges.y, 0.12));
-        }
-        albedo = mix(albedo, vec3(0.95, 0.95, 0.9), paint);
+#if SURFACE == 2
+    // Asphalt: chips and darker patches from the grain, tar seams, then the paint: dashed lines
+    // between the lanes, solid lines at the edges, a little worn.
+    vec4 fine = texture(uGrain, vWorld.xz * 0.35);
+    vec4 coarse = texture(uGrain, vWorld.xz * 0.03 + vec2(0.37, 0.11));
+    albedo *= (0.8 + 0.3 * fine.r) * (0.88 + 0.2 * coarse.g) * mix(0.93, 1.0, coarse.b);
+    float paint = 0.0;
+    float aa = fwidth(vWorld.z) * 0.75;
+    float dash = step(0.45, fract(vWorld.x / 9.0));
+    for (int i = 0; i < uLaneLineCount; ++i) paint = max(paint, Line(vWorld.z, uLaneLinesZ[i], 0.09, aa) * dash);
+    if (uHasRoadEdges != 0) {
+        paint = max(paint, Line(vWorld.z, uRoadEdges.x, 0.12, aa));
+        paint = max(paint, Line(vWorld.z, uRoadEdges.y, 0.12, aa));
     }
+    paint *= 0.8 + 0.2 * fine.g;
+    albedo = mix(albedo, vec3(0.95, 0.95, 0.9), paint);
+    shine = 0.08;
+#elif SURFACE == 3
+    // Kerb: red and white blocks of 1.5 along the road.
+    float white = step(0.5, fract(vWorld.x / 3.0));
+    albedo = mix(vec3(0.78, 0.1, 0.08), vec3(0.93, 0.93, 0.9), white);
+#elif SURFACE == 4
+    // Facade: a grid of windows on the walls (2.4 wide, 3 high) from the second storey on; about
+    // a third of them lit warm, the rest dark glass with the sky in them.
+    vec2 wall = vec2(abs(normal.z) > 0.5 ? vWorld.x : vWorld.z, vWorld.y);
+    vec2 cell = floor(wall / vec2(2.4, 3.0));
+    vec2 inCell = fract(wall / vec2(2.4, 3.0));
+    float window = step(0.2, inCell.x) * step(inCell.x, 0.8) * step(0.25, inCell.y) * step(inCell.y, 0.8);
+    window *= step(3.0, vWorld.y) * step(abs(normal.y), 0.5);
+    float chance = fract(sin(dot(cell, vec2(12.9898, 78.233)) + vColor.r * 17.0) * 43758.5453);
+    if (window > 0.5) {
+        if (chance > 0.62) {
+            glow = true;
+            albedo = mix(vec3(1.0, 0.8, 0.48), vec3(1.0, 0.93, 0.75), chance);
+        } else {
+            albedo = mix(vec3(0.12, 0.16, 0.22), SkyAt(reflect(-normalize(toCamera), normal)), 0.35);
+            shine = 0.6;
+        }
+    }
+#elif SURFACE == 5
+    // Glass: dark, mirroring the sky more at grazing angles.
+    vec3 view = normalize(toCamera);
+    float grazing = 1.0 - max(dot(normal, view), 0.0);
+    float fresnel = 0.25 + 0.75 * grazing * grazing * grazing;
+    albedo = mix(albedo * 0.45, SkyAt(reflect(-view, normal)), fresnel * 0.6);
+    shine = 0.9;
+#elif SURFACE == 6
+    vec4 g = texture(uGrain, vWorld.xz * 0.12);
+    albedo *= 0.75 + 0.3 * g.g + 0.15 * g.r;
+    shine = 0.0;
+#endif
 
-    vec3 colour;
-    if (kind == 1) {
-        colour = albedo;
-    } else {
-        float diffuse = max(dot(normal, uTowardsSun), 0.0) * Shadow();
+    vec3 colour = albedo;
+    if (!glow) {
+        float facing = dot(normal, uTowardsSun);
+        float diffuse = max(facing, 0.0) * Shadow(normal, facing);
         // Light from the sky, mostly white so that colours keep their hue, and from the ground.
         vec3 sky = mix(uGround, mix(uZenith, vec3(1.0), 0.6), normal.y * 0.5 + 0.5);
-        vec3 halfway = normalize(uTowardsSun + normalize(toCamera));
-        float shine = pow(max(dot(normal, halfway), 0.0), 48.0) * 0.25 * diffuse;
-        colour = albedo * (uSunColor * diffuse * 0.85 + sky * 0.55) + uSunColor * shine;
+        colour = albedo * (uSunColor * diffuse * 0.85 + sky * 0.55);
+        if (shine > 0.0) {
+            vec3 halfway = normalize(uTowardsSun + normalize(toCamera));
+            float h = max(dot(normal, halfway), 0.0);
+            h *= h;
+            h *= h;
+            h *= h;
+            h *= h;  // h^16, a broad highlight
+            colour += uSunColor * (h * h * h * shine * diffuse);
+        }
     }
 
-    float distance = length(toCamera);
-    float fog = clamp((distance - uFogStart) / max(uFogEnd - uFogStart, 1e-3), 0.0, 1.0);
-    colour = mix(colour, uHorizon, fog);
-    fragColor = vec4(colour, vColor.a);
+    float fog = clamp((length(toCamera) - uFogStart) / max(uFogEnd - uFogStart, 1e-3), 0.0, 1.0);
+    fragColor = vec4(mix(colour, uHorizon, fog), vColor.a);
 }
 )";
 
@@ -185,6 +247,52 @@ out vec4 fragColor;
 void main() {
     float falloff = 1.0 - smoothstep(0.3, 1.0, length(vCorner));
     fragColor = vec4(vColor.rgb, vColor.a * falloff);
+}
+)";
+
+// A full-screen triangle that samples a texture of the frame: a plain copy, or with `uSmooth`
+// the edge-smoothing post filter (it finds edges by luma contrast and blends along them).
+inline constexpr const char* kPostVertex = R"(#version 330 core
+out vec2 vUv;
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+    vUv = p;
+    gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+inline constexpr const char* kPostFragment = R"(#version 330 core
+in vec2 vUv;
+uniform sampler2D uFrame;
+uniform vec2 uTexel;
+uniform int uSmooth;
+out vec4 fragColor;
+void main() {
+    vec3 m = texture(uFrame, vUv).rgb;
+    if (uSmooth == 0) {
+        fragColor = vec4(m, 1.0);
+        return;
+    }
+    vec3 nw = texture(uFrame, vUv + vec2(-1.0, -1.0) * uTexel).rgb;
+    vec3 ne = texture(uFrame, vUv + vec2(1.0, -1.0) * uTexel).rgb;
+    vec3 sw = texture(uFrame, vUv + vec2(-1.0, 1.0) * uTexel).rgb;
+    vec3 se = texture(uFrame, vUv + vec2(1.0, 1.0) * uTexel).rgb;
+    const vec3 toLuma = vec3(0.299, 0.587, 0.114);
+    float lm = dot(m, toLuma), lnw = dot(nw, toLuma), lne = dot(ne, toLuma), lsw = dot(sw, toLuma), lse = dot(se, toLuma);
+    float lowest = min(lm, min(min(lnw, lne), min(lsw, lse)));
+    float highest = max(lm, max(max(lnw, lne), max(lsw, lse)));
+    if (highest - lowest < max(0.04, highest * 0.12)) {
+        fragColor = vec4(m, 1.0);
+        return;
+    }
+    vec2 along = vec2(-((lnw + lne) - (lsw + lse)), (lnw + lsw) - (lne + lse));
+    float reduce = max((lnw + lne + lsw + lse) * 0.03125, 1.0 / 128.0);
+    float scale = 1.0 / (min(abs(along.x), abs(along.y)) + reduce);
+    along = clamp(along * scale, vec2(-8.0), vec2(8.0)) * uTexel;
+    vec3 near = 0.5 * (texture(uFrame, vUv + along * (1.0 / 3.0 - 0.5)).rgb + texture(uFrame, vUv + along * (2.0 / 3.0 - 0.5)).rgb);
+    vec3 far = near * 0.5 + 0.25 * (texture(uFrame, vUv - along * 0.5).rgb + texture(uFrame, vUv + along * 0.5).rgb);
+    float lf = dot(far, toLuma);
+    fragColor = vec4((lf < lowest || lf > highest) ? near : far, 1.0);
 }
 )";
 

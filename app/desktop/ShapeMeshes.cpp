@@ -73,6 +73,52 @@ std::vector<Vector3> Sphere() {
     return v;
 }
 
+// A unit box with its edges cut at `bevel` from each face: six inset faces, twelve edge strips
+// and eight corner triangles.
+std::vector<Vector3> RoundedBox(float bevel) {
+    std::vector<Vector3> v;
+    const float h = 0.5f, i = 0.5f - bevel;
+    auto at = [](int axis, float value, int a2, float v2, int a3, float v3) {
+        Vector3 p{0.0f};
+        p[axis] = value;
+        p[a2] = v2;
+        p[a3] = v3;
+        return p;
+    };
+    for (int axis = 0; axis < 3; ++axis) {
+        const int a2 = (axis + 1) % 3, a3 = (axis + 2) % 3;
+        for (float s : {-1.0f, 1.0f}) {
+            Quad(v, at(axis, s * h, a2, -i, a3, -i), at(axis, s * h, a2, i, a3, -i),
+                 at(axis, s * h, a2, i, a3, i), at(axis, s * h, a2, -i, a3, i));
+            // The strips to the faces across a2 (the ones across a3 come with the next axis).
+            for (float t : {-1.0f, 1.0f})
+                Quad(v, at(axis, s * h, a2, t * i, a3, -i), at(axis, s * i, a2, t * h, a3, -i),
+                     at(axis, s * i, a2, t * h, a3, i), at(axis, s * h, a2, t * i, a3, i));
+        }
+    }
+    for (float x : {-1.0f, 1.0f})
+        for (float y : {-1.0f, 1.0f})
+            for (float z : {-1.0f, 1.0f})
+                v.insert(v.end(), {Vector3{x * h, y * i, z * i}, Vector3{x * i, y * h, z * i},
+                                   Vector3{x * i, y * i, z * h}});
+    return v;
+}
+
+// A unit box whose top face keeps `topX` of the length and `topZ` of the width, centred.
+std::vector<Vector3> Taper(float topX, float topZ) {
+    std::vector<Vector3> v;
+    const float h = 0.5f, tx = 0.5f * topX, tz = 0.5f * topZ;
+    const Vector3 p[8] = {{-h, -h, -h}, {h, -h, -h}, {tx, h, -tz}, {-tx, h, -tz},
+                          {-h, -h, h},  {h, -h, h},  {tx, h, tz},  {-tx, h, tz}};
+    Quad(v, p[0], p[3], p[2], p[1]);
+    Quad(v, p[4], p[5], p[6], p[7]);
+    Quad(v, p[0], p[4], p[7], p[3]);
+    Quad(v, p[1], p[2], p[6], p[5]);
+    Quad(v, p[3], p[7], p[6], p[2]);
+    Quad(v, p[0], p[1], p[5], p[4]);
+    return v;
+}
+
 }  // namespace
 
 std::vector<Vector3> BuildShapeTriangles(MeshShape shape) {
@@ -90,6 +136,10 @@ std::vector<Vector3> BuildShapeTriangles(MeshShape shape) {
             Quad(v, {-0.5f, -0.5f, 0}, {-0.5f, 0.5f, 0}, {0.5f, 0.5f, 0}, {0.5f, -0.5f, 0});
             return v;
         }
+        case MeshShape::RoundedBox:
+            return RoundedBox(0.14f);
+        case MeshShape::Taper:
+            return Taper(0.62f, 0.82f);
         case MeshShape::Count:
             break;
     }

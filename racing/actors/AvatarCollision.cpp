@@ -10,6 +10,7 @@
 #include "physics/BoxCollider.h"
 #include "physics/Collision.h"
 #include "physics/Rigidbody.h"
+#include "render/BodyMotion.h"
 #include "render/Camera.h"
 #include "run/LogText.h"
 #include "run/RacingCoreGame.h"
@@ -103,6 +104,10 @@ void AvatarCollision::RunOnCollision(const Contact& contact) {
     if (Engine::Rigidbody* hit = other->GetComponentInParent<Engine::Rigidbody>(true))
         hit->velocity = Vector3(0.0f);
     colliderVehicle = other;
+    // The body spins away from what it hit (drawn only; the physics keeps the car's place).
+    if (SceneObject* root = game->visual.Get())
+        if (Engine::BodyMotion* motion = root->GetComponent<Engine::BodyMotion>())
+            motion->Spin(contact.point.z > car.transform().position().z ? -160.0f : 160.0f, 0.9f);
     if (SceneObject* particle = game->collisionParticle.Get()) {
         SceneObject& effect = scene().pool().Spawn(*particle, contact.point, Engine::IdentityRotation());
         game->spawnedCollisionParticle = effect;

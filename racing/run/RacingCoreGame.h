@@ -182,6 +182,8 @@ private:
     void ProcessSwipeInput();
     void ProcessHorizontalSwipeInput();
     void ChangeLane();
+    // A swipe towards an edge the car already drives at: the body knocks that way and back.
+    void BumpAvatarAgainstEdge(float side);
     void MoveAvatarToLane(const Engine::Vector3& lanePosition);
     void ProcessVerticalSwipeInput();
     void ChangeSpeed();

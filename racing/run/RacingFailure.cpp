@@ -8,6 +8,7 @@
 #include "hud/CoreGameScreen.h"
 #include "log/Console.h"
 #include "physics/Rigidbody.h"
+#include "render/BodyMotion.h"
 #include "render/Camera.h"
 #include "run/RacingCoreGame.h"
 #include "session/GameController.h"
@@ -114,6 +115,8 @@ void RacingCoreGame::ResetAvatar() {
                             RigidbodyConstraints::FreezeRotation;
     }
     if (SceneObject* car = avatar.Get()) car->transform().SetRotation(avatarRotationBeforeCollision);
+    if (SceneObject* root = visual.Get())
+        if (Engine::BodyMotion* motion = root->GetComponent<Engine::BodyMotion>()) motion->Settle();
     SetFieldOfViewToFirstStep();
     ChangeGearColor(currentSpeedIndex, kGray);
     currentSpeed = 0;

@@ -8,6 +8,7 @@
 #include "hud/CoreGameScreen.h"
 #include "log/Console.h"
 #include "physics/Rigidbody.h"
+#include "render/BodyMotion.h"
 #include "render/Camera.h"
 #include "run/Approach.h"
 #include "run/LogText.h"
@@ -57,6 +58,8 @@ void RacingCoreGame::ProcessHorizontalSwipeInput() {
                 SlowDownPolice(config.policeSlowDownPercentageOnLaneChange);
             }
             currentLane += 1;
+        } else {
+            BumpAvatarAgainstEdge(-1.0f);  // the left edge lies towards -z
         }
         WriteInputLine("LEFT");
     }
@@ -71,10 +74,17 @@ void RacingCoreGame::ProcessHorizontalSwipeInput() {
                 Invoke<&RacingCoreGame::MovePoliceToLane>(config.policeLaneChangeDelay);
             }
             currentLane -= 1;
+        } else {
+            BumpAvatarAgainstEdge(1.0f);
         }
         WriteInputLine("RIGHT");
     }
     ChangeLane();
+}
+
+void RacingCoreGame::BumpAvatarAgainstEdge(float side) {
+    if (SceneObject* root = visual.Get())
+        if (Engine::BodyMotion* motion = root->GetComponent<Engine::BodyMotion>()) motion->Bump(side);
 }
 
 void RacingCoreGame::ChangeLane() {

@@ -8,6 +8,7 @@
 #include "hud/CoreGameScreen.h"
 #include "online/LeaderboardScreen.h"
 #include "playerdata/PlayerDataModule.h"
+#include "render/CameraBlend.h"
 #include "run/RacingCoreGame.h"
 #include "run/RacingGameConfig.h"
 #include "scene/ScreensOnline.h"
@@ -99,6 +100,8 @@ GameSceneParts BuildGameScene(Engine::Scene& scene, GameData& data, TemplateRegi
     const MainMenuParts menu = BuildMainMenu(menuCanvas);
     auto& pause = BuildPauseScreen(menuCanvas);
     auto& fail = BuildFailScreen(menuCanvas);
+    // The chase view stays while the fail window shows the crashed run.
+    if (parts.racing.cameraBlend) parts.racing.cameraBlend->raceViews.emplace_back(fail);
     fail.secondChancereward = dynamic_cast<Common::SecondChanceReward*>(&data.secondChanceReward());
     auto& settings = BuildSettingsScreen(menuCanvas, controller, *parts.sound);
     auto& gift = BuildGiftScreen(menuCanvas);

@@ -12,7 +12,9 @@
 #include "hud/CoreGameScreen.h"
 #include "physics/BoxCollider.h"
 #include "physics/Rigidbody.h"
+#include "render/BodyMotion.h"
 #include "render/Camera.h"
+#include "render/CameraBlend.h"
 #include "run/RacingCoreGame.h"
 #include "scene/RacingSceneBuild.h"
 #include "ui/Button.h"
@@ -83,6 +85,18 @@ SceneObject& BuildCar(Scene& scene, RacingCoreGame& game) {
     moving.AddTransition(std::string(Engine::Animator::kAnyState), "Move", "Moving");
     moving.AddTransition(std::string(Engine::Animator::kAnyState), "Stop", "Idle");
 
+    // How the body moves on its springs in the picture: a lean into each lane change (further
+    // for a double change), a squat when it speeds up, a dip when it slows, a hum while it
+    // drives. The lean tilts the roof towards the side the car moves to.
+    auto& motion = visual.AddComponent<Engine::BodyMotion>();
+    motion.AddStatePose({laneChange, "MoveToLeft", 7.0f, 0.0f, 0.45f, false});
+    motion.AddStatePose({laneChange, "MoveToLeftDouble", 7.0f, 0.0f, 0.7f, false});
+    motion.AddStatePose({laneChange, "MoveToRight", -7.0f, 0.0f, 0.45f, false});
+    motion.AddStatePose({laneChange, "MoveToRightDouble", -7.0f, 0.0f, 0.7f, false});
+    motion.AddStatePose({acceleration, "Accelerating", 0.0f, 3.0f, 0.5f, false});
+    motion.AddStatePose({acceleration, "Deccelerating", 0.0f, -3.0f, 0.45f, false});
+    motion.AddStatePose({moving, "Moving", 0.0f, 0.0f, 0.0f, true});
+
     game.avatar = car;
     game.avatarRigidbody = body;
     game.avatarCollision = collision;
@@ -110,18 +124,11 @@ void BuildPolice(Scene& scene, RacingCoreGame& game) {
     box.center = {0.0f, kCarHeight * 0.5f + 0.15f, 0.0f};
     box.size = {kCarLength, kCarHeight, kCarWidth};
     police.AddComponent<RacingPrototype::PoliceCollision>().coreGame = game;
-    const Engine::Vector4 white{0.95f, 0.95f, 0.97f, 1.0f};
-    Shape(scene, "Body", &police, {0.0f, 0.65f, 0.0f}, {kCarLength, 0.7f, kCarWidth}, white);
-    Shape(scene, "Doors", &police, {0.0f, 0.6f, 0.0f}, {1.8f, 0.5f, kCarWidth + 0.02f},
-          {0.05f, 0.05f, 0.1f, 1.0f});
-    Shape(scene, "Cabin", &police, {0.3f, 1.25f, 0.0f}, {2.1f, 0.55f, kCarWidth * 0.9f},
-          {0.35f, 0.45f, 0.55f, 1.0f});
-    Shape(scene, "LightRed", &police, {0.3f, 1.62f, -0.4f}, {0.4f, 0.16f, 0.6f}, {1.0f, 0.1f, 0.1f, 1.0f});
-    Shape(scene, "LightBlue", &police, {0.3f, 1.62f, 0.4f}, {0.4f, 0.16f, 0.6f}, {0.1f, 0.3f, 1.0f, 1.0f});
+    PoliceCarModel(scene, police);
     game.policeVehicle = police;
 }
 
-void BuildCamera(Scene& scene, RacingCoreGame& game) {
+Engine::CameraBlend& BuildCamera(Scene& scene, RacingCoreGame& game) {
     SceneObject& rig = scene.CreateObject("CameraRig");
     rig.transform().SetPosition({kCarStartX, 0.0f, kLaneZ[0]});
     SceneObject& cameraObject = scene.CreateObject("MainCamera", &rig);
@@ -136,7 +143,15 @@ void BuildCamera(Scene& scene, RacingCoreGame& game) {
     camera.fogColor = {0.7f, 0.8f, 0.92f, 1.0f};
     camera.fogStart = 70.0f;
     camera.fogEnd = 160.0f;
+    // Away from a run (and its fail window, added with it) the picture shows the road from higher
+    // up and further back; it blends down to the chase view when a run starts and back at the
+    // menu.
+    auto& blend = cameraObject.AddComponent<Engine::CameraBlend>();
+    blend.menuPosition = {15.0f, 8.5f, -1.5f};
+    blend.menuRotation = Engine::EulerDegrees(22.0f, -95.0f, 0.0f);
+    blend.raceViews = {Engine::Ref<Engine::Component>(game)};
     game.mainCamera = camera;
+    return blend;
 }
 
 std::vector<Engine::Ref<SceneObject>> Markers(Scene& scene, const std::string& name) {
@@ -171,7 +186,7 @@ RacingSceneParts BuildRacingScene(Scene& scene, SceneObject& hudCanvasRoot, Temp
 
     magnet.magnetTrigger = BuildCar(scene, game);
     BuildPolice(scene, game);
-    BuildCamera(scene, game);
+    Engine::CameraBlend& cameraBlend = BuildCamera(scene, game);
     game.lanes = Markers(scene, "Lane");
     game.collectibleLanes = Markers(scene, "CollectibleLane");
 
@@ -218,6 +233,7 @@ RacingSceneParts BuildRacingScene(Scene& scene, SceneObject& hudCanvasRoot, Temp
     game.onCoinsChanged = [display = Engine::Ref<Common::CoreGameScreen>(hud)] {
         if (display) display->UpdateCoinCountText();
     };
+    cameraBlend.raceViews.emplace_back(hud);  // the chase view also while the crashed run waits
     magnet.cooldownIndicator = hud.magnetIndicator;
     doubler.cooldownIndicator = hud.doubleIndicator;
     if (SceneObject* pause = hud.object().FindChild("PauseButton"))
@@ -225,7 +241,7 @@ RacingSceneParts BuildRacingScene(Scene& scene, SceneObject& hudCanvasRoot, Temp
                                                             &Common::CoreGame::RequestPause);
 
     BuildAvatarVisuals(scene, templates);
-    return RacingSceneParts{&game, &hud};
+    return RacingSceneParts{&game, &hud, &cameraBlend};
 }
 
 }  // namespace Vantorel::Scenes

@@ -4,6 +4,7 @@
 namespace Engine {
 class Scene;
 class SceneObject;
+class CameraBlend;
 }  // namespace Engine
 
 namespace Vantorel::Common {
@@ -16,6 +17,8 @@ namespace Vantorel::Scenes {
 struct RacingSceneParts {
     Common::CoreGame* coreGame = nullptr;   // the run controller (tag "CoreGame"), active until prepared
     Common::CoreGameScreen* hud = nullptr;  // the heads-up display window, under hudCanvasRoot
+    Engine::CameraBlend* cameraBlend =
+        nullptr;  // the chase view while these (and other windows of a run) show
 };
 
 // Builds the racing part of the scene: the run controller with the player's car, camera rig,

@@ -34,6 +34,31 @@ Engine::SceneObject& Shape(Engine::Scene& scene, const std::string& name, Engine
                            const Engine::Vector3& localPosition, const Engine::Vector3& size,
                            const Engine::Vector4& color, int shape = 0);
 
+// The cars as models. A style gives a model its proportions (metres; the body is bevelled, the
+// cabin glass with a painted roof); `cabinX` places the cabin along the car (+x is the back).
+enum class CarKind { Sedan, Coupe, Pickup, Sports, Hatch, Van, Police };
+struct CarStyle {
+    float length = kCarLength;
+    float width = kCarWidth;
+    float bodyHeight = 0.6f;
+    float clearance = 0.3f;
+    float cabinLength = 2.0f;
+    float cabinHeight = 0.56f;
+    float cabinX = 0.15f;
+    float cabinWidthShare = 0.86f;
+    float roofShift = 0.0f;
+    float wheelDiameter = 0.7f;
+    float wheelInset = 0.75f;
+    bool bed = false;   // an open load bed behind the cab
+    bool wing = false;  // a wing on posts at the back
+};
+CarStyle CarStyleOf(CarKind kind);
+// Builds the model's parts under `root`; returns the object holding the tail lights.
+Engine::SceneObject& CarModel(Engine::Scene& scene, Engine::SceneObject& root, const CarStyle& style,
+                              const Engine::Vector4& paint);
+// The police car's model with its flashing, glowing light bar; returns the bar.
+Engine::SceneObject& PoliceCarModel(Engine::Scene& scene, Engine::SceneObject& root);
+
 // The templates of the road, made once and kept outside the scene.
 struct RoadTemplates {
     Engine::Ref<Engine::SceneObject> startSector;

@@ -9,13 +9,17 @@
 #include "core/Scene.h"
 #include "physics/BoxCollider.h"
 #include "physics/Rigidbody.h"
+#include "render/Lamp.h"
 #include "render/MeshRenderer.h"
 #include "render/ParticleEffect.h"
+#include "render/RoadMarkings.h"
+#include "render/Spinner.h"
 #include "scene/RacingSceneBuild.h"
 
 namespace Vantorel::Scenes::Racing {
 
 using Engine::BoxCollider;
+using Engine::MeshMaterial;
 using Engine::MeshShape;
 using Engine::Rigidbody;
 using Engine::RigidbodyConstraints;
@@ -29,8 +33,6 @@ namespace {
 const Vector4 kAsphalt{0.22f, 0.22f, 0.24f, 1.0f};
 const Vector4 kMarking{0.92f, 0.92f, 0.88f, 1.0f};
 const Vector4 kGrass{0.25f, 0.55f, 0.22f, 1.0f};
-const Vector4 kTireBlack{0.08f, 0.08f, 0.08f, 1.0f};
-const Vector4 kGlass{0.35f, 0.45f, 0.55f, 1.0f};
 const Vector4 kGold{1.0f, 0.82f, 0.1f, 1.0f};
 // Traffic that meets a barrier stops this far before it: room to change lanes between them.
 constexpr float kBarrierStopDistance = 35.0f;
@@ -51,19 +53,28 @@ Rigidbody& AddBody(SceneObject& object, bool kinematic, RigidbodyConstraints con
     return body;
 }
 
-// A car drawn from boxes and wheels, facing -x, standing on y = 0.
-void CarShapes(Scene& scene, SceneObject& root, const Vector4& paint, float length, float height) {
-    Shape(scene, "Body", &root, {0.0f, 0.3f + height * 0.25f, 0.0f}, {length, height * 0.5f, kCarWidth},
-          paint);
-    Shape(scene, "Cabin", &root, {length * 0.08f, 0.3f + height * 0.7f, 0.0f},
-          {length * 0.5f, height * 0.42f, kCarWidth * 0.9f}, kGlass);
-    for (int i = 0; i < 4; ++i) {
-        const float x = (i < 2 ? -1.0f : 1.0f) * length * 0.32f;
-        const float z = (i % 2 == 0 ? -1.0f : 1.0f) * kCarWidth * 0.45f;
-        SceneObject& wheel = Shape(scene, "Wheel", &root, {x, 0.35f, z}, {0.7f, 0.3f, 0.7f}, kTireBlack,
-                                   static_cast<int>(MeshShape::Wheel));
-        wheel.GetComponent<Engine::MeshRenderer>()->rotation = Engine::EulerDegrees(90.0f, 0.0f, 0.0f);
-    }
+// A shape of the world: with its material, and not casting a shadow when it lies flat on the
+// ground (the road, verges, kerbs), which keeps the sun's shadow map to what stands up.
+Engine::MeshRenderer& WorldShape(Scene& scene, const std::string& name, SceneObject& parent,
+                                 const Vector3& at, const Vector3& size, const Vector4& colour,
+                                 MeshShape shape, MeshMaterial material, bool casts = true) {
+    SceneObject& object = Shape(scene, name, &parent, at, size, colour, static_cast<int>(shape));
+    auto& mesh = *object.GetComponent<Engine::MeshRenderer>();
+    mesh.material = material;
+    mesh.castShadows = casts;
+    return mesh;
+}
+
+// A street lamp on the verge: a pole with an arm over the road and a glowing head.
+void StreetLamp(Scene& scene, SceneObject& parent, float x, float side) {
+    const float z = side * (kLaneWidth * kLaneCount * 0.5f + 1.6f);
+    const Vector4 pole{0.32f, 0.34f, 0.37f, 1.0f};
+    WorldShape(scene, "LampPole", parent, {x, 3.0f, z}, {0.16f, 6.0f, 0.16f}, pole, MeshShape::Cylinder,
+               MeshMaterial::Paint);
+    WorldShape(scene, "LampArm", parent, {x, 5.95f, z - side * 0.8f}, {0.12f, 0.1f, 1.7f}, pole,
+               MeshShape::Box, MeshMaterial::Paint);
+    WorldShape(scene, "LampHead", parent, {x, 5.85f, z - side * 1.55f}, {0.5f, 0.12f, 0.32f},
+               {1.0f, 0.93f, 0.72f, 1.0f}, MeshShape::RoundedBox, MeshMaterial::Glow, false);
 }
 
 // A road sector: the root (start trigger and its volume) holds the road, whose first child is
@@ -75,68 +86,118 @@ SceneObject& Sector(Scene& scene, const std::string& name, const Vector4& verge)
     AddBox(root, {-3.0f, 1.5f, 0.0f}, {4.0f, 3.0f, kLaneWidth * kLaneCount + 2.0f}, true);
     SceneObject& road = Shape(scene, "Road", &root, {0.0f, 0.0f, 0.0f},
                               {kSectorLength, 0.1f, kLaneWidth * kLaneCount + 1.5f}, kAsphalt);
-    road.GetComponent<Engine::MeshRenderer>()->offset = {-kSectorLength * 0.5f, -0.05f, 0.0f};
+    auto& surface = *road.GetComponent<Engine::MeshRenderer>();
+    surface.offset = {-kSectorLength * 0.5f, -0.05f, 0.0f};
+    surface.material = MeshMaterial::Asphalt;
+    surface.castShadows = false;
+    // The painted lines: dashed between the lanes, solid at the edges.
+    road.AddComponent<Engine::RoadMarkings>().laneCentres = {kLaneZ[0], kLaneZ[1], kLaneZ[2]};
     SceneObject& end = scene.CreateObject("EndPoint", &road);
     end.transform().SetLocalPosition({-kSectorLength, 0.0f, 0.0f});
-    // Dashed lines between the lanes, solid edges.
-    for (int line = 0; line < kLaneCount - 1; ++line) {
-        const float z = (kLaneZ[line] + kLaneZ[line + 1]) * 0.5f;
-        for (float x = -5.0f; x > -kSectorLength; x -= 12.0f)
-            Shape(scene, "Dash", &root, {x, 0.01f, z}, {5.0f, 0.02f, 0.15f}, kMarking);
+    // Kerbs just outside the asphalt, then the verges.
+    const float edge = (kLaneWidth * kLaneCount + 1.5f) * 0.5f;
+    for (float side : {-1.0f, 1.0f}) {
+        WorldShape(scene, "Kerb", root, {-kSectorLength * 0.5f, 0.06f, side * (edge + 0.25f)},
+                   {kSectorLength, 0.16f, 0.5f}, kMarking, MeshShape::Box, MeshMaterial::Kerb, false);
+        WorldShape(scene, "Verge", root, {-kSectorLength * 0.5f, -0.08f, side * (edge + 20.5f)},
+                   {kSectorLength, 0.05f, 40.0f}, verge, MeshShape::Box,
+                   verge == kGrass ? MeshMaterial::Grass : MeshMaterial::Paint, false);
     }
-    const float edge = kLaneWidth * kLaneCount * 0.5f + 0.4f;
-    Shape(scene, "EdgeLeft", &root, {-kSectorLength * 0.5f, 0.01f, -edge}, {kSectorLength, 0.02f, 0.2f},
-          kMarking);
-    Shape(scene, "EdgeRight", &root, {-kSectorLength * 0.5f, 0.01f, edge}, {kSectorLength, 0.02f, 0.2f},
-          kMarking);
-    Shape(scene, "VergeLeft", &root, {-kSectorLength * 0.5f, -0.08f, -edge - 20.0f},
-          {kSectorLength, 0.05f, 40.0f}, verge, static_cast<int>(MeshShape::Box));
-    Shape(scene, "VergeRight", &root, {-kSectorLength * 0.5f, -0.08f, edge + 20.0f},
-          {kSectorLength, 0.05f, 40.0f}, verge, static_cast<int>(MeshShape::Box));
     return root;
 }
 
 void CitySector(Scene& scene, SceneObject& root) {
-    const Vector4 colours[] = {{0.55f, 0.5f, 0.45f, 1}, {0.4f, 0.45f, 0.55f, 1}, {0.6f, 0.58f, 0.52f, 1}};
+    const Vector4 colours[] = {
+        {0.62f, 0.55f, 0.48f, 1}, {0.45f, 0.5f, 0.6f, 1}, {0.7f, 0.66f, 0.58f, 1}, {0.55f, 0.42f, 0.38f, 1}};
+    const float pavement = kLaneWidth * kLaneCount * 0.5f + 0.75f + 0.5f;
+    for (float side : {-1.0f, 1.0f})
+        WorldShape(scene, "Pavement", root, {-kSectorLength * 0.5f, 0.07f, side * (pavement + 2.0f)},
+                   {kSectorLength, 0.14f, 4.0f}, {0.62f, 0.61f, 0.58f, 1}, MeshShape::Box,
+                   MeshMaterial::Paint, false);
     int k = 0;
-    for (float x = -10.0f; x > -kSectorLength; x -= 22.0f, ++k) {
-        const float height = 8.0f + static_cast<float>((k * 7) % 5) * 4.0f;
-        for (float side : {-1.0f, 1.0f})
-            Shape(scene, "Building", &root, {x, height * 0.5f, side * 16.0f}, {16.0f, height, 9.0f},
-                  colours[k % 3]);
-    }
+    for (float x = -10.0f; x > -kSectorLength; x -= 19.0f, ++k)
+        for (float side : {-1.0f, 1.0f}) {
+            const int pick = (k * 7 + (side > 0 ? 3 : 0)) % 5;
+            const float height = 9.0f + static_cast<float>(pick) * 4.5f;
+            const float depth = 9.0f + static_cast<float>((k + pick) % 3) * 2.0f;
+            WorldShape(scene, "Building", root, {x, height * 0.5f, side * (pavement + 4.5f + depth * 0.5f)},
+                       {15.0f, height, depth}, colours[(k + pick) % 4], MeshShape::Box, MeshMaterial::Facade);
+            WorldShape(scene, "Cornice", root, {x, height + 0.2f, side * (pavement + 4.5f + depth * 0.5f)},
+                       {15.4f, 0.4f, depth + 0.4f}, {0.3f, 0.3f, 0.32f, 1}, MeshShape::Box,
+                       MeshMaterial::Paint);
+        }
+    for (float x = -20.0f; x > -kSectorLength; x -= 38.0f)
+        for (float side : {-1.0f, 1.0f}) StreetLamp(scene, root, x, side);
+}
+
+// A tree: a trunk and two crowns of leaves.
+void Tree(Scene& scene, SceneObject& parent, float x, float z, float scale) {
+    WorldShape(scene, "Trunk", parent, {x, 1.4f * scale, z}, {0.5f * scale, 2.8f * scale, 0.5f * scale},
+               {0.4f, 0.26f, 0.13f, 1}, MeshShape::Cylinder, MeshMaterial::Paint);
+    WorldShape(scene, "Crown", parent, {x, 3.6f * scale, z}, Vector3(3.4f * scale), {0.16f, 0.42f, 0.17f, 1},
+               MeshShape::Sphere, MeshMaterial::Paint);
+    WorldShape(scene, "Crown", parent, {x + 0.4f, 5.0f * scale, z - 0.3f}, Vector3(2.3f * scale),
+               {0.2f, 0.5f, 0.2f, 1}, MeshShape::Sphere, MeshMaterial::Paint);
 }
 
 void ForestSector(Scene& scene, SceneObject& root) {
     int k = 0;
-    for (float x = -6.0f; x > -kSectorLength; x -= 14.0f, ++k) {
+    for (float x = -6.0f; x > -kSectorLength; x -= 13.0f, ++k)
         for (float side : {-1.0f, 1.0f}) {
             const float z = side * (10.0f + static_cast<float>((k * 3) % 4) * 2.5f);
-            Shape(scene, "Trunk", &root, {x, 1.5f, z}, {0.6f, 3.0f, 0.6f}, {0.4f, 0.26f, 0.13f, 1},
-                  static_cast<int>(MeshShape::Cylinder));
-            Shape(scene, "Crown", &root, {x, 4.2f, z}, {3.5f, 3.5f, 3.5f}, {0.15f, 0.45f, 0.18f, 1},
-                  static_cast<int>(MeshShape::Sphere));
+            Tree(scene, root, x, z, 0.85f + 0.1f * static_cast<float>((k * 5) % 4));
         }
+    // A wooden fence along both verges.
+    const float fence = kLaneWidth * kLaneCount * 0.5f + 3.0f;
+    for (float side : {-1.0f, 1.0f}) {
+        WorldShape(scene, "Rail", root, {-kSectorLength * 0.5f, 0.75f, side * fence},
+                   {kSectorLength, 0.12f, 0.08f}, {0.55f, 0.4f, 0.25f, 1}, MeshShape::Box,
+                   MeshMaterial::Paint);
+        for (float x = -3.0f; x > -kSectorLength; x -= 6.0f)
+            WorldShape(scene, "FencePost", root, {x, 0.5f, side * fence}, {0.14f, 1.0f, 0.14f},
+                       {0.5f, 0.36f, 0.22f, 1}, MeshShape::Box, MeshMaterial::Paint);
     }
 }
 
 void BridgeSector(Scene& scene, SceneObject& root) {
-    const float edge = kLaneWidth * kLaneCount * 0.5f + 0.9f;
+    const float edge = kLaneWidth * kLaneCount * 0.5f + 1.3f;
+    const Vector4 steel{0.75f, 0.76f, 0.8f, 1};
     for (float side : {-1.0f, 1.0f}) {
-        Shape(scene, "Railing", &root, {-kSectorLength * 0.5f, 0.9f, side * edge},
-              {kSectorLength, 0.15f, 0.15f}, {0.75f, 0.75f, 0.8f, 1});
+        WorldShape(scene, "Railing", root, {-kSectorLength * 0.5f, 1.0f, side * edge},
+                   {kSectorLength, 0.14f, 0.14f}, steel, MeshShape::RoundedBox, MeshMaterial::Paint);
+        WorldShape(scene, "Railing", root, {-kSectorLength * 0.5f, 0.55f, side * edge},
+                   {kSectorLength, 0.1f, 0.1f}, steel, MeshShape::Box, MeshMaterial::Paint);
         for (float x = -5.0f; x > -kSectorLength; x -= 10.0f)
-            Shape(scene, "Post", &root, {x, 0.45f, side * edge}, {0.2f, 0.9f, 0.2f}, {0.75f, 0.75f, 0.8f, 1});
+            WorldShape(scene, "Post", root, {x, 0.5f, side * edge}, {0.18f, 1.0f, 0.18f}, steel,
+                       MeshShape::Box, MeshMaterial::Paint);
+        // Cable towers at both ends of the span.
+        for (float x : {-20.0f, -130.0f})
+            WorldShape(scene, "Tower", root, {x, 7.0f, side * (edge + 0.6f)}, {0.8f, 14.0f, 0.8f},
+                       {0.78f, 0.3f, 0.22f, 1}, MeshShape::RoundedBox, MeshMaterial::Paint);
     }
+    for (float x = -30.0f; x > -kSectorLength; x -= 45.0f)
+        for (float side : {-1.0f, 1.0f}) StreetLamp(scene, root, x, side);
+}
+
+void StartSectorProps(Scene& scene, SceneObject& root) {
+    for (float x = -12.0f; x > -kSectorLength; x -= 24.0f) {
+        Tree(scene, root, x, -13.0f, 1.0f);
+        Tree(scene, root, x - 9.0f, 14.0f, 0.9f);
+    }
+    for (float x = -25.0f; x > -kSectorLength; x -= 50.0f)
+        for (float side : {-1.0f, 1.0f}) StreetLamp(scene, root, x, side);
 }
 
 // A car of the traffic, its colliders tagged "NPCVehicle".
-SceneObject& TrafficVisual(Scene& scene, const std::string& name, const Vector4& paint, float length,
+SceneObject& TrafficVisual(Scene& scene, const std::string& name, CarKind kind, const Vector4& paint,
                            float height) {
     SceneObject& root = scene.CreateTemplate(name);
     root.SetTag("NPCVehicle");
-    AddBox(root, {0.0f, height * 0.5f + 0.15f, 0.0f}, {length, height, kCarWidth}, false);
-    CarShapes(scene, root, paint, length, height);
+    const CarStyle style = CarStyleOf(kind);
+    AddBox(root, {0.0f, height * 0.5f + 0.15f, 0.0f}, {style.length, height, kCarWidth}, false);
+    SceneObject& tail = CarModel(scene, root, style, paint);
+    auto& lamp = tail.AddComponent<Engine::Lamp>();
+    lamp.color = {0.85f, 0.08f, 0.06f, 1.0f};
     return root;
 }
 
@@ -183,9 +244,7 @@ SceneObject& PoliceBarrierTemplate(Scene& scene, const std::string& name,
         car.SetTag("PoliceBarrier");
         car.transform().SetLocalPosition({-6.0f, 0.0f, kLaneZ[lane]});
         AddBox(car, {0.0f, 0.85f, 0.0f}, {kCarLength, 1.4f, kCarWidth}, false);
-        CarShapes(scene, car, {0.95f, 0.95f, 0.97f, 1}, kCarLength, kCarHeight);
-        Shape(scene, "LightRed", &car, {0.0f, 1.75f, -0.4f}, {0.4f, 0.15f, 0.5f}, {1, 0.1f, 0.1f, 1});
-        Shape(scene, "LightBlue", &car, {0.0f, 1.75f, 0.4f}, {0.4f, 0.15f, 0.5f}, {0.1f, 0.3f, 1, 1});
+        PoliceCarModel(scene, car);
     }
     SceneObject& end = scene.CreateObject("EndPoint", &root);
     end.transform().SetLocalPosition({-16.0f, 0.0f, 0.0f});
@@ -202,22 +261,72 @@ SceneObject& CoinPattern(Scene& scene, const std::string& name, std::initializer
         coin.GetComponent<Engine::MeshRenderer>()->rotation = Engine::EulerDegrees(0.0f, 0.0f, 90.0f);
         coin.GetComponent<Engine::MeshRenderer>()->offset = {0.0f, 1.0f, 0.0f};
         coin.SetTag("Coin");
+        coin.AddComponent<Engine::Spinner>();
         AddBox(coin, {0.0f, 1.0f, 0.0f}, {1.2f, 1.6f, 1.2f}, true);
     }
     return root;
 }
 
-SceneObject& PowerUpPickup(Scene& scene, const std::string& name, const std::string& tag,
-                           const Vector4& colour, MeshShape shape) {
+// A power-up pickup: the trigger on the root, the model on a turning, bobbing child with a glow
+// of the model's colour around it.
+SceneObject& PowerUpPickup(Scene& scene, const std::string& name, const std::string& tag, const Vector4& glow,
+                           SceneObject*& model) {
     SceneObject& root = scene.CreateTemplate(name);
     root.SetTag(tag);
     AddBox(root, {0.0f, 1.0f, 0.0f}, {1.8f, 2.0f, 1.8f}, true);
     root.AddComponent<RacingPrototype::PowerUpCleaner>();
-    auto& mesh = root.AddComponent<Engine::MeshRenderer>();
-    mesh.shape = shape;
-    mesh.offset = {0.0f, 1.1f, 0.0f};
-    mesh.size = {1.3f, 1.3f, 1.3f};
-    mesh.color = colour;
+    model = &scene.CreateObject("Model", &root);
+    model->transform().SetLocalPosition({0.0f, 1.1f, 0.0f});
+    auto& spinner = model->AddComponent<Engine::Spinner>();
+    spinner.bobHeight = 0.18f;
+    SceneObject& halo = scene.CreateObject("Glow", model);
+    auto& lamp = halo.AddComponent<Engine::Lamp>();
+    lamp.color = glow;
+    lamp.halo = 2.6f;
+    return root;
+}
+
+// A horseshoe magnet: red arms on a red bend, silver poles.
+SceneObject& MagnetPickup(Scene& scene) {
+    SceneObject* model = nullptr;
+    SceneObject& root =
+        PowerUpPickup(scene, "MagnetPickup", "MagnetPowerUp", {1.0f, 0.35f, 0.3f, 1.0f}, model);
+    const Vector4 red{0.88f, 0.1f, 0.12f, 1.0f};
+    const Vector4 silver{0.85f, 0.86f, 0.9f, 1.0f};
+    for (float side : {-1.0f, 1.0f}) {
+        WorldShape(scene, "Arm", *model, {0.0f, 0.05f, side * 0.4f}, {0.34f, 0.75f, 0.3f}, red,
+                   MeshShape::RoundedBox, MeshMaterial::Paint);
+        WorldShape(scene, "Pole", *model, {0.0f, 0.55f, side * 0.4f}, {0.36f, 0.28f, 0.32f}, silver,
+                   MeshShape::RoundedBox, MeshMaterial::Paint);
+    }
+    WorldShape(scene, "Bend", *model, {0.0f, -0.42f, 0.0f}, {0.34f, 0.3f, 1.1f}, red, MeshShape::RoundedBox,
+               MeshMaterial::Paint);
+    return root;
+}
+
+// A purple token showing "x2" on both faces, in bars.
+SceneObject& DoublePickup(Scene& scene) {
+    SceneObject* model = nullptr;
+    SceneObject& root =
+        PowerUpPickup(scene, "DoublePickup", "DoublePowerUp", {0.75f, 0.45f, 1.0f, 1.0f}, model);
+    auto& disc = WorldShape(scene, "Token", *model, {0.0f, 0.0f, 0.0f}, {1.3f, 0.2f, 1.3f},
+                            {0.5f, 0.2f, 0.85f, 1.0f}, MeshShape::Cylinder, MeshMaterial::Paint);
+    disc.rotation = Engine::EulerDegrees(0.0f, 0.0f, 90.0f);
+    const Vector4 white{0.97f, 0.97f, 1.0f, 1.0f};
+    // Bars of the sign on a face, in the token's z-y plane: the cross, then a "2" of five bars.
+    struct Bar {
+        float z, y, w, h, turn;
+    };
+    const Bar bars[] = {{-0.26f, -0.05f, 0.42f, 0.08f, 45.0f}, {-0.26f, -0.05f, 0.42f, 0.08f, -45.0f},
+                        {0.24f, 0.24f, 0.3f, 0.08f, 0.0f},     {0.36f, 0.12f, 0.08f, 0.26f, 0.0f},
+                        {0.24f, 0.0f, 0.3f, 0.08f, 0.0f},      {0.12f, -0.12f, 0.08f, 0.26f, 0.0f},
+                        {0.24f, -0.24f, 0.3f, 0.08f, 0.0f}};
+    for (float face : {-1.0f, 1.0f})
+        for (const Bar& bar : bars) {
+            auto& mesh = WorldShape(scene, "Sign", *model, {face * 0.11f, bar.y, face * bar.z},
+                                    {0.03f, bar.h, bar.w}, white, MeshShape::Box, MeshMaterial::Paint);
+            mesh.rotation = Engine::EulerDegrees(bar.turn, 0.0f, 0.0f);
+        }
     return root;
 }
 
@@ -238,6 +347,7 @@ Engine::SceneObject& Shape(Scene& scene, const std::string& name, SceneObject* p
 RoadTemplates BuildRoadTemplates(Scene& scene) {
     RoadTemplates road;
     road.startSector = Sector(scene, "StartSector", kGrass);
+    StartSectorProps(scene, *road.startSector);
     SceneObject& city = Sector(scene, "CitySector", {0.45f, 0.45f, 0.45f, 1});
     CitySector(scene, city);
     SceneObject& forest = Sector(scene, "ForestSector", kGrass);
@@ -247,11 +357,18 @@ RoadTemplates BuildRoadTemplates(Scene& scene) {
     road.sectors = {city, forest, bridge};
 
     road.trafficVisuals = {
-        TrafficVisual(scene, "TrafficSedan", {0.75f, 0.1f, 0.1f, 1}, kCarLength, kCarHeight),
-        TrafficVisual(scene, "TrafficHatch", {0.15f, 0.35f, 0.8f, 1}, 3.8f, kCarHeight),
-        TrafficVisual(scene, "TrafficVan", {0.9f, 0.9f, 0.9f, 1}, 5.0f, 2.0f),
-        TrafficVisual(scene, "TrafficTaxi", {0.95f, 0.75f, 0.1f, 1}, kCarLength, kCarHeight),
+        TrafficVisual(scene, "TrafficSedan", CarKind::Sedan, {0.62f, 0.1f, 0.12f, 1}, kCarHeight),
+        TrafficVisual(scene, "TrafficHatch", CarKind::Hatch, {0.15f, 0.35f, 0.8f, 1}, kCarHeight),
+        TrafficVisual(scene, "TrafficVan", CarKind::Van, {0.9f, 0.9f, 0.9f, 1}, 2.0f),
+        TrafficVisual(scene, "TrafficTaxi", CarKind::Sedan, {0.95f, 0.75f, 0.1f, 1}, kCarHeight),
     };
+    // The taxi's roof sign.
+    {
+        const CarStyle sedan = CarStyleOf(CarKind::Sedan);
+        WorldShape(scene, "TaxiSign", *road.trafficVisuals.back(),
+                   {sedan.cabinX, sedan.clearance + sedan.bodyHeight + sedan.cabinHeight + 0.14f, 0.0f},
+                   {0.35f, 0.18f, 0.7f}, {1.0f, 0.9f, 0.45f, 1}, MeshShape::RoundedBox, MeshMaterial::Glow);
+    }
 
     // Rows of traffic, each leaving at least one lane open at every point along the road.
     SceneObject& singleRight = TrafficGroup(scene, "TrafficSingleRight", 55.0f, {{-27.0f, 0}});
@@ -303,8 +420,8 @@ RoadTemplates BuildRoadTemplates(Scene& scene) {
                      {-10, 0, kLaneZ[2]}}),
     };
     road.powerUps = {
-        PowerUpPickup(scene, "MagnetPickup", "MagnetPowerUp", {0.85f, 0.15f, 0.2f, 1}, MeshShape::Box),
-        PowerUpPickup(scene, "DoublePickup", "DoublePowerUp", {0.2f, 0.85f, 0.3f, 1}, MeshShape::Sphere),
+        MagnetPickup(scene),
+        DoublePickup(scene),
     };
 
     SceneObject& crash = scene.CreateTemplate("CrashParticle");
@@ -315,6 +432,25 @@ RoadTemplates BuildRoadTemplates(Scene& scene) {
     burst.duration = 0.6f;
     burst.speed = 8.0f;
     burst.size = 0.35f;
+    // Sparks flying off the metal and smoke rising after it; the debris of the car's parts.
+    auto addEffect = [&](const char* effectName, Engine::ParticleKind kind, const Vector4& colour, int count,
+                         float rate, float duration, float lifetime, float speed, float size) {
+        auto& effect = scene.CreateObject(effectName, &crash).AddComponent<Engine::ParticleEffect>();
+        effect.kind = kind;
+        effect.color = colour;
+        effect.burstCount = count;
+        effect.rate = rate;
+        effect.duration = duration;
+        effect.lifetime = lifetime;
+        effect.speed = speed;
+        effect.size = size;
+    };
+    addEffect("Sparks", Engine::ParticleKind::Sparks, {1.0f, 0.8f, 0.35f, 1.0f}, 36, 0.0f, 0.3f, 0.6f, 11.0f,
+              0.3f);
+    addEffect("Smoke", Engine::ParticleKind::Smoke, {0.35f, 0.34f, 0.33f, 0.8f}, 6, 14.0f, 1.2f, 1.6f, 2.0f,
+              0.9f);
+    addEffect("Debris", Engine::ParticleKind::Burst, {0.3f, 0.3f, 0.32f, 1.0f}, 18, 0.0f, 0.3f, 1.1f, 6.0f,
+              0.28f);
     road.crashParticle = crash;
     return road;
 }
@@ -323,14 +459,17 @@ namespace {
 
 // A car the player can drive: its shapes, the rear lights with their animator and the top-speed
 // effect (off until the top step).
-void AvatarVisual(Scene& scene, TemplateRegistry& templates, const std::string& name, const Vector4& paint) {
+void AvatarVisual(Scene& scene, TemplateRegistry& templates, const std::string& name, CarKind kind,
+                  const Vector4& paint) {
     SceneObject& root = scene.CreateTemplate(name);
-    CarShapes(scene, root, paint, kCarLength, kCarHeight);
-    SceneObject& lights = Shape(scene, "RearLights", &root, {kCarLength * 0.5f, 0.7f, 0.0f},
-                                {0.08f, 0.2f, kCarWidth * 0.8f}, {0.5f, 0.05f, 0.05f, 1});
+    SceneObject& lights = CarModel(scene, root, CarStyleOf(kind), paint);
     auto& animator = lights.AddComponent<Engine::Animator>();
     animator.entryState = "Off";
     animator.AddTransition(std::string(Engine::Animator::kAnyState), "LightsOn", "On");
+    auto& lamp = lights.AddComponent<Engine::Lamp>();
+    lamp.color = {1.0f, 0.1f, 0.06f, 1.0f};
+    lamp.switchedBy = animator;
+    lamp.halo = 0.7f;
     SceneObject& speedLines = scene.CreateObject("TopSpeedParticles", &root);
     auto& lines = speedLines.AddComponent<Engine::ParticleEffect>();
     lines.kind = Engine::ParticleKind::SpeedLines;
@@ -344,10 +483,10 @@ void AvatarVisual(Scene& scene, TemplateRegistry& templates, const std::string& 
 
 void BuildAvatarVisuals(Scene& scene, TemplateRegistry& templates) {
     // A visual is placed under its template's own name, the one the car assets use.
-    AvatarVisual(scene, templates, "CarVisual_Sedan", {0.85f, 0.08f, 0.08f, 1});
-    AvatarVisual(scene, templates, "CarVisual_Coupe", {0.1f, 0.3f, 0.9f, 1});
-    AvatarVisual(scene, templates, "CarVisual_Pickup", {0.1f, 0.7f, 0.25f, 1});
-    AvatarVisual(scene, templates, "CarVisual_Sports", {0.95f, 0.8f, 0.05f, 1});
+    AvatarVisual(scene, templates, "CarVisual_Sedan", CarKind::Sedan, {0.85f, 0.08f, 0.08f, 1});
+    AvatarVisual(scene, templates, "CarVisual_Coupe", CarKind::Coupe, {0.1f, 0.3f, 0.9f, 1});
+    AvatarVisual(scene, templates, "CarVisual_Pickup", CarKind::Pickup, {0.1f, 0.62f, 0.25f, 1});
+    AvatarVisual(scene, templates, "CarVisual_Sports", CarKind::Sports, {0.95f, 0.75f, 0.05f, 1});
 }
 
 }  // namespace Vantorel::Scenes::Racing

@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Remakes the pictures in docs/screenshots/ from the release build, under a private X display:
+# the main menu, the car shop, the road, a crash and the fail window, each at a fixed frame of
+# the game's frame step on fresh player data.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+racer=build/release/racer
+out=docs/screenshots
+[ -x "$racer" ] || { echo "build first: bash scripts/build.sh release" >&2; exit 1; }
+command -v xvfb-run >/dev/null || { echo "needs xvfb-run (package xvfb)" >&2; exit 1; }
+mkdir -p "$out"
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+shot() {
+    local name=$1 frames=$2 script=$3
+    rm -rf "$scratch/data"
+    ALSOFT_DRIVERS=null xvfb-run -a -s '-screen 0 1280x1024x24' "$racer" --data-dir "$scratch/data" \
+        --quality high --screenshot "$out/$name.png" --frames "$frames" ${script:+--input-script "$script"} \
+        >"$scratch/$name.log" 2>&1 || { cat "$scratch/$name.log" >&2; exit 1; }
+    echo "$out/$name.png"
+}
+crash="30:click PlayButton; 110:swipe up; 200:swipe up; 290:swipe up"
+shot menu 90 ""
+shot shop 120 "40:click CarsButton"
+shot road 400 "30:click PlayButton; 110:swipe up; 200:swipe up; 290:swipe up; 380:swipe left"
+shot crash 466 "$crash"
+shot fail 620 "$crash"

@@ -1,0 +1,120 @@
+// How the game's models read on the screen: the shop's cars by their silhouettes, and the speed
+// lines around the demo's car.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+
+#include "support/DesktopTestSupport.h"
+
+using namespace DesktopTest;
+
+namespace {
+
+const std::string& GameProgram() {
+    static const std::string program = [] {
+        const ProgramRun help = RunProgram(RACER_PATH, {"--help"});
+        return help.Count("--screenshot") > 0 ? std::string(RACER_PATH) : std::string(DESKTOP_GAME_PATH);
+    }();
+    return program;
+}
+
+// A car's outline in its slot of the shop: the pixels that are not the entry's blue, inside
+// their own bounding box, resampled to a fixed grid so that outlines compare by shape.
+struct Silhouette {
+    static constexpr int kW = 48, kH = 24;
+    std::array<bool, kW * kH> cells{};
+    int pixels = 0;
+};
+
+bool IsEntryBlue(Rgb c) {
+    return c.b > 0.6f && c.b > c.r + 0.3f;
+}
+
+Silhouette SilhouetteIn(const Picture& picture, float x0, float y0, float x1, float y1) {
+    Silhouette s;
+    const int px0 = static_cast<int>(x0 * picture.width), px1 = static_cast<int>(x1 * picture.width);
+    const int py0 = static_cast<int>(y0 * picture.height), py1 = static_cast<int>(y1 * picture.height);
+    int bx0 = px1, by0 = py1, bx1 = px0, by1 = py0;
+    for (int y = py0; y < py1; ++y)
+        for (int x = px0; x < px1; ++x)
+            if (!IsEntryBlue(picture.At(x, y))) {
+                ++s.pixels;
+                bx0 = std::min(bx0, x), bx1 = std::max(bx1, x);
+                by0 = std::min(by0, y), by1 = std::max(by1, y);
+            }
+    if (s.pixels == 0) return s;
+    for (int cy = 0; cy < Silhouette::kH; ++cy)
+        for (int cx = 0; cx < Silhouette::kW; ++cx) {
+            const int x = bx0 + (bx1 - bx0) * cx / (Silhouette::kW - 1);
+            const int y = by0 + (by1 - by0) * cy / (Silhouette::kH - 1);
+            s.cells[static_cast<std::size_t>(cy * Silhouette::kW + cx)] = !IsEntryBlue(picture.At(x, y));
+        }
+    return s;
+}
+
+// The share of cells where two outlines disagree, of the cells either covers.
+float Difference(const Silhouette& a, const Silhouette& b) {
+    int either = 0, one = 0;
+    for (std::size_t i = 0; i < a.cells.size(); ++i) {
+        either += (a.cells[i] || b.cells[i]) ? 1 : 0;
+        one += (a.cells[i] != b.cells[i]) ? 1 : 0;
+    }
+    return either > 0 ? static_cast<float>(one) / static_cast<float>(either) : 0.0f;
+}
+
+}  // namespace
+
+TEST(GameLooks, EachCarOfTheShopHasItsOwnSilhouette) {
+    const auto folder = ScratchFolder("shop-silhouettes");
+    const ProgramRun run =
+        RunProgram(GameProgram(),
+                   {"--data-dir", (folder / "data").string(), "--screenshot", (folder / "shop.png").string(),
+                    "--frames", "120", "--input-script", "40:click CarsButton"},
+                   {{"ALSOFT_DRIVERS", "null"}});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    Picture shop;
+    ASSERT_TRUE(shop.Load(folder / "shop.png"));
+    // The four entries, one below the other, each with its car in the slot on its left.
+    const float bands[4][2] = {{0.18f, 0.33f}, {0.35f, 0.50f}, {0.52f, 0.66f}, {0.685f, 0.795f}};
+    std::array<Silhouette, 4> cars;
+    for (int i = 0; i < 4; ++i) {
+        cars[static_cast<std::size_t>(i)] = SilhouetteIn(shop, 0.1f, bands[i][0], 0.48f, bands[i][1]);
+        EXPECT_GT(cars[static_cast<std::size_t>(i)].pixels, 800) << "car " << i << " is drawn";
+    }
+    for (int i = 0; i < 4; ++i)
+        for (int j = i + 1; j < 4; ++j)
+            EXPECT_GT(Difference(cars[static_cast<std::size_t>(i)], cars[static_cast<std::size_t>(j)]), 0.12f)
+                << "cars " << i << " and " << j << " look alike";
+}
+
+TEST(GameLooks, SpeedLinesPassBesideTheCarNeverOverIt) {
+    const auto folder = ScratchFolder("speed-lines");
+    const ProgramRun run =
+        RunProgram(DESKTOP_DEMO_PATH, {"--screenshot", (folder / "demo.png").string(), "--frames", "45"},
+                   {{"ALSOFT_DRIVERS", "null"}});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    Picture demo;
+    ASSERT_TRUE(demo.Load(folder / "demo.png"));
+    // The player's red car in the lower half; the demo's speed lines are a pale cyan.
+    auto isPaint = [](Rgb c) { return c.r > 0.45f && c.g < 0.25f && c.b < 0.25f; };
+    auto isStreak = [](Rgb c) { return c.g > c.r + 0.08f && std::abs(c.g - c.b) < 0.08f && c.g > 0.45f; };
+    int x0 = demo.width, y0 = demo.height, x1 = 0, y1 = 0;
+    for (int y = demo.height / 2; y < demo.height; ++y)
+        for (int x = 0; x < demo.width; ++x)
+            if (isPaint(demo.At(x, y)))
+                x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+    ASSERT_LT(x0, x1) << "the car is on the screen";
+    int inside = 0, outside = 0;
+    for (int y = demo.height / 3; y < demo.height; ++y)
+        for (int x = 0; x < demo.width; ++x) {
+            if (!isStreak(demo.At(x, y))) continue;
+            if (x >= x0 && x <= x1 && y >= y0 && y <= y1)
+                ++inside;
+            else
+                ++outside;
+        }
+    EXPECT_LE(inside, 4) << "streak pixels over the car's rectangle " << x0 << "," << y0 << " - " << x1 << ","
+                         << y1;
+    EXPECT_GT(outside, 40) << "streaks around it";
+}

@@ -1,0 +1,136 @@
+// Parts of the renderer that run without a window: the choice of the quality level, the
+// generated surface grain, and speed lines kept clear of the car that carries them.
+#include <gtest/gtest.h>
+
+#include "core/Scene.h"
+#include "desktop/ProceduralTextures.h"
+#include "desktop/RenderList.h"
+#include "desktop/RenderQuality.h"
+#include "desktop/SceneGatherer.h"
+#include "render/Camera.h"
+#include "render/MeshRenderer.h"
+#include "render/ParticleEffect.h"
+
+using Desktop::QualityGovernor;
+using Desktop::QualityLevel;
+
+TEST(RenderParts, QualityNamesParseInAnyCaseAndNothingElse) {
+    EXPECT_EQ(Desktop::ParseQuality("low"), QualityLevel::Low);
+    EXPECT_EQ(Desktop::ParseQuality("Medium"), QualityLevel::Medium);
+    EXPECT_EQ(Desktop::ParseQuality("HIGH"), QualityLevel::High);
+    for (const char* bad : {"", "ultra", "hi", "low ", "2"}) EXPECT_FALSE(Desktop::ParseQuality(bad)) << bad;
+    // Each level costs less than the one above it.
+    const auto low = Desktop::SettingsOf(QualityLevel::Low),
+               medium = Desktop::SettingsOf(QualityLevel::Medium),
+               high = Desktop::SettingsOf(QualityLevel::High);
+    EXPECT_LT(low.shadowSize, medium.shadowSize);
+    EXPECT_LT(medium.shadowSize, high.shadowSize);
+    EXPECT_LE(low.renderScale, medium.renderScale);
+    EXPECT_LE(medium.renderScale, high.renderScale);
+}
+
+TEST(RenderParts, TheAutomaticQualityStepsDownOnSlowFramesAndNeverBackUp) {
+    const double budget = 1.0 / 60.0;
+    auto feed = [](QualityGovernor& governor, double seconds, int frames) {
+        int changes = 0;
+        for (int i = 0; i < frames; ++i) changes += governor.AddFrame(seconds) ? 1 : 0;
+        return changes;
+    };
+    QualityGovernor fast(std::nullopt, budget);
+    EXPECT_EQ(fast.level(), QualityLevel::Medium);
+    EXPECT_EQ(feed(fast, 0.004, 500), 1);  // plenty of time left: one step up, no further
+    EXPECT_EQ(fast.level(), QualityLevel::High);
+
+    QualityGovernor steady(std::nullopt, budget);
+    EXPECT_EQ(feed(steady, 0.010, 500), 0);  // within the budget, not far below it
+    EXPECT_EQ(steady.level(), QualityLevel::Medium);
+
+    QualityGovernor slow(std::nullopt, budget);
+    // The frames just after the start are not counted (a driver warms up).
+    EXPECT_EQ(feed(slow, 0.5, QualityGovernor::kSettleFrames), 0);
+    EXPECT_EQ(feed(slow, 0.03, QualityGovernor::kWindowFrames), 1);
+    EXPECT_EQ(slow.level(), QualityLevel::Low);
+    EXPECT_NEAR(slow.lastWindowMean(), 0.03, 1e-9);
+    feed(slow, 0.03, 1000);
+    EXPECT_EQ(slow.level(), QualityLevel::Low);  // and no lower
+    EXPECT_EQ(feed(slow, 0.001, 1000), 0);
+    EXPECT_EQ(slow.level(), QualityLevel::Low);  // fast frames later do not raise it again
+
+    QualityGovernor fixed(QualityLevel::Medium, budget);
+    EXPECT_FALSE(fixed.automatic());
+    EXPECT_EQ(feed(fixed, 1.0, 500), 0);
+    EXPECT_EQ(fixed.level(), QualityLevel::Medium);
+}
+
+TEST(RenderParts, SurfaceGrainIsTheSameForASeedAndVaries) {
+    const auto a = Desktop::MakeSurfaceGrain(64, 7), b = Desktop::MakeSurfaceGrain(64, 7),
+               c = Desktop::MakeSurfaceGrain(64, 8);
+    ASSERT_EQ(a.size(), 64u * 64u * 4u);
+    EXPECT_EQ(a, b);
+    EXPECT_NE(a, c);
+    // Every channel spreads over a good part of its range (not flat), alpha is opaque.
+    for (int channel = 0; channel < 3; ++channel) {
+        int lowest = 255, highest = 0;
+        for (std::size_t i = static_cast<std::size_t>(channel); i < a.size(); i += 4) {
+            lowest = std::min<int>(lowest, a[i]);
+            highest = std::max<int>(highest, a[i]);
+        }
+        EXPECT_GT(highest - lowest, 100) << channel;
+    }
+    for (std::size_t i = 3; i < a.size(); i += 4) ASSERT_EQ(a[i], 255);
+}
+
+TEST(RenderParts, SpeedLinesNeverCrossTheCarThatCarriesThem) {
+    // A car seen from behind and above, as the chase camera sees it, with speed lines on it.
+    Engine::Scene scene;
+    Engine::SceneObject& cameraObject = scene.CreateObject("Camera");
+    cameraObject.SetTag("MainCamera");
+    cameraObject.transform().SetPosition({9.0f, 4.2f, 0.0f});
+    cameraObject.transform().SetRotation(Engine::EulerDegrees(14.0f, -90.0f, 0.0f));
+    cameraObject.AddComponent<Engine::Camera>();
+    Engine::SceneObject& car = scene.CreateObject("Car");
+    auto& body = car.AddComponent<Engine::MeshRenderer>();
+    body.offset = {0.0f, 0.7f, 0.0f};
+    body.size = {4.2f, 1.4f, 1.9f};
+    Engine::SceneObject& lines = scene.CreateObject("Lines", &car);
+    lines.transform().SetLocalRotation(Engine::EulerDegrees(0.0f, -90.0f, 0.0f));
+    auto& effect = lines.AddComponent<Engine::ParticleEffect>();
+    effect.kind = Engine::ParticleKind::SpeedLines;
+    effect.looping = true;
+    effect.rate = 200.0f;
+    effect.speed = 40.0f;
+    scene.Begin();
+
+    Desktop::SceneGatherer gatherer;
+    Desktop::RenderList list;
+    const float aspect = 540.0f / 960.0f;
+    int drawn = 0;
+    for (int frame = 0; frame < 60; ++frame) {
+        scene.Tick(1.0f / 60.0f);
+        gatherer.Gather(scene, aspect, list);
+        const Engine::Matrix4 toClip = list.projection * list.view;
+        // The car's rectangle on the screen.
+        float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+        const Engine::Matrix4 shape = body.ShapeToWorldMatrix();
+        for (int corner = 0; corner < 8; ++corner) {
+            const Engine::Vector4 c =
+                toClip * shape *
+                Engine::Vector4((corner & 1) ? 0.5f : -0.5f, (corner & 2) ? 0.5f : -0.5f,
+                                (corner & 4) ? 0.5f : -0.5f, 1.0f);
+            x0 = std::min(x0, c.x / c.w), x1 = std::max(x1, c.x / c.w);
+            y0 = std::min(y0, c.y / c.w), y1 = std::max(y1, c.y / c.w);
+        }
+        for (const Desktop::ParticleItem& p : list.particles) {
+            ++drawn;
+            // Both ends and points between them stay outside the rectangle.
+            for (float t = 0.0f; t <= 1.0f; t += 0.125f) {
+                const Engine::Vector4 c = toClip * Engine::Vector4(p.position + p.stretch * t, 1.0f);
+                ASSERT_GT(c.w, 0.0f);
+                const float x = c.x / c.w, y = c.y / c.w;
+                ASSERT_FALSE(x > x0 && x < x1 && y > y0 && y < y1)
+                    << "frame " << frame << " at " << x << ", " << y;
+            }
+        }
+    }
+    EXPECT_GT(drawn, 500);  // and plenty of them are drawn around it
+}
