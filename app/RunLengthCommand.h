@@ -1,9 +1,6 @@
 #pragma once
 #include <cstdint>
 #include <string>
-#include <vector>
-
-#include "autopilot/RunLengthReport.h"
 
 namespace Racer {
 
@@ -17,19 +14,9 @@ struct RunLengthOptions {
     int jobs = 1;
 };
 
-// The runs come in blocks of kRunsPerBlock, each played on a fresh game from the main menu with
-// a seed of its own drawn from the session's seed, so the runs (and the report) depend on the
-// seed, the skill, the limit and the configuration only: `jobs` worker processes share the
-// blocks and change nothing but the wall time.
-inline constexpr int kRunsPerBlock = 10;
-std::uint64_t BlockSeed(std::uint64_t seed, int block);
-
-// Plays the blocks `first`, `first + stride`, ... of the session, in order. Throws
-// Engine::AssetError when the designer data is rejected.
-std::vector<Vantorel::Debug::RunRecord> PlayRunBlocks(const RunLengthOptions& options, int first, int stride);
-
-// Plays the session (in `jobs` processes when asked), prints the report on stdout and returns
-// the exit status: 0, or 2 when the designer data is rejected.
+// Plays the session's blocks of runs (in `jobs` worker processes when asked: the runs stay the
+// same), prints the report on stdout and returns the exit status: 0; 1 when a worker failed; 2
+// when the designer data is rejected.
 int RunLengthCommand(const RunLengthOptions& options);
 
 }  // namespace Racer

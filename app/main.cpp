@@ -25,6 +25,7 @@
 #include "store/MemoryStore.h"
 #include "store/PlayerStore.h"
 #include "tuning/ScreensTuning.h"
+#include "ui/EventSystem.h"
 #include "windows/VantorelWindow.h"
 
 namespace {

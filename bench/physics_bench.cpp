@@ -7,6 +7,7 @@
 #include "AllocationCounter.h"
 #include "core/Scene.h"
 #include "physics/BoxCollider.h"
+#include "physics/PhysicsWorld.h"
 #include "physics/Rigidbody.h"
 
 namespace {

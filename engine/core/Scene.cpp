@@ -3,6 +3,9 @@
 #include <algorithm>
 
 #include "log/Console.h"
+#include "physics/PhysicsWorld.h"
+#include "tween/TweenRunner.h"
+#include "ui/EventSystem.h"
 
 namespace Engine {
 

@@ -14,12 +14,14 @@
 #include "core/TemplatePool.h"
 #include "core/Time.h"
 #include "input/Input.h"
-#include "physics/PhysicsWorld.h"
 #include "services/Services.h"
-#include "tween/TweenRunner.h"
-#include "ui/EventSystem.h"
 
 namespace Engine {
+
+// The scene's systems; include their headers to use them.
+class EventSystem;
+class PhysicsWorld;
+class TweenRunner;
 
 // The scene: owns every scene object and runs the frame loop.
 //

@@ -7,9 +7,9 @@
 #include "core/Scene.h"
 #include "core/Text.h"
 #include "log/Console.h"
-#include "physics/BoxSweep.h"
 #include "physics/Collider.h"
 #include "physics/Rigidbody.h"
+#include "physics/detail/BoxSweep.h"
 
 namespace Engine {
 

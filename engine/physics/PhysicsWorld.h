@@ -4,10 +4,10 @@
 
 #include "core/Math.h"
 #include "physics/Bounds.h"
-#include "physics/BroadPhase.h"
-#include "physics/ColliderProxy.h"
-#include "physics/ContactSolver.h"
-#include "physics/ContactTracker.h"
+#include "physics/detail/BroadPhase.h"
+#include "physics/detail/ColliderProxy.h"
+#include "physics/detail/ContactSolver.h"
+#include "physics/detail/ContactTracker.h"
 
 namespace Engine {
 

@@ -7,6 +7,7 @@
 #include "core/Scene.h"
 #include "core/Text.h"
 #include "log/Console.h"
+#include "ui/EventSystem.h"
 #include "ui/LayoutGroup.h"
 
 namespace Engine {

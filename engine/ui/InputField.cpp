@@ -2,6 +2,7 @@
 
 #include "core/Scene.h"
 #include "input/Input.h"
+#include "ui/EventSystem.h"
 
 namespace Engine {
 

@@ -5,6 +5,7 @@
 
 #include "core/Scene.h"
 #include "log/Console.h"
+#include "ui/EventSystem.h"
 #include "ui/RectTransform.h"
 
 namespace Engine {

@@ -1,6 +1,7 @@
 #include "ui/Selectable.h"
 
 #include "core/Scene.h"
+#include "ui/EventSystem.h"
 
 namespace Engine {
 

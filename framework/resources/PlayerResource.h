@@ -5,17 +5,12 @@
 #include "core/Ref.h"
 #include "core/SceneObject.h"
 
-namespace Engine {
-class Scene;
-}
-
 namespace Vantorel::Common {
 
-class GameController;
 class PlayerResource;
 
 // A countable thing the player owns (coins, a car), counted in the persistent store under its
-// own key. Data asset; amounts go through the game controller's player data module.
+// own key. Data asset; amounts are read and written in the player store.
 class PlayerResource {
 public:
     virtual ~PlayerResource() = default;
@@ -31,14 +26,6 @@ public:
     void SetCurrentAmount(int amount);
     // `defaultValue` has no effect; the amount saturates at the 32-bit limits.
     void UpdateResourceAmount(int delta, int defaultValue);
-
-    // The scene in which the resource finds "GameController" (set when the catalogue is bound).
-    void BindScene(Engine::Scene* scene) { scene_ = scene; }
-
-private:
-    GameController* Controller();
-    Engine::Scene* scene_ = nullptr;
-    Engine::Ref<GameController> gameController;
 };
 
 struct neededResource {

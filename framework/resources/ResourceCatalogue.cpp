@@ -45,7 +45,6 @@ PlayerResource& ResourceCatalogue::Load(std::string_view path) {
     }
     loading_.erase(key);
     resource->assetName = AssetNameOf(path);
-    resource->BindScene(scene_);
     PlayerResource& kept = *resource;
     byPath_.emplace(key, std::move(resource));
     return kept;
@@ -142,11 +141,6 @@ std::unique_ptr<PlayerResource> ResourceCatalogue::Read(const Engine::AssetReade
     }
     ReadCommon(root, *resource);
     return resource;
-}
-
-void ResourceCatalogue::BindScene(Engine::Scene* scene) {
-    scene_ = scene;
-    for (auto& [path, resource] : byPath_) resource->BindScene(scene);
 }
 
 }  // namespace Vantorel::Common

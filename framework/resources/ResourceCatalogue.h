@@ -39,9 +39,6 @@ public:
     Avatar& ResolveAvatar(const Engine::AssetReader& owner, std::string_view key);
     Avatar& ResolveAvatar(const Engine::AssetReader& element);
 
-    // Resources find "GameController" in this scene.
-    void BindScene(Engine::Scene* scene);
-
 private:
     using FailOn = std::function<void(const std::string& problem)>;  // throws
     PlayerResource& ResolvePath(const std::string& path, const FailOn& fail);
@@ -50,7 +47,6 @@ private:
     std::vector<neededResource> ReadNeeded(const Engine::AssetReader& root, std::string_view key);
 
     TemplateLookup findTemplate_;
-    Engine::Scene* scene_ = nullptr;
     std::map<std::string, std::unique_ptr<PlayerResource>, std::less<>> byPath_;
     std::set<std::string, std::less<>> loading_;  // paths being read, to refuse a cycle
 };

@@ -29,16 +29,16 @@ void CoreGame::IncreaseScore(int delta) {
 }
 
 int CoreGame::GetCoinsEarnedInThisSession() {
-    return coinsEarnedInThisSeesion;
+    return coinsEarnedInThisSession;
 }
 
 void CoreGame::SetCoinCountsEarnedInThisSession(int value) {
-    coinsEarnedInThisSeesion = value;
+    coinsEarnedInThisSession = value;
     if (onCoinsChanged) onCoinsChanged();
 }
 
 void CoreGame::IncreaseCoinCountsEarnedInThisSession(int delta) {
-    coinsEarnedInThisSeesion = SaturatingAdd(coinsEarnedInThisSeesion, delta);
+    coinsEarnedInThisSession = SaturatingAdd(coinsEarnedInThisSession, delta);
     if (onCoinsChanged) onCoinsChanged();
 }
 
@@ -99,9 +99,9 @@ void CoreGame::PlayerFailed() {
     if (gameController && gameController->soundManager)
         gameController->soundManager->SetAdditionalAudioSources(true);
     // Each coin of the run is booked once, even when the run fails again after a second chance.
-    const int unbooked = coinsEarnedInThisSeesion - coinsBookedInThisSession;
+    const int unbooked = coinsEarnedInThisSession - coinsBookedInThisSession;
     PlayerDataStore::UpdateInt(PlayerDataTags::CoinCount, unbooked);
-    coinsBookedInThisSession = coinsEarnedInThisSeesion;
+    coinsBookedInThisSession = coinsEarnedInThisSession;
 }
 
 void CoreGame::PlayerPaused() {
@@ -166,7 +166,7 @@ void CoreGame::SecondChanceNotGranted() {
     if (coreGameScreen && gameController) coreGameScreen->CloseTowardsWhenOpen(gameController->failScreen);
 }
 
-void CoreGame::PlayerQuitedTheGame() {
+void CoreGame::PlayerQuitTheGame() {
     object().SetActive(false);
 }
 void CoreGame::SecondChance(FailReason) {

@@ -38,7 +38,7 @@ public:
     virtual void SetCoinCountsEarnedInThisSession(int score);
     virtual void IncreaseCoinCountsEarnedInThisSession(int delta);
     virtual void SecondChance(FailReason failReason);
-    virtual void PlayerQuitedTheGame();
+    virtual void PlayerQuitTheGame();
     virtual void StartPlayingGame();
     virtual void PlayerFailed();
     virtual void PlayerPaused();
@@ -70,7 +70,7 @@ private:
     void PlaceAvatarVisual();
 
     int score = 0;
-    int coinsEarnedInThisSeesion = 0;
+    int coinsEarnedInThisSession = 0;
 };
 
 }  // namespace Vantorel::Common

@@ -126,7 +126,7 @@ void PauseScreen::ContinueOnClick() {
 
 void PauseScreen::QuitOnClick() {
     if (IsClosing()) return;  // a second tap during the exit
-    if (CoreGame* run = RunOf(gameController)) run->PlayerQuitedTheGame();
+    if (CoreGame* run = RunOf(gameController)) run->PlayerQuitTheGame();
     fadeActive = false;
     MainMenu* menu = MenuOf(gameController);
     if (menu) menu->SetFade(false);

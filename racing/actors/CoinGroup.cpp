@@ -1,6 +1,5 @@
 #include "actors/CoinGroup.h"
 
-#include "actors/RunControllerLookup.h"
 #include "core/Scene.h"
 #include "physics/BoxCollider.h"
 #include "run/RacingCoreGame.h"
@@ -16,10 +15,6 @@ void CoinGroup::OnEnable() {
     for (Engine::SceneObject* coin : object().Children()) coin->SetActive(true);
 }
 
-void CoinGroup::Start() {
-    coreGame = FindRunController(scene());
-}
-
 void CoinGroup::Update() {
     DespawnObject();
 }
@@ -29,10 +24,6 @@ void CoinGroup::DespawnObject() {
     if (!game) return;
     distanceBetweenCamera = game->CameraX() - object().transform().position().x;
     if (distanceBetweenCamera < -despawnDistance) scene().pool().Despawn(object());
-}
-
-void PowerUpCleaner::Start() {
-    coreGameController = FindRunController(scene());
 }
 
 void PowerUpCleaner::Update() {

@@ -14,7 +14,6 @@ public:
     float distanceBetweenCamera = 0;
 
     void OnEnable() override;
-    void Start() override;
     void Update() override;
 
 private:
@@ -27,7 +26,6 @@ class PowerUpCleaner : public Engine::ComponentOf<PowerUpCleaner> {
 public:
     Engine::Ref<RacingCoreGame> coreGameController;
 
-    void Start() override;
     void Update() override;
 
 private:

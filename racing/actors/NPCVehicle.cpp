@@ -1,6 +1,5 @@
 #include "actors/NPCVehicle.h"
 
-#include "actors/RunControllerLookup.h"
 #include "core/Random.h"
 #include "core/Scene.h"
 #include "physics/Collider.h"
@@ -16,7 +15,6 @@ using Engine::SceneObject;
 using Engine::Vector3;
 
 void NPCVehicle::Awake() {
-    coreGame = FindRunController(scene());
     vehicleRigidbody = GetComponent<Rigidbody>();
     if (object().ChildCount() > 0) vehicleTrigger = object().GetChild(0)->GetComponent<NPCVehicleTrigger>();
     endPoint = object().FindChild("EndPoint");

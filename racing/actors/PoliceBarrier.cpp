@@ -1,6 +1,5 @@
 #include "actors/PoliceBarrier.h"
 
-#include "actors/RunControllerLookup.h"
 #include "core/Scene.h"
 #include "core/Text.h"
 #include "log/Console.h"
@@ -15,7 +14,6 @@ using Engine::SceneObject;
 using Engine::Vector3;
 
 void PoliceBarrier::Awake() {
-    coreGame = FindRunController(scene());
     endPoint = object().FindChild("EndPoint");
     if (Engine::Rigidbody* body = GetComponent<Engine::Rigidbody>()) body->velocity = Vector3(0.0f);
     policeStartPositions.clear();

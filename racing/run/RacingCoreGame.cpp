@@ -49,8 +49,8 @@ void RacingCoreGame::DoGameSpecificThingsStart() {
     CoreGame::DoGameSpecificThingsStart();
     const GameConfig& config = Cfg();
     ReportConfigurationProblems(config);
-    swipeManager.swipeThresold = config.swipeThresold;
-    swipeManager.swipeDirectionThresold = config.swipeDirectionThresold;
+    swipeManager.swipeThreshold = config.swipeThreshold;
+    swipeManager.swipeDirectionThreshold = config.swipeDirectionThreshold;
     numberOfSpawnedVehicleGroupsSinceLastPoliceBarrier =
         config.numberOfSpawnedVehiclesNeededToSpawnNextPoliceBarrier;
     SelectDifficulty(0);

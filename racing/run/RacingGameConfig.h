@@ -16,8 +16,8 @@ public:
     float laneChangeSpeed = 10;
     float accelerationSpeed = 10;
     float fovChangeSpeed = 5;
-    float swipeThresold = 200;
-    float swipeDirectionThresold = 0.5f;
+    float swipeThreshold = 200;
+    float swipeDirectionThreshold = 0.5f;
     std::vector<float> NPCVehicleSpeeds{500, 1000, 1500};
     float gameEndTime = 0.5f;
     float coinSpawnDistanceFromPlayer = 300;
@@ -28,7 +28,7 @@ public:
     float maxPowerUpSpawnDistance = 300;
     bool isDoublingCoins = true;
     bool isDoublingScore = true;
-    int diffcultyChangeInterval = 500;
+    int difficultyChangeInterval = 500;
     int difficultyFluctuationLowerLimit = 1;
     float despawnDistance = 20;
     float timeBeforePoliceStarts = 5;

@@ -161,8 +161,8 @@ std::unique_ptr<GameConfig> ReadGameConfig(const AssetReader& root, Common::Reso
     config->laneChangeSpeed = root.Float("laneChangeSpeed");
     config->accelerationSpeed = Positive(root, "accelerationSpeed");
     config->fovChangeSpeed = Positive(root, "fovChangeSpeed");
-    config->swipeThresold = root.Float("swipeThresold");
-    config->swipeDirectionThresold = root.Float("swipeDirectionThresold");
+    config->swipeThreshold = root.Float("swipeThresold");
+    config->swipeDirectionThreshold = root.Float("swipeDirectionThresold");
     config->NPCVehicleSpeeds = NonEmptyArray(root, "NPCVehicleSpeeds");
     config->gameEndTime = Positive(root, "gameEndTime");
     config->coinSpawnDistanceFromPlayer = NotNegative(root, "coinSpawnDistanceFromPlayer");
@@ -177,7 +177,7 @@ std::unique_ptr<GameConfig> ReadGameConfig(const AssetReader& root, Common::Reso
         root.Fail("maxPowerUpSpawnDistance", "must not be below minPowerUpSpawnDistance");
     config->isDoublingCoins = root.Bool("isDoublingCoins");
     config->isDoublingScore = root.Bool("isDoublingScore");
-    config->diffcultyChangeInterval = PositiveInt(root, "diffcultyChangeInterval");
+    config->difficultyChangeInterval = PositiveInt(root, "diffcultyChangeInterval");
     config->difficultyFluctuationLowerLimit = NotNegativeInt(root, "difficultyFluctuationLowerLimit");
     config->despawnDistance = NotNegative(root, "despawnDistance");
     config->timeBeforePoliceStarts = Positive(root, "timeBeforePoliceStarts");

@@ -120,7 +120,7 @@ void RacingCoreGame::ProcessVerticalSwipeInput() {
     const int steps = static_cast<int>(config.straightMovementSpeeds.size());
     if (swipeManager.swipeDirection == Swipe::Up && currentSpeedIndex < steps - 1) {
         if (Engine::Animator* animator = acceleratingAnimator.Get()) {
-            animator->ResetTrigger("Deccelerate");
+            animator->ResetTrigger("Decelerate");
             animator->SetTrigger("Accelerate");
         }
         if (currentSpeedIndex >= 0) {
@@ -139,7 +139,7 @@ void RacingCoreGame::ProcessVerticalSwipeInput() {
     if (swipeManager.swipeDirection == Swipe::Down && currentSpeedIndex > 0) {
         if (Engine::Animator* animator = acceleratingAnimator.Get()) {
             animator->ResetTrigger("Accelerate");
-            animator->SetTrigger("Deccelerate");
+            animator->SetTrigger("Decelerate");
         }
         if (Engine::Animator* lights = rearLightsAnimator.Get()) lights->SetTrigger("LightsOn");
         ChangeGearColor(currentSpeedIndex, kGray);

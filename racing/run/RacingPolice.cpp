@@ -42,7 +42,7 @@ void RacingCoreGame::SelectDifficulty(int index) {
 void RacingCoreGame::AdjustDifficulty() {
     const GameConfig& config = Cfg();
     const int score = GetScore();
-    if (static_cast<std::int64_t>(score) - lastDifficultyChangeScore <= config.diffcultyChangeInterval)
+    if (static_cast<std::int64_t>(score) - lastDifficultyChangeScore <= config.difficultyChangeInterval)
         return;
     const int top = static_cast<int>(difficulties.size()) - 1;
     const int lowerLimit = std::clamp(config.difficultyFluctuationLowerLimit, 0, std::max(top, 0));

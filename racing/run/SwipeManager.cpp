@@ -37,7 +37,7 @@ void SwipeManager::TakeTouchInput(const Engine::Input& input) {
         secondPressPos = touch.position;
         currentSwipe = secondPressPos - firstPressPos;
         const float length = glm::length(currentSwipe);
-        if (length > swipeThresold) {
+        if (length > swipeThreshold) {
             swipeDirection = Swipe::None;
         } else if (length > 0.0f) {
             currentSwipe /= length;

@@ -12,8 +12,8 @@ namespace Vantorel::RacingPrototype {
 // swipe direction. The run controller feeds it every frame and consumes the direction.
 class SwipeManager {
 public:
-    float swipeThresold = 200;
-    float swipeDirectionThresold = 0.5f;
+    float swipeThreshold = 200;
+    float swipeDirectionThreshold = 0.5f;
     Swipe swipeDirection = Swipe::None;
     Engine::Vector2 firstPressPos{0.0f, 0.0f};
     Engine::Vector2 secondPressPos{0.0f, 0.0f};
@@ -29,7 +29,7 @@ public:
     void ForgetPress() { pressOnRoad = false; }
     // "left", "right", "up", "down" pressed in this frame, checked in that order: the last wins.
     void TakeKeyboardInput(const Engine::Input& input);
-    // The first touch: a gesture longer than `swipeThresold` pixels is discarded, a shorter one
+    // The first touch: a gesture longer than `swipeThreshold` pixels is discarded, a shorter one
     // is classified like a pointer gesture. No run reads touches this way; the pointer path
     // already covers the first finger.
     void TakeTouchInput(const Engine::Input& input);

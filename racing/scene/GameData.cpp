@@ -28,7 +28,6 @@ RacingPrototype::GameConfig& GameData::Config(std::string_view path) {
 }
 
 void GameData::BindScene(Engine::Scene* scene) {
-    resources_.BindScene(scene);
     if (secondChanceReward_) secondChanceReward_->BindScene(scene);
     if (coinReward_) coinReward_->BindScene(scene);
 }

@@ -2,6 +2,8 @@
 #include "scene/RacingScene.h"
 
 #include "actors/AvatarCollision.h"
+#include "actors/CoinGroup.h"
+#include "actors/NPCVehicle.h"
 #include "actors/PoliceBarrier.h"
 #include "actors/PowerUp.h"
 #include "actors/SectorTriggers.h"
@@ -80,7 +82,7 @@ SceneObject& BuildCar(Scene& scene, RacingCoreGame& game) {
         laneChange.AddTransition(std::string(Engine::Animator::kAnyState), trigger, trigger);
     auto& acceleration = AnimatorObject(scene, "AccelerationAnimator", car);
     acceleration.AddTransition(std::string(Engine::Animator::kAnyState), "Accelerate", "Accelerating");
-    acceleration.AddTransition(std::string(Engine::Animator::kAnyState), "Deccelerate", "Deccelerating");
+    acceleration.AddTransition(std::string(Engine::Animator::kAnyState), "Decelerate", "Decelerating");
     auto& moving = AnimatorObject(scene, "MovingAnimator", car);
     moving.AddTransition(std::string(Engine::Animator::kAnyState), "Move", "Moving");
     moving.AddTransition(std::string(Engine::Animator::kAnyState), "Stop", "Idle");
@@ -94,7 +96,7 @@ SceneObject& BuildCar(Scene& scene, RacingCoreGame& game) {
     motion.AddStatePose({laneChange, "MoveToRight", -7.0f, 0.0f, 0.45f, false});
     motion.AddStatePose({laneChange, "MoveToRightDouble", -7.0f, 0.0f, 0.7f, false});
     motion.AddStatePose({acceleration, "Accelerating", 0.0f, 3.0f, 0.5f, false});
-    motion.AddStatePose({acceleration, "Deccelerating", 0.0f, -3.0f, 0.45f, false});
+    motion.AddStatePose({acceleration, "Decelerating", 0.0f, -3.0f, 0.45f, false});
     motion.AddStatePose({moving, "Moving", 0.0f, 0.0f, 0.0f, true});
 
     game.avatar = car;
@@ -173,6 +175,28 @@ SceneObject& Parent(Scene& scene, const std::string& name, const Vector3& positi
 
 }  // namespace
 
+namespace {
+
+// The road's actors are handed the run on their templates, so every spawned copy knows it.
+void HandRunToRoadTemplates(const RoadTemplates& road, RacingCoreGame& game) {
+    for (const RacingPrototype::Difficulty& level : road.difficulties) {
+        for (const Engine::Ref<SceneObject>& group : level.vehicleGroup)
+            if (auto* vehicle = group ? group->GetComponent<RacingPrototype::NPCVehicle>() : nullptr)
+                vehicle->coreGame = game;
+        for (const Engine::Ref<SceneObject>& barrier : level.policeBarriers)
+            if (auto* police = barrier ? barrier->GetComponent<RacingPrototype::PoliceBarrier>() : nullptr)
+                police->coreGame = game;
+    }
+    for (const Engine::Ref<SceneObject>& coins : road.coinGroups)
+        if (auto* group = coins ? coins->GetComponent<RacingPrototype::CoinGroup>() : nullptr)
+            group->coreGame = game;
+    for (const Engine::Ref<SceneObject>& pickup : road.powerUps)
+        if (auto* cleaner = pickup ? pickup->GetComponent<RacingPrototype::PowerUpCleaner>() : nullptr)
+            cleaner->coreGameController = game;
+}
+
+}  // namespace
+
 RacingSceneParts BuildRacingScene(Scene& scene, SceneObject& hudCanvasRoot, TemplateRegistry& templates) {
     SceneObject& controller = scene.CreateObject("RacingCoreGame");
     controller.SetTag("CoreGame");
@@ -197,6 +221,7 @@ RacingSceneParts BuildRacingScene(Scene& scene, SceneObject& hudCanvasRoot, Temp
     game.ground = ground;
 
     RoadTemplates road = BuildRoadTemplates(scene);
+    HandRunToRoadTemplates(road, game);
     game.firstSector = road.startSector;
     game.sectors = road.sectors;
     game.vehicleVisuals = road.trafficVisuals;

@@ -14,7 +14,7 @@ struct AnimatorScene : ::testing::Test {
     Animator& animator = car.AddComponent<Animator>();
     void SetUp() override {
         animator.AddTransition("Idle", "Accelerate", "Accelerating");
-        animator.AddTransition("Accelerating", "Deccelerate", "Decelerating");
+        animator.AddTransition("Accelerating", "Decelerate", "Decelerating");
         animator.AddTransition("Decelerating", "Accelerate", "Accelerating");
         animator.AddTransition(std::string(Animator::kAnyState), "Crash", "Crashed");
         scene.Begin();
@@ -37,19 +37,19 @@ TEST_F(AnimatorScene, TriggerMovesTheStateOnTheNextUpdateAndIsConsumed) {
 }
 
 TEST_F(AnimatorScene, UnusedTriggerStaysSetUntilResetOrTaken) {
-    animator.SetTrigger("Deccelerate");  // Idle has no way out on it
+    animator.SetTrigger("Decelerate");  // Idle has no way out on it
     scene.RunFrames(3, 0.02f);
-    EXPECT_TRUE(animator.IsTriggerSet("Deccelerate"));
+    EXPECT_TRUE(animator.IsTriggerSet("Decelerate"));
     EXPECT_EQ(animator.GetCurrentStateName(), "Idle");
 
     // Later states take a trigger left set, one transition per frame.
     animator.SetTrigger("Accelerate");
     scene.Tick(0.02f);
     EXPECT_EQ(animator.GetCurrentStateName(), "Accelerating");
-    EXPECT_TRUE(animator.IsTriggerSet("Deccelerate"));
+    EXPECT_TRUE(animator.IsTriggerSet("Decelerate"));
     scene.Tick(0.02f);
     EXPECT_EQ(animator.GetCurrentStateName(), "Decelerating");
-    EXPECT_FALSE(animator.IsTriggerSet("Deccelerate"));
+    EXPECT_FALSE(animator.IsTriggerSet("Decelerate"));
 
     // A reset trigger is never taken.
     animator.SetTrigger("Accelerate");
@@ -62,7 +62,7 @@ TEST_F(AnimatorScene, UnusedTriggerStaysSetUntilResetOrTaken) {
 }
 
 TEST_F(AnimatorScene, AnyStateTransitionsLeaveEveryState) {
-    for (const char* trigger : {"", "Accelerate", "Deccelerate"}) {
+    for (const char* trigger : {"", "Accelerate", "Decelerate"}) {
         SCOPED_TRACE(trigger);
         car.SetActive(false);
         car.SetActive(true);  // back to the entry state

@@ -4,8 +4,9 @@
 #include <random>
 #include <utility>
 
-#include "physics/BoxSweep.h"
-#include "physics/BroadPhase.h"
+#include "physics/PhysicsWorld.h"
+#include "physics/detail/BoxSweep.h"
+#include "physics/detail/BroadPhase.h"
 #include "support/PhysicsTestKit.h"
 
 using namespace Engine;

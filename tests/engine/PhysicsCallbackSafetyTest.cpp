@@ -4,6 +4,7 @@
 #include <tuple>
 
 #include "log/Console.h"
+#include "physics/PhysicsWorld.h"
 #include "support/PhysicsTestKit.h"
 
 using namespace Engine;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "physics/PhysicsWorld.h"
 #include "support/PhysicsTestKit.h"
 
 using namespace Engine;

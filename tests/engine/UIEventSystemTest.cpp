@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "support/UITestSupport.h"
+#include "ui/EventSystem.h"
 #include "ui/RectMask.h"
 #include "ui/Text.h"
 

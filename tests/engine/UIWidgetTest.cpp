@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "support/UITestSupport.h"
+#include "ui/EventSystem.h"
 #include "ui/InputField.h"
 #include "ui/RectMask.h"
 #include "ui/ScrollRect.h"

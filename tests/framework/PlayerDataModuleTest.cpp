@@ -47,8 +47,6 @@ protected:
         module->playerData = &data;
         module->ConnectToGameController(*controller);
         scene.Begin();
-        coins.BindScene(&scene);
-        for (auto& car : cars) car->BindScene(&scene);
     }
 
     Avatar& Car(int i) { return *cars[static_cast<std::size_t>(i)]; }

@@ -13,6 +13,7 @@
 #include "scene/Game.h"
 #include "session/GameController.h"
 #include "store/MemoryStore.h"
+#include "ui/EventSystem.h"
 #include "ui/RectTransform.h"
 #include "ui/ScrollRect.h"
 #include "ui/Text.h"

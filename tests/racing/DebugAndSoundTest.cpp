@@ -14,6 +14,7 @@
 #include "sound/SoundModule.h"
 #include "store/MemoryStore.h"
 #include "ui/Button.h"
+#include "ui/EventSystem.h"
 #include "ui/InputField.h"
 #include "ui/RectTransform.h"
 #include "ui/Text.h"

@@ -10,6 +10,7 @@
 #include "playerdata/PlayerDataStore.h"
 #include "playerdata/PlayerDataTags.h"
 #include "support/RacingTestScene.h"
+#include "ui/EventSystem.h"
 #include "ui/Text.h"
 #include "windows/SessionScreens.h"
 

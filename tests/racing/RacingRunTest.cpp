@@ -181,7 +181,7 @@ TEST_F(RacingScene, DifficultyClimbsToTheTopFallsToTheLowerLimitAndClimbsAgain) 
     game->numberOfStartingNPCGroups = 0;  // an empty road: the car cannot crash
     StartDriving();
     Seconds(0.3f);
-    const int interval = Config().diffcultyChangeInterval;
+    const int interval = Config().difficultyChangeInterval;
     ASSERT_EQ(game->difficulties.size(), 4u);
     ASSERT_EQ(Config().difficultyFluctuationLowerLimit, 1);
     const int expected[] = {1, 2, 3, 2, 1, 2};
@@ -406,7 +406,7 @@ TEST_F(RacingScene, DifficultyStaysPutWithOneLevelOrALowerLimitAtTheTop) {
         game->SetScore(0);
         std::vector<int> seen;
         for (std::size_t i = 0; i < c.expected.size(); ++i) {
-            game->SetScore(game->lastDifficultyChangeScore + Config().diffcultyChangeInterval);
+            game->SetScore(game->lastDifficultyChangeScore + Config().difficultyChangeInterval);
             const int before = game->GetScore();
             ASSERT_TRUE(FramesUntil([&] { return game->GetScore() > before; }, 10));
             seen.push_back(game->currentDifficultyIndex);

@@ -16,6 +16,7 @@
 #include "session/GameController.h"
 #include "store/MemoryStore.h"
 #include "support/BackendTestSupport.h"
+#include "ui/EventSystem.h"
 #include "ui/Text.h"
 #include "windows/MainMenu.h"
 #include "windows/SessionScreens.h"

@@ -14,6 +14,7 @@
 #include "session/CoreGame.h"
 #include "session/GameController.h"
 #include "store/MemoryStore.h"
+#include "ui/EventSystem.h"
 #include "ui/Text.h"
 #include "windows/MainMenu.h"
 #include "windows/SessionScreens.h"
@@ -109,7 +110,7 @@ TEST_F(SessionTest, QuittingFromThePauseBooksNothing) {
     game.RunSeconds(2.0f);
     EXPECT_TRUE(game.controller().pauseScreen->object().activeSelf());
     EXPECT_FALSE(hud().object().activeSelf());
-    run().PlayerQuitedTheGame();
+    run().PlayerQuitTheGame();
     EXPECT_EQ(Stored("CoinCount"), 0);
 }
 
@@ -126,7 +127,7 @@ TEST_F(SessionTest, ARestartCountsTheGameAndResetsTheCounters) {
 
 TEST_F(SessionTest, ANewCarReplacesTheVisualAtTheNextStart) {
     Play();
-    run().PlayerQuitedTheGame();
+    run().PlayerQuitTheGame();
     Common::Avatar* pickup = game.controller().activeGameConfig->avatars[2];
     game.parts().playerData->SetActiveAvatar(*pickup);
     run().StartPlayingGame();
@@ -208,7 +209,7 @@ TEST_F(SessionTest, RestartsAndTheMenuCheckTheCadence) {
     EXPECT_EQ(Stored("GamePlayCountToInterstitial"), 2);
 
     store.SetInt("GamePlayCountToInterstitial", -1);
-    run().PlayerQuitedTheGame();
+    run().PlayerQuitTheGame();
     game.controller().mainMenuModule->OpenDialog();
     EXPECT_EQ(log.Count("Showing Interstitial"), 2);
     EXPECT_EQ(Stored("GamePlayCountToInterstitial"), 2);

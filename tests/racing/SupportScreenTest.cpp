@@ -6,6 +6,7 @@
 #include "scene/Game.h"
 #include "session/GameController.h"
 #include "store/MemoryStore.h"
+#include "ui/EventSystem.h"
 #include "ui/LayoutGroup.h"
 #include "windows/MainMenu.h"
 #include "windows/SupportScreen.h"

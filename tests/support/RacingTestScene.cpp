@@ -5,6 +5,7 @@
 #include "log/Console.h"
 #include "scene/Game.h"
 #include "store/MemoryStore.h"
+#include "ui/EventSystem.h"
 
 namespace RacingTest {
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "autopilot/Autopilot.h"
+#include "autopilot/RunBlocks.h"
 #include "log/Console.h"
 #include "scene/Game.h"
 #include "session/GameController.h"
@@ -97,4 +98,30 @@ TEST(AutopilotRuns, TheDistributionGivesQuartilesBetweenTheNearestRanks) {
         EXPECT_DOUBLE_EQ(d.upperQuartile, c.expected.upperQuartile);
         EXPECT_DOUBLE_EQ(d.max, c.expected.max);
     }
+}
+
+TEST(AutopilotRuns, BlocksSharedOutOverWorkersGiveTheSameRunsAsOnePlayer) {
+    Engine::Console::SetStderrEnabled(false);
+    Vantorel::Debug::RunSession session;
+    session.runs = Vantorel::Debug::kRunsPerBlock + 2;  // a full block and a short one
+    session.skill = AutopilotSkill{0.3f};
+    session.seed = 5;
+    session.runTimeLimit = 60.0f;
+    session.configPath = "Data/GameConfig3";
+    const auto alone = Vantorel::Debug::InSessionOrder(Vantorel::Debug::PlayRunBlocks(session, 0, 1));
+    auto shared = Vantorel::Debug::PlayRunBlocks(session, 1, 2);  // the second worker's share first
+    const auto first = Vantorel::Debug::PlayRunBlocks(session, 0, 2);
+    shared.insert(shared.end(), first.begin(), first.end());
+    const auto combined = Vantorel::Debug::InSessionOrder(shared);
+    Engine::Console::SetStderrEnabled(true);
+    ASSERT_EQ(alone.size(), static_cast<std::size_t>(session.runs));
+    ASSERT_EQ(combined.size(), alone.size());
+    for (std::size_t i = 0; i < alone.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(combined[i].seconds, alone[i].seconds);
+        EXPECT_EQ(combined[i].score, alone[i].score);
+        EXPECT_EQ(combined[i].end, alone[i].end);
+    }
+    EXPECT_NE(Vantorel::Debug::BlockSeed(5, 0), Vantorel::Debug::BlockSeed(5, 1));
+    EXPECT_NE(Vantorel::Debug::BlockSeed(5, 1), Vantorel::Debug::BlockSeed(6, 0));
 }

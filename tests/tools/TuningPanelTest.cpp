@@ -16,6 +16,7 @@
 #include "tuning/ScreensTuning.h"
 #include "tuning/SettingsManager.h"
 #include "ui/Button.h"
+#include "ui/EventSystem.h"
 #include "ui/InputField.h"
 #include "ui/Toggle.h"
 
@@ -66,18 +67,18 @@ TEST_F(TuningPanelTest, TheFirstShowingFillsTheFormAndTheCopies) {
     EXPECT_EQ(panel->doubleScoreToggle->isOn(), config().isDoublingScore);
     EXPECT_FALSE(panel->configButtons[0]->interactable);
     EXPECT_TRUE(panel->configButtons[1]->interactable);
-    EXPECT_FLOAT_EQ(run().swipeManager.swipeThresold, config().swipeThresold);
+    EXPECT_FLOAT_EQ(run().swipeManager.swipeThreshold, config().swipeThreshold);
 }
 
 TEST_F(TuningPanelTest, EditsGoStraightIntoTheConfigurationInForce) {
-    panel->swipeThresoldText->SetText(" 150 ");
-    panel->SetSwipeThresoldOnChange();
-    EXPECT_FLOAT_EQ(config().swipeThresold, 150.0f);
-    EXPECT_FLOAT_EQ(run().swipeManager.swipeThresold, 150.0f);  // the swipe manager's own copy
+    panel->swipeThresholdText->SetText(" 150 ");
+    panel->SetSwipeThresholdOnChange();
+    EXPECT_FLOAT_EQ(config().swipeThreshold, 150.0f);
+    EXPECT_FLOAT_EQ(run().swipeManager.swipeThreshold, 150.0f);  // the swipe manager's own copy
 
     panel->difficultyChangeIntervalText->SetText("250");
     panel->SetDifficultyChangeInterval();
-    EXPECT_EQ(config().diffcultyChangeInterval, 250);
+    EXPECT_EQ(config().difficultyChangeInterval, 250);
 
     Entry(panel->movementSpeeds, 2).SetText("30.5");
     panel->SetSpeedsOnChange();
@@ -119,7 +120,7 @@ TEST_F(TuningPanelTest, SwitchingConfigurationsKeepsTheEditsOfEach) {
     EXPECT_NE(&config(), &first);
     EXPECT_FALSE(panel->configButtons[1]->interactable);
     EXPECT_TRUE(panel->configButtons[0]->interactable);
-    EXPECT_FLOAT_EQ(run().swipeManager.swipeThresold, config().swipeThresold);
+    EXPECT_FLOAT_EQ(run().swipeManager.swipeThreshold, config().swipeThreshold);
     ASSERT_TRUE(game.scene().eventSystem().ClickButtonNamed("ConfigButton1"));
     EXPECT_EQ(&config(), &first);
     EXPECT_EQ(panel->laneChangeSpeedText->text(), "14");

@@ -7,7 +7,6 @@
 #include <fmt/format.h>
 
 #include "actors/AvatarCollision.h"
-#include "actors/RunControllerLookup.h"
 #include "ads/AdvertisementModule.h"
 #include "core/Random.h"
 #include "core/Scene.h"
@@ -15,6 +14,7 @@
 #include "physics/Rigidbody.h"
 #include "run/RacingCoreGame.h"
 #include "session/GameController.h"
+#include "ui/EventSystem.h"
 
 namespace Vantorel::Debug {
 
@@ -92,10 +92,9 @@ void Autopilot::Step() {
 
 void Autopilot::Decide() {
     if (!controller_) {
-        if (SceneObject* root = scene_->Find("GameController"))
-            controller_ = root->GetComponent<Common::GameController>();
+        controller_ = scene_->FindComponent<Common::GameController>(true);
     }
-    if (!game_) game_ = RacingPrototype::FindRunController(*scene_);
+    if (!game_) game_ = scene_->FindComponent<RacingPrototype::RacingCoreGame>(true);
     Engine::Input& input = scene_->input();
     const Vector2 center(static_cast<float>(scene_->services().ScreenWidth()) * 0.5f,
                          static_cast<float>(scene_->services().ScreenHeight()) * 0.5f);

@@ -8,7 +8,6 @@
 #include <sstream>
 #include <vector>
 
-#include "actors/RunControllerLookup.h"
 #include "ads/AdvertisementModule.h"
 #include "core/Scene.h"
 #include "log/Console.h"
@@ -18,6 +17,7 @@
 #include "session/GameController.h"
 #include "store/KeyValueStore.h"
 #include "ui/Button.h"
+#include "ui/EventSystem.h"
 #include "ui/InputField.h"
 #include "ui/Text.h"
 #include "ui/UIGeometry.h"
@@ -256,7 +256,7 @@ bool ScriptRunner::RunLine(const std::string& raw) {
 }
 
 void ScriptRunner::Print(const std::string& what) {
-    RacingPrototype::RacingCoreGame* game = RacingPrototype::FindRunController(*scene_);
+    RacingPrototype::RacingCoreGame* game = scene_->FindComponent<RacingPrototype::RacingCoreGame>(true);
     std::ostream& out = *out_;
     if (what == "score") {
         out << "score: " << (game ? game->GetScore() : 0) << "\n";

@@ -127,10 +127,10 @@ SettingsManager& BuildTuningPanel(Engine::SceneObject& debugCanvas, Common::Game
         rows.Input("laneChangeSpeed", settings, &SettingsManager::SetLaneChangeSpeedOnChange);
     settings.accelerationSpeedText =
         rows.Input("accelerationSpeed", settings, &SettingsManager::SetAccelertionSpeedOnChange);
-    settings.swipeThresoldText =
-        rows.Input("swipeThresold", settings, &SettingsManager::SetSwipeThresoldOnChange);
-    settings.swipeDirectionThresoldText =
-        rows.Input("swipeDirectionThresold", settings, &SettingsManager::SetSwipeDirectionTresholdOnChange);
+    settings.swipeThresholdText =
+        rows.Input("swipeThresold", settings, &SettingsManager::SetSwipeThresholdOnChange);
+    settings.swipeDirectionThresholdText =
+        rows.Input("swipeDirectionThresold", settings, &SettingsManager::SetSwipeDirectionThresholdOnChange);
     settings.gameEndTimeText = rows.Input("gameEndTime", settings, &SettingsManager::SetGameEndTimeOnChange);
     settings.coinSpawnDistanceFromPlayerText = rows.Input(
         "coinSpawnDistanceFromPlayer", settings, &SettingsManager::SetCoinSpawnDistanceFromPlayerOnChange);

@@ -122,7 +122,7 @@ void SettingsManager::UpdateGameConfigUI(GameConfig& gameConfig) {
     Show(fovChangeSpeedText, ToText(gameConfig.fovChangeSpeed));
     Show(minPowerUpSpawnDistanceText, ToText(gameConfig.minPowerUpSpawnDistance));
     Show(maxPowerUpSpawnDistanceText, ToText(gameConfig.maxPowerUpSpawnDistance));
-    Show(difficultyChangeIntervalText, ToText(gameConfig.diffcultyChangeInterval));
+    Show(difficultyChangeIntervalText, ToText(gameConfig.difficultyChangeInterval));
     Show(difficultyFluctuationLowerLimitText, ToText(gameConfig.difficultyFluctuationLowerLimit));
     Show(timeBeforePoliceStartsText, ToText(gameConfig.timeBeforePoliceStarts));
     Show(policeStartingSpeedText, ToText(gameConfig.policeStartingSpeed));
@@ -135,8 +135,8 @@ void SettingsManager::UpdateGameConfigUI(GameConfig& gameConfig) {
     Show(policeSlowDownPercentageOnLaneChangeText, ToText(gameConfig.policeSlowDownPercentageOnLaneChange));
 
     // The copies read the configuration in force (which is gameConfig in every call).
-    Show(swipeThresoldText, ToText(gameConfig.swipeThresold));
-    Show(swipeDirectionThresoldText, ToText(gameConfig.swipeDirectionThresold));
+    Show(swipeThresholdText, ToText(gameConfig.swipeThreshold));
+    Show(swipeDirectionThresholdText, ToText(gameConfig.swipeDirectionThreshold));
     CopySwipeThresholds();
     Show(maxMagnetTimeText, ToText(gameConfig.maxMagnetTime));
     CopyMagnetTime();
@@ -149,8 +149,8 @@ void SettingsManager::CopySwipeThresholds() {
     GameConfig* config = gameController ? AsRacingConfig(gameController->activeGameConfig) : nullptr;
     RacingCoreGame* run = coreGameController.Get();
     if (!config || !run) return;
-    run->swipeManager.swipeThresold = config->swipeThresold;
-    run->swipeManager.swipeDirectionThresold = config->swipeDirectionThresold;
+    run->swipeManager.swipeThreshold = config->swipeThreshold;
+    run->swipeManager.swipeDirectionThreshold = config->swipeDirectionThreshold;
 }
 
 void SettingsManager::CopyMagnetTime() {
@@ -190,16 +190,16 @@ VANTOREL_FLOAT_SETTER(SetPoliceSlowDownPercentageOnAvatarSlowDown,
 
 #undef VANTOREL_FLOAT_SETTER
 
-void SettingsManager::SetSwipeThresoldOnChange() {
+void SettingsManager::SetSwipeThresholdOnChange() {
     if (GameConfig* config = Config();
-        config && ReadFloat(swipeThresoldText, config->swipeThresold, "swipeThresold"))
+        config && ReadFloat(swipeThresholdText, config->swipeThreshold, "swipeThresold"))
         CopySwipeThresholds();
 }
 
-void SettingsManager::SetSwipeDirectionTresholdOnChange() {
+void SettingsManager::SetSwipeDirectionThresholdOnChange() {
     if (GameConfig* config = Config();
         config &&
-        ReadFloat(swipeDirectionThresoldText, config->swipeDirectionThresold, "swipeDirectionThresold"))
+        ReadFloat(swipeDirectionThresholdText, config->swipeDirectionThreshold, "swipeDirectionThresold"))
         CopySwipeThresholds();
 }
 
@@ -211,7 +211,7 @@ void SettingsManager::SetMaxMagnetTimeOnChange() {
 
 void SettingsManager::SetDifficultyChangeInterval() {
     if (GameConfig* config = Config())
-        ReadInt(difficultyChangeIntervalText, config->diffcultyChangeInterval, "diffcultyChangeInterval");
+        ReadInt(difficultyChangeIntervalText, config->difficultyChangeInterval, "diffcultyChangeInterval");
 }
 
 void SettingsManager::SetDifficultyFluctuationLowerLimit() {

@@ -36,8 +36,8 @@ public:
     Engine::Ref<Engine::SceneObject> fovs;
     Engine::Ref<Engine::InputField> laneChangeSpeedText;
     Engine::Ref<Engine::InputField> accelerationSpeedText;
-    Engine::Ref<Engine::InputField> swipeThresoldText;
-    Engine::Ref<Engine::InputField> swipeDirectionThresoldText;
+    Engine::Ref<Engine::InputField> swipeThresholdText;
+    Engine::Ref<Engine::InputField> swipeDirectionThresholdText;
     Engine::Ref<Engine::InputField> gameEndTimeText;
     Engine::Ref<Engine::InputField> coinSpawnDistanceFromPlayerText;
     Engine::Ref<Engine::InputField> minCoinSpawnDistanceText;
@@ -70,8 +70,8 @@ public:
     void SetFovsOnChange();
     void SetLaneChangeSpeedOnChange();
     void SetAccelertionSpeedOnChange();
-    void SetSwipeThresoldOnChange();
-    void SetSwipeDirectionTresholdOnChange();
+    void SetSwipeThresholdOnChange();
+    void SetSwipeDirectionThresholdOnChange();
     void SetGameEndTimeOnChange();
     void SetCoinSpawnDistanceFromPlayerOnChange();
     void SetMinCoinSpawnDistanceOnChange();

@@ -1,4 +1,4 @@
-#include "physics/BroadPhase.h"
+#include "physics/detail/BroadPhase.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "physics/BoxSweep.h"
+#include "physics/detail/BoxSweep.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "physics/ContactTracker.h"
+#include "physics/detail/ContactTracker.h"
 
 #include <algorithm>
 

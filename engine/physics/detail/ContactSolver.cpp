@@ -1,10 +1,10 @@
-#include "physics/ContactSolver.h"
+#include "physics/detail/ContactSolver.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "physics/BoxSweep.h"
 #include "physics/Rigidbody.h"
+#include "physics/detail/BoxSweep.h"
 
 namespace Engine {
 

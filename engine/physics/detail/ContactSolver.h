@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "core/Math.h"
-#include "physics/ColliderProxy.h"
+#include "physics/detail/ColliderProxy.h"
 
 namespace Engine {
 
