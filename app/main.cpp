@@ -18,6 +18,8 @@
 #include "desktop/DesktopCli.h"
 #include "desktop/GameOnDesktop.h"
 #include "log/Console.h"
+#include "online/BackendSettings.h"
+#include "online/HttpBackendClient.h"
 #include "scene/Game.h"
 #include "script/ScriptRunner.h"
 #include "session/GameController.h"
@@ -46,6 +48,7 @@ struct Options {
     float skill = 1.0f;
     std::string gameConfig;
     float runTimeLimit = 300.0f;
+    std::string backendUrl;
     int jobs = 1;
 };
 
@@ -191,6 +194,12 @@ int main(int argc, char** argv) {
     app.add_option("--assets", options.assetsDir, "folder of the data assets (default: the built-in one)")
         ->check(CLI::ExistingDirectory);
     app.add_flag("--quiet", options.quiet, "do not echo the game's log lines to stderr");
+    app.add_option("--backend-url", options.backendUrl,
+                   "use the back-end server at http://HOST:PORT instead of the one inside the game")
+        ->check([](const std::string& url) {
+            return Vantorel::Common::HttpBackendClient::IsUsableUrl(url) ? std::string()
+                                                                         : "must be http://HOST:PORT";
+        });
     Desktop::DesktopOptions desktop;
     Desktop::AddDesktopOptions(app,
                                desktop);  // --window, --fullscreen, --screenshot, --frames, --input-script
@@ -199,6 +208,8 @@ int main(int argc, char** argv) {
     // The autopilot prints its summary only.
     if (options.quiet || options.autopilot) Engine::Console::SetStderrEnabled(false);
     if (!options.assetsDir.empty()) Engine::Assets::SetRoot(options.assetsDir);
+    if (!options.backendUrl.empty())
+        Vantorel::Common::BackendSettings::OverrideBackendUrl(options.backendUrl);
     // The window, unless a headless mode was asked for. The dump, a script, the button list and
     // the autopilot's runs are headless by nature.
     const bool windowed = !options.headless && !options.dumpPlayerData && options.script.empty() &&

@@ -3,6 +3,8 @@
 set -euo pipefail
 packages=(build-essential cmake pkg-config libsqlite3-dev nlohmann-json3-dev libglm-dev libfmt-dev
           libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev clang-format)
+# The online back end as a service: HTTP server and client, random tickets and hashing.
+packages+=(libcpp-httplib-dev libsodium-dev)
 # The desktop front end: window, GL, UI, sound, PNG writing, fonts, and Xvfb for its tests.
 packages+=(libsdl2-dev libepoxy-dev libimgui-dev libopenal-dev libstb-dev fonts-dejavu-core
            libgl1-mesa-dri xvfb xauth)

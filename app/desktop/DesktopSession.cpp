@@ -104,6 +104,8 @@ bool DesktopSession::Open() {
         scene_ = demoScene_.get();
     }
     scene_->services().fullScreen = window_->IsFullscreen();
+    // A frame of the window never waits for a service's answer (a database, a network).
+    scene_->SetAwaitPromisedAnswers(false);
     FollowWindowSize();
     // The canvases learn the screen they cover before anything runs.
     scene_->services().SetScreenSize(width_, height_);

@@ -9,7 +9,7 @@ QualitySettings SettingsOf(QualityLevel level) {
     QualitySettings s;
     switch (level) {
         case QualityLevel::Low:
-            s.renderScale = 0.7f;
+            s.renderScale = 1.0f;  // straight into the window: an extra pass costs more than it saves
             s.shadowSize = 0;
             s.shadowTaps = 0;
             s.smoothing = QualitySettings::Smoothing::None;

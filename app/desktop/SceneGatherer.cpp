@@ -77,6 +77,7 @@ const T* ActiveComponent(const Engine::SceneObject& object) {
 
 void SceneGatherer::Gather(Engine::Scene& scene, float aspect, RenderList& out) {
     out.Clear();
+    cull_ = Cull{};
     time_ = static_cast<float>(scene.time().time);
     out.time = time_;
     if (const Engine::Camera* camera = Engine::Camera::Main(scene)) {
@@ -91,6 +92,10 @@ void SceneGatherer::Gather(Engine::Scene& scene, float aspect, RenderList& out) 
         out.fogStart = camera->fogStart;
         out.fogEnd = camera->fogEnd;
         out.hasCamera = true;
+        cull_.active = true;
+        cull_.eye = out.cameraPosition;
+        cull_.forward = out.cameraForward;
+        cull_.farthest = camera->fog ? std::max(camera->fogEnd, camera->fogStart) : camera->farClip;
         if (const auto* blend = ActiveComponent<Engine::CameraBlend>(camera->object());
             blend && blend->MenuWeight() > 0.0f) {
             // Drawn from between the menu view and the camera's own place.
@@ -109,6 +114,8 @@ void SceneGatherer::Gather(Engine::Scene& scene, float aspect, RenderList& out) 
             out.cameraForward = forward;
         }
     }
+    cull_.eye = out.cameraPosition;
+    cull_.forward = out.cameraForward;
     for (const Engine::SceneObject* root : scene.Roots())
         if (root->activeInHierarchy()) {
             FindMarkings(*root, out);
@@ -119,6 +126,7 @@ void SceneGatherer::Gather(Engine::Scene& scene, float aspect, RenderList& out) 
 
 void SceneGatherer::GatherModel(const Engine::SceneObject& root, float time, RenderList& out) {
     out.items.clear();
+    cull_ = Cull{};
     time_ = time;
     Context context;
     context.lamp = ActiveComponent<Engine::Lamp>(root);
@@ -241,12 +249,25 @@ void SceneGatherer::AddHalo(const Engine::Lamp& lamp, const Engine::Matrix4& wor
     out.particles.push_back(glow);
 }
 
+bool SceneGatherer::OutOfSight(const Engine::Matrix4& model) const {
+    // A sphere around the unit shape: the centre and the longest half axis (corner to corner).
+    const Engine::Vector3 centre(model[3]);
+    const float radius =
+        0.87f * std::max({glm::length(Engine::Vector3(model[0])), glm::length(Engine::Vector3(model[1])),
+                          glm::length(Engine::Vector3(model[2]))});
+    const Engine::Vector3 offset = centre - cull_.eye;
+    // Wholly behind the eye (with room for a shadow reaching forward), or past the fog's end.
+    if (glm::dot(offset, cull_.forward) < -radius - kShadowReach) return true;
+    return cull_.farthest > 0.0f && glm::length(offset) > cull_.farthest + radius;
+}
+
 void SceneGatherer::AddMesh(const Engine::MeshRenderer& mesh, const Engine::Matrix4& world,
                             const Context& context, RenderList& out) {
     RenderItem item;
     const Engine::Matrix4 shapeLocal = glm::translate(Engine::Matrix4(1.0f), mesh.offset);
     item.model =
         world * shapeLocal * glm::mat4_cast(mesh.rotation) * glm::scale(Engine::Matrix4(1.0f), mesh.size);
+    if (cull_.active && OutOfSight(item.model)) return;
     item.color = mesh.DrawColor();
     item.shape = ToMeshShape(mesh.shape);
     item.surface = ToSurface(mesh.material);

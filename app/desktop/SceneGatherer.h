@@ -49,7 +49,19 @@ private:
     static ParticleSimulator::KeepOut CarrierOnScreen(const Engine::SceneObject& carrier,
                                                       const RenderList& out);
 
+    // Shapes that cannot show this frame are left out: wholly behind the eye, or beyond the far
+    // end of the fog (or the far clip plane without fog).
+    struct Cull {
+        bool active = false;
+        Engine::Vector3 eye{0.0f};
+        Engine::Vector3 forward{0.0f, 0.0f, 1.0f};
+        float farthest = 0.0f;
+    };
+    static constexpr float kShadowReach = 8.0f;  // how far behind the eye a caster may still shadow the view
+    bool OutOfSight(const Engine::Matrix4& model) const;
+
     ParticleSimulator particles_;
+    Cull cull_;
     float time_ = 0.0f;
 };
 

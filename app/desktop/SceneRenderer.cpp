@@ -108,7 +108,14 @@ bool SceneRenderer::Init() {
 
 void SceneRenderer::SetQuality(const QualitySettings& settings) {
     quality_ = settings;
-    if (ready_) MakeShadowMap(settings.shadowSize);
+    if (!ready_) return;
+    MakeShadowMap(settings.shadowSize);
+    // The programs this level draws with are built now rather than on the frame that first
+    // needs them, so that frame takes no longer than the others.
+    for (int surface = 0; surface < kSurfaces; ++surface) {
+        LitProgram(surface, 0);
+        if (settings.shadowTaps > 0) LitProgram(surface, settings.shadowTaps);
+    }
 }
 
 void SceneRenderer::MakeShadowMap(int size) {

@@ -243,6 +243,7 @@ void Scene::Tick(float dt) {
     time_.unscaledDeltaTime = frameTime;
     time_.deltaTime = gameTime;
 
+    if (awaitPromisedAnswers_) mainThread_.WaitForPromised(answerWait);
     mainThread_.Drain();
     eventSystem_->Process(input_);
 

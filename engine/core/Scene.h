@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -91,6 +92,12 @@ public:
     TemplatePool& pool() { return pool_; }
     Services& services() { return services_; }
     void Post(std::function<void()> work) { mainThread_.Post(std::move(work)); }
+    MainThreadQueue& mainThread() { return mainThread_; }
+    // Whether a frame first waits (up to `answerWait`) for the answers services promised, so a
+    // headless run replays exactly whatever their threads take. On unless a real-time front
+    // end turns it off.
+    void SetAwaitPromisedAnswers(bool wait) { awaitPromisedAnswers_ = wait; }
+    std::chrono::milliseconds answerWait{15000};
 
 private:
     friend class SceneObject;
@@ -112,6 +119,7 @@ private:
     double accumulator_ = 0.0;
     bool begun_ = false;
     bool flushing_ = false;
+    bool awaitPromisedAnswers_ = true;
 
     std::vector<std::unique_ptr<SceneObject>> objects_;
     std::vector<SceneObject*> roots_;

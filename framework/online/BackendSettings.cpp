@@ -1,5 +1,7 @@
 #include "online/BackendSettings.h"
 
+#include <optional>
+
 #include "assets/Assets.h"
 #include "log/Console.h"
 
@@ -17,7 +19,16 @@ void ReadText(const Engine::AssetReader& asset, const char* field, std::string& 
     }
 }
 
+std::optional<std::string>& UrlOverride() {
+    static std::optional<std::string> url;
+    return url;
+}
+
 }  // namespace
+
+void BackendSettings::OverrideBackendUrl(std::string url) {
+    UrlOverride() = std::move(url);
+}
 
 BackendSettings BackendSettings::Read(const Engine::AssetReader& asset) {
     BackendSettings settings;
@@ -27,6 +38,12 @@ BackendSettings BackendSettings::Read(const Engine::AssetReader& asset) {
     }
     ReadText(asset, "titleId", settings.titleId);
     ReadText(asset, "databaseFile", settings.databaseFile);
+    try {
+        settings.backendUrl = asset.StringOr("backendUrl", "");
+    } catch (const Engine::AssetError& error) {
+        Engine::Console::Error(std::string(error.what()) + "; the embedded back end is used");
+    }
+    if (UrlOverride()) settings.backendUrl = *UrlOverride();
     return settings;
 }
 
@@ -35,7 +52,9 @@ BackendSettings BackendSettings::Load() {
         return Read(Engine::Assets::Load("Data/BackendSettings").Root());
     } catch (const Engine::AssetError& error) {
         Engine::Console::Error(std::string(error.what()) + "; the default back-end settings are used");
-        return BackendSettings{};
+        BackendSettings settings;
+        if (UrlOverride()) settings.backendUrl = *UrlOverride();
+        return settings;
     }
 }
 

@@ -8,11 +8,16 @@ class AssetReader;
 namespace Vantorel::Common {
 
 // The back-end settings of the game (the data asset "Data/BackendSettings"): the game's title
-// identifier on the back end, and the file name of the embedded back end's database inside the
-// user's data folder.
+// identifier on the back end, the file name of the embedded back end's database inside the
+// user's data folder, and the address of a back-end server to use instead ("backendUrl",
+// http://HOST:PORT; empty for the embedded back end). The program's --backend-url overrides it.
 struct BackendSettings {
     std::string titleId = "VRACER";
     std::string databaseFile = "backend.db";
+    std::string backendUrl;
+
+    // The address every later Load gives, whatever the asset says (set once at start-up).
+    static void OverrideBackendUrl(std::string url);
 
     // A missing field keeps its default; so does one that is not a non-empty text, with an error
     // line naming the file and the field.

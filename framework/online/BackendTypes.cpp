@@ -10,6 +10,8 @@ const char* ToText(BackendErrorCode code) {
             return "ServiceUnavailable";
         case BackendErrorCode::TitleNotSet:
             return "TitleNotSet";
+        case BackendErrorCode::UnknownTitle:
+            return "UnknownTitle";
         case BackendErrorCode::NotAuthenticated:
             return "NotAuthenticated";
         case BackendErrorCode::AccountNotFound:
@@ -24,6 +26,10 @@ const char* ToText(BackendErrorCode code) {
             return "CloudFunctionNotFound";
         case BackendErrorCode::CloudFunctionArgumentsInvalid:
             return "CloudFunctionArgumentsInvalid";
+        case BackendErrorCode::NotAllowed:
+            return "NotAllowed";
+        case BackendErrorCode::TooManyRequests:
+            return "TooManyRequests";
     }
     return "Unknown";
 }

@@ -15,6 +15,7 @@ enum class BackendErrorCode {
     Unknown,
     ServiceUnavailable,  // the back end cannot be reached or its storage failed
     TitleNotSet,         // the client's settings name no title
+    UnknownTitle,        // the back end does not serve the title
     NotAuthenticated,    // no valid session: log in first
     AccountNotFound,
     InvalidParams,
@@ -22,6 +23,8 @@ enum class BackendErrorCode {
     NameNotAvailable,    // another player holds the name (in any letter case)
     CloudFunctionNotFound,
     CloudFunctionArgumentsInvalid,
+    NotAllowed,       // the operation, or acting on another player's data, is not offered
+    TooManyRequests,  // the back end's rate limit: try again later
 };
 
 const char* ToText(BackendErrorCode code);
@@ -38,6 +41,11 @@ struct BackendError {
 struct LoginWithDeviceIdRequest {
     std::string deviceId;
     bool createAccount = false;  // create an account for a device the back end does not know
+};
+// A log-in with the title it is for (the other requests take the title from their session).
+struct LoginEnvelope {
+    std::string titleId;
+    LoginWithDeviceIdRequest request;
 };
 struct LoginResult {
     std::string playerId;

@@ -1,60 +1,62 @@
 #include "online/EmbeddedBackendClient.h"
 
-#include "log/Console.h"
-#include "online/EmbeddedBackend.h"
+#include "core/MainThreadQueue.h"
+#include "online/BackendService.h"
 
 namespace Vantorel::Common {
 
-EmbeddedBackendClient::EmbeddedBackendClient(std::shared_ptr<EmbeddedBackend> backend, Post post)
-    : backend_(std::move(backend)), post_(std::move(post)) {}
+EmbeddedBackendClient::EmbeddedBackendClient(std::shared_ptr<BackendService> service,
+                                             Engine::MainThreadQueue& answers)
+    : service_(std::move(service)), answers_(answers) {}
 
-template <class Result>
-void EmbeddedBackendClient::Deliver(BackendOutcome<Result> outcome, BackendSuccess<Result> onSuccess,
-                                    BackendFailure onError) {
-    if (!post_) {
-        Engine::Console::Error(
-            "Back-end client: no main-thread queue to deliver answers to; an answer is dropped");
-        return;
-    }
-    post_([outcome = std::move(outcome), onSuccess = std::move(onSuccess), onError = std::move(onError)]() {
-        if (outcome.ok()) {
-            if (onSuccess) onSuccess(*outcome.result);
-        } else if (onError) {
-            onError(outcome.error);
-        }
+template <class Result, class Call>
+void EmbeddedBackendClient::Send(Call call, BackendSuccess<Result> onSuccess, BackendFailure onError) {
+    auto promised = answers_.Promise();
+    worker_.Submit([service = service_, session = session_, ticket = session_->Ticket(),
+                    call = std::move(call), promised, onSuccess = std::move(onSuccess),
+                    onError = std::move(onError)]() mutable {
+        BackendOutcome<Result> outcome =
+            service
+                ? session->Run<Result>(
+                      ticket, [&](const std::string& current) { return call(*service, current); },
+                      [&](const LoginEnvelope& how) {
+                          return service->LoginWithDeviceId(how.titleId, how.request);
+                      })
+                : BackendOutcome<Result>::Failure({"", BackendErrorCode::ServiceUnavailable, "no back end"});
+        promised->Post(
+            [outcome = std::move(outcome), onSuccess = std::move(onSuccess), onError = std::move(onError)]() {
+                if (outcome.ok()) {
+                    if (onSuccess) onSuccess(*outcome.result);
+                } else if (onError) {
+                    onError(outcome.error);
+                }
+            });
     });
 }
 
-namespace {
-
-template <class Result>
-BackendOutcome<Result> Unavailable(const char* apiName) {
-    return BackendOutcome<Result>::Failure(
-        BackendError{apiName, BackendErrorCode::ServiceUnavailable, "the client has no back end"});
-}
-
-}  // namespace
-
 void EmbeddedBackendClient::LoginWithDeviceId(const LoginWithDeviceIdRequest& request,
                                               BackendSuccess<LoginResult> onSuccess, BackendFailure onError) {
-    auto outcome = backend_ ? backend_->LoginWithDeviceId(settings().titleId, request)
-                            : Unavailable<LoginResult>("LoginWithDeviceId");
     // The session starts when the answer arrives, as it would over a network.
-    std::weak_ptr<Session> session = session_;
-    auto startSession = [session, onSuccess = std::move(onSuccess)](const LoginResult& result) {
-        if (auto live = session.lock()) live->ticket = result.sessionTicket;
+    LoginEnvelope envelope{settings().titleId, request};
+    std::weak_ptr<BackendSession> session = session_;
+    auto startSession = [session, envelope, onSuccess = std::move(onSuccess)](const LoginResult& result) {
+        if (auto live = session.lock()) live->Start(result.sessionTicket, envelope);
         if (onSuccess) onSuccess(result);
     };
-    Deliver<LoginResult>(std::move(outcome), std::move(startSession), std::move(onError));
+    Send<LoginResult>(
+        [envelope](BackendService& service, const std::string&) {
+            return service.LoginWithDeviceId(envelope.titleId, envelope.request);
+        },
+        std::move(startSession), std::move(onError));
 }
 
 // The other requests send the session ticket the client holds at the moment of the call.
-#define VANTOREL_FORWARD(Operation, Request, Result)                                                     \
-    void EmbeddedBackendClient::Operation(const Request& request, BackendSuccess<Result> onSuccess,      \
-                                          BackendFailure onError) {                                      \
-        Deliver<Result>(                                                                                 \
-            backend_ ? backend_->Operation(session_->ticket, request) : Unavailable<Result>(#Operation), \
-            std::move(onSuccess), std::move(onError));                                                   \
+#define VANTOREL_FORWARD(Operation, Request, Result)                                                      \
+    void EmbeddedBackendClient::Operation(const Request& request, BackendSuccess<Result> onSuccess,       \
+                                          BackendFailure onError) {                                       \
+        Send<Result>([request](BackendService& service,                                                   \
+                               const std::string& ticket) { return service.Operation(ticket, request); }, \
+                     std::move(onSuccess), std::move(onError));                                           \
     }
 
 VANTOREL_FORWARD(GetAccountInfo, GetAccountInfoRequest, AccountInfoResult)

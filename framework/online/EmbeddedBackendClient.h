@@ -1,25 +1,33 @@
 #pragma once
-#include <functional>
 #include <memory>
 #include <string>
 
 #include "online/BackendClient.h"
+#include "online/BackendSession.h"
+#include "online/BackendWorker.h"
+
+namespace Engine {
+class MainThreadQueue;
+}
 
 namespace Vantorel::Common {
 
-class EmbeddedBackend;
+class BackendService;
 
-// The client of the back end that runs in the same process. Each request is answered by the
-// back end at once, and its callback is handed to the main thread through `post` (the scene's
-// Post), so it runs in a later frame, just as an answer from a network would. The session
-// ticket of a log-in takes effect when the log-in's answer is delivered.
+// The client of the back end that runs in the same process. Each request is worked on by the
+// client's own thread (the service's database work never runs in a frame), and its answer is
+// handed to the main thread through the scene's queue, so it runs in a later frame, just as an
+// answer from a network would. The session ticket of a log-in takes effect when the log-in's
+// answer is delivered; a request refused as "not authenticated" although the session was
+// started (it expired) is repeated once after logging in again. The queue must outlive the
+// client.
 class EmbeddedBackendClient final : public BackendClient {
 public:
-    using Post = std::function<void(std::function<void()>)>;
+    EmbeddedBackendClient(std::shared_ptr<BackendService> service, Engine::MainThreadQueue& answers);
 
-    EmbeddedBackendClient(std::shared_ptr<EmbeddedBackend> backend, Post post);
-
-    bool IsLoggedIn() const { return !session_->ticket.empty(); }
+    bool IsLoggedIn() const { return !session_->Ticket().empty(); }
+    // Waits until every request made so far has been worked on (its answer is then queued).
+    void WaitIdle() { worker_.WaitIdle(); }
 
     void LoginWithDeviceId(const LoginWithDeviceIdRequest& request, BackendSuccess<LoginResult> onSuccess,
                            BackendFailure onError) override;
@@ -46,17 +54,15 @@ public:
                            BackendFailure onError) override;
 
 private:
-    struct Session {
-        std::string ticket;
-    };
+    // Works `call(service, ticket)` out on the worker and delivers its outcome on the main thread.
+    template <class Result, class Call>
+    void Send(Call call, BackendSuccess<Result> onSuccess, BackendFailure onError);
 
-    template <class Result>
-    void Deliver(BackendOutcome<Result> outcome, BackendSuccess<Result> onSuccess, BackendFailure onError);
-
-    std::shared_ptr<EmbeddedBackend> backend_;
-    Post post_;
+    std::shared_ptr<BackendService> service_;
+    Engine::MainThreadQueue& answers_;
     // Shared with log-in answers in flight, which may arrive after the client is gone.
-    std::shared_ptr<Session> session_ = std::make_shared<Session>();
+    std::shared_ptr<BackendSession> session_ = std::make_shared<BackendSession>();
+    BackendWorker worker_{true};  // last member: it stops first, while the rest still stands
 };
 
 }  // namespace Vantorel::Common

@@ -17,6 +17,7 @@
 #include "session/GameController.h"
 #include "sound/SoundModule.h"
 #include "tween/Tweens.h"
+#include "ui/EventSystem.h"
 
 namespace Vantorel::RacingPrototype {
 

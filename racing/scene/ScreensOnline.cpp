@@ -11,9 +11,10 @@
 #include "log/Console.h"
 #include "online/BackendController.h"
 #include "online/BackendSettings.h"
-#include "online/EmbeddedBackend.h"
 #include "online/EmbeddedBackendClient.h"
+#include "online/HttpBackendClient.h"
 #include "online/LeaderboardScreen.h"
+#include "online/SqliteBackend.h"
 #include "scene/UiFactory.h"
 #include "session/GameController.h"
 #include "ui/Button.h"
@@ -165,13 +166,22 @@ Common::BackendController& BuildBackend(Engine::Scene& scene, Common::GameContro
     backend.gameController = controller;
     backend.leaderboardScreen = leaderboard;
     backend.titleId = settings.titleId;
+    if (!settings.backendUrl.empty()) {
+        // A back-end server that many players' games share.
+        backend.openClient = [&scene, url = settings.backendUrl]() -> std::shared_ptr<Common::BackendClient> {
+            if (!Common::HttpBackendClient::IsUsableUrl(url))
+                Engine::Console::Error("Back end: the address \"" + url +
+                                       "\" is not http://HOST:PORT; every request will fail");
+            return std::make_shared<Common::HttpBackendClient>(url, scene.mainThread());
+        };
+        return backend;
+    }
     backend.openClient = [&scene, file = settings.databaseFile]() -> std::shared_ptr<Common::BackendClient> {
         const std::filesystem::path folder = scene.services().DataFolderPath();
         const std::filesystem::path database =
             folder.empty() ? std::filesystem::path(":memory:") : folder / file;
-        return std::make_shared<Common::EmbeddedBackendClient>(
-            std::make_shared<Common::EmbeddedBackend>(database),
-            [&scene](std::function<void()> work) { scene.Post(std::move(work)); });
+        return std::make_shared<Common::EmbeddedBackendClient>(Common::OpenSqliteBackend(database),
+                                                               scene.mainThread());
     };
     return backend;
 }

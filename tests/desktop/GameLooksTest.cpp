@@ -1,5 +1,5 @@
 // How the game's models read on the screen: the shop's cars by their silhouettes, and the speed
-// lines around the demo's car.
+// lines around the demo's car; and the frame-rate line every windowed run of frames prints.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -117,4 +117,19 @@ TEST(GameLooks, SpeedLinesPassBesideTheCarNeverOverIt) {
     EXPECT_LE(inside, 4) << "streak pixels over the car's rectangle " << x0 << "," << y0 << " - " << x1 << ","
                          << y1;
     EXPECT_GT(outside, 40) << "streaks around it";
+}
+
+TEST(GameLooks, EveryWindowedRunOfFramesPrintsItsFrameRate) {
+    // The visible autopilot keeps the game's log quiet; the line comes all the same.
+    const auto folder = ScratchFolder("frame-rate-line");
+    for (const std::vector<std::string>& mode :
+         {std::vector<std::string>{"--autopilot"}, std::vector<std::string>{"--quality", "low"}}) {
+        std::vector<std::string> args{"--data-dir", (folder / "data").string(), "--frames", "20"};
+        args.insert(args.end(), mode.begin(), mode.end());
+        const ProgramRun run = RunProgram(GameProgram(), args, {{"ALSOFT_DRIVERS", "null"}});
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        EXPECT_EQ(run.Count("20 frames, "), 1) << run.output;
+        EXPECT_EQ(run.Count(" frames per second, "), 1) << run.output;
+        EXPECT_EQ(run.Count(" ms CPU per frame"), 1) << run.output;
+    }
 }

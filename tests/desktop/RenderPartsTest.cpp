@@ -19,14 +19,13 @@ TEST(RenderParts, QualityNamesParseInAnyCaseAndNothingElse) {
     EXPECT_EQ(Desktop::ParseQuality("Medium"), QualityLevel::Medium);
     EXPECT_EQ(Desktop::ParseQuality("HIGH"), QualityLevel::High);
     for (const char* bad : {"", "ultra", "hi", "low ", "2"}) EXPECT_FALSE(Desktop::ParseQuality(bad)) << bad;
-    // Each level costs less than the one above it.
+    // Each level spends less on shadows than the one above it; the lowest smooths nothing.
     const auto low = Desktop::SettingsOf(QualityLevel::Low),
                medium = Desktop::SettingsOf(QualityLevel::Medium),
                high = Desktop::SettingsOf(QualityLevel::High);
     EXPECT_LT(low.shadowSize, medium.shadowSize);
     EXPECT_LT(medium.shadowSize, high.shadowSize);
-    EXPECT_LE(low.renderScale, medium.renderScale);
-    EXPECT_LE(medium.renderScale, high.renderScale);
+    EXPECT_EQ(low.smoothing, Desktop::QualitySettings::Smoothing::None);
 }
 
 TEST(RenderParts, TheAutomaticQualityStepsDownOnSlowFramesAndNeverBackUp) {
@@ -133,4 +132,28 @@ TEST(RenderParts, SpeedLinesNeverCrossTheCarThatCarriesThem) {
         }
     }
     EXPECT_GT(drawn, 500);  // and plenty of them are drawn around it
+}
+
+TEST(RenderParts, ShapesThatCannotShowAreLeftOutOfTheFrame) {
+    // A camera with fog ending at 100, looking along +z: a shape ahead, one past the fog, one
+    // far behind the eye and one just behind it (its shadow may still reach the view).
+    Engine::Scene scene;
+    Engine::SceneObject& cameraObject = scene.CreateObject("Camera");
+    cameraObject.SetTag("MainCamera");
+    auto& camera = cameraObject.AddComponent<Engine::Camera>();
+    camera.fog = true;
+    camera.fogStart = 50.0f;
+    camera.fogEnd = 100.0f;
+    for (float z : {20.0f, 130.0f, -40.0f, -3.0f}) {
+        Engine::SceneObject& box = scene.CreateObject("Box");
+        box.transform().SetPosition({0.0f, 0.0f, z});
+        box.AddComponent<Engine::MeshRenderer>();
+    }
+    scene.Begin();
+    Desktop::SceneGatherer gatherer;
+    Desktop::RenderList list;
+    gatherer.Gather(scene, 1.0f, list);
+    std::vector<float> kept;
+    for (const Desktop::RenderItem& item : list.items) kept.push_back(item.model[3].z);
+    EXPECT_EQ(kept, (std::vector<float>{20.0f, -3.0f}));
 }

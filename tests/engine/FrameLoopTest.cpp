@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <thread>
+#include <vector>
+
 #include "core/Scene.h"
 
 using namespace Engine;
@@ -92,4 +95,25 @@ TEST(FrameLoop, AStoppedTimeScaleHaltsTheSimulationButNotTheClock) {
         EXPECT_FLOAT_EQ(scene.time().unscaledDeltaTime, 0.02f);
         EXPECT_NEAR(scene.time().time, 0.2, 1e-6) << "routines, delayed calls and tweens keep the clock";
     }
+}
+
+TEST(MainThreadQueue, AFrameWaitsForPromisedAnswersFromOtherThreadsOnlyWhenAsked) {
+    Engine::Scene scene;
+    std::vector<int> answers;
+    auto promised = scene.mainThread().Promise();
+    std::thread worker([promised, &answers, &scene]() mutable {
+        promised->Post([&answers] { answers.push_back(1); });
+        promised.reset();
+        scene.mainThread().Promise();  // dropped at once: counts as kept
+    });
+    scene.Tick(0.02f);  // waits for the answer promised before it
+    EXPECT_EQ(answers, std::vector<int>{1});
+    worker.join();
+
+    scene.SetAwaitPromisedAnswers(false);
+    auto unanswered = scene.mainThread().Promise();
+    scene.Tick(0.02f);  // a real-time frame does not wait
+    unanswered->Post([&answers] { answers.push_back(2); });
+    scene.Tick(0.02f);
+    EXPECT_EQ(answers, (std::vector<int>{1, 2}));
 }

@@ -163,17 +163,23 @@ TEST_F(BackendControllerFixture, ACloudAnswerOfAnotherShapeIsReportedAndChangesN
             R"({"functionName":"UpdatePlayerStats","functionResult":{"messageValue":"done"}})", "done"}));
 }
 
-TEST_F(BackendControllerFixture, SetStatsWritesBothStatisticsDirectly) {
+TEST_F(BackendControllerFixture, SetStatsIsRefusedSoNoScoreCanBeLowered) {
     AddController();
+    Settle();
+    controller->playerHighScore = 900;
+    controller->StartCloudUpdatePlayerStats();
     Settle();
     controller->playerHighScore = 5;
     controller->playerWeeklyHighScore = 3;
     console.Clear();
     controller->SetStats();
     Settle();
-    EXPECT_EQ(console.Texts(), (std::vector<std::string>{"update stats", "User statistics updated"}));
-    EXPECT_EQ(backend->StoredStatistic(kTitle, controller->MyPlayerID, "AllTimeLeaderboard"), 5);
-    EXPECT_EQ(backend->StoredStatistic(kTitle, controller->MyPlayerID, "WeeklyLeaderboard"), 3);
+    EXPECT_EQ(console.Texts(),
+              (std::vector<std::string>{
+                  "update stats",
+                  "Stats Update Error: UpdatePlayerStatistics: NotAllowed - statistics are not "
+                  "written directly; scores rise through UpdatePlayerStats"}));
+    EXPECT_EQ(backend->StoredStatistic(kTitle, controller->MyPlayerID, "AllTimeLeaderboard"), 900);
 }
 
 TEST_F(BackendControllerFixture, OneInstanceLivesAndAPresetTitleIsKept) {

@@ -122,7 +122,7 @@ TEST_F(BackendAccounts, AnUnusableDatabaseAnswersEveryRequestWithAnError) {
 
 using BackendStatistics = BackendFixture;
 
-TEST_F(BackendStatistics, WrittenValuesReadBackForTheirPlayerOnly) {
+TEST_F(BackendStatistics, PushedValuesReadBackForTheirPlayerOnlyAndAreNeverWrittenDirectly) {
     Player a = LogIn("device-A");
     Player b = LogIn("device-B");
     auto empty = Await<PlayerStatisticsResult>(
@@ -130,11 +130,7 @@ TEST_F(BackendStatistics, WrittenValuesReadBackForTheirPlayerOnly) {
     ASSERT_TRUE(empty.ok());
     EXPECT_TRUE(empty.result->statistics.empty());
 
-    auto write = Await<UpdatePlayerStatisticsResult>([&](auto ok, auto fail) {
-        a.client->UpdatePlayerStatistics({{{"WeeklyLeaderboard", 120}, {"AllTimeLeaderboard", 900}}}, ok,
-                                         fail);
-    });
-    ASSERT_TRUE(write.ok());
+    ASSERT_TRUE(Push(a, {{"highScore", 900}, {"weeklyHighScore", 120}}).ok());
     auto read = Await<PlayerStatisticsResult>(
         [&](auto ok, auto fail) { a.client->GetPlayerStatistics({}, ok, fail); });
     ASSERT_TRUE(read.ok());
@@ -145,11 +141,13 @@ TEST_F(BackendStatistics, WrittenValuesReadBackForTheirPlayerOnly) {
     EXPECT_EQ(read.result->statistics[1].value, 120);
     EXPECT_EQ(Stored(b, "AllTimeLeaderboard"), std::nullopt);
 
-    // A direct write sets the value, lower or not.
-    Await<UpdatePlayerStatisticsResult>([&](auto ok, auto fail) {
+    // A direct write could lower a score: it is not offered.
+    auto write = Await<UpdatePlayerStatisticsResult>([&](auto ok, auto fail) {
         a.client->UpdatePlayerStatistics({{{"AllTimeLeaderboard", 50}}}, ok, fail);
     });
-    EXPECT_EQ(Stored(a, "AllTimeLeaderboard"), 50);
+    ASSERT_FALSE(write.ok());
+    EXPECT_EQ(write.error.code, BackendErrorCode::NotAllowed);
+    EXPECT_EQ(Stored(a, "AllTimeLeaderboard"), 900);
 }
 
 TEST_F(BackendStatistics, UpdatePlayerStatsRaisesEachStatisticOnlyUpwards) {
@@ -179,6 +177,7 @@ TEST_F(BackendStatistics, CloudFunctionRefusesOtherNamesAndArguments) {
         {{"highScore", "900"}},
         {{"highScore", 1.5}},
         {{"highScore", 5000000000LL}},
+        {{"highScore", -1}},
         {{"highScore", 900}, {"weeklyHighScore", nullptr}},
         {{"score", 900}},
     };
@@ -301,9 +300,9 @@ TEST_F(BackendNames, NamesAreUniqueWithoutRegardToCase) {
     });
     EXPECT_FALSE(profile.result->playerProfile.displayName.has_value());  // never named
     profile = Await<PlayerProfileResult>([&](auto ok, auto fail) {
-        c.client->GetPlayerProfile({"NOSUCH", true}, ok, fail);
+        c.client->GetPlayerProfile({a.id, true}, ok, fail);
     });
-    EXPECT_EQ(profile.error.code, BackendErrorCode::AccountNotFound);
+    EXPECT_EQ(profile.error.code, BackendErrorCode::NotAllowed);  // another player's profile
 }
 
 class BackendLeaderboards : public BackendFixture {
@@ -350,7 +349,7 @@ TEST_F(BackendLeaderboards, TenEntriesAroundThePlayer) {
         int firstPosition;
     };
     for (const Case c : {Case{6, 1}, Case{0, 0}, Case{11, 2}, Case{5, 0}}) {
-        auto around = Around(players[0], players[c.player].id);
+        auto around = Around(players[c.player], players[c.player].id);
         ASSERT_TRUE(around.ok());
         ASSERT_EQ(around.result->leaderboard.size(), 10u) << c.player;
         EXPECT_EQ(around.result->leaderboard.front().position, c.firstPosition) << c.player;
@@ -361,7 +360,7 @@ TEST_F(BackendLeaderboards, TenEntriesAroundThePlayer) {
 
     Player unranked = LogIn("device-unranked");
     EXPECT_TRUE(Around(unranked, unranked.id).result->leaderboard.empty());
-    EXPECT_EQ(Around(unranked, "NOSUCH").error.code, BackendErrorCode::AccountNotFound);
+    EXPECT_EQ(Around(unranked, players[0].id).error.code, BackendErrorCode::NotAllowed);
     auto badCount = Await<LeaderboardResult>([&](auto ok, auto fail) {
         unranked.client->GetLeaderboard({"AllTimeLeaderboard", 0, 0}, ok, fail);
     });

@@ -240,8 +240,9 @@ TEST_F(LeaderboardFixture, AnErrorLeavesTheTableAsItWas) {
     controller->GetLeaderboardAroundPlayer();
     Settle();
     EXPECT_EQ(Rows().size(), 1u);
-    EXPECT_TRUE(console.Contains(
-        "Leaderboard Error: GetLeaderboardAroundPlayer: AccountNotFound - no player NOSUCH"));
+    EXPECT_TRUE(
+        console.Contains("Leaderboard Error: GetLeaderboardAroundPlayer: NotAllowed - a session reaches only "
+                         "its own player's data"));
 }
 
 TEST_F(LeaderboardFixture, TabsTurnGreenAndRequestTheirBoard) {

@@ -37,8 +37,7 @@ protected:
         // The game's back end, in memory and kept by the test so it can read what was stored.
         game.parts().backend->openClient = [this]() {
             client = std::make_shared<RecordingClient>(
-                std::make_shared<Common::EmbeddedBackendClient>(
-                    backend, [this](std::function<void()> work) { game.scene().Post(std::move(work)); }),
+                std::make_shared<Common::EmbeddedBackendClient>(backend, game.scene().mainThread()),
                 [this](std::function<void()> work) { game.scene().Post(std::move(work)); });
             return client;
         };
@@ -48,8 +47,7 @@ protected:
     // What the back end knows before the game starts: statistics and a display name.
     void Known(int allTime, int weekly, const char* name = nullptr) {
         Engine::Scene side;
-        auto seed = std::make_shared<Common::EmbeddedBackendClient>(
-            backend, [&side](std::function<void()> w) { side.Post(std::move(w)); });
+        auto seed = std::make_shared<Common::EmbeddedBackendClient>(backend, side.mainThread());
         seed->settings().titleId = kTitle;
         seed->LoginWithDeviceId({kDevice, true}, {}, {});
         side.Tick(0.02f);
@@ -87,7 +85,7 @@ protected:
 
     Engine::MemoryStore store;
     Scenes::Game game;
-    std::shared_ptr<Common::EmbeddedBackend> backend = std::make_shared<Common::EmbeddedBackend>(":memory:");
+    std::shared_ptr<Common::BackendService> backend = Common::OpenSqliteBackend(":memory:");
     std::shared_ptr<RecordingClient> client;
 };
 

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "core/Scene.h"
-#include "online/EmbeddedBackend.h"
 #include "online/EmbeddedBackendClient.h"
+#include "online/SqliteBackend.h"
 
 namespace BackendTest {
 
@@ -127,7 +127,7 @@ public:
     Engine::Scene scene;
     std::chrono::system_clock::time_point now = At(std::chrono::year{2026} / 3 / 11);
     std::filesystem::path databaseFile = FreshDatabase();
-    std::shared_ptr<EmbeddedBackend> backend = OpenBackend();
+    std::shared_ptr<BackendService> backend = OpenBackend();
 
     ~BackendFixture() override {
         backend.reset();
@@ -136,15 +136,14 @@ public:
             std::filesystem::remove(databaseFile.string() + suffix, ignored);
     }
 
-    std::shared_ptr<EmbeddedBackend> OpenBackend() {
-        EmbeddedBackend::Options options;
+    std::shared_ptr<BackendService> OpenBackend() {
+        BackendService::Options options;
         options.clock = [this] { return now; };
-        return std::make_shared<EmbeddedBackend>(databaseFile, std::move(options));
+        return OpenSqliteBackend(databaseFile, std::move(options));
     }
 
     std::shared_ptr<EmbeddedBackendClient> NewClient(const std::string& title = kTitle) {
-        auto client = std::make_shared<EmbeddedBackendClient>(
-            backend, [this](std::function<void()> work) { scene.Post(std::move(work)); });
+        auto client = std::make_shared<EmbeddedBackendClient>(backend, scene.mainThread());
         client->settings().titleId = title;
         return client;
     }

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <fstream>
+#include <iostream>
 #include <istream>
 #include <ostream>
 #include <sstream>
@@ -248,6 +249,11 @@ bool ScriptRunner::RunLine(const std::string& raw) {
         Print(argument);
     } else if (command == "quit") {
         quit_ = true;
+    } else if (command == "sync") {
+        // For sessions run alongside others: says so and waits for a line on standard input.
+        *out_ << "sync" << std::endl;
+        std::string reply;
+        std::getline(std::cin, reply);
     } else {
         Fail("unknown command \"" + command + "\"");
         return false;

@@ -1,31 +1,32 @@
 #pragma once
+#include <atomic>
 #include <chrono>
 #include <cstdint>
-#include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 
+#include "online/BackendStore.h"
 #include "online/BackendTypes.h"
-
-struct sqlite3;
 
 namespace Vantorel::Common {
 
-// The default online back end, run inside the game's process on its own SQLite database file
-// (separate from the player-data store). It keeps, per title: accounts created by device
-// identifier, display names (3 to 25 printable characters, unique without regard to letter
-// case), integer statistics, and the cloud function "UpdatePlayerStats", which raises the
-// all-time and weekly statistics to the values passed when they are higher. A weekly statistic
-// starts afresh every ISO week (UTC), by the injected clock.
+// The online back end's rules, the same whether it runs inside the game or as the server: per
+// title, accounts created by device identifier, sessions, display names (3 to 25 printable
+// ASCII characters, unique without regard to letter case), non-negative 32-bit statistics, the
+// cloud function "UpdatePlayerStats" (raises the all-time and weekly statistics to the values
+// passed when they are higher), and leaderboards. A weekly statistic starts afresh every ISO
+// week (UTC) by the injected clock. What it keeps lives behind the store interfaces.
 //
-// Requests after the log-in name their session by the ticket the log-in returned. Every
-// operation answers with a result or an error and never throws; when the database cannot be
-// opened or fails, requests answer ServiceUnavailable.
-class EmbeddedBackend {
+// A log-in answers a ticket of 128 random bits from the system's secure source; only its hash
+// is stored, with an expiry. Every other request names its session by that ticket and reaches
+// only its own player's data. Every operation answers with a result or an error and never
+// throws; when the store is missing or fails, requests answer ServiceUnavailable. Safe to call
+// from several threads at once when the stores are.
+class BackendService {
 public:
     using Clock = std::function<std::chrono::system_clock::time_point()>;
 
@@ -34,15 +35,15 @@ public:
         std::set<std::string, std::less<>> weeklyStatistics{"WeeklyLeaderboard"};
         std::string allTimeStatistic = "AllTimeLeaderboard";  // raised by "highScore"
         std::string weeklyStatistic = "WeeklyLeaderboard";    // raised by "weeklyHighScore"
+        std::chrono::seconds sessionLifetime = std::chrono::hours{24 * 30};
+        std::set<std::string, std::less<>> titles;  // the titles served; empty: any
     };
 
-    explicit EmbeddedBackend(const std::filesystem::path& databaseFile);
-    EmbeddedBackend(const std::filesystem::path& databaseFile, Options options);
-    ~EmbeddedBackend();
-    EmbeddedBackend(const EmbeddedBackend&) = delete;
-    EmbeddedBackend& operator=(const EmbeddedBackend&) = delete;
+    // Without stores every request answers ServiceUnavailable.
+    BackendService(std::shared_ptr<AccountStore> accounts, std::shared_ptr<LeaderboardStore> boards,
+                   Options options);
 
-    bool IsAvailable() const { return db_ != nullptr; }
+    bool IsAvailable() const { return accounts_ && boards_; }
     void SetClock(Clock clock) { options_.clock = std::move(clock); }
 
     BackendOutcome<LoginResult> LoginWithDeviceId(std::string_view titleId,
@@ -51,6 +52,7 @@ public:
                                                      const GetAccountInfoRequest& request);
     BackendOutcome<PlayerStatisticsResult> GetPlayerStatistics(std::string_view ticket,
                                                                const GetPlayerStatisticsRequest& request);
+    // Not offered: a direct write could lower a score. Always answers NotAllowed.
     BackendOutcome<UpdatePlayerStatisticsResult> UpdatePlayerStatistics(
         std::string_view ticket, const UpdatePlayerStatisticsRequest& request);
     BackendOutcome<ExecuteCloudFunctionResult> ExecuteCloudFunction(
@@ -64,39 +66,42 @@ public:
     BackendOutcome<UpdateDisplayNameResult> UpdateDisplayName(std::string_view ticket,
                                                               const UpdateDisplayNameRequest& request);
 
+    // The player a ticket's session belongs to, when the ticket is valid now.
+    std::optional<std::string> SessionPlayer(std::string_view ticket);
+
     // Administration, for tools and tests: a player's statistic in its current period, and the
     // number of cloud-function events recorded for a player.
     std::optional<int> StoredStatistic(std::string_view titleId, std::string_view playerId,
-                                       std::string_view statisticName) const;
-    int RecordedEventCount(std::string_view titleId, std::string_view playerId) const;
+                                       std::string_view statisticName);
+    int RecordedEventCount(std::string_view titleId, std::string_view playerId);
 
     // Whether a display name is acceptable in form: 3 to 25 printable ASCII characters.
     static bool IsValidDisplayName(std::string_view name);
+    // A new ticket (32 hexadecimal digits of 128 random bits) and the hash kept in its place.
+    static std::string NewTicket();
+    static std::string TicketHash(std::string_view ticket);
 
 private:
     struct Session {
         std::string titleId;
         std::string playerId;
     };
-    class Statement;
 
-    std::optional<Session> FindSession(std::string_view ticket) const;
+    std::chrono::system_clock::time_point Now() const;
+    std::optional<Session> FindSession(std::string_view ticket);
     // The period a statistic's value belongs to: the ISO week key for weekly ones, 0 otherwise.
     int PeriodOf(std::string_view statisticName) const;
-    std::optional<int> ReadStatistic(const Session& session, std::string_view name) const;
-    void WriteStatistic(const Session& session, std::string_view name, int value);
-    std::int64_t NextSequence();
-    LeaderboardResult ReadLeaderboard(std::string_view titleId, std::string_view statistic, int offset,
-                                      int limit) const;
-    void Execute(const char* sql) const;
+    LeaderboardResult ReadBoard(const BoardKey& board, int offset, int limit);
+    // The session's own player, or a refusal when the request names another one.
+    static const std::string& OwnPlayer(const Session& session, const std::string& requested);
 
     template <class Result, class Body>
     BackendOutcome<Result> Run(const char* apiName, std::string_view ticket, Body body);
 
-    sqlite3* db_ = nullptr;
+    std::shared_ptr<AccountStore> accounts_;
+    std::shared_ptr<LeaderboardStore> boards_;
     Options options_;
-    std::unordered_map<std::string, Session> sessions_;
-    std::uint64_t ticketCounter_ = 0;
+    std::atomic<std::int64_t> lastSessionSweep_{0};  // when expired sessions were last removed
 };
 
 }  // namespace Vantorel::Common

@@ -1,0 +1,158 @@
+#include "online/HttpBackendClient.h"
+
+#include <httplib.h>
+
+#include <cctype>
+#include <string_view>
+
+#include "core/MainThreadQueue.h"
+#include "online/BackendWire.h"
+
+namespace Vantorel::Common {
+
+struct HttpBackendClient::Connection {
+    std::string baseUrl;
+    std::unique_ptr<httplib::Client> http;  // none when the address is unusable
+
+    // One exchange: the outcome of the request, or the failure to reach the server.
+    template <class Result>
+    BackendOutcome<Result> Exchange(const char* operation, const nlohmann::json& body,
+                                    const std::string& ticket) {
+        const auto failure = [operation](BackendErrorCode code, std::string message) {
+            return BackendOutcome<Result>::Failure({operation, code, std::move(message)});
+        };
+        if (!http)
+            return failure(BackendErrorCode::ServiceUnavailable,
+                           "the back-end address \"" + baseUrl + "\" is not http://HOST:PORT");
+        httplib::Headers headers;
+        if (!ticket.empty()) headers.emplace("Authorization", "Bearer " + ticket);
+        const httplib::Result answer =
+            http->Post((std::string("/v1/") + operation).c_str(), headers, body.dump(), "application/json");
+        if (!answer)
+            return failure(
+                BackendErrorCode::ServiceUnavailable,
+                "cannot reach the back end at " + baseUrl + ": " + httplib::to_string(answer.error()));
+        if (answer->status != 200)
+            return BackendOutcome<Result>::Failure(
+                Wire::DecodeError(operation, answer->status, answer->body));
+        try {
+            return BackendOutcome<Result>::Success(Wire::Decode<Result>(nlohmann::json::parse(answer->body)));
+        } catch (const std::exception& error) {
+            return failure(BackendErrorCode::ServiceUnavailable,
+                           std::string("the back end's answer is malformed: ") + error.what());
+        }
+    }
+};
+
+bool HttpBackendClient::IsUsableUrl(const std::string& url) {
+    std::string_view rest = url;
+    if (rest.starts_with("http://")) {
+        rest.remove_prefix(7);
+    } else if (rest.starts_with("https://")) {
+        rest.remove_prefix(8);
+    } else {
+        return false;
+    }
+    if (rest.ends_with("/")) rest.remove_suffix(1);
+    const auto hostChar = [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-';
+    };
+    std::size_t end = 0;
+    if (rest.starts_with("[")) {  // an IPv6 address
+        end = rest.find(']');
+        if (end == std::string_view::npos || end < 3) return false;
+        for (const char c : rest.substr(1, end - 1))
+            if (!std::isxdigit(static_cast<unsigned char>(c)) && c != ':' && c != '.') return false;
+        ++end;
+    } else {
+        while (end < rest.size() && hostChar(rest[end])) ++end;
+        if (end == 0) return false;
+    }
+    std::string_view port = rest.substr(end);
+    if (port.empty()) return true;
+    if (port.front() != ':' || port.size() < 2 || port.size() > 6) return false;
+    port.remove_prefix(1);
+    int number = 0;
+    for (const char c : port) {
+        if (c < '0' || c > '9') return false;
+        number = number * 10 + (c - '0');
+    }
+    return number >= 1 && number <= 65535;
+}
+
+HttpBackendClient::HttpBackendClient(std::string baseUrl, Engine::MainThreadQueue& answers, Options options)
+    : answers_(answers), connection_(std::make_shared<Connection>()) {
+    if (!baseUrl.empty() && baseUrl.back() == '/') baseUrl.pop_back();
+    connection_->baseUrl = baseUrl;
+    if (IsUsableUrl(baseUrl)) {
+        connection_->http = std::make_unique<httplib::Client>(baseUrl);
+        connection_->http->set_connection_timeout(options.connectTimeout);
+        connection_->http->set_read_timeout(options.readTimeout);
+        connection_->http->set_write_timeout(options.readTimeout);
+        connection_->http->set_keep_alive(true);
+        connection_->http->set_tcp_nodelay(true);
+    }
+}
+
+HttpBackendClient::~HttpBackendClient() = default;
+
+bool HttpBackendClient::IsLoggedIn() const {
+    return !session_->Ticket().empty();
+}
+
+template <class Result, class Request>
+void HttpBackendClient::Send(const char* operation, Request request, BackendSuccess<Result> onSuccess,
+                             BackendFailure onError) {
+    auto promised = answers_.Promise();
+    worker_.Submit([connection = connection_, session = session_, operation, body = Wire::Encode(request),
+                    ticket = session_->Ticket(), promised, onSuccess = std::move(onSuccess),
+                    onError = std::move(onError)]() mutable {
+        BackendOutcome<Result> outcome = session->Run<Result>(
+            ticket,
+            [&](const std::string& current) {
+                return connection->Exchange<Result>(operation, body, current);
+            },
+            [&](const LoginEnvelope& how) {
+                return connection->Exchange<LoginResult>("LoginWithDeviceId", Wire::Encode(how), {});
+            });
+        promised->Post(
+            [outcome = std::move(outcome), onSuccess = std::move(onSuccess), onError = std::move(onError)]() {
+                if (outcome.ok()) {
+                    if (onSuccess) onSuccess(*outcome.result);
+                } else if (onError) {
+                    onError(outcome.error);
+                }
+            });
+    });
+}
+
+void HttpBackendClient::LoginWithDeviceId(const LoginWithDeviceIdRequest& request,
+                                          BackendSuccess<LoginResult> onSuccess, BackendFailure onError) {
+    LoginEnvelope envelope{settings().titleId, request};
+    // The session starts when the answer arrives, as the client's other requests expect.
+    std::weak_ptr<BackendSession> session = session_;
+    auto startSession = [session, envelope, onSuccess = std::move(onSuccess)](const LoginResult& result) {
+        if (auto live = session.lock()) live->Start(result.sessionTicket, envelope);
+        if (onSuccess) onSuccess(result);
+    };
+    Send<LoginResult>("LoginWithDeviceId", envelope, std::move(startSession), std::move(onError));
+}
+
+#define VANTOREL_FORWARD(Operation, Request, Result)                                            \
+    void HttpBackendClient::Operation(const Request& request, BackendSuccess<Result> onSuccess, \
+                                      BackendFailure onError) {                                 \
+        Send<Result>(#Operation, request, std::move(onSuccess), std::move(onError));            \
+    }
+
+VANTOREL_FORWARD(GetAccountInfo, GetAccountInfoRequest, AccountInfoResult)
+VANTOREL_FORWARD(GetPlayerStatistics, GetPlayerStatisticsRequest, PlayerStatisticsResult)
+VANTOREL_FORWARD(UpdatePlayerStatistics, UpdatePlayerStatisticsRequest, UpdatePlayerStatisticsResult)
+VANTOREL_FORWARD(ExecuteCloudFunction, ExecuteCloudFunctionRequest, ExecuteCloudFunctionResult)
+VANTOREL_FORWARD(GetLeaderboard, GetLeaderboardRequest, LeaderboardResult)
+VANTOREL_FORWARD(GetLeaderboardAroundPlayer, GetLeaderboardAroundPlayerRequest, LeaderboardResult)
+VANTOREL_FORWARD(GetPlayerProfile, GetPlayerProfileRequest, PlayerProfileResult)
+VANTOREL_FORWARD(UpdateDisplayName, UpdateDisplayNameRequest, UpdateDisplayNameResult)
+
+#undef VANTOREL_FORWARD
+
+}  // namespace Vantorel::Common

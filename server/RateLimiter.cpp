@@ -1,0 +1,28 @@
+#include "RateLimiter.h"
+
+#include <algorithm>
+
+namespace Vantorel::Server {
+
+bool RateLimiter::Allow(std::string_view key, Clock::time_point now) {
+    std::lock_guard lock(mutex_);
+    if (buckets_.size() > 10000 && now - lastPrune_ > std::chrono::seconds{1}) Prune(now);
+    auto [it, added] = buckets_.try_emplace(std::string(key), Bucket{burst_, now});
+    Bucket& bucket = it->second;
+    const double elapsed = std::chrono::duration<double>(now - bucket.last).count();
+    bucket.tokens = std::min(burst_, bucket.tokens + std::max(0.0, elapsed) * rate_);
+    bucket.last = now;
+    if (bucket.tokens < 1.0) return false;
+    bucket.tokens -= 1.0;
+    return true;
+}
+
+void RateLimiter::Prune(Clock::time_point now) {
+    lastPrune_ = now;
+    std::erase_if(buckets_, [&](const auto& entry) {
+        const double elapsed = std::chrono::duration<double>(now - entry.second.last).count();
+        return entry.second.tokens + elapsed * rate_ >= burst_;
+    });
+}
+
+}  // namespace Vantorel::Server

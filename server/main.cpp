@@ -1,0 +1,138 @@
+// racer-server: the game's online back end as an HTTP/JSON service for many players' games.
+#include <pthread.h>
+#include <signal.h>
+
+#include <CLI/CLI.hpp>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <mutex>
+#include <thread>
+
+#include "BackendHttpServer.h"
+#include "log/Console.h"
+#include "online/SqliteBackend.h"
+
+using namespace Vantorel;
+
+namespace {
+
+// HOST:PORT, the port from 0 (any free one) to 65535.
+bool ParseListen(const std::string& text, std::string& host, int& port) {
+    const auto colon = text.rfind(':');
+    if (colon == std::string::npos || colon == 0) return false;
+    host = text.substr(0, colon);
+    const std::string digits = text.substr(colon + 1);
+    if (digits.empty() || digits.size() > 5 || digits.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    port = std::stoi(digits);
+    return port <= 65535;
+}
+
+// The time in a file (seconds since 1970, UTC), read at every use; the system clock while the
+// file holds none. For tests that move the server's clock.
+Common::BackendService::Clock FileClock(std::string file) {
+    return [file]() {
+        std::ifstream in(file);
+        long long seconds = 0;
+        if (in >> seconds) return std::chrono::system_clock::time_point{std::chrono::seconds{seconds}};
+        return std::chrono::system_clock::now();
+    };
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CLI::App app{"racer-server: the online back end of Racer (leaderboards, names, statistics) over HTTP"};
+    std::string database;
+    std::string listen = "127.0.0.1:8080";
+    std::vector<std::string> titles{"VRACER"};
+    std::string clockFile;
+    int sessionDays = 30;
+    bool quiet = false;
+    std::string sync = "full";
+    Server::BackendHttpServer::Options options;
+    app.add_option("--db", database, "where the data lives: sqlite:PATH")->required();
+    app.add_option("--listen", listen, "HOST:PORT to serve on (port 0: any free one)")->capture_default_str();
+    app.add_option("--title", titles, "a title identifier served (repeat for more)")->capture_default_str();
+    app.add_option("--threads", options.threads, "worker threads")
+        ->check(CLI::Range(1, 256))
+        ->capture_default_str();
+    app.add_option("--session-days", sessionDays, "days a log-in stays valid")
+        ->check(CLI::Range(1, 365))
+        ->capture_default_str();
+    app.add_option("--session-rate", options.sessionRate, "requests per second of one session")
+        ->check(CLI::Range(0.1, 1e6))
+        ->capture_default_str();
+    app.add_option("--address-rate", options.addressRate, "requests per second of one address")
+        ->check(CLI::Range(0.1, 1e7))
+        ->capture_default_str();
+    app.add_option("--clock-file", clockFile,
+                   "read the current time from this file (seconds since 1970), for tests");
+    app.add_option("--sync", sync,
+                   "full: every change is on disk before it is answered; normal: faster, a power cut may "
+                   "lose the last changes")
+        ->check(CLI::IsMember({"full", "normal"}))
+        ->capture_default_str();
+    app.add_flag("--quiet", quiet, "no request log");
+    CLI11_PARSE(app, argc, argv);
+    options.sessionBurst = std::max(options.sessionBurst, options.sessionRate * 4);
+    options.addressBurst = std::max(options.addressBurst, options.addressRate * 2);
+
+    std::string host;
+    int port = 0;
+    if (!ParseListen(listen, host, port)) {
+        std::cerr << "racer-server: --listen must be HOST:PORT, not \"" << listen << "\"\n";
+        return 2;
+    }
+    constexpr std::string_view sqlite = "sqlite:";
+    if (database.rfind(sqlite, 0) != 0 || database.size() == sqlite.size()) {
+        std::cerr << "racer-server: --db must be sqlite:PATH, not \"" << database << "\"\n";
+        return 2;
+    }
+
+    // SIGTERM and SIGINT are taken by one watcher thread; every other thread has them blocked.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGTERM);
+    sigaddset(&stopSignals, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    signal(SIGPIPE, SIG_IGN);
+
+    Common::BackendService::Options serviceOptions;
+    serviceOptions.titles = {titles.begin(), titles.end()};
+    serviceOptions.sessionLifetime = std::chrono::hours{24 * sessionDays};
+    if (!clockFile.empty()) serviceOptions.clock = FileClock(clockFile);
+    Engine::Console::SetStderrEnabled(true);
+    auto service = Common::OpenSqliteBackend(
+        database.substr(sqlite.size()), std::move(serviceOptions),
+        sync == "full" ? Common::SqliteBackendStore::Sync::Full : Common::SqliteBackendStore::Sync::Normal);
+    if (!service->IsAvailable()) return 1;
+
+    std::mutex logMutex;
+    if (!quiet)
+        options.log = [&logMutex](const std::string& line) {
+            std::lock_guard lock(logMutex);
+            std::fprintf(stdout, "%s\n", line.c_str());
+            std::fflush(stdout);
+        };
+    Server::BackendHttpServer server(service, options);
+    const int bound = server.Bind(host, port);
+    if (bound < 0) {
+        std::cerr << "racer-server: cannot listen on " << listen << "\n";
+        return 1;
+    }
+    std::printf("racer-server: listening on http://%s:%d\n", host.c_str(), bound);
+    std::fflush(stdout);
+
+    std::thread watcher([&] {
+        int signal = 0;
+        sigwait(&stopSignals, &signal);
+        if (signal == SIGTERM || signal == SIGINT) server.Stop();
+    });
+    const bool served = server.Serve();
+    pthread_kill(watcher.native_handle(), SIGTERM);  // wakes the watcher if Serve ended by itself
+    watcher.join();
+    std::printf("racer-server: stopped\n");
+    return served ? 0 : 1;
+}
