@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "AssetsLocation.h"
 #include "RunLengthCommand.h"
 #include "assets/AssetError.h"
 #include "assets/Assets.h"
@@ -55,7 +56,13 @@ struct Options {
 // The autopilot, a script and the button list play on fresh player data in memory, so that the
 // same inputs give the same session; with --data-dir they use that folder's store.
 bool PlaysOnItsOwnData(const Options& options) {
-    return (options.autopilot || !options.script.empty() || options.listUi) && options.dataDir.empty();
+    const bool plainDemo = options.seconds < 0.0f;
+    return (plainDemo || options.autopilot || !options.script.empty() || options.listUi) &&
+           options.dataDir.empty();
+}
+
+std::string PlayerDataPlace(const std::filesystem::path& folder) {
+    return folder.empty() ? std::string("memory (not saved)") : folder.string();
 }
 
 // Every stored key as key=value, sorted, without creating a store where there is none.
@@ -142,7 +149,7 @@ int Run(const Options& options) {
     game->RunSeconds(2.0f);
     std::printf("racer: after the play button; open: %s\n", OpenWindows(*game).c_str());
     std::printf("racer: headless demo ran %lld frames; player data in %s\n", game->scene().time().frameCount,
-                folder.string().c_str());
+                PlayerDataPlace(folder).c_str());
     return 0;
 }
 
@@ -203,11 +210,24 @@ int main(int argc, char** argv) {
     Desktop::DesktopOptions desktop;
     Desktop::AddDesktopOptions(app,
                                desktop);  // --window, --fullscreen, --screenshot, --frames, --input-script
-    CLI11_PARSE(app, argc, argv);
+    app.set_version_flag("--version", std::string("racer ") + RACER_VERSION, "print the version and exit");
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::Success& done) {
+        return app.exit(done);  // --help, --version
+    } catch (const CLI::ParseError& error) {
+        app.exit(error);  // prints the parser's message
+        return 2;         // bad options: one exit code, whatever the parser's own would be
+    }
 
     // The autopilot prints its summary only.
     if (options.quiet || options.autopilot) Engine::Console::SetStderrEnabled(false);
-    if (!options.assetsDir.empty()) Engine::Assets::SetRoot(options.assetsDir);
+    if (!options.dumpPlayerData) {
+        if (const auto problem = Racer::LocateAssets(options.assetsDir)) {
+            std::fprintf(stderr, "racer: %s\n", problem->c_str());
+            return 2;
+        }
+    }
     if (!options.backendUrl.empty())
         Vantorel::Common::BackendSettings::OverrideBackendUrl(options.backendUrl);
     // The window, unless a headless mode was asked for. The dump, a script, the button list and
@@ -220,10 +240,14 @@ int main(int argc, char** argv) {
         if (options.seconds >= 0.0f && desktop.frames == 0 && desktop.screenshotPath.empty())
             desktop.frames = static_cast<int>(options.seconds * 60.0f + 0.5f);
         const int code = Desktop::RunGameOnDesktop(desktop, Engine::DataFolder(options.dataDir));
-        // No window could open (no display): a plain start falls back to the headless demo; a
-        // screenshot or a timed windowed run reports the failure.
-        if (code != 1 || !desktop.screenshotPath.empty() || desktop.frames > 0) return code;
-        std::fprintf(stderr, "racer: no window could be opened; running the headless demo instead\n");
+        if (code != Desktop::kNoDisplay) return code;
+        // No display: a plain start falls back to the headless demo; a screenshot or a timed
+        // windowed run needs the window.
+        if (!desktop.screenshotPath.empty() || desktop.frames > 0) {
+            std::fprintf(stderr, "racer: no display found; --screenshot and --frames need a window\n");
+            return 1;
+        }
+        std::fprintf(stderr, "racer: no display found; running the headless demo instead\n");
     } else if (windowed && !options.autopilot && options.seconds < 0.0f) {
         std::fprintf(stderr, "racer: this build has no desktop window; running the headless demo\n");
     }

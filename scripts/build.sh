@@ -5,9 +5,10 @@ cd "$(dirname "$0")/.."
 kind=${1:-release}
 jobs=${JOBS:-$(nproc)}
 case "$kind" in
-    release) cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release >/dev/null ;;
-    debug) cmake -S . -B build/debug -DCMAKE_BUILD_TYPE=Debug -DRACER_BENCH=OFF >/dev/null ;;
-    asan) cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRACER_SANITIZE=ON -DRACER_BENCH=OFF >/dev/null ;;
+    release) cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON >/dev/null ;;
+    debug) cmake -S . -B build/debug -DCMAKE_BUILD_TYPE=Debug -DRACER_BENCH=OFF -DBUILD_TESTING=ON >/dev/null ;;
+    asan) cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRACER_SANITIZE=ON -DRACER_BENCH=OFF \
+              -DBUILD_TESTING=ON >/dev/null ;;
     *) echo "unknown build '$kind' (release, debug or asan)" >&2; exit 2 ;;
 esac
 cmake --build "build/$kind" -j "$jobs"

@@ -1,13 +1,18 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project builds and tests with, when any is missing.
+# `setup.sh play` installs only what building and playing the game needs.
 set -euo pipefail
 packages=(build-essential cmake pkg-config libsqlite3-dev nlohmann-json3-dev libglm-dev libfmt-dev
-          libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev clang-format)
+          libcli11-dev)
 # The online back end as a service: HTTP server and client, random tickets and hashing.
 packages+=(libcpp-httplib-dev libsodium-dev)
-# The desktop front end: window, GL, UI, sound, PNG writing, fonts, and Xvfb for its tests.
+# The desktop front end: window, GL, UI, sound, PNG writing, fonts.
 packages+=(libsdl2-dev libepoxy-dev libimgui-dev libopenal-dev libstb-dev fonts-dejavu-core
-           libgl1-mesa-dri xvfb xauth)
+           libgl1-mesa-dri)
+# Tests and benchmarks, and Xvfb for the desktop tests.
+if [ "${1:-}" != play ]; then
+    packages+=(libgtest-dev libgmock-dev libbenchmark-dev clang-format xvfb xauth)
+fi
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -12,6 +12,7 @@
 #include "audio/AudioClip.h"
 #include "audio/AudioSource.h"
 #include "core/Scene.h"
+#include "desktop/LogFile.h"
 #include "desktop/WavFile.h"
 #include "log/Console.h"
 
@@ -63,7 +64,7 @@ AudioPlayer::~AudioPlayer() {
 bool AudioPlayer::Open() {
     ALCdevice* device = alcOpenDevice(nullptr);
     if (!device) {
-        Engine::Console::Error("desktop: no audio device could be opened; the game runs silent");
+        Warn("no audio device could be opened; the game runs silent");
         return false;
     }
     ALCcontext* context = alcCreateContext(device, nullptr);
@@ -95,6 +96,9 @@ void AudioPlayer::Collect(const Engine::SceneObject& object) {
 
 void AudioPlayer::Sync(Engine::Scene& scene) {
     if (!context_) return;
+    // The player's volumes: the master volume on the listener, music and effects per source.
+    mix_ = scene.services().audioMix;
+    alListenerf(AL_GAIN, std::isfinite(mix_.master) ? std::clamp(mix_.master, 0.0f, 1.0f) : 1.0f);
     live_.clear();
     for (const Engine::SceneObject* root : scene.Roots())
         if (root->activeInHierarchy()) Collect(*root);
@@ -156,6 +160,11 @@ void AudioPlayer::Silence(Voice& voice) {
     if (voice.source) voice.playCount = voice.source->playCount();
 }
 
+float AudioPlayer::GroupVolume(const Engine::AudioSource& source) const {
+    const float volume = source.group == Engine::AudioGroup::Music ? mix_.music : mix_.effects;
+    return std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 1.0f;
+}
+
 void AudioPlayer::Update(Voice& voice, Engine::AudioSource& source) {
     const ALuint al = voice.alSource;
     ALint state = 0;
@@ -186,7 +195,7 @@ void AudioPlayer::Update(Voice& voice, Engine::AudioSource& source) {
     if (!wanted) voice.playCount = source.playCount();
     alSourcei(al, AL_LOOPING, source.loop ? AL_TRUE : AL_FALSE);
     alSourcef(al, AL_PITCH, AlPitch(source.pitch));
-    alSourcef(al, AL_GAIN, AlGain(source.volume));
+    alSourcef(al, AL_GAIN, AlGain(source.volume * GroupVolume(source)));
 
     // One-shots not played yet (those older than the model keeps are gone).
     for (long long n = std::max(voice.oneShots, source.oneShotCount() - Engine::AudioSource::kKeptOneShots);
@@ -199,7 +208,7 @@ void AudioPlayer::Update(Voice& voice, Engine::AudioSource& source) {
         alSourceStop(s);
         alSourcei(s, AL_BUFFER, static_cast<ALint>(buffer));
         alSourcef(s, AL_PITCH, AlPitch(source.pitch));
-        alSourcef(s, AL_GAIN, AlGain(source.volume * shot->volumeScale));
+        alSourcef(s, AL_GAIN, AlGain(source.volume * shot->volumeScale * GroupVolume(source)));
         alSourcePlay(s);
     }
     voice.oneShots = source.oneShotCount();

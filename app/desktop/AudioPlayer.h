@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/Ref.h"
+#include "services/Services.h"
 
 namespace Engine {
 class Scene;
@@ -53,6 +54,7 @@ private:
     bool HoldWhilePaused(bool paused);
     const Buffer& BufferOf(const std::shared_ptr<const Engine::AudioClip>& clip);
     unsigned int FreeOneShotVoice();
+    float GroupVolume(const Engine::AudioSource& source) const;  // the player's music or effects volume
 
     void* device_ = nullptr;
     void* context_ = nullptr;
@@ -62,6 +64,7 @@ private:
     std::vector<Engine::AudioSource*> live_;  // scratch, every frame
     std::size_t nextOneShot_ = 0;
     bool held_ = false;  // every voice paused for the game
+    Engine::AudioMix mix_;
 };
 
 }  // namespace Desktop

@@ -17,7 +17,7 @@ int RunDesktop(const DesktopOptions& options) {
         return 1;
     }
     DesktopSession session(options);
-    if (!session.Open()) return 1;
+    if (!session.Open()) return session.noDisplay() ? kNoDisplay : 1;
     session.SetUnpaced(!options.screenshotPath.empty());
     while (session.Frame()) {
     }

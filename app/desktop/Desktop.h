@@ -2,6 +2,7 @@
 // The desktop front end's one entry point. This header includes no window, GL, audio or UI
 // library, so the program's main() can include it in every build.
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -28,6 +29,15 @@ struct DesktopOptions {
     int windowWidth = 540;  // portrait by default
     int windowHeight = 960;
     bool fullscreen = false;
+    // Where the window's place, size and full-screen state are kept between runs (empty: not
+    // kept). A remembered state is used unless --window or --fullscreen is given or a screenshot
+    // is taken.
+    std::filesystem::path windowStateFile;
+    bool windowSizeGiven = false;
+    // Echo every log line (the game's and the libraries') on the terminal.
+    bool verbose = false;
+    // Developer builds of the screen: the debug and tuning buttons and the frame-rate label show.
+    bool dev = false;
 
     // With a file: run `frames` frames at the target frame step as fast as they draw, save the
     // last one as a PNG and exit. Without a file, `frames` > 0 runs that many frames of the
@@ -57,10 +67,19 @@ struct DesktopOptions {
     // feeds the input and ticks in one step).
     std::function<void(Engine::Scene&, float dt)> tick;
     std::vector<DeveloperPanel> panels;
+    // The window shown alone during a run: there a gamepad's directions are swipes, elsewhere
+    // they move the focus between buttons.
+    std::string runWindow;
+    // Objects of the scene shown only with `dev` (developer buttons, the frame-rate label).
+    std::vector<std::string> developerObjects;
 };
 
+// What RunDesktop returns when there is no display to open a window on (no X or Wayland server,
+// or only SDL's drivers that draw nowhere): the program falls back to a headless run.
+constexpr int kNoDisplay = 3;
+
 // Opens the window, runs the scene until the window closes (or the frames are done) and returns
-// the process exit code: 0 on success, 1 when the front end could not start.
+// the process exit code: 0 on success, 1 when the front end could not start, kNoDisplay.
 int RunDesktop(const DesktopOptions& options);
 
 // True when this build contains the desktop front end.

@@ -25,10 +25,16 @@ void AddDesktopOptions(CLI::App& app, DesktopOptions& options) {
            [&options](const std::string& text) {
                if (!ParseWindowSize(text, options.windowWidth, options.windowHeight))
                    throw CLI::ValidationError("--window", "expected WIDTHxHEIGHT, for example 540x960");
+               options.windowSizeGiven = true;
            },
            "window size in pixels, WIDTHxHEIGHT (default 540x960)")
         ->type_name("WxH");
     app.add_flag("--fullscreen", options.fullscreen, "start in full screen (F11 toggles)");
+    app.add_flag(
+        "--verbose", options.verbose,
+        "echo every log line on the terminal (a windowed game writes them to racer.log in the data folder)");
+    app.add_flag("--dev", options.dev,
+                 "show the developer tools: the DBG and TUNE buttons and the frame rate");
     app.add_option("--screenshot", options.screenshotPath,
                    "run --frames frames, save the last as a PNG, exit")
         ->type_name("FILE");

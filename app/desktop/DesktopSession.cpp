@@ -15,17 +15,23 @@
 #include "desktop/AudioPlayer.h"
 #include "desktop/DemoScene.h"
 #include "desktop/Fonts.h"
+#include "desktop/Gamepad.h"
 #include "desktop/InputMapper.h"
 #include "desktop/InputScript.h"
+#include "desktop/LogFile.h"
+#include "desktop/QuietLibraries.h"
 #include "desktop/RenderList.h"
 #include "desktop/SceneGatherer.h"
 #include "desktop/SceneRenderer.h"
 #include "desktop/Screenshot.h"
 #include "desktop/UiDrawer.h"
 #include "desktop/Window.h"
+#include "desktop/WindowState.h"
 #include "log/Console.h"
 #include "services/Services.h"
+#include "ui/Button.h"
 #include "ui/Canvas.h"
+#include "ui/Text.h"
 
 namespace Desktop {
 namespace {
@@ -45,11 +51,17 @@ double Seconds(std::uint64_t ticks) {
 DesktopSession::DesktopSession(DesktopOptions options) : options_(std::move(options)) {}
 
 DesktopSession::~DesktopSession() {
+    if (window_ && window_->Handle() && !options_.windowStateFile.empty() &&
+        options_.screenshotPath.empty()) {
+        windowed_.fullscreen = window_->IsFullscreen();
+        WriteWindowState(options_.windowStateFile, windowed_);
+    }
     // The demo scene goes before the sound and the GL objects that mirror it (a program's own
     // scene outlives the session).
     demoScene_.reset();
     scene_ = nullptr;
     audio_.reset();
+    gamepads_.reset();
     if (imguiReady_) {
         ImGui_ImplOpenGL3_Shutdown();
         ImGui_ImplSDL2_Shutdown();
@@ -61,9 +73,23 @@ DesktopSession::~DesktopSession() {
 }
 
 bool DesktopSession::Open() {
+    std::optional<WindowState> remembered;
+    if (!options_.windowStateFile.empty() && !options_.windowSizeGiven && !options_.fullscreen &&
+        options_.screenshotPath.empty())
+        remembered = ReadWindowState(options_.windowStateFile);
+    if (remembered) {
+        options_.windowWidth = remembered->width;
+        options_.windowHeight = remembered->height;
+        options_.fullscreen = remembered->fullscreen;
+    }
     window_ = std::make_unique<Window>();
-    if (!window_->Open("Racer", options_.windowWidth, options_.windowHeight, options_.fullscreen))
-        return false;
+    const VideoStart video =
+        window_->Open("Racer", options_.windowWidth, options_.windowHeight, options_.fullscreen);
+    noDisplay_ = video == VideoStart::NoDisplay;
+    if (video != VideoStart::Started) return false;
+    if (remembered) SDL_SetWindowPosition(window_->Handle(), remembered->x, remembered->y);
+    windowed_ = {remembered ? remembered->x : 0, remembered ? remembered->y : 0, options_.windowWidth,
+                 options_.windowHeight, options_.fullscreen};
 
     renderer_ = std::make_unique<SceneRenderer>();
     if (!renderer_->Init()) return false;
@@ -84,10 +110,13 @@ bool DesktopSession::Open() {
     fonts_->Load(1.0f);
     ui_ = std::make_unique<UiDrawer>(*fonts_, *renderer_);
 
+    QuietLibraries(options_.verbose);
     audio_ = std::make_unique<AudioPlayer>();
     audio_->Open();
 
     inputMapper_ = std::make_unique<InputMapper>();
+    gamepads_ = std::make_unique<Gamepads>(options_.runWindow);
+    gamepads_->Open();
     script_ = std::make_unique<InputScript>();
     if (!options_.inputScript.empty() && !script_->Parse(options_.inputScript)) return false;
 
@@ -95,7 +124,7 @@ bool DesktopSession::Open() {
     if (options_.makeScene) {
         scene_ = options_.makeScene();
         if (!scene_) {
-            Engine::Console::Error("desktop: the program made no scene to run");
+            Warn("the program made no scene to run");
             return false;
         }
     } else {
@@ -115,6 +144,7 @@ bool DesktopSession::Open() {
     } else if (!scene_->HasBegun()) {
         scene_->Begin();
     }
+    if (!options_.dev) HideDeveloperTools();
     SDL_DisplayMode mode{};
     if (SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(window_->Handle()), &mode) == 0)
         refreshRate_ = mode.refresh_rate;
@@ -141,6 +171,12 @@ void DesktopSession::FollowWindowSize() {
     const int w = window_->Width(), h = window_->Height();
     int pointsW = 0, pointsH = 0;
     SDL_GetWindowSize(window_->Handle(), &pointsW, &pointsH);
+    // The windowed place and size, kept for the next run while in full screen.
+    if (!window_->IsFullscreen() && !(SDL_GetWindowFlags(window_->Handle()) & SDL_WINDOW_MINIMIZED)) {
+        SDL_GetWindowPosition(window_->Handle(), &windowed_.x, &windowed_.y);
+        windowed_.width = pointsW;
+        windowed_.height = pointsH;
+    }
     inputMapper_->SetDrawableSize(w, h);
     inputMapper_->SetScale(pointsW > 0 ? static_cast<float>(w) / static_cast<float>(pointsW) : 1.0f,
                            pointsH > 0 ? static_cast<float>(h) / static_cast<float>(pointsH) : 1.0f);
@@ -157,8 +193,14 @@ void DesktopSession::PollEvents() {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         ImGui_ImplSDL2_ProcessEvent(&event);
+        if (gamepads_->Handle(event)) continue;
         if (event.type == SDL_QUIT) quit_ = true;
         if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE) quit_ = true;
+        // Leaving the window or minimising it pauses a run, as a phone does when the game goes
+        // to the background.
+        if (event.type == SDL_WINDOWEVENT && (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
+                                              event.window.event == SDL_WINDOWEVENT_MINIMIZED))
+            scene_->input().LoseFocus();
         if (event.type == SDL_KEYDOWN && event.key.repeat == 0) {
             const SDL_Keycode key = event.key.keysym.sym;
             if (key == SDLK_F11) OwnKey("F11");
@@ -190,7 +232,17 @@ bool DesktopSession::OwnKey(const std::string& key) {
 
 void DesktopSession::TogglePanel(std::size_t index) {
     if (index < options_.panels.size() && !options_.panels[index].button.empty()) {
-        if (scene_->eventSystem().ClickButtonNamed(options_.panels[index].button)) return;
+        const std::string& name = options_.panels[index].button;
+        // A hidden developer button still opens its panel: shown for the click, hidden again.
+        for (const Engine::Ref<Engine::SceneObject>& ref : developerObjects_) {
+            Engine::SceneObject* object = ref.Get();
+            if (!object || object->name() != name || object->activeSelf()) continue;
+            object->SetActive(true);
+            const bool clicked = scene_->eventSystem().ClickButtonNamed(name);
+            object->SetActive(false);
+            if (clicked) return;
+        }
+        if (scene_->eventSystem().ClickButtonNamed(name)) return;
         Engine::Console::Error("desktop: the panel button '" + options_.panels[index].button +
                                "' is not shown");
         return;
@@ -221,6 +273,61 @@ void DesktopSession::Pace(std::uint64_t frameStart) {
         const double left = budget - spent;
         if (left > 0.002) SDL_Delay(static_cast<Uint32>((left - 0.001) * 1000.0));
     }
+}
+
+void DesktopSession::ScriptAction(const std::string& verb, const std::string& argument) {
+    if (verb == "shot") {
+        pendingShot_ = argument;
+        return;
+    }
+    if (verb == "pad") {
+        if (!gamepads_->Script(argument))
+            Engine::Console::Error("desktop: input script: pad " + argument + " failed");
+        return;
+    }
+    if (verb != "window") return;
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.windowID = SDL_GetWindowID(window_->Handle());
+    if (argument == "focus-lost") event.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    if (argument == "focus-gained") event.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+    if (argument == "minimised") event.window.event = SDL_WINDOWEVENT_MINIMIZED;
+    if (argument == "close") event.window.event = SDL_WINDOWEVENT_CLOSE;
+    SDL_PushEvent(&event);
+}
+
+void DesktopSession::ReportLayout(const std::string& file) {
+    // One line per shown button and text: its screen rectangle and the mask it is drawn inside
+    // (pixels, y upwards), for tests that check a layout fits the window.
+    scene_->eventSystem().CollectElements(layoutElements_);
+    char line[512];
+    for (const Engine::UIElement& e : layoutElements_) {
+        const Engine::Button* button = e.object->GetComponent<Engine::Button>();
+        const Engine::Text* text = e.object->GetComponent<Engine::Text>();
+        const bool shownButton = button && button->IsInteractable();
+        const bool shownText =
+            text && text->IsActiveAndEnabled() && !text->text.empty() && text->color.w > 0.0f;
+        if (!shownButton && !shownText) continue;
+        const Engine::Rect& r = e.screenRect;
+        const Engine::Rect& c = e.clipRect;
+        std::snprintf(
+            line, sizeof line, "desktop: layout %s: %s %s %.1f %.1f %.1f %.1f clip %.1f %.1f %.1f %.1f",
+            file.c_str(), shownButton ? "button" : "text", e.object->name().c_str(),
+            static_cast<double>(r.min.x), static_cast<double>(r.min.y), static_cast<double>(r.max.x),
+            static_cast<double>(r.max.y), static_cast<double>(c.min.x), static_cast<double>(c.min.y),
+            static_cast<double>(c.max.x), static_cast<double>(c.max.y));
+        Engine::Console::Info(line);
+    }
+    Engine::Console::Info("desktop: layout " + file + ": window " + std::to_string(width_) + " " +
+                          std::to_string(height_) + " shows " + ShownWindows());
+}
+
+void DesktopSession::HideDeveloperTools() {
+    for (const std::string& name : options_.developerObjects)
+        if (Engine::SceneObject* object = scene_->Find(name)) {
+            developerObjects_.emplace_back(object);
+            object->SetActive(false);
+        }
 }
 
 std::string DesktopSession::ShownWindows() const {
@@ -273,6 +380,13 @@ void DesktopSession::DrawFrame() {
                                8.0f);
         overlay->AddText(font, 18.0f, at, IM_COL32(255, 255, 255, 220), "AUTOPILOT");
     }
+    if (const std::optional<Engine::Rect> focus = gamepads_->FocusRect(*scene_)) {
+        // The gamepad's focus: a bright frame around the button that A presses.
+        const float h = static_cast<float>(height_);
+        ImGui::GetForegroundDrawList()->AddRect(ImVec2(focus->min.x - 4.0f, h - focus->max.y - 4.0f),
+                                                ImVec2(focus->max.x + 4.0f, h - focus->min.y + 4.0f),
+                                                IM_COL32(255, 255, 255, 235), 10.0f, 0, 4.0f);
+    }
     ImGui::Render();
     glViewport(0, 0, width_, height_);
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
@@ -290,7 +404,10 @@ bool DesktopSession::Frame() {
         script_->Feed(
             frame, static_cast<float>(width_), static_cast<float>(height_), scene_->input(),
             [this](const std::string& name) { return ui_->FindElement(*scene_, name); },
-            [this](const std::string& key) { return OwnKey(key); });
+            [this](const std::string& key) { return OwnKey(key); },
+            [this](const std::string& verb, const std::string& argument) { ScriptAction(verb, argument); });
+    gamepads_->Feed(*scene_);
+    gamepads_->AdvanceScript();
     if (options_.beforeFrame) options_.beforeFrame(*scene_);
 
     // A fixed step when a number of frames is run (screenshots and recordings replay the same
@@ -309,6 +426,14 @@ bool DesktopSession::Frame() {
 
     DrawFrame();
     audio_->Sync(*scene_);
+    if (!pendingShot_.empty()) {
+        if (!SaveScreenshot(pendingShot_, width_, height_)) screenshotFailed_ = true;
+        ReportLayout(pendingShot_);
+        pendingShot_.clear();
+    }
+    // The game asked to end (its Quit button): every write of the player data is already
+    // committed, so the window closes after this frame.
+    if (scene_->services().QuitRequested()) quit_ = true;
 
     ++stats_.frames;
     const bool last = options_.frames > 0 && stats_.frames >= options_.frames;

@@ -3,8 +3,14 @@
 #include <memory>
 #include <string>
 
+#include <vector>
+
+#include "core/Ref.h"
+#include "core/SceneObject.h"
 #include "desktop/Desktop.h"
 #include "desktop/RenderQuality.h"
+#include "desktop/WindowState.h"
+#include "ui/EventSystem.h"
 
 namespace Engine {
 class Scene;
@@ -19,6 +25,7 @@ class UiDrawer;
 class AudioPlayer;
 class InputMapper;
 class InputScript;
+class Gamepads;
 class Fonts;
 struct RenderList;
 
@@ -54,6 +61,8 @@ public:
     // The names of the shown windows: the active children of the root canvases, in order.
     std::string ShownWindows() const;
     bool screenshotFailed() const { return screenshotFailed_; }
+    // After a failed Open: there was no display to open the window on.
+    bool noDisplay() const { return noDisplay_; }
 
 private:
     void PollEvents();
@@ -63,6 +72,12 @@ private:
     // F1 and F2 toggle the developer panels, F11 full screen; false for other keys.
     bool OwnKey(const std::string& key);
     void TogglePanel(std::size_t index);
+    // The input script's "shot FILE" and "window EVENT" steps.
+    void ScriptAction(const std::string& verb, const std::string& argument);
+    // Logs the shown buttons' and texts' screen rectangles after a scripted shot.
+    void ReportLayout(const std::string& file);
+    // Without --dev: the developer buttons and labels of the scene are hidden (F1 / F2 still work).
+    void HideDeveloperTools();
     float FrameStep() const;
 
     DesktopOptions options_;
@@ -77,10 +92,16 @@ private:
     std::unique_ptr<AudioPlayer> audio_;
     std::unique_ptr<InputMapper> inputMapper_;
     std::unique_ptr<InputScript> script_;
+    std::unique_ptr<Gamepads> gamepads_;
     bool imguiReady_ = false;
     bool quit_ = false;
     bool unpaced_ = false;
     bool screenshotFailed_ = false;
+    bool noDisplay_ = false;
+    std::string pendingShot_;
+    WindowState windowed_;  // saved at the end of the run
+    std::vector<Engine::UIElement> layoutElements_;
+    std::vector<Engine::Ref<Engine::SceneObject>> developerObjects_;
     bool toldNoCamera_ = false;
     bool panelOpen_[2] = {false, false};
     int width_ = 0, height_ = 0;

@@ -5,9 +5,11 @@
 #include "assets/AssetError.h"
 #include "autopilot/Autopilot.h"
 #include "core/Scene.h"
+#include "desktop/LogFile.h"
 #include "log/Console.h"
 #include "scene/Game.h"
 #include "session/GameController.h"
+#include "sound/VolumeSetting.h"
 #include "store/PlayerStore.h"
 #include "tuning/ScreensTuning.h"
 
@@ -17,15 +19,25 @@ int RunGameOnDesktop(DesktopOptions options, const std::filesystem::path& dataFo
     // F1 and F2 open the game's debug and tuning panels, as their buttons do.
     if (options.panels.empty())
         options.panels = {{"Debug", {}, "DebugButton"}, {"Tuning", {}, "TuningButton"}};
-    const auto store = Engine::OpenPlayerStore(dataFolder);
+    if (options.windowStateFile.empty()) options.windowStateFile = dataFolder / "window.txt";
+    if (options.runWindow.empty()) options.runWindow = "CoreGameScreen";
+    // A player's screen shows none of the developer tools unless --dev asks for them.
+    if (options.developerObjects.empty())
+        options.developerObjects = {"DebugButton", "TuningButton", "FpsText"};
+    // The game's lines go to racer.log in the data folder; the terminal gets the warnings.
+    const WindowedLog log(dataFolder, options.verbose);
+    // The store opens once the window is there: a start without a display falls back to the
+    // headless demo and leaves the player's save as it was.
+    std::unique_ptr<Engine::KeyValueStore> store;
     std::unique_ptr<Vantorel::Scenes::Game> game;
     std::unique_ptr<Vantorel::Debug::Autopilot> pilot;
     int failure = 0;
     options.makeScene = [&]() -> Engine::Scene* {
+        store = Engine::OpenPlayerStore(dataFolder);
         try {
             game = std::make_unique<Vantorel::Scenes::Game>(*store, Vantorel::Scenes::TuningPanelTools());
         } catch (const Engine::AssetError& error) {
-            Engine::Console::Error(std::string("racer: the game data was rejected: ") + error.what());
+            Warn(std::string("the game data was rejected: ") + error.what());
             failure = 2;
             return nullptr;
         }
@@ -34,10 +46,11 @@ int RunGameOnDesktop(DesktopOptions options, const std::filesystem::path& dataFo
     };
     options.startScene = [&](Engine::Scene& scene) {
         if (!game->Start()) {
-            Engine::Console::Error("racer: the game did not start: " + game->controller().StartUpError());
+            Warn("the game did not start: " + game->controller().StartUpError());
             failure = 2;
             return false;
         }
+        Vantorel::Common::ApplyStoredVolumes(scene);
         if (options.autopilot) {
             // The autopilot plays as a player would (menu, swipes, restarts), ticking each frame
             // itself at the game's frame step.

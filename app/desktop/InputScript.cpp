@@ -54,13 +54,21 @@ bool InputScript::Parse(const std::string& text) {
         } else if (ok && verb == "key") {
             step.kind = Kind::Key;
             ok = static_cast<bool>(words >> step.argument);
+        } else if (ok && (verb == "shot" || verb == "window" || verb == "pad")) {
+            step.kind = Kind::Session;
+            step.verb = verb;
+            ok = static_cast<bool>(words >> step.argument);
+            if (verb == "window")
+                ok = ok && (step.argument == "focus-lost" || step.argument == "focus-gained" ||
+                            step.argument == "minimised" || step.argument == "close");
         } else {
             ok = false;
         }
         if (!ok) {
             Engine::Console::Error(
                 "desktop: input script entry '" + entry +
-                "' is not FRAME:click NAME, FRAME:tap X Y, FRAME:swipe DIRECTION or FRAME:key NAME");
+                "' is not FRAME:click NAME, FRAME:tap X Y, FRAME:swipe DIRECTION, FRAME:key NAME, "
+                "FRAME:shot FILE, FRAME:pad ACTION or FRAME:window focus-lost|focus-gained|minimised|close");
             steps_.clear();
             return false;
         }
@@ -78,7 +86,7 @@ long long InputScript::LastFrame() const {
 }
 
 void InputScript::Feed(long long frame, float width, float height, Engine::Input& input,
-                       const ElementFinder& find, const OwnKey& ownKey) {
+                       const ElementFinder& find, const OwnKey& ownKey, const SessionAction& sessionAction) {
     // Releases and moves queued by earlier steps.
     for (auto it = pending_.begin(); it != pending_.end();) {
         if (it->frame != frame) {
@@ -133,6 +141,9 @@ void InputScript::Feed(long long frame, float width, float height, Engine::Input
                 if (ownKey && ownKey(step.argument)) break;
                 input.KeyDown(step.argument);
                 pending_.push_back({frame + 1, 2, {}, step.argument});
+                break;
+            case Kind::Session:
+                if (sessionAction) sessionAction(step.verb, step.argument);
                 break;
         }
     }

@@ -5,6 +5,12 @@ struct SDL_Window;
 
 namespace Desktop {
 
+enum class VideoStart { Started, NoDisplay, Failed };
+
+// Starts SDL's video on a driver that shows a window: SDL_VIDEODRIVER when set, else the first
+// of SDL's drivers that starts, leaving out those that draw nowhere ("offscreen", "dummy").
+VideoStart StartVideo();
+
 // The SDL2 window with its OpenGL 3.3 core context.
 class Window {
 public:
@@ -13,8 +19,9 @@ public:
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
 
-    // Opens a resizable window; false (with a console error) when SDL or GL cannot start.
-    bool Open(const std::string& title, int width, int height, bool fullscreen);
+    // Opens a resizable window with the game's icon: NoDisplay when there is no display to show
+    // it on, Failed (with a console error) when SDL or GL cannot start.
+    VideoStart Open(const std::string& title, int width, int height, bool fullscreen);
     void Close();
 
     void ToggleFullscreen();
@@ -30,6 +37,7 @@ public:
     void* GlContext() const { return context_; }
 
 private:
+    void SetIcon();
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
     bool fullscreen_ = false;

@@ -7,6 +7,9 @@
 
 namespace Engine {
 
+// Which of the player's volumes a source follows (besides the master volume).
+enum class AudioGroup { Effects, Music };
+
 // A sound source on a scene object: one clip played with pitch, volume and looping, plus any
 // number of overlapping one-shots. This is the model the game drives and tests read; a front
 // end plays what it shows (the clip while isPlaying(), restarting when playCount() changes, and
@@ -22,6 +25,7 @@ public:
     float volume = 1.0f;
     bool loop = false;
     bool playOnEnable = false;  // starts the clip each time the source becomes active
+    AudioGroup group = AudioGroup::Effects;
 
     struct OneShot {
         std::shared_ptr<const AudioClip> clip;

@@ -75,6 +75,7 @@ bool Input::Has(const std::vector<std::string>& keys, std::string_view key) {
 void Input::EndFrame() {
     pointerDown_ = false;
     pointerUp_ = false;
+    focusLost_ = false;
     scrollDelta_ = Vector2(0.0f);
     textInput_.clear();
     keysDown_.clear();

@@ -41,11 +41,14 @@ public:
     void Scroll(Vector2 delta);
     // Typed characters, UTF-8; control characters are dropped (editing keys come through KeyDown).
     void TypeText(std::string_view utf8);
+    // The game lost the player's attention: its window lost the focus or was minimised.
+    void LoseFocus() { focusLost_ = true; }
 
     // Reading.
     bool GetPointerDown() const { return pointerDown_; }  // went down in this frame
     bool GetPointerUp() const { return pointerUp_; }      // went up in this frame
     bool GetPointerHeld() const { return pointerHeld_; }
+    bool FocusLost() const { return focusLost_; }  // in this frame
     Vector2 PointerPosition() const { return pointerPosition_; }
     // Where the pointer last went down and up (kept after the frame, until the next press).
     Vector2 PointerDownPosition() const { return pointerDownPosition_; }
@@ -69,6 +72,7 @@ private:
     bool pointerDown_ = false;
     bool pointerUp_ = false;
     bool pointerHeld_ = false;
+    bool focusLost_ = false;
     Vector2 pointerPosition_{0.0f, 0.0f};
     Vector2 pointerDownPosition_{0.0f, 0.0f};
     Vector2 pointerUpPosition_{0.0f, 0.0f};

@@ -2,11 +2,16 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 namespace Engine {
 
 namespace {
 bool stderrEnabled = true;
+Console::Sink& CurrentSink() {
+    static Console::Sink sink;
+    return sink;
+}
 std::vector<ConsoleCapture*>& Captures() {
     static std::vector<ConsoleCapture*> captures;
     return captures;
@@ -25,6 +30,7 @@ void Console::Write(LogLevel level, std::string_view text) {
         std::fprintf(stderr, "%s %.*s\n", level == LogLevel::Error ? "[error]" : "[info] ",
                      static_cast<int>(text.size()), text.data());
     }
+    if (const Sink& sink = CurrentSink()) sink(level, text);
     for (ConsoleCapture* capture : Captures()) capture->lines_.push_back(LogLine{level, std::string(text)});
 }
 
@@ -33,6 +39,9 @@ void Console::SetStderrEnabled(bool enabled) {
 }
 bool Console::StderrEnabled() {
     return stderrEnabled;
+}
+void Console::SetSink(Sink sink) {
+    CurrentSink() = std::move(sink);
 }
 
 ConsoleCapture::ConsoleCapture() {

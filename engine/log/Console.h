@@ -1,6 +1,7 @@
 #pragma once
 // The console log: information and error lines, written to stderr and to any capture that
 // tests install.
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +24,11 @@ public:
     // Whether lines also go to stderr (on by default; the headless runs and tests may mute it).
     static void SetStderrEnabled(bool enabled);
     static bool StderrEnabled();
+
+    // A sink that receives every line besides stderr (a front end's log file); one at a time,
+    // an empty function removes it.
+    using Sink = std::function<void(LogLevel, std::string_view)>;
+    static void SetSink(Sink sink);
 };
 
 // Records every console line written while it exists, exactly as written. Captures nest; the

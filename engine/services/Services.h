@@ -26,6 +26,13 @@ struct SharedText {
 // device identifier, address opener and sharing. Headless: the front end reads the requests
 // recorded here and reports back what the window did; without a front end they are only recorded,
 // so tests can read them.
+// The player's volumes, 0..1, that a front end applies on top of each source's own volume.
+struct AudioMix {
+    float master = 1.0f;
+    float music = 1.0f;
+    float effects = 1.0f;
+};
+
 class Services {
 public:
     // Screen: the drawing area in pixels, portrait by default until the front end reports its window.
@@ -74,6 +81,14 @@ public:
     const std::optional<SharedText>& LastShared() const { return lastShared_; }
     std::function<void(const std::string& text)> clipboardHook;
 
+    // The player's volumes; the game sets them, the front end plays with them.
+    AudioMix audioMix;
+
+    // Ends the application: a front end closes its window after the frame (the player data needs
+    // no saving step: every write is committed at once).
+    void Quit() { quitRequested_ = true; }
+    bool QuitRequested() const { return quitRequested_; }
+
 private:
 #ifdef RACER_BUILD_ID
     static constexpr const char* defaultBuildId = RACER_BUILD_ID;
@@ -88,6 +103,7 @@ private:
     std::optional<std::string> deviceId_;
     std::string lastOpenedUrl_;
     std::optional<SharedText> lastShared_;
+    bool quitRequested_ = false;
 };
 
 }  // namespace Engine

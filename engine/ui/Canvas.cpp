@@ -24,7 +24,12 @@ float Canvas::EffectiveScaleFactor() const {
 
 UIFrame Canvas::RootFrame() const {
     UIFrame frame;
-    frame.rect = {Vector2(0.0f), SizeInUnits()};
+    const Vector2 units = SizeInUnits();
+    frame.rect = {Vector2(0.0f), units};
+    if (maxAspect > 0.0f && std::isfinite(maxAspect) && units.x > units.y * maxAspect) {
+        const float width = units.y * maxAspect;
+        frame.rect = {Vector2((units.x - width) * 0.5f, 0.0f), Vector2((units.x + width) * 0.5f, units.y)};
+    }
     frame.canvas = this;
     return frame;
 }
@@ -34,7 +39,8 @@ void Canvas::SetScreenSize(Vector2 pixels) {
     const Vector2 ref = referenceResolution;
     if (!(ref.x > 0.0f && ref.y > 0.0f && pixels.x > 0.0f && pixels.y > 0.0f)) return;
     // Blended in log space, so that halving one side and doubling the other balance out.
-    const float match = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
+    const float wider = pixels.x * ref.y > ref.x * pixels.y ? 1.0f : 0.0f;
+    const float match = matchByAspect ? wider : std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
     const float logWidth = std::log2(pixels.x / ref.x);
     const float logHeight = std::log2(pixels.y / ref.y);
     scaleFactor = std::exp2(logWidth + (logHeight - logWidth) * match);

@@ -20,10 +20,18 @@ public:
     // screen, blending the width ratio (0) and the height ratio (1) by matchWidthOrHeight.
     Vector2 referenceResolution{0.0f, 0.0f};
     float matchWidthOrHeight = 0.0f;
+    // With a reference resolution: match the width on screens narrower than the reference and
+    // the height on wider ones (in place of matchWidthOrHeight), so the whole reference layout
+    // always fits the screen.
+    bool matchByAspect = false;
+    // The widest the canvas's rectangle gets (width / height; 0: no limit). A wider screen shows
+    // it centred, the sides left to what is drawn behind the UI (a portrait layout pillar-boxed).
+    float maxAspect = 0.0f;
 
     // scaleFactor if usable, else 1 (a zero, negative or NaN factor is reported on enable).
     float EffectiveScaleFactor() const;
     Vector2 SizeInUnits() const { return pixelSize / EffectiveScaleFactor(); }
+    // The canvas's rectangle in its units: the whole screen, or its centred column under maxAspect.
     UIFrame RootFrame() const;
     void SetScreenSize(Vector2 pixels);
 

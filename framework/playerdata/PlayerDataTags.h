@@ -8,6 +8,10 @@ struct PlayerDataTags {
     static inline const std::string AvatarName = "AvatarName";
     static inline const std::string Music = "Music";
     static inline const std::string SFX = "SFX";
+    // The settings screen's volumes in percent (absent: 100).
+    static inline const std::string MasterVolume = "MasterVolume";
+    static inline const std::string MusicVolume = "MusicVolume";
+    static inline const std::string EffectsVolume = "EffectsVolume";
     static inline const std::string ByPassRewardedAd = "ByPassRewardedAd";
     static inline const std::string PlayerEneteredAName = "PlayerEneteredAName";
     static inline const std::string SessionCount = "SessionCount";

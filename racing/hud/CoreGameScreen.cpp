@@ -83,7 +83,8 @@ void CoreGameScreen::DeactivateHighSpeedParticles() {
 }
 
 void CoreGameScreen::Update() {
-    if (!scene().input().GetKeyDown("escape")) return;
+    const Engine::Input& input = scene().input();
+    if (!input.GetKeyDown("escape") && !input.FocusLost()) return;
     if (!gameController || !gameController->coreGame) return;
     if (!gameController->coreGame->object().activeInHierarchy()) return;  // failed, paused or at the menu
     Engine::SceneObject* pause = object().FindChild("PauseButton");

@@ -29,8 +29,8 @@ public:
     void ActivateHighSpeedParticles();
     void DeactivateHighSpeedParticles();
 
-    // The "escape" key presses the display's pause button while a run is under way, so a
-    // keyboard pauses exactly as the button does.
+    // The "escape" key, and the game losing the focus (a window left or minimised), press the
+    // display's pause button while a run is under way, so they pause exactly as the button does.
     void Update() override;
 };
 

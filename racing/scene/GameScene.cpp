@@ -25,6 +25,7 @@
 #include "ui/Text.h"
 #include "windows/AvatarSelectScreen.h"
 #include "windows/MainMenu.h"
+#include "windows/QuitPopup.h"
 #include "windows/SessionScreens.h"
 #include "windows/SupportScreen.h"
 
@@ -58,6 +59,7 @@ Common::SoundModule& BuildSound(Engine::Scene& scene, GameData& data, Engine::Sc
     music.clip =
         data.soundClips().soundClipSources[static_cast<std::size_t>(Common::SoundNames::Music)].value;
     music.loop = true;
+    music.group = Engine::AudioGroup::Music;
     sound.audioSourceForMusic = music;
     std::vector<Engine::AudioSource*> sources;
     run.GetComponentsInChildren(sources, true);
@@ -109,6 +111,8 @@ GameSceneParts BuildGameScene(Engine::Scene& scene, GameData& data, TemplateRegi
     auto& leaderboard = BuildLeaderboardWindow(menuCanvas);
     auto& avatarSelect = BuildAvatarSelectWindow(menuCanvas, &data.coinReward());
     auto& enterName = BuildEnterNameWindow(popupCanvas);
+    auto& quit = BuildQuitPopup(popupCanvas);
+    AddQuitControls(*menu.menu, quit);
     menu.carsButton->onClick.AddListener([menuRef = Engine::Ref<Common::MainMenu>(menu.menu),
                                           shopRef = Engine::Ref<Common::AvatarSelectScreen>(avatarSelect)] {
         if (!menuRef || !shopRef || menuRef->IsClosing()) return;
@@ -139,8 +143,8 @@ GameSceneParts BuildGameScene(Engine::Scene& scene, GameData& data, TemplateRegi
         debugTools(debugCanvas, controller,
                    dynamic_cast<RacingPrototype::RacingCoreGame*>(parts.racing.coreGame), data);
 
-    parts.windows = {menu.menu, parts.racing.hud, &pause,       &fail,         &settings,
-                     &gift,     &support,         &leaderboard, &avatarSelect, &enterName};
+    parts.windows = {menu.menu, parts.racing.hud, &pause,        &fail,      &settings, &gift,
+                     &support,  &leaderboard,     &avatarSelect, &enterName, &quit};
     return parts;
 }
 

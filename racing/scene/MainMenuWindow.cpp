@@ -14,7 +14,7 @@ MainMenuParts BuildMainMenu(Engine::SceneObject& canvas) {
     auto& menu = MakeWindow<Common::MainMenu>(canvas, "MainMenu");
     Engine::SceneObject& root = menu.object();
 
-    Engine::Image& backdrop = MakeImage(root, "Backdrop", {0.0f, 0.0f}, {540.0f, 960.0f}, Palette::Backdrop);
+    Engine::Image& backdrop = MakeBackdrop(root, Palette::Backdrop);
     Engine::Text& title =
         MakeLabel(root, "Title", "RACER", {0.0f, 360.0f}, {420.0f, 110.0f}, 80.0f, Palette::Accent);
     Engine::Image& shine =

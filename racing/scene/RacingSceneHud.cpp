@@ -121,7 +121,7 @@ Common::CoreGameScreen& BuildHud(Scene& scene, SceneObject& hudCanvasRoot) {
     hud.gearPanel = gears;
 
     SceneObject& hint =
-        Element(scene, "FirstActionTutorial", window, {0.5f, 0.35f}, {0.0f, 0.0f}, {640.0f, 120.0f});
+        Element(scene, "FirstActionTutorial", window, {0.5f, 0.35f}, {0.0f, 0.0f}, {520.0f, 120.0f});
     Label(hint, "Swipe up to drive", 44.0f, TextAnchor::MiddleCenter);
     hint.SetActive(false);
     hud.firstActionTutorial = hint;

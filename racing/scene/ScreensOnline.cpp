@@ -72,7 +72,7 @@ Engine::SceneObject& BuildRowTemplate(Engine::Scene& scene) {
 Common::LeaderboardScreen& BuildLeaderboardWindow(Engine::SceneObject& canvas) {
     auto& board = MakeWindow<Common::LeaderboardScreen>(canvas, "LeaderboardScreen");
     Engine::SceneObject& root = board.object();
-    Engine::Image& backdrop = MakeImage(root, "Backdrop", {0.0f, 0.0f}, {540.0f, 960.0f}, Palette::Backdrop);
+    Engine::Image& backdrop = MakeBackdrop(root, Palette::Backdrop);
     Engine::Text& title = MakeLabel(root, "Title", "LEADERBOARD", {0.0f, 380.0f}, {460.0f, 90.0f}, 50.0f);
 
     Engine::Image& tabs = MakeImage(root, "Tabs", {0.0f, 290.0f}, {480.0f, 70.0f}, Palette::Panel);
@@ -141,7 +141,7 @@ Common::LeaderboardScreen& BuildLeaderboardWindow(Engine::SceneObject& canvas) {
 Common::EnterNamePopup& BuildEnterNameWindow(Engine::SceneObject& canvas) {
     auto& popup = MakeWindow<Common::EnterNamePopup>(canvas, "EnterNamePopup");
     Engine::SceneObject& root = popup.object();
-    Engine::Image& backdrop = MakeImage(root, "Backdrop", {0.0f, 0.0f}, {540.0f, 960.0f}, Palette::Backdrop);
+    Engine::Image& backdrop = MakeBackdrop(root, Palette::Backdrop);
     Engine::Image& panel = MakeImage(root, "Panel", {0.0f, 60.0f}, {440.0f, 380.0f}, Palette::Panel);
     MakeLabel(panel.object(), "Title", "YOUR NAME", {0.0f, 130.0f}, {360.0f, 70.0f}, 44.0f);
     popup.nameInput =

@@ -54,7 +54,7 @@ Common::AvatarSelectScreen& BuildAvatarSelectWindow(Engine::SceneObject& canvas,
                                                     Common::AdReward* freeCoins) {
     auto& shop = MakeWindow<Common::AvatarSelectScreen>(canvas, "AvatarSelectScreen");
     Engine::SceneObject& root = shop.object();
-    Engine::Image& backdrop = MakeImage(root, "Backdrop", {0.0f, 0.0f}, {540.0f, 960.0f}, Palette::Backdrop);
+    Engine::Image& backdrop = MakeBackdrop(root, Palette::Backdrop);
     Engine::Text& title = MakeLabel(root, "Title", "CARS", {0.0f, 380.0f}, {400.0f, 90.0f}, 56.0f);
 
     Engine::Image& list = MakeImage(root, "CarList", {0.0f, 10.0f}, {480.0f, 600.0f}, Palette::Panel);
@@ -112,7 +112,7 @@ Common::SupportScreen& BuildSupportWindow(Engine::SceneObject& canvas) {
     }
 
     Engine::SceneObject& root = support.object();
-    Engine::Image& backdrop = MakeImage(root, "Backdrop", {0.0f, 0.0f}, {540.0f, 960.0f}, Palette::Backdrop);
+    Engine::Image& backdrop = MakeBackdrop(root, Palette::Backdrop);
     Engine::Image& panel = MakeImage(root, "Panel", {0.0f, 40.0f}, {460.0f, 560.0f}, Palette::Panel);
     MakeLabel(panel.object(), "Title", "SUPPORT US", {0.0f, 220.0f}, {360.0f, 80.0f}, 46.0f);
     MakeButton(panel.object(), "RateButton", "RATE", {0.0f, 100.0f}, {300.0f, 80.0f}, Palette::Accent)

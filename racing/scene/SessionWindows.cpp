@@ -16,7 +16,7 @@ using Common::UIAnimType;
 Common::PauseScreen& BuildPauseScreen(Engine::SceneObject& canvas) {
     auto& pause = MakeWindow<Common::PauseScreen>(canvas, "PauseScreen");
     Engine::SceneObject& root = pause.object();
-    Engine::Image& backdrop = MakeImage(root, "Backdrop", {0.0f, 0.0f}, {540.0f, 960.0f}, Palette::Backdrop);
+    Engine::Image& backdrop = MakeBackdrop(root, Palette::Backdrop);
     Engine::Image& panel = MakeImage(root, "Panel", {0.0f, 40.0f}, {400.0f, 420.0f}, Palette::Panel);
     Engine::Text& title =
         MakeLabel(panel.object(), "Title", "PAUSED", {0.0f, 140.0f}, {300.0f, 80.0f}, 56.0f);
@@ -35,7 +35,7 @@ Common::PauseScreen& BuildPauseScreen(Engine::SceneObject& canvas) {
 Common::FailScreen& BuildFailScreen(Engine::SceneObject& canvas) {
     auto& fail = MakeWindow<Common::FailScreen>(canvas, "FailScreen");
     Engine::SceneObject& root = fail.object();
-    Engine::Image& backdrop = MakeImage(root, "Backdrop", {0.0f, 0.0f}, {540.0f, 960.0f}, Palette::Backdrop);
+    Engine::Image& backdrop = MakeBackdrop(root, Palette::Backdrop);
     Engine::Text& title =
         MakeLabel(root, "Title", "CRASHED", {0.0f, 360.0f}, {420.0f, 100.0f}, 70.0f, Palette::Danger);
     // Two layouts on one panel, one shown at a time: the run's score over the stored best, or on a
@@ -96,17 +96,18 @@ Common::SettingsScreen& BuildSettingsScreen(Engine::SceneObject& canvas, Common:
                                             Common::SoundModule& sound) {
     auto& settings = MakeWindow<Common::SettingsScreen>(canvas, "SettingsScreen");
     Engine::SceneObject& root = settings.object();
-    Engine::Image& backdrop = MakeImage(root, "Backdrop", {0.0f, 0.0f}, {540.0f, 960.0f}, Palette::Backdrop);
+    Engine::Image& backdrop = MakeBackdrop(root, Palette::Backdrop);
     Engine::Image& panel = MakeImage(root, "Panel", {0.0f, 0.0f}, {440.0f, 600.0f}, Palette::Panel);
     MakeLabel(panel.object(), "Title", "SETTINGS", {0.0f, 240.0f}, {360.0f, 80.0f}, 50.0f);
-    auto& music = MakeSwitch<Common::MusicButton>(panel.object(), "MusicButton", "MUSIC", {0.0f, 100.0f},
+    auto& music = MakeSwitch<Common::MusicButton>(panel.object(), "MusicButton", "MUSIC", {0.0f, 150.0f},
                                                   Common::PlayerDataTags::Music, controller, sound);
-    auto& sfx = MakeSwitch<Common::SFXButton>(panel.object(), "SFXButton", "SOUND", {0.0f, -10.0f},
+    auto& sfx = MakeSwitch<Common::SFXButton>(panel.object(), "SFXButton", "SOUND", {0.0f, 50.0f},
                                               Common::PlayerDataTags::SFX, controller, sound);
     (void)music;
     (void)sfx;
     settings.versionText =
-        MakeLabel(panel.object(), "VersionText", "", {0.0f, -150.0f}, {360.0f, 40.0f}, 22.0f);
+        MakeLabel(panel.object(), "VersionText", "", {0.0f, -250.0f}, {360.0f, 40.0f}, 22.0f);
+    AddVolumeRows(panel.object(), -45.0f);
     Engine::Button& back =
         MakeButton(root, "SettingsBackButton", "BACK", {0.0f, -380.0f}, {240.0f, 90.0f}, Palette::Button);
     AddElement(settings, backdrop.object(), UIAnimType::FadeAnim);
@@ -118,7 +119,7 @@ Common::SettingsScreen& BuildSettingsScreen(Engine::SceneObject& canvas, Common:
 Common::GiftScreen& BuildGiftScreen(Engine::SceneObject& canvas) {
     auto& gift = MakeWindow<Common::GiftScreen>(canvas, "GiftScreen");
     Engine::SceneObject& root = gift.object();
-    Engine::Image& backdrop = MakeImage(root, "Backdrop", {0.0f, 0.0f}, {540.0f, 960.0f}, Palette::Backdrop);
+    Engine::Image& backdrop = MakeBackdrop(root, Palette::Backdrop);
     Engine::Image& box = MakeImage(root, "GiftBox", {0.0f, 80.0f}, {220.0f, 220.0f}, Palette::Accent);
     Engine::Text& note =
         MakeLabel(root, "GiftText", "Come back tomorrow for a gift", {0.0f, -100.0f}, {440.0f, 60.0f}, 28.0f);

@@ -20,6 +20,12 @@ Engine::Canvas& MakeCanvas(Engine::Scene& scene, const std::string& name, int so
     canvas.pixelSize = {static_cast<float>(services.ScreenWidth()),
                         static_cast<float>(services.ScreenHeight())};
     canvas.sortOrder = sortOrder;
+    // The layouts are made for a 540 x 960 portrait screen: any window shows all of it, scaled
+    // to fit, and a landscape window shows it as a centred column over the road.
+    canvas.referenceResolution = kReferenceResolution;
+    canvas.matchByAspect = true;
+    canvas.maxAspect = kReferenceResolution.x / kReferenceResolution.y;
+    canvas.SetScreenSize(canvas.pixelSize);
     return canvas;
 }
 
@@ -30,6 +36,12 @@ Engine::SceneObject& MakeRect(Engine::SceneObject& parent, const std::string& na
     rect.anchoredPosition = position;
     rect.sizeDelta = size;
     return object;
+}
+
+Engine::Image& MakeBackdrop(Engine::SceneObject& window, const Engine::Vector4& color) {
+    Engine::Image& image = MakeFullRect(window, "Backdrop").AddComponent<Engine::Image>();
+    image.color = color;
+    return image;
 }
 
 Engine::SceneObject& MakeFullRect(Engine::SceneObject& parent, const std::string& name) {

@@ -30,6 +30,9 @@ inline const Engine::Vector4 TextLight{0.96f, 0.96f, 0.98f, 1.0f};
 inline const Engine::Vector4 TextDark{0.1f, 0.1f, 0.14f, 1.0f};
 }  // namespace Palette
 
+// The screen the layouts are made for; canvases scale it to fit any window.
+inline const Engine::Vector2 kReferenceResolution{540.0f, 960.0f};
+
 // A root canvas covering the screen, drawn above canvases of a lower order.
 Engine::Canvas& MakeCanvas(Engine::Scene& scene, const std::string& name, int sortOrder);
 // A rectangle of `size` centred `position` from its parent's centre.
@@ -37,6 +40,8 @@ Engine::SceneObject& MakeRect(Engine::SceneObject& parent, const std::string& na
                               Engine::Vector2 size);
 // A rectangle stretched over its whole parent.
 Engine::SceneObject& MakeFullRect(Engine::SceneObject& parent, const std::string& name);
+// A window's backdrop, "Backdrop": an image stretched over the whole window, however tall.
+Engine::Image& MakeBackdrop(Engine::SceneObject& window, const Engine::Vector4& color);
 Engine::Image& MakeImage(Engine::SceneObject& parent, const std::string& name, Engine::Vector2 position,
                          Engine::Vector2 size, const Engine::Vector4& color);
 Engine::Text& MakeLabel(Engine::SceneObject& parent, const std::string& name, const std::string& text,

@@ -19,6 +19,7 @@ class AvatarSelectScreen;
 class DebugModule;
 class SoundModule;
 class GameController;
+class QuitPopup;
 }  // namespace Vantorel::Common
 
 namespace Vantorel::Scenes {
@@ -34,6 +35,12 @@ Common::FailScreen& BuildFailScreen(Engine::SceneObject& canvas);
 Common::SettingsScreen& BuildSettingsScreen(Engine::SceneObject& canvas, Common::GameController& controller,
                                             Common::SoundModule& sound);
 Common::GiftScreen& BuildGiftScreen(Engine::SceneObject& canvas);
+// The master, music and effects volume rows (a label, "-" and "+"), from `top` downwards.
+void AddVolumeRows(Engine::SceneObject& panel, float top);
+// "Quit the game?" (QUIT / STAY), opened by Escape on the main menu.
+Common::QuitPopup& BuildQuitPopup(Engine::SceneObject& canvas);
+// The main menu's Quit button, which ends the game, and its Escape key, which opens the popup.
+void AddQuitControls(Common::MainMenu& menu, Common::QuitPopup& popup);
 // The debug panel (its module on the panel object, hidden) and the numbered in-game log
 // (hidden), with a small button that shows and hides the panel.
 Common::DebugModule& BuildDebugPanel(Engine::SceneObject& canvas);

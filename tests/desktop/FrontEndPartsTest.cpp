@@ -14,10 +14,26 @@
 #include "desktop/InputScript.h"
 #include "desktop/ParticleSimulator.h"
 #include "desktop/WavFile.h"
+#include "desktop/WindowState.h"
 #include "input/Input.h"
 #include "log/Console.h"
 #include "render/ParticleEffect.h"
 #include "support/DesktopTestSupport.h"
+
+TEST(FrontEndParts, RememberedWindowStatesAreReadBackOrIgnored) {
+    const auto folder = DesktopTest::ScratchFolder("window-state");
+    const auto file = folder / "window.txt";
+    EXPECT_FALSE(Desktop::ReadWindowState(file));  // none yet
+    const Desktop::WindowState state{120, -40, 800, 1000, true};
+    ASSERT_TRUE(Desktop::WriteWindowState(file, state));
+    EXPECT_EQ(Desktop::ReadWindowState(file), state);
+    // A damaged or hand-edited file is ignored: the defaults apply.
+    for (const char* text :
+         {"", "10 10 800", "10 10 20 20 0", "0 0 800 600 7", "0 0 99999 600 0", "a b c d e"}) {
+        std::ofstream(file) << text;
+        EXPECT_FALSE(Desktop::ReadWindowState(file)) << text;
+    }
+}
 
 TEST(FrontEndParts, WindowSizes) {
     struct Case {
@@ -41,18 +57,22 @@ TEST(FrontEndParts, WindowSizes) {
 
 TEST(FrontEndParts, InputScriptParsesOrRejectsWithTheEntry) {
     Desktop::InputScript script;
-    EXPECT_TRUE(script.Parse(" 5:swipe left ; 2:key escape;3:tap 0.5 0.25; 9:click Play Button ;"));
+    EXPECT_TRUE(
+        script.Parse(" 5:swipe left ; 2:key escape;3:tap 0.5 0.25; 9:click Play Button ; 4:shot a.png; "
+                     "4:window focus-lost; 6:pad connect"));
     EXPECT_EQ(script.LastFrame(), 17);
-    for (const char* bad :
-         {"5:swipe sideways", "x:key up", "-1:key up", "4:tap 0.5", "4:click", "7", "3:dance"}) {
+    for (const char* bad : {"5:swipe sideways", "x:key up", "-1:key up", "4:tap 0.5", "4:click", "7",
+                            "3:dance", "3:window shake", "3:shot", "3:pad"}) {
         Engine::ConsoleCapture capture;
         Engine::Console::SetStderrEnabled(false);
         EXPECT_FALSE(script.Parse(std::string("1:key up; ") + bad)) << bad;
         Engine::Console::SetStderrEnabled(true);
-        EXPECT_EQ(capture.Count(
-                      std::string("desktop: input script entry '") + bad +
-                      "' is not FRAME:click NAME, FRAME:tap X Y, FRAME:swipe DIRECTION or FRAME:key NAME"),
-                  1)
+        EXPECT_EQ(
+            capture.Count(std::string("desktop: input script entry '") + bad +
+                          "' is not FRAME:click NAME, FRAME:tap X Y, FRAME:swipe DIRECTION, FRAME:key NAME, "
+                          "FRAME:shot FILE, FRAME:pad ACTION or FRAME:window "
+                          "focus-lost|focus-gained|minimised|close"),
+            1)
             << bad;
         EXPECT_TRUE(script.Empty());
     }

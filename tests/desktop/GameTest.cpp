@@ -26,7 +26,8 @@ const std::string& GameProgram() {
 ProgramRun Game(const std::filesystem::path& data, const std::vector<std::string>& args,
                 const std::vector<std::pair<std::string, std::string>>& environment = {
                     {"ALSOFT_DRIVERS", "null"}}) {
-    std::vector<std::string> all{"--data-dir", data.string()};
+    // --verbose: the game's log lines come to the terminal, where the tests read them.
+    std::vector<std::string> all{"--data-dir", data.string(), "--verbose"};
     all.insert(all.end(), args.begin(), args.end());
     return RunProgram(GameProgram(), all, environment);
 }
@@ -107,7 +108,9 @@ TEST(Game, F1AndF2OpenTheDebugAndTuningPanels) {
         const ProgramRun open = Screenshot(folder, "open.png", 100, std::string("80:key ") + key);
         ASSERT_EQ(open.exitCode, 0) << open.output;
         EXPECT_EQ(closed.Count(panel), 0) << closed.output;
-        EXPECT_EQ(open.Count(std::string(", ") + panel + ","), 1) << key << "\n" << open.output;
+        // The developer buttons are hidden in a player's build; the keys still open the panels.
+        EXPECT_EQ(open.Count(std::string("shown at the end: MainMenu, ") + panel + "\n"), 1) << key << "\n"
+                                                                                             << open.output;
     }
 }
 

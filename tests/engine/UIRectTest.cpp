@@ -128,6 +128,30 @@ TEST(UIRect, ObjectsWithoutRectTransformFillTheirParent) {
     ExpectRect(looseRect.CanvasRect(), {-45, -45}, {55, 55}, "outside a canvas");
 }
 
+TEST(UIRect, MatchByAspectFitsThePortraitLayoutAndPillarBoxesWideScreens) {
+    struct Case {
+        Vector2 screen;
+        float scale;      // the whole 540 x 960 reference fits: the smaller ratio
+        Rect canvasRect;  // the root rectangle in canvas units
+    };
+    const Case cases[] = {
+        {{360.0f, 640.0f}, 2.0f / 3.0f, {{0.0f, 0.0f}, {540.0f, 960.0f}}},
+        {{1080.0f, 1920.0f}, 2.0f, {{0.0f, 0.0f}, {540.0f, 960.0f}}},
+        {{1080.0f, 2400.0f}, 2.0f, {{0.0f, 0.0f}, {540.0f, 1200.0f}}},        // a taller phone: width matched
+        {{1280.0f, 720.0f}, 0.75f, {{583.333f, 0.0f}, {1123.333f, 960.0f}}},  // landscape: a centred column
+    };
+    for (const Case& c : cases) {
+        Scene scene;
+        Canvas& canvas = MakeCanvas(scene, "Canvas");
+        canvas.referenceResolution = {540.0f, 960.0f};
+        canvas.matchByAspect = true;
+        canvas.maxAspect = 540.0f / 960.0f;
+        canvas.SetScreenSize(c.screen);
+        EXPECT_NEAR(canvas.scaleFactor, c.scale, 1e-5f) << c.screen.x << "x" << c.screen.y;
+        ExpectRect(canvas.RootFrame().CanvasRect(), c.canvasRect.min, c.canvasRect.max, "root");
+    }
+}
+
 TEST(UIRect, CanvasScaleFromScreenAndBadFactor) {
     struct Case {
         float match;

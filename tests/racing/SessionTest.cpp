@@ -215,6 +215,24 @@ TEST_F(SessionTest, RestartsAndTheMenuCheckTheCadence) {
     EXPECT_EQ(Stored("GamePlayCountToInterstitial"), 2);
 }
 
+TEST_F(SessionTest, LosingTheFocusPausesARunUntilThePlayerContinues) {
+    game.RunSeconds(1.0f);
+    game.scene().input().LoseFocus();  // at the menu: nothing to pause
+    game.RunSeconds(0.5f);
+    EXPECT_FALSE(game.controller().pauseScreen->object().activeSelf());
+
+    Play();
+    game.scene().input().LoseFocus();
+    game.RunSeconds(3.0f);  // the focus coming back is no press: still paused
+    EXPECT_TRUE(game.controller().pauseScreen->object().activeSelf());
+    EXPECT_TRUE(run().isGamePaused);
+    EXPECT_FALSE(run().object().activeSelf());
+    ASSERT_TRUE(game.scene().eventSystem().ClickButtonNamed("PauseContinueButton"));
+    game.RunSeconds(1.0f);
+    EXPECT_FALSE(game.controller().pauseScreen->object().activeSelf());
+    EXPECT_TRUE(run().object().activeSelf());
+}
+
 TEST_F(SessionTest, EscapePausesARunAndNothingElse) {
     // At the main menu the key does nothing.
     game.RunSeconds(1.0f);

@@ -198,7 +198,7 @@ TEST(StartUp, EveryWindowSitsUnderACanvasRootAndEveryElementTypeIsUsed) {
     Scenes::Game game(store);
     std::vector<bool> used(10, false);
     const auto& roots = game.parts().canvasRoots;
-    ASSERT_EQ(game.parts().windows.size(), 10u);
+    ASSERT_EQ(game.parts().windows.size(), 11u);
     for (const Common::VantorelWindow* window : game.parts().windows) {
         SCOPED_TRACE(window->object().name());
         const Engine::SceneObject* parent = window->object().Parent();

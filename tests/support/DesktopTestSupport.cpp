@@ -41,8 +41,19 @@ int ProgramRun::Count(const std::string& text) const {
 }
 
 ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& args,
-                      const std::vector<std::pair<std::string, std::string>>& environment) {
-    std::string command = "env";
+                      const std::vector<std::pair<std::string, std::string>>& environment,
+                      const std::vector<std::string>& unset, const std::filesystem::path& workingFolder) {
+    std::string command;
+    if (!workingFolder.empty()) {
+        command = "cd";
+        AppendQuoted(command, workingFolder.string());
+        command += " &&";
+    }
+    command += " env";
+    for (const std::string& key : unset) {
+        command += " -u";
+        AppendQuoted(command, key);
+    }
     for (const auto& [key, value] : environment) AppendQuoted(command, key + "=" + value);
     AppendQuoted(command, program);
     for (const std::string& a : args) AppendQuoted(command, a);

@@ -16,9 +16,12 @@ struct ProgramRun {
     int Count(const std::string& text) const;
 };
 
-// Runs `program` with `args` and extra environment entries; waits for it.
+// Runs `program` with `args`, extra environment entries and the `unset` variables removed, in
+// `workingFolder` when given; waits for it.
 ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& args,
-                      const std::vector<std::pair<std::string, std::string>>& environment = {});
+                      const std::vector<std::pair<std::string, std::string>>& environment = {},
+                      const std::vector<std::string>& unset = {},
+                      const std::filesystem::path& workingFolder = {});
 
 // A fresh folder for one test's files.
 std::filesystem::path ScratchFolder(const std::string& name);

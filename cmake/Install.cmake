@@ -1,0 +1,32 @@
+# Installing the game: `cmake --install BUILD --prefix PREFIX` puts racer in bin/, the data assets
+# in share/racer/, and the desktop entry, the icons and the AppStream metadata where desktops look
+# for them. An installed racer finds share/racer/ from its own location (../share/racer).
+include(GNUInstallDirs)
+install(TARGETS racer RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(DIRECTORY assets/ DESTINATION ${CMAKE_INSTALL_DATADIR}/racer)
+install(FILES packaging/racer.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES packaging/racer.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/racer)
+
+# The icon is drawn by the project's own code (app/desktop/AppIcon.cpp) at every size.
+if(RACER_DESKTOP_FOUND)
+  add_executable(make_icon app/make_icon.cpp app/desktop/AppIcon.cpp)
+  target_include_directories(make_icon PRIVATE ${CMAKE_SOURCE_DIR}/app)
+  target_link_libraries(make_icon PRIVATE PkgConfig::STB)
+  set(RACER_ICON_DIR ${CMAKE_BINARY_DIR}/icons)
+  set(RACER_ICON_SIZES 16 32 48 64 128 256)
+  set(RACER_ICON_FILES "")
+  foreach(size IN LISTS RACER_ICON_SIZES)
+    list(APPEND RACER_ICON_FILES ${RACER_ICON_DIR}/racer-${size}.png)
+  endforeach()
+  add_custom_command(OUTPUT ${RACER_ICON_FILES}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${RACER_ICON_DIR}
+    COMMAND make_icon ${RACER_ICON_DIR}
+    DEPENDS make_icon
+    COMMENT "Drawing the game's icons")
+  add_custom_target(racer_icons ALL DEPENDS ${RACER_ICON_FILES})
+  foreach(size IN LISTS RACER_ICON_SIZES)
+    install(FILES ${RACER_ICON_DIR}/racer-${size}.png
+      DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps RENAME racer.png)
+  endforeach()
+endif()

@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Installs the build into a temporary prefix and plays the installed game from another folder:
+# it must find its assets beside itself, and the desktop entry, icons and metadata must be there.
+# Usage: install_test.sh BUILD_FOLDER
+set -uo pipefail
+build=$1
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+
+cmake --install "$build" --prefix "$tmp/prefix" >"$tmp/install.log" 2>&1 || { cat "$tmp/install.log"; fail "cmake --install"; }
+for file in bin/racer share/racer/Data/GameConfig1.json share/applications/racer.desktop \
+            share/metainfo/racer.metainfo.xml share/icons/hicolor/48x48/apps/racer.png \
+            share/icons/hicolor/256x256/apps/racer.png; do
+    [ -e "$tmp/prefix/$file" ] || fail "$file was not installed"
+done
+
+mkdir -p "$tmp/elsewhere"
+cd "$tmp/elsewhere" || fail "no folder"
+# Neither the source tree's assets nor the environment: only the installed share/racer/.
+out=$(env -u RACER_ASSETS XDG_DATA_HOME="$tmp/data" "$tmp/prefix/bin/racer" --headless 2>&1)
+status=$?
+[ $status -eq 0 ] || { echo "$out"; fail "the installed racer --headless exited $status"; }
+grep -q "headless demo ran" <<<"$out" || { echo "$out"; fail "no headless demo"; }
+
+out=$("$tmp/prefix/bin/racer" --version 2>&1) || fail "--version failed"
+grep -q "^racer [0-9]" <<<"$out" || fail "--version printed '$out'"
+
+# Assets that are not there: a clear message naming --assets, status 2.
+mkdir -p "$tmp/empty"
+out=$("$tmp/prefix/bin/racer" --headless --assets "$tmp/empty" 2>&1)
+status=$?
+[ $status -eq 2 ] || fail "an empty --assets folder exited $status"
+grep -q -- "--assets" <<<"$out" || fail "the message does not point at --assets: $out"
+echo "installed and played from $tmp/elsewhere"
