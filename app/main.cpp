@@ -1,6 +1,8 @@
 // racer: the game. In a desktop window by default; --headless starts the real scene without a
 // window, runs frames (a demo, the autopilot or a script) and exits.
 #include <CLI/CLI.hpp>
+#include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <exception>
@@ -32,6 +34,31 @@
 #include "windows/VantorelWindow.h"
 
 namespace {
+
+// The longest run the options take, in seconds of game time (about eleven days): beyond it a
+// count of frames would no longer fit the frame counters.
+constexpr double kMaxSeconds = 1e6;
+
+// A whole number of game-time seconds or a decimal fraction, finite and within bounds; CLI11's
+// own conversion takes "nan", "inf" and wraps "-1" into an unsigned seed.
+std::string CheckSeconds(const std::string& text) {
+    double value = 0.0;
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value, std::chars_format::general);
+    if (text.empty() || error != std::errc() || stop != end || !std::isfinite(value) || value < 0.0 ||
+        value > kMaxSeconds)
+        return "must be a number of seconds from 0 to 1000000, not \"" + text + "\"";
+    return {};
+}
+
+std::string CheckSeed(const std::string& text) {
+    std::uint64_t value = 0;
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    if (text.empty() || error != std::errc() || stop != end)
+        return "must be a whole number from 0 to 18446744073709551615, not \"" + text + "\"";
+    return {};
+}
 
 struct Options {
     bool headless = false;
@@ -65,11 +92,19 @@ std::string PlayerDataPlace(const std::filesystem::path& folder) {
     return folder.empty() ? std::string("memory (not saved)") : folder.string();
 }
 
-// Every stored key as key=value, sorted, without creating a store where there is none.
+// Every stored key as key=value, sorted. It only reads: nothing is created, moved or written,
+// and a file that cannot be read as a sound store is reported and left as it is.
 int DumpPlayerData(const std::filesystem::path& folder) {
     const std::filesystem::path file = Engine::PlayerStoreFile(folder);
-    if (!std::filesystem::exists(file)) return 0;
-    const auto store = Engine::OpenStoreFile(file);
+    std::error_code ignored;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(file, ignored))) return 0;
+    std::string reason;
+    const auto store = Engine::OpenStoreFileToRead(file, reason);
+    if (!store) {
+        std::fprintf(stderr, "racer: the player data \"%s\" cannot be read (%s); it is left as it is\n",
+                     file.c_str(), reason.c_str());
+        return 1;
+    }
     for (const auto& [key, value] : store->Entries()) std::printf("%s=%s\n", key.c_str(), value.c_str());
     return 0;
 }
@@ -117,7 +152,10 @@ int Run(const Options& options) {
     }
     if (!options.script.empty()) {
         Vantorel::Debug::ScriptRunner runner(game->scene(), std::cout, std::cerr);
-        return runner.RunFile(options.script);
+        const int code = runner.RunFile(options.script);
+        if (code == Vantorel::Debug::ScriptRunner::kUnreadable)
+            std::fprintf(stderr, "racer: %s\n", runner.Problem().c_str());
+        return code;
     }
     if (!options.gameConfig.empty()) {
         try {
@@ -163,10 +201,11 @@ int main(int argc, char** argv) {
                    "folder of the player data (default: the user's data folder)");
     app.add_option("--seconds", options.seconds,
                    "run this many seconds of frames at the main menu (with --autopilot: of play), then exit")
-        ->check(CLI::NonNegativeNumber);
+        ->check(CLI::Validator(CheckSeconds, "SECONDS"));
     app.add_flag("--autopilot", options.autopilot,
                  "play from the main menu with swipes, restarting after each crash; print one summary");
-    app.add_option("--seed", options.seed, "seed of the random numbers of an autopilot session (default 1)");
+    app.add_option("--seed", options.seed, "seed of the random numbers of an autopilot session (default 1)")
+        ->check(CLI::Validator(CheckSeed, "SEED"));
     app.add_option("--runs", options.runs,
                    "with --autopilot: play this many runs on fresh player data and print the spread of their "
                    "lengths and scores and what ended them")

@@ -12,6 +12,8 @@ packages+=(libsdl2-dev libepoxy-dev libimgui-dev libopenal-dev libstb-dev fonts-
 # Tests and benchmarks, and Xvfb for the desktop tests.
 if [ "${1:-}" != play ]; then
     packages+=(libgtest-dev libgmock-dev libbenchmark-dev clang-format xvfb xauth)
+    # The fuzz targets: clang with its libFuzzer and sanitizer runtimes (scripts/fuzz.sh).
+    packages+=(clang libclang-rt-14-dev)
 fi
 missing=()
 for p in "${packages[@]}"; do

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Checks the formatting of the sources, builds the Release and the sanitizer build and runs the
-# whole suite in both.
+# whole suite in both (with a short crash-safety check and a five-minute soak), then fuzzes each
+# fuzz target for 20 seconds in its own clang build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -14,3 +15,6 @@ for kind in release asan; do
     UBSAN_OPTIONS=print_stacktrace=1 \
         ctest --test-dir "build/$kind" --output-on-failure -j "$jobs"
 done
+# The fuzz targets, each for a bounded time (scripts/fuzz.sh SECONDS for longer runs).
+echo "== fuzzing"
+bash scripts/fuzz.sh 20

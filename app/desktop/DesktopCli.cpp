@@ -38,8 +38,9 @@ void AddDesktopOptions(CLI::App& app, DesktopOptions& options) {
     app.add_option("--screenshot", options.screenshotPath,
                    "run --frames frames, save the last as a PNG, exit")
         ->type_name("FILE");
+    // At most a million frames (over four hours at 60 fps): a bound, not a wrap into a lifetime.
     app.add_option("--frames", options.frames, "frames to run before exiting (0: until the window closes)")
-        ->check(CLI::NonNegativeNumber);
+        ->check(CLI::Range(0, 1000000));
     app.add_option_function<std::string>(
            "--quality",
            [&options](const std::string& text) {

@@ -16,6 +16,12 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
+// A value as JSON text for a message; a text that is no valid UTF-8 is shown with replacement
+// characters rather than failing the message.
+std::string Dump(const Json& value) {
+    return value.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
 // What a value is, for messages: its kind, and the value itself where it is short.
 std::string Found(const Json& value) {
     switch (value.type()) {
@@ -28,13 +34,16 @@ std::string Found(const Json& value) {
         case Json::value_t::string: {
             const std::string& text = value.get_ref<const std::string&>();
             constexpr size_t shown = 40;
-            return text.size() <= shown ? fmt::format("the text {}", value.dump())
-                                        : fmt::format("the text {}...", Json(text.substr(0, shown)).dump());
+            if (text.size() <= shown) return fmt::format("the text {}", Dump(value));
+            // Cut before a character, never inside one: a UTF-8 continuation byte is 10xxxxxx.
+            size_t cut = shown;
+            while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+            return fmt::format("the text {}...", Dump(Json(text.substr(0, cut))));
         }
         case Json::value_t::boolean:
             return value.get<bool>() ? "true" : "false";
         default:
-            return value.dump();  // a number
+            return Dump(value);  // a number
     }
 }
 
@@ -193,8 +202,38 @@ float AssetReader::AsFloat() const {
     Expect(value_->is_number(), "a number");
     const double value = value_->get<double>();
     if (!std::isfinite(value) || std::fabs(value) > static_cast<double>(std::numeric_limits<float>::max()))
-        Fail(fmt::format("{} is beyond the range of a float", value_->dump()));
+        Fail(fmt::format("{} is beyond the range of a float", Dump(*value_)));
     return static_cast<float>(value);
+}
+
+float AssetReader::FloatIn(std::string_view key, float min, float max) const {
+    return Field(key).AsFloatIn(min, max);
+}
+
+int AssetReader::IntIn(std::string_view key, int min, int max) const {
+    return Field(key).AsIntIn(min, max);
+}
+
+std::vector<float> AssetReader::FloatArrayIn(std::string_view key, float min, float max) const {
+    const AssetReader array = Array(key);
+    std::vector<float> out;
+    out.reserve(static_cast<size_t>(array.Size()));
+    for (int i = 0; i < array.Size(); ++i) out.push_back(array.Element(i).AsFloatIn(min, max));
+    return out;
+}
+
+float AssetReader::AsFloatIn(float min, float max) const {
+    const float value = AsFloat();
+    if (!(value >= min && value <= max))
+        Fail(fmt::format("must lie between {} and {}, found {}", min, max, value));
+    return value;
+}
+
+int AssetReader::AsIntIn(int min, int max) const {
+    const int value = AsInt();
+    if (value < min || value > max)
+        Fail(fmt::format("must lie between {} and {}, found {}", min, max, value));
+    return value;
 }
 
 int AssetReader::AsInt() const {
@@ -204,7 +243,7 @@ int AssetReader::AsInt() const {
     const bool inRange = value_->is_number_unsigned()
                              ? value_->get<std::uint64_t>() <= static_cast<std::uint64_t>(max)
                              : value_->get<std::int64_t>() >= min && value_->get<std::int64_t>() <= max;
-    if (!inRange) Fail(fmt::format("{} is beyond the range of a 32-bit integer", value_->dump()));
+    if (!inRange) Fail(fmt::format("{} is beyond the range of a 32-bit integer", Dump(*value_)));
     return static_cast<int>(value_->get<std::int64_t>());
 }
 

@@ -33,6 +33,11 @@ public:
     std::vector<float> FloatArray(std::string_view key) const;
     std::vector<int> IntArray(std::string_view key) const;
     std::vector<std::string> StringArray(std::string_view key) const;
+    // Designer numbers with the range in which the game can play them; a value outside fails with
+    // "must lie between MIN and MAX, found VALUE" on its field.
+    float FloatIn(std::string_view key, float min, float max) const;
+    int IntIn(std::string_view key, int min, int max) const;
+    std::vector<float> FloatArrayIn(std::string_view key, float min, float max) const;
     // The field's value, or `fallback` when the field is absent (a field of the wrong kind still fails).
     float FloatOr(std::string_view key, float fallback) const;
     int IntOr(std::string_view key, int fallback) const;
@@ -52,6 +57,8 @@ public:
     // This value itself.
     float AsFloat() const;
     int AsInt() const;
+    float AsFloatIn(float min, float max) const;
+    int AsIntIn(int min, int max) const;
     bool AsBool() const;
     std::string AsString() const;
     bool IsObject() const;

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <fmt/format.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -39,9 +40,16 @@ std::optional<std::string> ReadSmallFile(const std::filesystem::path& file, std:
         problem = "could not be read (a folder is in its place)";
         return std::nullopt;
     }
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    // Neither a link followed nor a FIFO waited on: only a regular file is read.
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0) {
         problem = fmt::format("could not be read ({})", ErrnoText(errno));
+        return std::nullopt;
+    }
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        problem = "could not be read (not a regular file)";
+        ::close(fd);
         return std::nullopt;
     }
     std::string content;
@@ -70,7 +78,7 @@ std::error_code WriteIdFile(const std::filesystem::path& file, const std::string
     if (error) return error;
     std::filesystem::path temporary = file;
     temporary += ".new";
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
     if (fd < 0) return std::error_code(errno, std::generic_category());
     const std::string line = id + "\n";
     const bool written = ::write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size());
@@ -107,7 +115,12 @@ std::string NewDeviceId() {
 std::string DeviceId(const std::filesystem::path& folder) {
     const std::filesystem::path file = DeviceIdFile(folder);
     std::error_code ignored;
-    const bool exists = std::filesystem::exists(std::filesystem::symlink_status(file, ignored));
+    const auto type = std::filesystem::symlink_status(file, ignored).type();
+    const bool exists =
+        type != std::filesystem::file_type::not_found && type != std::filesystem::file_type::none;
+    // A link or special file in its place is the user's: it is neither read nor replaced.
+    const bool special = exists && type != std::filesystem::file_type::regular &&
+                         type != std::filesystem::file_type::directory;
 
     std::string problem;
     if (exists) {
@@ -121,6 +134,13 @@ std::string DeviceId(const std::filesystem::path& folder) {
 
     const std::string id = NewDeviceId();
     const std::string name = file.string();
+    if (special) {
+        Console::Error(
+            fmt::format("Device id file \"{}\" is not a regular file; it is left as it is and a "
+                        "new id serves this run only",
+                        name));
+        return id;
+    }
     if (const std::error_code error = WriteIdFile(file, id)) {
         Console::Error(
             exists ? fmt::format("Device id file \"{}\" {} and could not be replaced ({}); using a new id "

@@ -7,7 +7,7 @@
 namespace Engine {
 
 // The persistent key-value store: text keys, each holding a 32-bit integer or a text.
-// Every write is durable once the call returns.
+// Every write is durable once the call returns, or, inside a batch, once the batch ends.
 class KeyValueStore {
 public:
     virtual ~KeyValueStore() = default;
@@ -22,6 +22,23 @@ public:
     virtual void DeleteAll() = 0;
     // Every key with its value as text, sorted by key (for dumps and tests).
     virtual std::vector<std::pair<std::string, std::string>> Entries() const = 0;
+
+    // Writes between the two calls are saved together, in one commit, when the outermost batch
+    // ends (reads see them at once). Batches nest. Use StoreBatch rather than the calls.
+    virtual void BeginBatch() {}
+    virtual void EndBatch() {}
+};
+
+// A batch for the life of the object.
+class StoreBatch {
+public:
+    explicit StoreBatch(KeyValueStore& store) : store_(store) { store_.BeginBatch(); }
+    ~StoreBatch() { store_.EndBatch(); }
+    StoreBatch(const StoreBatch&) = delete;
+    StoreBatch& operator=(const StoreBatch&) = delete;
+
+private:
+    KeyValueStore& store_;
 };
 
 }  // namespace Engine

@@ -2,10 +2,9 @@
 
 #include <fmt/format.h>
 
-#include <array>
-#include <ctime>
-
 #include "log/Console.h"
+#include "store/DamagedFile.h"
+#include "store/FileLock.h"
 #include "store/MemoryStore.h"
 #include "store/SqliteStore.h"
 
@@ -13,51 +12,34 @@ namespace Engine {
 
 namespace {
 
-// Files SQLite keeps beside a database. They travel with it: a stale write-ahead log left beside a
-// new database would be replayed into it.
-constexpr std::array<const char*, 3> sideFileSuffixes = {"-wal", "-shm", "-journal"};
-
-std::string TimeStamp() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    std::array<char, 32> text{};
-    const size_t size = std::strftime(text.data(), text.size(), "%Y%m%d-%H%M%S", &local);
-    return std::string(text.data(), size);
-}
-
-std::filesystem::path WithSuffix(const std::filesystem::path& file, std::string_view suffix) {
-    std::filesystem::path out = file;
-    out += std::string(suffix);
-    return out;
-}
-
-// A name beside `file` that nothing uses yet: <file>.corrupt-<time>, then -2, -3, ... when taken.
-std::filesystem::path FreeAsideName(const std::filesystem::path& file) {
-    const std::filesystem::path base = WithSuffix(file, ".corrupt-" + TimeStamp());
-    std::filesystem::path candidate = base;
-    std::error_code error;
-    for (int n = 2; std::filesystem::exists(std::filesystem::symlink_status(candidate, error)); ++n)
-        candidate = WithSuffix(base, fmt::format("-{}", n));
-    return candidate;
-}
-
-// Renames the file and its side files out of the way; the new name, or an error.
-std::filesystem::path MoveAside(const std::filesystem::path& file, std::error_code& error) {
-    const std::filesystem::path aside = FreeAsideName(file);
-    std::filesystem::rename(file, aside, error);
-    if (error) return {};
-    for (const char* suffix : sideFileSuffixes) {
-        const std::filesystem::path side = WithSuffix(file, suffix);
-        std::error_code ignored;
-        if (!std::filesystem::exists(std::filesystem::symlink_status(side, ignored))) continue;
-        std::filesystem::rename(side, WithSuffix(aside, suffix), error);
-        if (error) return {};
-    }
-    return aside;
-}
-
 constexpr const char* inMemoryOnly = "keeping the data in memory for this run only";
+
+// The values of a sound file that this run may not write, copied into memory; an empty memory
+// store when they cannot be read. `note` tells which of the two it is, for the message.
+std::unique_ptr<KeyValueStore> CopyIntoMemory(const std::filesystem::path& file, std::string& note) {
+    auto memory = std::make_unique<MemoryStore>();
+    StoreOpenProblem problem;
+    const auto reader = SqliteStore::Open(file, problem, SqliteStore::Access::ReadOnly);
+    if (!reader) {
+        note = "starting from empty data in memory for this run; the file is left as it is";
+        return memory;
+    }
+    for (const auto& [key, value] : reader->Entries()) {
+        if (const auto number = reader->GetInt(key)) {
+            memory->SetInt(key, *number);
+        } else {
+            memory->SetString(key, value);
+        }
+    }
+    note = "playing on a copy of its values in memory for this run; the file is left as it is";
+    return memory;
+}
+
+std::filesystem::path LockFileOf(const std::filesystem::path& file) {
+    std::filesystem::path lock = file;
+    lock += ".lock";
+    return lock;
+}
 
 }  // namespace
 
@@ -65,18 +47,39 @@ std::filesystem::path PlayerStoreFile(const std::filesystem::path& folder) {
     return folder / "player-data.db";
 }
 
-std::unique_ptr<KeyValueStore> OpenStoreFile(const std::filesystem::path& file) {
+std::unique_ptr<KeyValueStore> OpenStoreFileToRead(const std::filesystem::path& file, std::string& reason) {
     StoreOpenProblem problem;
-    if (auto store = SqliteStore::Open(file, problem)) return store;
+    auto store = SqliteStore::Open(file, problem, SqliteStore::Access::ReadOnly);
+    if (!store) reason = problem.reason;
+    return store;
+}
+
+std::unique_ptr<KeyValueStore> OpenStoreFile(const std::filesystem::path& file) {
     const std::string name = file.string();
-    if (!problem.fileUnusable) {
-        Console::Error(fmt::format("Store file \"{}\" could not be opened ({}); {}", name, problem.reason,
-                                   inMemoryOnly));
-        return std::make_unique<MemoryStore>();
+    std::string note;
+
+    // Two games on one file would overwrite each other's counts: the second one does not write.
+    FileLock lock;
+    if (FileLock::TryAcquire(LockFileOf(file), lock) == FileLock::Outcome::HeldElsewhere) {
+        auto copy = CopyIntoMemory(file, note);
+        Console::Error(fmt::format("Store file \"{}\" is in use by another game; {}", name, note));
+        return copy;
+    }
+
+    StoreOpenProblem problem;
+    if (auto store = SqliteStore::Open(file, problem)) {
+        store->HoldLock(std::move(lock));
+        return store;
+    }
+    if (!problem.damaged) {
+        auto copy = CopyIntoMemory(file, note);
+        Console::Error(
+            fmt::format("Store file \"{}\" could not be opened ({}); {}", name, problem.reason, note));
+        return copy;
     }
 
     std::error_code moveError;
-    const std::filesystem::path aside = MoveAside(file, moveError);
+    const std::filesystem::path aside = MoveDamagedFileAside(file, moveError);
     if (moveError) {
         Console::Error(fmt::format("Store file \"{}\" is unusable ({}) and could not be moved aside ({}); {}",
                                    name, problem.reason, moveError.message(), inMemoryOnly));
@@ -85,6 +88,7 @@ std::unique_ptr<KeyValueStore> OpenStoreFile(const std::filesystem::path& file) 
 
     StoreOpenProblem freshProblem;
     if (auto store = SqliteStore::Open(file, freshProblem)) {
+        store->HoldLock(std::move(lock));
         Console::Error(
             fmt::format("Store file \"{}\" was unusable ({}); moved it to \"{}\" and started an empty store",
                         name, problem.reason, aside.string()));

@@ -3,237 +3,338 @@
 #include <fmt/format.h>
 #include <sqlite3.h>
 
+#include <array>
 #include <limits>
 
 #include "log/Console.h"
+#include "sqlite/SqliteDatabase.h"
+#include "sqlite/SqliteError.h"
+#include "sqlite/SqliteStatement.h"
 
 namespace Engine {
 
 namespace {
 
-// Leaves a reused statement ready for its next use, whichever way the call returns.
-class StatementUse {
-public:
-    explicit StatementUse(sqlite3_stmt* statement) : statement_(statement) {}
-    ~StatementUse() {
-        sqlite3_reset(statement_);
-        sqlite3_clear_bindings(statement_);
+// A checkpoint every few commits keeps the write-ahead log at a few pages, so that a nearly full
+// disk still takes every save.
+constexpr int commitsPerCheckpoint = 4;
+
+constexpr std::array<const char*, 3> sideFileSuffixes = {"-wal", "-shm", "-journal"};
+
+std::string Describe(const SqliteError& error) {
+    if (error.PrimaryCode() == SQLITE_NOTADB) return "the file is not a database";
+    if (error.PrimaryCode() == SQLITE_CORRUPT) return "the file is damaged";
+    if (error.PrimaryCode() == SQLITE_FULL) return "the disk is full";
+    if (error.PrimaryCode() == SQLITE_READONLY) return "no permission to write it";
+    if (error.PrimaryCode() == SQLITE_CANTOPEN || error.PrimaryCode() == SQLITE_PERM)
+        return "no permission to read and write it";
+    const std::string_view what = error.what();
+    const size_t colon = what.rfind(": ");
+    return std::string(colon == std::string_view::npos ? what : what.substr(colon + 2));
+}
+
+// What stands at `path` when it is neither absent nor a regular file nor a folder.
+std::optional<std::string> SpecialFileAt(const std::filesystem::path& path) {
+    std::error_code error;
+    switch (std::filesystem::symlink_status(path, error).type()) {
+        case std::filesystem::file_type::not_found:
+        case std::filesystem::file_type::regular:
+        case std::filesystem::file_type::directory:
+            return std::nullopt;
+        case std::filesystem::file_type::symlink:
+            return "a symbolic link";
+        case std::filesystem::file_type::fifo:
+            return "a FIFO";
+        case std::filesystem::file_type::socket:
+            return "a socket";
+        default:
+            return "a device or special file";
     }
-    StatementUse(const StatementUse&) = delete;
-    StatementUse& operator=(const StatementUse&) = delete;
-
-private:
-    sqlite3_stmt* statement_;
-};
-
-int BindText(sqlite3_stmt* statement, int index, std::string_view text) {
-    // An empty view may carry a null pointer, which SQLite would bind as NULL instead of "".
-    const char* data = text.data() != nullptr ? text.data() : "";
-    return sqlite3_bind_text64(statement, index, data, text.size(), SQLITE_STATIC, SQLITE_UTF8);
 }
 
-// Errors where the database file itself is fine and the trouble lies elsewhere (another program
-// holds it, memory or disk space ran out): such a file must be kept, not moved aside.
-bool FileIsNotToBlame(int code) {
-    const int primary = code & 0xff;
-    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED || primary == SQLITE_NOMEM ||
-           primary == SQLITE_FULL || primary == SQLITE_INTERRUPT;
-}
-
-std::string Describe(sqlite3* db, int code) {
-    if ((code & 0xff) == SQLITE_NOTADB) return "the file is not a database";
-    if ((code & 0xff) == SQLITE_CORRUPT) return "the file is damaged";
-    const char* message = db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(code);
-    return message != nullptr ? std::string(message) : fmt::format("SQLite error {}", code);
-}
-
-// Runs a statement that returns no rows of interest.
-int Execute(sqlite3* db, const char* sql) {
-    return sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
-}
-
-// The first line of SQLite's quick check, "ok" for a sound database, or the error it stopped at.
-int QuickCheck(sqlite3* db, std::string& verdict) {
-    sqlite3_stmt* statement = nullptr;
-    int code = sqlite3_prepare_v2(db, "PRAGMA quick_check(1)", -1, &statement, nullptr);
-    if (code == SQLITE_OK) {
-        code = sqlite3_step(statement);
-        if (code == SQLITE_ROW) {
-            const unsigned char* text = sqlite3_column_text(statement, 0);
-            verdict = text != nullptr ? reinterpret_cast<const char*>(text) : "";
-            code = SQLITE_OK;
-        }
-    }
-    sqlite3_finalize(statement);
-    return code;
+std::string ValueText(const std::variant<int, std::string>& value) {
+    if (const int* number = std::get_if<int>(&value)) return std::to_string(*number);
+    return std::get<std::string>(value);
 }
 
 }  // namespace
 
-std::unique_ptr<SqliteStore> SqliteStore::Open(const std::filesystem::path& file, StoreOpenProblem& problem) {
+std::unique_ptr<SqliteStore> SqliteStore::Open(const std::filesystem::path& file, StoreOpenProblem& problem,
+                                               Access access) {
     std::error_code error;
-    if (std::filesystem::is_directory(file, error)) {
+    const auto status = std::filesystem::symlink_status(file, error);
+    if (status.type() == std::filesystem::file_type::directory) {
         problem = {true, "a folder is in its place"};
         return nullptr;
     }
-    const bool existed = std::filesystem::exists(std::filesystem::symlink_status(file, error));
-
-    sqlite3* db = nullptr;
-    auto fail = [&](int code, std::string reason) -> std::unique_ptr<SqliteStore> {
-        problem = {existed && !FileIsNotToBlame(code), std::move(reason)};
-        sqlite3_close(db);
-        return nullptr;
-    };
-
-    int code = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    if (code != SQLITE_OK) {
-        if ((code & 0xff) == SQLITE_CANTOPEN && existed)
-            return fail(code, "no permission to read and write it");
-        return fail(code, Describe(db, code));
-    }
-    sqlite3_extended_result_codes(db, 1);
-    sqlite3_busy_timeout(db, 1000);
-    if (sqlite3_db_readonly(db, "main") == 1) return fail(SQLITE_READONLY, "no permission to write it");
-
-    // The write-ahead log with full synchronisation makes each commit durable with one sync; where
-    // the log is unavailable SQLite keeps its rollback journal, which FULL makes durable as well.
-    if ((code = Execute(db, "PRAGMA journal_mode=WAL")) != SQLITE_OK) return fail(code, Describe(db, code));
-    if ((code = Execute(db, "PRAGMA synchronous=FULL")) != SQLITE_OK) return fail(code, Describe(db, code));
-
-    std::string verdict;
-    if ((code = QuickCheck(db, verdict)) != SQLITE_OK) return fail(code, Describe(db, code));
-    if (verdict != "ok") return fail(SQLITE_CORRUPT, Describe(db, SQLITE_CORRUPT));
-
-    // The value column has no declared type, so SQLite keeps each value as the kind it was given.
-    code = Execute(db,
-                   "CREATE TABLE IF NOT EXISTS entries (key TEXT PRIMARY KEY NOT NULL, value NOT NULL)"
-                   " WITHOUT ROWID");
-    if (code != SQLITE_OK) return fail(code, Describe(db, code));
-
-    auto store = std::make_unique<SqliteStore>(ConstructionKey(), file, db);
-    db = nullptr;  // the store owns the connection now
-    if (!store->Prepare(store->select_, "SELECT value FROM entries WHERE key = ?1", problem) ||
-        !store->Prepare(store->upsert_, "INSERT OR REPLACE INTO entries (key, value) VALUES (?1, ?2)",
-                        problem) ||
-        !store->Prepare(store->delete_, "DELETE FROM entries WHERE key = ?1", problem) ||
-        !store->Prepare(store->deleteAll_, "DELETE FROM entries", problem) ||
-        !store->Prepare(store->entries_, "SELECT key, value FROM entries ORDER BY key", problem)) {
-        problem.fileUnusable = problem.fileUnusable && existed;
+    if (const auto special = SpecialFileAt(file)) {
+        problem = {false, *special + " is in its place"};
         return nullptr;
     }
-    return store;
+    for (const char* suffix : sideFileSuffixes) {
+        std::filesystem::path side = file;
+        side += suffix;
+        if (const auto special = SpecialFileAt(side)) {
+            problem = {false,
+                       fmt::format("{} is in the place of its side file \"{}\"", *special, side.string())};
+            return nullptr;
+        }
+    }
+    const bool existed = status.type() == std::filesystem::file_type::regular;
+    if (access == Access::ReadOnly && !existed) {
+        problem = {false, "there is no such file"};
+        return nullptr;
+    }
+
+    try {
+        auto database = std::make_unique<SqliteDatabase>(file, access == Access::ReadOnly
+                                                                   ? SqliteDatabase::Access::ReadOnly
+                                                                   : SqliteDatabase::Access::ReadWriteCreate);
+        if (access == Access::ReadWrite) {
+            if (database->IsReadOnly()) {
+                problem = {false, "no permission to write it"};
+                return nullptr;
+            }
+            // The write-ahead log with full synchronisation makes each commit durable with one
+            // sync; where the log is unavailable SQLite keeps its rollback journal, which FULL
+            // makes durable as well.
+            database->Execute("PRAGMA journal_mode=WAL");
+            database->Execute("PRAGMA synchronous=FULL");
+        }
+        const std::string verdict = database->IntegrityCheck();
+        if (verdict != "ok") {
+            problem = {existed, fmt::format("the file is damaged (integrity check: {})", verdict)};
+            return nullptr;
+        }
+        // The value column has no declared type, so SQLite keeps each value as the kind it was given.
+        if (access == Access::ReadWrite)
+            database->Execute(
+                "CREATE TABLE IF NOT EXISTS entries (key TEXT PRIMARY KEY NOT NULL, value NOT NULL)"
+                " WITHOUT ROWID");
+        auto store = std::make_unique<SqliteStore>(ConstructionKey(), file, std::move(database));
+        try {
+            store->Prepare();
+        } catch (const SqliteError& failure) {
+            // A database of some other program, whose "entries" table is missing or has other
+            // columns: it can never serve as this store.
+            problem = {existed && failure.PrimaryCode() == SQLITE_ERROR, Describe(failure)};
+            if (failure.IsDamage()) problem.damaged = existed;
+            return nullptr;
+        }
+        return store;
+    } catch (const SqliteError& failure) {
+        problem = {existed && failure.IsDamage(), Describe(failure)};
+        return nullptr;
+    }
 }
 
-SqliteStore::SqliteStore(ConstructionKey, std::filesystem::path file, sqlite3* db)
-    : file_(std::move(file)), db_(db) {}
+SqliteStore::SqliteStore(ConstructionKey, std::filesystem::path file,
+                         std::unique_ptr<SqliteDatabase> database)
+    : file_(std::move(file)), database_(std::move(database)) {}
 
 SqliteStore::~SqliteStore() {
-    for (Statement* statement : {&select_, &upsert_, &delete_, &deleteAll_, &entries_})
-        sqlite3_finalize(statement->handle);
-    // Closing the last connection folds the write-ahead log back into the database file.
-    sqlite3_close(db_);
+    if (HasUnsavedChanges()) Save();
+    if (HasUnsavedChanges())
+        Console::Error(fmt::format("Store \"{}\": the last changes could not be saved", file_.string()));
+    // The statements go before the connection that they belong to.
+    select_.reset();
+    upsert_.reset();
+    delete_.reset();
+    deleteAll_.reset();
+    entries_.reset();
 }
 
-bool SqliteStore::Prepare(Statement& statement, const char* sql, StoreOpenProblem& problem) {
-    const int code = sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement.handle, nullptr);
-    if (code == SQLITE_OK) return true;
-    // A database of some other program, whose "entries" table has other columns.
-    problem = {!FileIsNotToBlame(code), Describe(db_, code)};
-    return false;
+void SqliteStore::Prepare() {
+    select_ = std::make_unique<SqliteStatement>(*database_, "SELECT value FROM entries WHERE key = ?1", true);
+    entries_ =
+        std::make_unique<SqliteStatement>(*database_, "SELECT key, value FROM entries ORDER BY key", true);
+    if (database_->IsReadOnly()) return;
+    upsert_ = std::make_unique<SqliteStatement>(
+        *database_, "INSERT OR REPLACE INTO entries (key, value) VALUES (?1, ?2)", true);
+    delete_ = std::make_unique<SqliteStatement>(*database_, "DELETE FROM entries WHERE key = ?1", true);
+    deleteAll_ = std::make_unique<SqliteStatement>(*database_, "DELETE FROM entries", true);
 }
 
-void SqliteStore::ReportFailure(std::string_view action, std::optional<std::string_view> key,
-                                int code) const {
-    const std::string subject = key ? fmt::format("{} \"{}\"", action, *key) : std::string(action);
+void SqliteStore::ReportReadFailure(std::string_view key, const std::exception& error) const {
     Console::Error(
-        fmt::format("Store \"{}\": could not {} ({})", file_.string(), subject, Describe(db_, code)));
+        fmt::format("Store \"{}\": could not read \"{}\" ({})", file_.string(), key, error.what()));
 }
 
-void SqliteStore::RunWrite(Statement& statement, std::string_view action,
-                           std::optional<std::string_view> key) {
-    StatementUse use(statement.handle);
-    const int code = sqlite3_step(statement.handle);
-    if (code != SQLITE_DONE) ReportFailure(action, key, code);
+std::optional<SqliteStore::Value> SqliteStore::Read(std::string_view key) const {
+    if (const auto it = pending_.find(key); it != pending_.end()) {
+        if (it->second.erase) return std::nullopt;
+        return it->second.value;
+    }
+    if (pendingDeleteAll_) return std::nullopt;
+    try {
+        select_->Bind(1, key);
+        std::optional<Value> value;
+        if (select_->Step()) {
+            if (select_->IsInteger(0)) {
+                const std::int64_t number = select_->Int(0);
+                if (number < std::numeric_limits<int>::min() || number > std::numeric_limits<int>::max()) {
+                    // Only another program could have written this; it is no 32-bit integer of ours.
+                    Console::Error(
+                        fmt::format("Store \"{}\": \"{}\" holds {}, beyond a 32-bit integer; read as absent",
+                                    file_.string(), key, number));
+                } else {
+                    value = static_cast<int>(number);
+                }
+            } else if (select_->IsText(0)) {
+                value = select_->Text(0);
+            }  // another kind (only another program writes one): readable as neither
+        }
+        select_->Reset();
+        return value;
+    } catch (const SqliteError& error) {
+        select_->Reset();
+        ReportReadFailure(key, error);
+        return std::nullopt;
+    }
 }
 
 bool SqliteStore::HasKey(std::string_view key) const {
-    StatementUse use(select_.handle);
-    BindText(select_.handle, 1, key);
-    const int code = sqlite3_step(select_.handle);
-    if (code != SQLITE_ROW && code != SQLITE_DONE) ReportFailure("read", key, code);
-    return code == SQLITE_ROW;
+    if (const auto it = pending_.find(key); it != pending_.end()) return !it->second.erase;
+    if (pendingDeleteAll_) return false;
+    try {
+        select_->Bind(1, key);
+        const bool found = select_->Step();
+        select_->Reset();
+        return found;
+    } catch (const SqliteError& error) {
+        select_->Reset();
+        ReportReadFailure(key, error);
+        return false;
+    }
 }
 
 std::optional<int> SqliteStore::GetInt(std::string_view key) const {
-    StatementUse use(select_.handle);
-    BindText(select_.handle, 1, key);
-    const int code = sqlite3_step(select_.handle);
-    if (code != SQLITE_ROW) {
-        if (code != SQLITE_DONE) ReportFailure("read", key, code);
-        return std::nullopt;
-    }
-    if (sqlite3_column_type(select_.handle, 0) != SQLITE_INTEGER) return std::nullopt;
-    const sqlite3_int64 value = sqlite3_column_int64(select_.handle, 0);
-    if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max()) {
-        // Only another program could have written this; it is no 32-bit integer of ours.
-        Console::Error(fmt::format("Store \"{}\": \"{}\" holds {}, beyond a 32-bit integer; read as absent",
-                                   file_.string(), key, value));
-        return std::nullopt;
-    }
-    return static_cast<int>(value);
+    const std::optional<Value> value = Read(key);
+    if (value && std::holds_alternative<int>(*value)) return std::get<int>(*value);
+    return std::nullopt;
 }
 
 std::optional<std::string> SqliteStore::GetString(std::string_view key) const {
-    StatementUse use(select_.handle);
-    BindText(select_.handle, 1, key);
-    const int code = sqlite3_step(select_.handle);
-    if (code != SQLITE_ROW) {
-        if (code != SQLITE_DONE) ReportFailure("read", key, code);
-        return std::nullopt;
+    const std::optional<Value> value = Read(key);
+    if (value && std::holds_alternative<std::string>(*value)) return std::get<std::string>(*value);
+    return std::nullopt;
+}
+
+void SqliteStore::Write(std::string_view key, PendingWrite write) {
+    const auto it = pending_.find(key);
+    if (it != pending_.end()) {
+        it->second = std::move(write);
+    } else {
+        pending_.emplace(std::string(key), std::move(write));
     }
-    if (sqlite3_column_type(select_.handle, 0) != SQLITE_TEXT) return std::nullopt;
-    const unsigned char* text = sqlite3_column_text(select_.handle, 0);
-    const int size = sqlite3_column_bytes(select_.handle, 0);
-    return std::string(reinterpret_cast<const char*>(text), static_cast<size_t>(size));
+    if (batchDepth_ == 0) Save();
 }
 
 void SqliteStore::SetInt(std::string_view key, int value) {
-    BindText(upsert_.handle, 1, key);
-    sqlite3_bind_int64(upsert_.handle, 2, value);
-    RunWrite(upsert_, "save", key);
+    Write(key, PendingWrite{false, Value(value)});
 }
 
 void SqliteStore::SetString(std::string_view key, std::string_view value) {
-    BindText(upsert_.handle, 1, key);
-    BindText(upsert_.handle, 2, value);
-    RunWrite(upsert_, "save", key);
+    Write(key, PendingWrite{false, Value(std::string(value))});
 }
 
 void SqliteStore::DeleteKey(std::string_view key) {
-    BindText(delete_.handle, 1, key);
-    RunWrite(delete_, "delete", key);
+    Write(key, PendingWrite{true, Value(0)});
 }
 
 void SqliteStore::DeleteAll() {
-    RunWrite(deleteAll_, "delete all keys", std::nullopt);
+    pending_.clear();
+    pendingDeleteAll_ = true;
+    if (batchDepth_ == 0) Save();
+}
+
+void SqliteStore::EndBatch() {
+    if (batchDepth_ > 0 && --batchDepth_ == 0 && HasUnsavedChanges()) Save();
+}
+
+void SqliteStore::SaveOnce() {
+    if (!upsert_) throw SqliteError(SQLITE_READONLY, "the store was opened to read only");
+    SqliteTransaction transaction(*database_);
+    if (pendingDeleteAll_) {
+        deleteAll_->Run();
+        deleteAll_->Reset();
+    }
+    for (const auto& [key, write] : pending_) {
+        SqliteStatement& statement = write.erase ? *delete_ : *upsert_;
+        statement.Bind(1, key);
+        if (!write.erase) {
+            if (const int* number = std::get_if<int>(&write.value)) {
+                statement.Bind(2, static_cast<std::int64_t>(*number));
+            } else {
+                statement.Bind(2, std::get<std::string>(write.value));
+            }
+        }
+        try {
+            statement.Run();
+        } catch (...) {
+            statement.Reset();
+            throw;
+        }
+        statement.Reset();
+    }
+    transaction.Commit();
+}
+
+void SqliteStore::Save() {
+    for (int attempt = 0;; ++attempt) {
+        try {
+            SaveOnce();
+            break;
+        } catch (const SqliteError& error) {
+            // A checkpoint can give the log's space back; then the save is tried once more.
+            if (attempt == 0 && !database_->IsReadOnly()) {
+                database_->Checkpoint();
+                continue;
+            }
+            ++failedSaves_;
+            const std::string subject =
+                pending_.size() == 1 && !pendingDeleteAll_
+                    ? fmt::format("\"{}\"", pending_.begin()->first)
+                    : fmt::format("{} changes", pending_.size() + (pendingDeleteAll_ ? 1 : 0));
+            Console::Error(fmt::format(
+                "Store \"{}\": could not save {} ({}); kept in memory and saved with the next save that "
+                "succeeds",
+                file_.string(), subject, Describe(error)));
+            return;
+        }
+    }
+    pending_.clear();
+    pendingDeleteAll_ = false;
+    ++commits_;
+    if (failedSaves_ > 0) {
+        Console::Info(
+            fmt::format("Store \"{}\": saved again after {} failed saves", file_.string(), failedSaves_));
+        failedSaves_ = 0;
+    }
+    if (++commitsSinceCheckpoint_ >= commitsPerCheckpoint && database_->Checkpoint())
+        commitsSinceCheckpoint_ = 0;
 }
 
 std::vector<std::pair<std::string, std::string>> SqliteStore::Entries() const {
-    std::vector<std::pair<std::string, std::string>> out;
-    StatementUse use(entries_.handle);
-    int code = SQLITE_OK;
-    while ((code = sqlite3_step(entries_.handle)) == SQLITE_ROW) {
-        auto text = [&](int column) {
-            const unsigned char* data = sqlite3_column_text(entries_.handle, column);
-            const int size = sqlite3_column_bytes(entries_.handle, column);
-            return data != nullptr
-                       ? std::string(reinterpret_cast<const char*>(data), static_cast<size_t>(size))
-                       : std::string();
-        };
-        out.emplace_back(text(0), text(1));
+    std::map<std::string, std::string, std::less<>> merged;
+    if (!pendingDeleteAll_) {
+        try {
+            while (entries_->Step()) merged.emplace(entries_->Text(0), entries_->Text(1));
+            entries_->Reset();
+        } catch (const SqliteError& error) {
+            entries_->Reset();
+            Console::Error(
+                fmt::format("Store \"{}\": could not list the keys ({})", file_.string(), error.what()));
+        }
     }
-    if (code != SQLITE_DONE) ReportFailure("list the keys", std::nullopt, code);
-    return out;
+    for (const auto& [key, write] : pending_) {
+        if (write.erase) {
+            merged.erase(key);
+        } else {
+            merged[key] = ValueText(write.value);
+        }
+    }
+    return {merged.begin(), merged.end()};
 }
 
 }  // namespace Engine

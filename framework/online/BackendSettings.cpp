@@ -1,6 +1,7 @@
 #include "online/BackendSettings.h"
 
 #include <optional>
+#include <string_view>
 
 #include "assets/Assets.h"
 #include "log/Console.h"
@@ -17,6 +18,12 @@ void ReadText(const Engine::AssetReader& asset, const char* field, std::string& 
     } catch (const Engine::AssetError& error) {
         Engine::Console::Error(std::string(error.what()) + "; the default is used");
     }
+}
+
+// A plain file name: the database stays inside the data folder, whatever the asset says.
+bool IsPlainFileName(std::string_view name) {
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos &&
+           name.find('\0') == std::string_view::npos;
 }
 
 std::optional<std::string>& UrlOverride() {
@@ -37,7 +44,16 @@ BackendSettings BackendSettings::Read(const Engine::AssetReader& asset) {
         return settings;
     }
     ReadText(asset, "titleId", settings.titleId);
-    ReadText(asset, "databaseFile", settings.databaseFile);
+    std::string databaseFile = settings.databaseFile;
+    ReadText(asset, "databaseFile", databaseFile);
+    if (IsPlainFileName(databaseFile)) {
+        settings.databaseFile = std::move(databaseFile);
+    } else {
+        Engine::Console::Error(asset.File() +
+                               ": field \"databaseFile\": must be a plain file name inside the data "
+                               "folder, found \"" +
+                               databaseFile + "\"; the default is used");
+    }
     try {
         settings.backendUrl = asset.StringOr("backendUrl", "");
     } catch (const Engine::AssetError& error) {

@@ -19,8 +19,9 @@ struct BackendSettings {
     // The address every later Load gives, whatever the asset says (set once at start-up).
     static void OverrideBackendUrl(std::string url);
 
-    // A missing field keeps its default; so does one that is not a non-empty text, with an error
-    // line naming the file and the field.
+    // A missing field keeps its default; so does one that is not a non-empty text, or a database
+    // file that is not a plain file name (a path such as "../x.db" or "/tmp/x.db" would leave the
+    // data folder), with an error line naming the file and the field.
     static BackendSettings Read(const Engine::AssetReader& asset);
     static BackendSettings Load();
 };

@@ -102,7 +102,8 @@ private:
 };
 
 std::unique_ptr<SqliteBackendStore> SqliteBackendStore::Open(const std::filesystem::path& file,
-                                                             std::string& error, Sync sync) {
+                                                             std::string& error, Sync sync, bool* damaged) {
+    if (damaged) *damaged = false;
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(file.string().c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
         SQLITE_OK) {
@@ -118,6 +119,8 @@ std::unique_ptr<SqliteBackendStore> SqliteBackendStore::Open(const std::filesyst
         store->Migrate();
     } catch (const StorageFailure& failure) {
         error = failure.what();
+        const int code = sqlite3_errcode(db);
+        if (damaged) *damaged = code == SQLITE_CORRUPT || code == SQLITE_NOTADB;
         return nullptr;
     }
     return store;
@@ -151,6 +154,16 @@ int SqliteBackendStore::FileSchemaVersion() {
     std::lock_guard lock(mutex_);
     Statement read(*this, "PRAGMA user_version");
     return read.Step() ? static_cast<int>(read.Int(0)) : 0;
+}
+
+std::string SqliteBackendStore::IntegrityCheck() {
+    std::lock_guard lock(mutex_);
+    try {
+        Statement check(*this, "PRAGMA integrity_check(1)");
+        return check.Step() ? check.Text(0) : std::string("no answer");
+    } catch (const StorageFailure& failure) {
+        return failure.what();
+    }
 }
 
 void SqliteBackendStore::Migrate() {

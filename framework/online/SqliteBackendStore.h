@@ -26,9 +26,10 @@ public:
     // last commits, but the file stays sound.
     enum class Sync { Full, Normal };
 
-    // The store, or the reason why the file cannot serve in `error`.
+    // The store, or the reason why the file cannot serve in `error`; `damaged`, when given, then
+    // tells whether the file itself is damaged or no database (rather than unreachable or newer).
     static std::unique_ptr<SqliteBackendStore> Open(const std::filesystem::path& file, std::string& error,
-                                                    Sync sync = Sync::Full);
+                                                    Sync sync = Sync::Full, bool* damaged = nullptr);
     ~SqliteBackendStore() override;
     SqliteBackendStore(const SqliteBackendStore&) = delete;
     SqliteBackendStore& operator=(const SqliteBackendStore&) = delete;
@@ -57,6 +58,8 @@ public:
 
     // The schema version the file holds.
     int FileSchemaVersion();
+    // SQLite's full integrity check: "ok" for a sound file, else its first finding.
+    std::string IntegrityCheck();
 
 private:
     class Statement;

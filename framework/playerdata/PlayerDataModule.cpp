@@ -8,6 +8,7 @@
 #include "session/ApplicationVersion.h"
 #include "session/GameConfig.h"
 #include "session/GameController.h"
+#include "store/KeyValueStore.h"
 
 namespace Vantorel::Common {
 
@@ -68,6 +69,8 @@ const std::vector<Avatar*>& PlayerDataModule::ConfiguredAvatars() const {
 }
 
 void PlayerDataModule::CreatePlayerData() {
+    // One commit for the whole seeding instead of one per key.
+    const Engine::StoreBatch batch(*PlayerDataStore::Store());
     if (playerData) {
         for (BoolValue& entry : playerData->boolValues) {
             if (PlayerDataStore::HasKey(entry.key)) continue;
@@ -104,6 +107,7 @@ void PlayerDataModule::CreatePlayerData() {
 }
 
 void PlayerDataModule::ResetPlayerData() {
+    const Engine::StoreBatch batch(*PlayerDataStore::Store());
     PlayerDataStore::DeleteAll();
     if (playerData) {
         for (BoolValue& entry : playerData->boolValues) {

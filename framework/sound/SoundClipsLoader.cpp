@@ -44,6 +44,8 @@ std::unique_ptr<SoundClips> LoadSoundClips(std::string_view resourcePath) {
         if (name.empty()) clip.Fail("name", "must name the clip");
         const float length = clip.Float("length");
         if (!(length > 0.0f)) clip.Fail("length", "must be positive");
+        // An hour is far beyond any clip of the game; a longer one would never end playing.
+        if (length > 3600.0f) clip.Fail("length", "must not exceed 3600 seconds");
         sound.value = Engine::AudioClip::Make(name, length);
         clips->soundClipSources.push_back(std::move(sound));
     }

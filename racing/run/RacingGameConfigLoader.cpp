@@ -1,5 +1,7 @@
 #include "run/RacingGameConfigLoader.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <array>
 #include <optional>
@@ -63,32 +65,56 @@ constexpr std::array kFields = {
     "policeBarrierSpawnDistance",
 };
 
-float Positive(const AssetReader& root, std::string_view key) {
+// Upper bounds of the designer numbers: far beyond any playable tuning, yet small enough that
+// times end, distances stay finite and physics keeps its precision over a long run.
+constexpr float kMaxSpeed = 10000.0f;      // world units per second
+constexpr float kMaxDistance = 10000.0f;   // world units
+constexpr float kMaxRate = 1000.0f;        // approach factor per second
+constexpr float kMaxShortTime = 60.0f;     // seconds: delays, animations, contact times
+constexpr float kMaxLongTime = 600.0f;     // seconds: the police's start, the magnet
+constexpr float kMaxFieldOfView = 170.0f;  // degrees
+constexpr int kMaxCount = 1000000;
+
+std::string Shown(float value) {
+    return fmt::format("{}", value);
+}
+
+void AtMost(const AssetReader& root, std::string_view key, float value, float max) {
+    if (value > max) root.Fail(key, "must not exceed " + Shown(max) + ", found " + Shown(value));
+}
+
+float Positive(const AssetReader& root, std::string_view key, float max) {
     const float value = root.Float(key);
-    if (!(value > 0.0f)) root.Fail(key, "must be positive, found " + std::to_string(value));
+    if (!(value > 0.0f)) root.Fail(key, "must be positive, found " + Shown(value));
+    AtMost(root, key, value, max);
     return value;
 }
 
-float NotNegative(const AssetReader& root, std::string_view key) {
+float NotNegative(const AssetReader& root, std::string_view key, float max) {
     const float value = root.Float(key);
-    if (!(value >= 0.0f)) root.Fail(key, "must not be negative, found " + std::to_string(value));
+    if (!(value >= 0.0f)) root.Fail(key, "must not be negative, found " + Shown(value));
+    AtMost(root, key, value, max);
     return value;
 }
 
-int PositiveInt(const AssetReader& root, std::string_view key) {
+int PositiveInt(const AssetReader& root, std::string_view key, int max = kMaxCount) {
     const int value = root.Int(key);
     if (value <= 0) root.Fail(key, "must be positive, found " + std::to_string(value));
+    if (value > max)
+        root.Fail(key, "must not exceed " + std::to_string(max) + ", found " + std::to_string(value));
     return value;
 }
 
-int NotNegativeInt(const AssetReader& root, std::string_view key) {
+int NotNegativeInt(const AssetReader& root, std::string_view key, int max = kMaxCount) {
     const int value = root.Int(key);
     if (value < 0) root.Fail(key, "must not be negative, found " + std::to_string(value));
+    if (value > max)
+        root.Fail(key, "must not exceed " + std::to_string(max) + ", found " + std::to_string(value));
     return value;
 }
 
-std::vector<float> NonEmptyArray(const AssetReader& root, std::string_view key) {
-    std::vector<float> values = root.FloatArray(key);
+std::vector<float> NonEmptyArray(const AssetReader& root, std::string_view key, float min, float max) {
+    std::vector<float> values = root.FloatArrayIn(key, min, max);
     if (values.empty()) root.Fail(key, "must hold at least one value");
     return values;
 }
@@ -136,8 +162,8 @@ std::unique_ptr<GameConfig> ReadGameConfig(const AssetReader& root, Common::Reso
         root.Fail("defaultAvatar", "must be one of the avatars");
     config->specialMainMenuTemplate = OptionalTemplate(root, "specialMainMenuTemplate", findTemplate);
     config->specialAvatarIcon = OptionalTemplate(root, "specialAvatarIcon", findTemplate);
-    config->defaultDelayBetweenElements = NotNegative(root, "defaultDelayBetweenElements");
-    config->elementMovementTime = Positive(root, "elementMovementTime");
+    config->defaultDelayBetweenElements = NotNegative(root, "defaultDelayBetweenElements", kMaxShortTime);
+    config->elementMovementTime = Positive(root, "elementMovementTime", kMaxShortTime);
     const std::string ease = root.String("ease");
     const std::optional<Engine::Ease> curve = Engine::EaseFromName(ease);
     if (!curve) root.Fail("ease", "unknown easing \"" + ease + "\"");
@@ -146,10 +172,10 @@ std::unique_ptr<GameConfig> ReadGameConfig(const AssetReader& root, Common::Reso
     config->showInterstitialIfRewardedIsShown = root.Bool("showInterstitialIfRewardedIsShown");
 
     // The three per-step arrays share the speed-step index.
-    config->straightMovementSpeeds = NonEmptyArray(root, "straightMovementSpeeds");
+    config->straightMovementSpeeds = NonEmptyArray(root, "straightMovementSpeeds", 0.0f, kMaxSpeed);
     const std::size_t steps = config->straightMovementSpeeds.size();
-    config->laneChangeSpeeds = NonEmptyArray(root, "laneChangeSpeeds");
-    config->fovs = NonEmptyArray(root, "fovs");
+    config->laneChangeSpeeds = NonEmptyArray(root, "laneChangeSpeeds", 0.0f, kMaxSpeed);
+    config->fovs = NonEmptyArray(root, "fovs", 1.0f, kMaxFieldOfView);
     const auto sameLength = [&](std::string_view key, std::size_t size) {
         if (size != steps)
             root.Fail(key, "must have one value per speed step: " + std::to_string(size) + " values, " +
@@ -158,39 +184,40 @@ std::unique_ptr<GameConfig> ReadGameConfig(const AssetReader& root, Common::Reso
     sameLength("laneChangeSpeeds", config->laneChangeSpeeds->size());
     sameLength("fovs", config->fovs.size());
 
-    config->laneChangeSpeed = root.Float("laneChangeSpeed");
-    config->accelerationSpeed = Positive(root, "accelerationSpeed");
-    config->fovChangeSpeed = Positive(root, "fovChangeSpeed");
-    config->swipeThreshold = root.Float("swipeThresold");
-    config->swipeDirectionThreshold = root.Float("swipeDirectionThresold");
-    config->NPCVehicleSpeeds = NonEmptyArray(root, "NPCVehicleSpeeds");
-    config->gameEndTime = Positive(root, "gameEndTime");
-    config->coinSpawnDistanceFromPlayer = NotNegative(root, "coinSpawnDistanceFromPlayer");
-    config->minCoinSpawnDistance = NotNegative(root, "minCoinSpawnDistance");
-    config->maxCoinSpawnDistance = NotNegative(root, "maxCoinSpawnDistance");
+    config->laneChangeSpeed = root.FloatIn("laneChangeSpeed", 0.0f, kMaxSpeed);
+    config->accelerationSpeed = Positive(root, "accelerationSpeed", kMaxRate);
+    config->fovChangeSpeed = Positive(root, "fovChangeSpeed", kMaxRate);
+    config->swipeThreshold = root.FloatIn("swipeThresold", 0.0f, kMaxDistance);
+    config->swipeDirectionThreshold = root.FloatIn("swipeDirectionThresold", 0.0f, 1.0f);
+    config->NPCVehicleSpeeds = NonEmptyArray(root, "NPCVehicleSpeeds", 0.0f, kMaxSpeed);
+    config->gameEndTime = Positive(root, "gameEndTime", kMaxShortTime);
+    config->coinSpawnDistanceFromPlayer = NotNegative(root, "coinSpawnDistanceFromPlayer", kMaxDistance);
+    config->minCoinSpawnDistance = NotNegative(root, "minCoinSpawnDistance", kMaxDistance);
+    config->maxCoinSpawnDistance = NotNegative(root, "maxCoinSpawnDistance", kMaxDistance);
     if (config->maxCoinSpawnDistance < config->minCoinSpawnDistance)
         root.Fail("maxCoinSpawnDistance", "must not be below minCoinSpawnDistance");
-    config->maxMagnetTime = Positive(root, "maxMagnetTime");
-    config->minPowerUpSpawnDistance = NotNegative(root, "minPowerUpSpawnDistance");
-    config->maxPowerUpSpawnDistance = NotNegative(root, "maxPowerUpSpawnDistance");
+    config->maxMagnetTime = Positive(root, "maxMagnetTime", kMaxLongTime);
+    config->minPowerUpSpawnDistance = NotNegative(root, "minPowerUpSpawnDistance", kMaxDistance);
+    config->maxPowerUpSpawnDistance = NotNegative(root, "maxPowerUpSpawnDistance", kMaxDistance);
     if (config->maxPowerUpSpawnDistance < config->minPowerUpSpawnDistance)
         root.Fail("maxPowerUpSpawnDistance", "must not be below minPowerUpSpawnDistance");
     config->isDoublingCoins = root.Bool("isDoublingCoins");
     config->isDoublingScore = root.Bool("isDoublingScore");
     config->difficultyChangeInterval = PositiveInt(root, "diffcultyChangeInterval");
-    config->difficultyFluctuationLowerLimit = NotNegativeInt(root, "difficultyFluctuationLowerLimit");
-    config->despawnDistance = NotNegative(root, "despawnDistance");
-    config->timeBeforePoliceStarts = Positive(root, "timeBeforePoliceStarts");
-    config->policeStartingSpeed = NotNegative(root, "policeStartingSpeed");
-    config->policeFinalSpeed = NotNegative(root, "policeFinalSpeed");
-    config->policeAccelerationSpeed = NotNegative(root, "policeAccelerationSpeed");
-    config->maxPoliceDistance = Positive(root, "maxPoliceDistance");
-    config->policeLaneChangeDelay = Positive(root, "policeLaneChangeDelay");
-    config->policeSlowDownPercentageOnLaneChange = NotNegative(root, "policeSlowDownPercentageOnLaneChange");
+    config->difficultyFluctuationLowerLimit = NotNegativeInt(root, "difficultyFluctuationLowerLimit", 1000);
+    config->despawnDistance = NotNegative(root, "despawnDistance", kMaxDistance);
+    config->timeBeforePoliceStarts = Positive(root, "timeBeforePoliceStarts", kMaxLongTime);
+    config->policeStartingSpeed = NotNegative(root, "policeStartingSpeed", kMaxSpeed);
+    config->policeFinalSpeed = NotNegative(root, "policeFinalSpeed", kMaxSpeed);
+    config->policeAccelerationSpeed = NotNegative(root, "policeAccelerationSpeed", kMaxRate);
+    config->maxPoliceDistance = Positive(root, "maxPoliceDistance", kMaxDistance);
+    config->policeLaneChangeDelay = Positive(root, "policeLaneChangeDelay", kMaxShortTime);
+    config->policeSlowDownPercentageOnLaneChange =
+        NotNegative(root, "policeSlowDownPercentageOnLaneChange", 100.0f);
     config->policeSlowDownPercentageOnAvatarSlowDown =
-        NotNegative(root, "policeSlowDownPercentageOnAvatarSlowDown");
-    config->vehicleScale = Positive(root, "vehicleScale");
-    config->policeFailTime = Positive(root, "policeFailTime");
+        NotNegative(root, "policeSlowDownPercentageOnAvatarSlowDown", 100.0f);
+    config->vehicleScale = Positive(root, "vehicleScale", 100.0f);
+    config->policeFailTime = Positive(root, "policeFailTime", kMaxShortTime);
     config->policeBarrierSpawnChance = root.Float("policeBarrierSpawnChance");
     if (!(config->policeBarrierSpawnChance >= 0.0f && config->policeBarrierSpawnChance <= 1.0f))
         root.Fail("policeBarrierSpawnChance", "must lie between 0 and 1");
@@ -198,7 +225,7 @@ std::unique_ptr<GameConfig> ReadGameConfig(const AssetReader& root, Common::Reso
         NotNegativeInt(root, "numberOfSpawnedVehiclesNeededToStartPoliceBarrier");
     config->numberOfSpawnedVehiclesNeededToSpawnNextPoliceBarrier =
         NotNegativeInt(root, "numberOfSpawnedVehiclesNeededToSpawnNextPoliceBarrier");
-    config->policeBarrierSpawnDistance = NotNegative(root, "policeBarrierSpawnDistance");
+    config->policeBarrierSpawnDistance = NotNegative(root, "policeBarrierSpawnDistance", kMaxDistance);
     return config;
 }
 

@@ -180,8 +180,10 @@ Common::BackendController& BuildBackend(Engine::Scene& scene, Common::GameContro
         const std::filesystem::path folder = scene.services().DataFolderPath();
         const std::filesystem::path database =
             folder.empty() ? std::filesystem::path(":memory:") : folder / file;
-        return std::make_shared<Common::EmbeddedBackendClient>(Common::OpenSqliteBackend(database),
-                                                               scene.mainThread());
+        return std::make_shared<Common::EmbeddedBackendClient>(
+            Common::OpenSqliteBackend(database, {}, Common::SqliteBackendStore::Sync::Full,
+                                      Common::OnDamage::MoveAside),
+            scene.mainThread());
     };
     return backend;
 }

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "assets/Assets.h"
 #include "log/Console.h"
@@ -167,6 +169,60 @@ TEST_F(AssetTest, MalformedJsonNamesTheLineAndColumn) {
         const std::string expected = file + ": malformed JSON at " + c.position + ": ";
         EXPECT_EQ(message.substr(0, expected.size()), expected) << c.text;
         EXPECT_GT(message.size(), expected.size()) << "the parser's explanation follows";
+    }
+}
+
+// Assets that are well-formed JSON, or nearly, yet used to escape the loader: each gives the
+// "file: field: reason" message of an AssetError, naming the field where that makes sense.
+TEST_F(AssetTest, HostileAssetsGiveTheFileAndFieldMessage) {
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    const std::string deepInField = "{\"a\": {\"b\": [" + std::string(70, '[') + std::string(70, ']') + "]}}";
+    std::string cut = "{\"n\": \"" + std::string(39, 'x');
+    for (int i = 0; i < 10; ++i) cut += "\xC3\xA9";  // é: the 40th byte falls inside a character
+    cut += "\"}";
+    struct Case {
+        const char* name;
+        std::string text;
+        std::function<void()> read;
+        std::string message;  // after "<file>: "
+    };
+    const std::vector<Case> cases = {
+        {"an array nested 100,000 deep", deep, [] { Assets::Load("Data/Bad"); },
+         "field \"" +
+             [] {
+                 std::string path;
+                 for (int i = 0; i < 64; ++i) path += "[0]";
+                 return path;
+             }() +
+             "\": nested deeper than 64 levels"},
+        {"deep nesting inside a field", deepInField, [] { Assets::Load("Data/Bad"); },
+         "field \"a.b[0]" +
+             [] {
+                 std::string path;
+                 for (int i = 0; i < 61; ++i) path += "[0]";
+                 return path;
+             }() +
+             "\": nested deeper than 64 levels"},
+        {"a number beyond a double", "{\"speeds\": [1, 1e309]}", [] { Assets::Load("Data/Bad"); },
+         "field \"speeds[1]\": the number 1e309 is beyond any range"},
+        {"a text cut inside a character", cut, [] { Assets::Load("Data/Bad").Root().Float("n"); },
+         "field \"n\": expected a number, found the text \"" + std::string(39, 'x') + "\"..."},
+        {"a float beyond a float", "{\"n\": 1e39}", [] { Assets::Load("Data/Bad").Root().Float("n"); },
+         "field \"n\": 1e+39 is beyond the range of a float"},
+        {"a value outside its range", "{\"n\": 1e38}",
+         [] { Assets::Load("Data/Bad").Root().FloatIn("n", 0.0f, 10000.0f); },
+         "field \"n\": must lie between 0 and 10000, found 1e+38"},
+        {"an array element outside its range", "{\"n\": [1, -2]}",
+         [] { Assets::Load("Data/Bad").Root().FloatArrayIn("n", 0.0f, 10.0f); },
+         "field \"n[1]\": must lie between 0 and 10, found -2"},
+        {"an integer outside its range", "{\"n\": 5}",
+         [] { Assets::Load("Data/Bad").Root().IntIn("n", 0, 3); },
+         "field \"n\": must lie between 0 and 3, found 5"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = Write("Data/Bad", c.text);
+        EXPECT_EQ(ErrorOf(c.read), file + ": " + c.message);
     }
 }
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include "support/TempFolder.h"
+#include "support/Unprivileged.h"
 
 #include <algorithm>
 #include <fstream>
@@ -168,20 +170,46 @@ TEST(DeviceIdTest, ABadFileIsReplacedWithAMessage) {
 }
 
 TEST(DeviceIdTest, AnUnreadableFileIsReplaced) {
-    QuietConsole quiet;
-    if (geteuid() == 0) GTEST_SKIP() << "file permissions do not bind the superuser";
     TempFolder folder;
-    const fs::path file = DeviceIdFile(folder.path());
-    const std::string old = DeviceId(folder.path());
-    fs::permissions(file, fs::perms::none);
-    ConsoleCapture capture;
-    const std::string id = DeviceId(folder.path());
-    EXPECT_NE(id, old);
-    EXPECT_EQ(capture.Texts(),
-              (std::vector<std::string>{"Device id file \"" + file.string() +
-                                        "\" could not be read (Permission denied); replaced it "
-                                        "with a new id"}));
-    EXPECT_EQ(DeviceId(folder.path()), id);
+    TestSupport::RunUnprivileged(folder.path(), [&] {
+        QuietConsole quiet;
+        const fs::path file = DeviceIdFile(folder.path());
+        const std::string old = DeviceId(folder.path());
+        fs::permissions(file, fs::perms::none);
+        ConsoleCapture capture;
+        const std::string id = DeviceId(folder.path());
+        EXPECT_NE(id, old);
+        EXPECT_EQ(capture.Texts(),
+                  (std::vector<std::string>{"Device id file \"" + file.string() +
+                                            "\" could not be read (Permission denied); replaced it "
+                                            "with a new id"}));
+        EXPECT_EQ(DeviceId(folder.path()), id);
+    });
+}
+
+// A FIFO would block start-up for ever if it were opened to read; a link is not followed. Both
+// are left as they are.
+TEST(DeviceIdTest, ALinkOrFifoInItsPlaceIsLeftAlone) {
+    QuietConsole quiet;
+    for (const char* kind : {"fifo", "link"}) {
+        SCOPED_TRACE(kind);
+        TempFolder folder;
+        const fs::path file = DeviceIdFile(folder.path());
+        const fs::path target = folder.path() / "target";
+        if (std::string_view(kind) == "fifo") {
+            ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
+        } else {
+            std::ofstream(target) << "0123456789abcdef0123456789abcdef\n";
+            fs::create_symlink(target, file);
+        }
+        ConsoleCapture capture;
+        const std::string id = DeviceId(folder.path());
+        EXPECT_TRUE(IsNewId(id)) << id;
+        EXPECT_EQ(capture.Texts(), (std::vector<std::string>{"Device id file \"" + file.string() +
+                                                             "\" is not a regular file; it is left as it is "
+                                                             "and a new id serves this run only"}));
+        EXPECT_FALSE(fs::is_regular_file(fs::symlink_status(file)));
+    }
 }
 
 TEST(DeviceIdTest, WhenNothingCanBeWrittenTheIdLastsForTheRun) {

@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include "support/TempFolder.h"
+#include "support/Unprivileged.h"
 
 #include <algorithm>
 #include <climits>
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -197,6 +200,118 @@ TEST(SqliteStore, WritesSurviveAProcessThatDiesWithoutClosing) {
     EXPECT_EQ(store->GetString("PlayerName"), "Ann");
 }
 
+// A small or full disk, as seen by one process: no file may grow beyond `bytes` while the guard
+// lives (writes past it fail with EFBIG instead of raising SIGXFSZ).
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = saved_;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, previousHandler_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit saved_{};
+    void (*previousHandler_)(int) = SIG_DFL;
+};
+
+TEST(SqliteStore, AFailedSaveIsKeptAndWrittenByTheNextSaveThatSucceeds) {
+    TempFolder folder;
+    const fs::path file = folder.path() / "player-data.db";
+    QuietConsole quiet;
+    ConsoleCapture capture;
+    {
+        auto store = OpenSqlite(file);
+        store->SetInt("CoinCount", 5);
+        {
+            const FileSizeLimit full(0);
+            store->SetInt("CoinCount", 7);
+            store->SetString("AvatarName", "Car_Coupe");
+        }
+        // Nothing was lost: the run reads its own values back.
+        EXPECT_EQ(store->GetInt("CoinCount"), 7);
+        EXPECT_EQ(store->GetString("AvatarName"), "Car_Coupe");
+        ASSERT_EQ(capture.Lines().size(), 2u);
+        EXPECT_EQ(capture.Lines()[0].level, LogLevel::Error);
+        EXPECT_EQ(capture.Lines()[0].text.rfind(
+                      "Store \"" + file.string() + "\": could not save \"CoinCount\" (", 0),
+                  0u)
+            << capture.Lines()[0].text;
+        EXPECT_TRUE(
+            capture.Lines()[1].text.ends_with("; kept in memory and saved with the next save that succeeds"));
+        store->SetInt("GamePlayedCount", 1);  // the disk has room again
+        EXPECT_EQ(capture.Texts().back(),
+                  "Store \"" + file.string() + "\": saved again after 2 failed saves");
+        // Nothing waits in memory any more: a crash now would lose nothing.
+        EXPECT_FALSE(dynamic_cast<SqliteStore&>(*store).HasUnsavedChanges());
+    }
+    auto reopened = OpenSqlite(file);
+    EXPECT_EQ(reopened->GetInt("CoinCount"), 7);
+    EXPECT_EQ(reopened->GetString("AvatarName"), "Car_Coupe");
+    EXPECT_EQ(reopened->GetInt("GamePlayedCount"), 1);
+}
+
+// Each commit adds to the write-ahead log; without checkpoints it would outgrow a small disk after
+// a few dozen saves.
+TEST(SqliteStore, ManySavesFitOnASmallDisk) {
+    TempFolder folder;
+    const fs::path file = folder.path() / "player-data.db";
+    auto store = OpenSqlite(file);
+    store->SetInt("CoinCount", 0);
+    ConsoleCapture capture;
+    {
+        const FileSizeLimit small(64 * 1024);
+        for (int i = 1; i <= 100; ++i) store->SetInt("CoinCount", i);
+    }
+    EXPECT_TRUE(capture.Lines().empty()) << capture.Lines()[0].text;
+    EXPECT_LE(fs::file_size(file.string() + "-wal"), 64u * 1024u);
+    store.reset();
+    EXPECT_EQ(OpenSqlite(file)->GetInt("CoinCount"), 100);
+}
+
+TEST(SqliteStore, ABatchIsOneCommit) {
+    TempFolder folder;
+    StoreOpenProblem problem;
+    auto store = SqliteStore::Open(folder.path() / "player-data.db", problem);
+    ASSERT_TRUE(store);
+    {
+        const StoreBatch batch(*store);
+        for (int i = 0; i < 40; ++i) store->SetInt("key" + std::to_string(i), i);
+        EXPECT_EQ(store->GetInt("key39"), 39);  // read back before the batch ends
+        EXPECT_EQ(store->CommitCount(), 0);
+    }
+    EXPECT_EQ(store->CommitCount(), 1);
+    EXPECT_EQ(store->Entries().size(), 40u);
+}
+
+// A full disk at start-up is no damage: the save stays where it is, untouched.
+TEST(PlayerStore, AFullDiskAtStartLeavesTheSaveAsItIs) {
+    TempFolder folder;
+    const fs::path file = PlayerStoreFile(folder.path());
+    OpenPlayerStore(folder.path())->SetInt("CoinCount", 5);
+    const std::string before = ReadFile(file);
+    QuietConsole quiet;
+    ConsoleCapture capture;
+    {
+        const FileSizeLimit full(0);
+        auto store = OpenPlayerStore(folder.path());
+        store->SetInt("CoinCount", 6);
+        EXPECT_EQ(store->GetInt("CoinCount"), 6);
+    }
+    EXPECT_FALSE(capture.Lines().empty());
+    EXPECT_TRUE(FilesStartingWith(folder.path(), "player-data.db.corrupt").empty());
+    EXPECT_EQ(ReadFile(file), before);
+    EXPECT_EQ(OpenPlayerStore(folder.path())->GetInt("CoinCount"), 5);
+}
+
 TEST(PlayerStore, OpensInTheDataFolderAndCreatesIt) {
     TempFolder folder;
     const fs::path dataFolder = folder.path() / "nested" / "racer";
@@ -246,6 +361,20 @@ TEST(PlayerStore, AnUnusableFileIsMovedAsideAndAFreshStoreStarts) {
              WriteFile(file, bytes);
          },
          "the file is damaged"},
+        {"a row key damaged in place, which the quick check misses",
+         [](const fs::path& file) {
+             {
+                 auto store = OpenSqlite(file);
+                 for (const char* key : {"AvatarName", "CoinCount", "CurrentVersion", "GamePlayedCount"})
+                     store->SetInt(key, 500);
+             }
+             std::string bytes = ReadFile(file);
+             const size_t at = bytes.find("CoinCount");
+             ASSERT_NE(at, std::string::npos);
+             bytes[at] = 'Z';  // out of key order: a lookup of "CoinCount" would find nothing
+             WriteFile(file, bytes);
+         },
+         "the file is damaged (integrity check: row not in PRIMARY KEY order for entries"},
         {"folder", [](const fs::path& file) { fs::create_directories(file / "inside"); },
          "a folder is in its place"},
     };
@@ -272,9 +401,11 @@ TEST(PlayerStore, AnUnusableFileIsMovedAsideAndAFreshStoreStarts) {
         }
         ASSERT_EQ(capture.Lines().size(), 1u);
         EXPECT_EQ(capture.Lines()[0].level, LogLevel::Error);
-        EXPECT_EQ(capture.Lines()[0].text, "Store file \"" + file.string() + "\" was unusable (" + c.reason +
-                                               "); moved it to \"" + aside[0].string() +
-                                               "\" and started an empty store");
+        const std::string& text = capture.Lines()[0].text;
+        EXPECT_EQ(text.rfind("Store file \"" + file.string() + "\" was unusable (" + c.reason, 0), 0u)
+            << text;
+        EXPECT_TRUE(text.ends_with("); moved it to \"" + aside[0].string() + "\" and started an empty store"))
+            << text;
 
         ASSERT_NE(dynamic_cast<SqliteStore*>(store.get()), nullptr);
         EXPECT_TRUE(store->Entries().empty());
@@ -300,43 +431,136 @@ TEST(PlayerStore, ASecondMoveInTheSameSecondGetsItsOwnName) {
     EXPECT_EQ(kept, (std::vector<std::string>{"not a database 0", "not a database 1", "not a database 2"}));
 }
 
-TEST(PlayerStore, AFileWithoutPermissionIsMovedAside) {
-    if (geteuid() == 0) GTEST_SKIP() << "file permissions do not bind the superuser";
-    TempFolder folder;
-    const fs::path file = PlayerStoreFile(folder.path());
-    OpenPlayerStore(folder.path())->SetInt("CoinCount", 5);
-    fs::permissions(file, fs::perms::none);
-    QuietConsole quiet;
-    ConsoleCapture capture;
-    auto store = OpenPlayerStore(folder.path());
-    ASSERT_NE(dynamic_cast<SqliteStore*>(store.get()), nullptr);
-    const std::vector<fs::path> aside = FilesStartingWith(folder.path(), "player-data.db.corrupt");
-    ASSERT_EQ(aside.size(), 1u);
-    ASSERT_EQ(capture.Lines().size(), 1u);
-    EXPECT_EQ(capture.Lines()[0].text,
-              "Store file \"" + file.string() +
-                  "\" was unusable (no permission to read and write it); moved it to \"" + aside[0].string() +
-                  "\" and started an empty store");
+// A sound save that this run may not write is never moved aside or changed: the game plays on a
+// copy of its values in memory (or on empty data when even reading fails) and says so.
+TEST(PlayerStore, ASoundFileThatCannotBeWrittenIsLeftAsItIs) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path& folder, const fs::path& file)> restrict;
+        const char* reason;
+        bool valuesKept;  // the run sees the saved values
+    };
+    const Case cases[] = {
+        {"read-only file",
+         [](const fs::path&, const fs::path& file) { fs::permissions(file, fs::perms::owner_read); },
+         "no permission to write it", true},
+        {"file without any permission",
+         [](const fs::path&, const fs::path& file) { fs::permissions(file, fs::perms::none); },
+         "no permission to read and write it", false},
+        {"read-only folder",
+         [](const fs::path& folder, const fs::path&) {
+             fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+         },
+         nullptr, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        TestSupport::RunUnprivileged(folder.path(), [&] {
+            const fs::path file = PlayerStoreFile(folder.path());
+            OpenPlayerStore(folder.path())->SetInt("CoinCount", 5);
+            const std::string before = ReadFile(file);
+            c.restrict(folder.path(), file);
+            QuietConsole quiet;
+            ConsoleCapture capture;
+            auto store = OpenPlayerStore(folder.path());
+            ASSERT_NE(dynamic_cast<MemoryStore*>(store.get()), nullptr);
+            EXPECT_EQ(store->GetInt("CoinCount"), c.valuesKept ? std::optional<int>(5) : std::nullopt);
+            store->SetInt("CoinCount", 9);  // the run goes on, in memory
+            store.reset();
+            ASSERT_EQ(capture.Lines().size(), 1u);
+            const std::string& text = capture.Lines()[0].text;
+            const std::string start = "Store file \"" + file.string() + "\" could not be opened (";
+            EXPECT_EQ(text.rfind(start, 0), 0u) << text;
+            if (c.reason) {
+                EXPECT_EQ(text.rfind(start + c.reason + ")", 0), 0u) << text;
+            }
+            EXPECT_TRUE(text.ends_with("for this run; the file is left as it is")) << text;
+            fs::permissions(folder.path(), fs::perms::owner_all);
+            fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+            EXPECT_EQ(ReadFile(file), before);
+            EXPECT_TRUE(FilesStartingWith(folder.path(), "player-data.db.corrupt").empty());
+        });
+    }
 }
 
 TEST(PlayerStore, AnUnusableFileThatCannotBeMovedFallsBackToMemory) {
-    if (geteuid() == 0) GTEST_SKIP() << "folder permissions do not bind the superuser";
     TempFolder folder;
-    const fs::path file = PlayerStoreFile(folder.path());
-    WriteFile(file, "not a database");
-    fs::permissions(folder.path(), fs::perms::owner_read | fs::perms::owner_exec);
-    QuietConsole quiet;
-    ConsoleCapture capture;
-    auto store = OpenPlayerStore(folder.path());
-    fs::permissions(folder.path(), fs::perms::owner_all);
-    EXPECT_NE(dynamic_cast<MemoryStore*>(store.get()), nullptr);
-    ASSERT_EQ(capture.Lines().size(), 1u);
-    EXPECT_EQ(capture.Lines()[0].text,
-              "Store file \"" + file.string() +
-                  "\" is unusable (the file is not a database) and could not be moved aside (" +
-                  std::make_error_code(std::errc::permission_denied).message() +
-                  "); keeping the data in memory for this run only");
-    EXPECT_EQ(ReadFile(file), "not a database");
+    TestSupport::RunUnprivileged(folder.path(), [&] {
+        const fs::path file = PlayerStoreFile(folder.path());
+        WriteFile(file, "not a database");
+        fs::permissions(folder.path(), fs::perms::owner_read | fs::perms::owner_exec);
+        QuietConsole quiet;
+        ConsoleCapture capture;
+        auto store = OpenPlayerStore(folder.path());
+        fs::permissions(folder.path(), fs::perms::owner_all);
+        EXPECT_NE(dynamic_cast<MemoryStore*>(store.get()), nullptr);
+        ASSERT_EQ(capture.Lines().size(), 1u);
+        EXPECT_EQ(capture.Lines()[0].text,
+                  "Store file \"" + file.string() +
+                      "\" is unusable (the file is not a database) and could not be moved aside (" +
+                      std::make_error_code(std::errc::permission_denied).message() +
+                      "); keeping the data in memory for this run only");
+        EXPECT_EQ(ReadFile(file), "not a database");
+    });
+}
+
+// A link or special file where the save belongs is neither followed, nor written through, nor
+// waited on (a FIFO opened to read would block start-up).
+TEST(PlayerStore, ALinkOrSpecialFileInItsPlaceIsRefusedUntouched) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path& folder, const fs::path& file)> place;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"link to /dev/null",
+         [](const fs::path&, const fs::path& file) { fs::create_symlink("/dev/null", file); },
+         "a symbolic link is in its place"},
+        {"link to another save",
+         [](const fs::path& folder, const fs::path& file) {
+             OpenSqlite(folder / "elsewhere.db")->SetInt("CoinCount", 5);
+             fs::create_symlink(folder / "elsewhere.db", file);
+         },
+         "a symbolic link is in its place"},
+        {"FIFO", [](const fs::path&, const fs::path& file) { ASSERT_EQ(mkfifo(file.c_str(), 0600), 0); },
+         "a FIFO is in its place"},
+        {"linked side file",
+         [](const fs::path& folder, const fs::path& file) {
+             OpenSqlite(file)->SetInt("CoinCount", 5);
+             WriteFile(folder / "victim", "keep me");
+             fs::create_symlink(folder / "victim", fs::path(file.string() + "-wal"));
+         },
+         nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        const fs::path file = PlayerStoreFile(folder.path());
+        c.place(folder.path(), file);
+        const fs::path elsewhere = folder.path() / "elsewhere.db";
+        const std::string elsewhereBefore = fs::exists(elsewhere) ? ReadFile(elsewhere) : "";
+        QuietConsole quiet;
+        ConsoleCapture capture;
+        auto store = OpenPlayerStore(folder.path());
+        ASSERT_NE(dynamic_cast<MemoryStore*>(store.get()), nullptr);
+        store->SetInt("CoinCount", 7);
+        store.reset();
+        ASSERT_EQ(capture.Lines().size(), 1u);
+        const std::string& text = capture.Lines()[0].text;
+        const std::string start = "Store file \"" + file.string() + "\" could not be opened (";
+        EXPECT_EQ(text.rfind(c.reason ? start + c.reason + ")" : start, 0), 0u) << text;
+        EXPECT_FALSE(fs::exists("/dev/null-journal"));
+        EXPECT_FALSE(fs::exists("/dev/null-wal"));
+        if (!elsewhereBefore.empty()) {
+            EXPECT_EQ(ReadFile(elsewhere), elsewhereBefore);
+        }
+        if (fs::exists(folder.path() / "victim")) {
+            EXPECT_EQ(ReadFile(folder.path() / "victim"), "keep me");
+        }
+        EXPECT_TRUE(FilesStartingWith(folder.path(), "player-data.db.corrupt").empty());
+        EXPECT_FALSE(fs::is_regular_file(fs::symlink_status(file)) && c.reason);
+    }
 }
 
 TEST(PlayerStore, ALockedFileIsKeptAndTheRunUsesMemory) {
@@ -359,10 +583,38 @@ TEST(PlayerStore, ALockedFileIsKeptAndTheRunUsesMemory) {
     EXPECT_NE(dynamic_cast<MemoryStore*>(store.get()), nullptr);
     ASSERT_EQ(capture.Lines().size(), 1u);
     EXPECT_EQ(capture.Lines()[0].text, "Store file \"" + file.string() +
-                                           "\" could not be opened (database is locked); keeping the data in "
-                                           "memory for this run only");
+                                           "\" could not be opened (database is locked); starting from empty "
+                                           "data in memory for this run; the file is left as it is");
     EXPECT_TRUE(FilesStartingWith(folder.path(), "player-data.db.corrupt").empty());
     EXPECT_EQ(OpenPlayerStore(folder.path())->GetInt("CoinCount"), 5);
+}
+
+// Two games on one data folder: the second plays on a copy and writes nothing, so no count that
+// the first one adds to is overwritten.
+TEST(PlayerStore, ASecondGameOnTheSameFileDoesNotWrite) {
+    TempFolder folder;
+    const fs::path file = PlayerStoreFile(folder.path());
+    auto first = OpenPlayerStore(folder.path());
+    ASSERT_NE(dynamic_cast<SqliteStore*>(first.get()), nullptr);
+    first->SetInt("CoinCount", 10);
+
+    QuietConsole quiet;
+    ConsoleCapture capture;
+    auto second = OpenPlayerStore(folder.path());
+    ASSERT_NE(dynamic_cast<MemoryStore*>(second.get()), nullptr);
+    EXPECT_EQ(capture.Texts(),
+              (std::vector<std::string>{"Store file \"" + file.string() +
+                                        "\" is in use by another game; playing on a copy of its values in "
+                                        "memory for this run; the file is left as it is"}));
+    for (int i = 0; i < 5; ++i) {
+        first->SetInt("CoinCount", *first->GetInt("CoinCount") + 1);
+        second->SetInt("CoinCount", *second->GetInt("CoinCount") + 100);
+    }
+    second.reset();
+    first.reset();
+    EXPECT_EQ(OpenPlayerStore(folder.path())->GetInt("CoinCount"), 15);
+    // Once the first game has gone, the next one writes again.
+    EXPECT_NE(dynamic_cast<SqliteStore*>(OpenPlayerStore(folder.path()).get()), nullptr);
 }
 
 TEST(PlayerStore, AFolderThatCannotBeCreatedFallsBackToMemory) {

@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include <string>
 #include <vector>
 
+#include "assets/AssetDocument.h"
 #include "log/Console.h"
+#include "online/BackendSettings.h"
 #include "online/IsoWeek.h"
 #include "support/BackendTestSupport.h"
 
@@ -118,6 +123,36 @@ TEST_F(BackendAccounts, AnUnusableDatabaseAnswersEveryRequestWithAnError) {
     });
     ASSERT_FALSE(login.ok());
     EXPECT_EQ(login.error.code, BackendErrorCode::ServiceUnavailable);
+}
+
+// A damaged database would answer every request with an error for ever: it is moved aside and
+// the back end starts afresh, so the player can log in again.
+TEST_F(BackendAccounts, ADamagedDatabaseIsMovedAsideAndStartsAfresh) {
+    LogIn("device-A");
+    backend.reset();
+    {
+        std::ofstream out(databaseFile, std::ios::binary | std::ios::trunc);
+        out << std::string(8192, '\x5a');  // no database any more
+    }
+    Engine::Console::SetStderrEnabled(false);
+    Engine::ConsoleCapture log;
+    backend = OpenBackend();
+    Engine::Console::SetStderrEnabled(true);
+    EXPECT_TRUE(backend->IsAvailable());
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_EQ(
+        log.Lines()[0].text.rfind("Back end: its database " + databaseFile.string() + " was damaged (", 0),
+        0u)
+        << log.Lines()[0].text;
+    std::vector<std::filesystem::path> aside;
+    for (const auto& entry : std::filesystem::directory_iterator(databaseFile.parent_path()))
+        if (entry.path().filename().string().rfind(databaseFile.filename().string() + ".corrupt-", 0) == 0)
+            aside.push_back(entry.path());
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(std::filesystem::file_size(aside[0]), 8192u);
+    const Player again = LogIn("device-A");
+    EXPECT_FALSE(again.id.empty());
+    for (const auto& file : aside) std::filesystem::remove(file);
 }
 
 using BackendStatistics = BackendFixture;
@@ -365,4 +400,36 @@ TEST_F(BackendLeaderboards, TenEntriesAroundThePlayer) {
         unranked.client->GetLeaderboard({"AllTimeLeaderboard", 0, 0}, ok, fail);
     });
     EXPECT_EQ(badCount.error.code, BackendErrorCode::InvalidParams);
+}
+
+// The back end's database stays in the data folder: only a plain file name is taken.
+TEST(BackendSettings, TheDatabaseFileMustBeAPlainNameInTheDataFolder) {
+    struct Case {
+        std::string file;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"scores.db", "scores.db"}, {"../x.db", "backend.db"}, {"/tmp/x.db", "backend.db"},
+        {"sub/x.db", "backend.db"}, {"..", "backend.db"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        Engine::Console::SetStderrEnabled(false);
+        Engine::ConsoleCapture log;
+        const auto document = Engine::AssetDocument::Parse(
+            nlohmann::json{{"titleId", "VRACER"}, {"databaseFile", c.file}}.dump(),
+            "Data/BackendSettings.json");
+        const auto settings = Vantorel::Common::BackendSettings::Read(document.Root());
+        Engine::Console::SetStderrEnabled(true);
+        EXPECT_EQ(settings.databaseFile, c.expected);
+        if (c.expected != c.file) {
+            EXPECT_EQ(log.Texts(),
+                      (std::vector<std::string>{
+                          "Data/BackendSettings.json: field \"databaseFile\": must be a plain file "
+                          "name inside the data folder, found \"" +
+                          c.file + "\"; the default is used"}));
+        } else {
+            EXPECT_TRUE(log.Lines().empty());
+        }
+    }
 }

@@ -140,6 +140,16 @@ TEST_F(DataAssetTest, AConfigurationThatBreaksARuleIsRejectedNamingTheField) {
          "field \"gameEndTime\": expected"},
         {"a chance above one", [](Json& j) { j["policeBarrierSpawnChance"] = 1.5; },
          "field \"policeBarrierSpawnChance\": must lie between 0 and 1"},
+        {"a speed no run can reach", [](Json& j) { j["straightMovementSpeeds"][4] = 1e38; },
+         "field \"straightMovementSpeeds[4]\": must lie between 0 and 10000, found 1e+38"},
+        {"a window animation that never ends", [](Json& j) { j["elementMovementTime"] = 1e30; },
+         "field \"elementMovementTime\": must not exceed 60, found 1e+30"},
+        {"a police that never starts", [](Json& j) { j["timeBeforePoliceStarts"] = 1e9; },
+         "field \"timeBeforePoliceStarts\": must not exceed 600, found 1000000000"},
+        {"a field of view beyond a half turn", [](Json& j) { j["fovs"][0] = 400; },
+         "field \"fovs[0]\": must lie between 1 and 170, found 400"},
+        {"a swipe direction beyond one", [](Json& j) { j["swipeDirectionThresold"] = 3; },
+         "field \"swipeDirectionThresold\": must lie between 0 and 1, found 3"},
     };
     const Json shipped = Shipped("Data/GameConfig1");
     ASSERT_EQ(ConfigProblem(shipped), "");

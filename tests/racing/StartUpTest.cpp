@@ -20,6 +20,7 @@
 #include "session/GameController.h"
 #include "sound/SoundModule.h"
 #include "store/PlayerStore.h"
+#include "store/SqliteStore.h"
 #include "support/GameTestSupport.h"
 #include "ui/RectTransform.h"
 #include "windows/MainMenu.h"
@@ -106,6 +107,18 @@ TEST(StartUp, CountsSessionsAndTheFirstPlayAcrossRealRestarts) {
         }
         EXPECT_EQ(StoredInt(folder.path(), "SessionCount"), session);
     }
+}
+
+// Seeding a fresh store writes dozens of keys; they go to the file in one commit, not one each.
+TEST(StartUp, TheFirstStartSeedsInOneCommit) {
+    GameTest::TempFolder folder;
+    Engine::StoreOpenProblem problem;
+    const auto store = Engine::SqliteStore::Open(Engine::PlayerStoreFile(folder.path()), problem);
+    ASSERT_TRUE(store) << problem.reason;
+    Scenes::Game game(*store);
+    ASSERT_TRUE(game.Start());
+    EXPECT_GT(store->Entries().size(), 10u);
+    EXPECT_LE(store->CommitCount(), 4);  // the seeding, the session count and a few single writes
 }
 
 // A car chosen in the shop is the active car after a restart, not the configuration's default.

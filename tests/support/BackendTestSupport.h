@@ -11,6 +11,7 @@
 #include "core/Scene.h"
 #include "online/EmbeddedBackendClient.h"
 #include "online/SqliteBackend.h"
+#include "support/TempFolder.h"
 
 namespace BackendTest {
 
@@ -21,16 +22,6 @@ inline std::chrono::system_clock::time_point At(std::chrono::year_month_day day,
                                                 int minute = 0, int second = 0) {
     return sys_days{day} + std::chrono::hours{hour} + std::chrono::minutes{minute} +
            std::chrono::seconds{second};
-}
-
-// A database file of its own for each test.
-inline std::filesystem::path FreshDatabase() {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    const std::filesystem::path folder = std::filesystem::path(::testing::TempDir()) / "backend-tests";
-    std::filesystem::create_directories(folder);
-    std::filesystem::path file = folder / (std::string(info->test_suite_name()) + "." + info->name() + ".db");
-    for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(file.string() + suffix);
-    return file;
 }
 
 inline constexpr const char* kTitle = "RACER1";
@@ -126,20 +117,17 @@ class BackendFixture : public ::testing::Test {
 public:
     Engine::Scene scene;
     std::chrono::system_clock::time_point now = At(std::chrono::year{2026} / 3 / 11);
-    std::filesystem::path databaseFile = FreshDatabase();
+    // A folder of its own for each test, so that concurrent runs of the suite never share a file.
+    TestSupport::TempFolder folder{"racer-backend"};
+    std::filesystem::path databaseFile = folder.path() / "backend.db";
     std::shared_ptr<BackendService> backend = OpenBackend();
 
-    ~BackendFixture() override {
-        backend.reset();
-        std::error_code ignored;
-        for (const char* suffix : {"", "-wal", "-shm"})
-            std::filesystem::remove(databaseFile.string() + suffix, ignored);
-    }
-
+    // The back end as the game opens it: a damaged file is moved aside.
     std::shared_ptr<BackendService> OpenBackend() {
         BackendService::Options options;
         options.clock = [this] { return now; };
-        return OpenSqliteBackend(databaseFile, std::move(options));
+        return OpenSqliteBackend(databaseFile, std::move(options), SqliteBackendStore::Sync::Full,
+                                 OnDamage::MoveAside);
     }
 
     std::shared_ptr<EmbeddedBackendClient> NewClient(const std::string& title = kTitle) {

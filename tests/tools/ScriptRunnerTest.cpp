@@ -96,4 +96,29 @@ TEST_F(ScriptTest, TheButtonListNamesEachButtonWithItsWindow) {
     EXPECT_NE(out.str().find("/PlayButton\n"), std::string::npos);
 }
 
+// A stream that gives its text and then fails, as a disk does when a sector cannot be read.
+class FailingAfter : public std::streambuf {
+public:
+    explicit FailingAfter(std::string text) : text_(std::move(text)) {
+        setg(text_.data(), text_.data(), text_.data() + text_.size());
+    }
+
+protected:
+    int_type underflow() override { throw std::ios_base::failure("read error"); }
+
+private:
+    std::string text_;
+};
+
+// A read error is no end of the script: the run stops with status 2 and says so.
+TEST_F(ScriptTest, AReadErrorIsNoEndOfTheScript) {
+    FailingAfter buffer("wait 0.1\nprint window\n");
+    std::istream script(&buffer);
+    std::ostringstream out;
+    std::ostringstream err;
+    Vantorel::Debug::ScriptRunner runner(*scene, out, err);
+    EXPECT_EQ(runner.Run(script, "session.txt"), Vantorel::Debug::ScriptRunner::kUnreadable);
+    EXPECT_EQ(runner.Problem(), "session.txt: the script could not be read after line 2");
+}
+
 }  // namespace RacingTest

@@ -46,13 +46,6 @@ constexpr float kTwoBelowShare = 0.5f;
 // The pilot's dice follow the session's seed without repeating the game's own numbers.
 constexpr std::uint64_t kDiceSalt = 0x5EED5EED2C0FFEEull;
 
-double Percentile(std::vector<float> values, double share) {
-    if (values.empty()) return 0.0;
-    const auto index = static_cast<std::size_t>(share * static_cast<double>(values.size() - 1));
-    std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(index), values.end());
-    return values[index];
-}
-
 }  // namespace
 
 std::string AutopilotSummary::ToText() const {
@@ -74,7 +67,6 @@ Autopilot::Autopilot(Engine::Scene& scene, float frameTime, AutopilotSkill skill
 
 void Autopilot::RunFor(float seconds) {
     const auto frames = static_cast<long long>(std::llround(static_cast<double>(seconds) / frameTime_));
-    if (keepFrameTimes_) frameMs_.reserve(frameMs_.size() + static_cast<std::size_t>(std::max(0LL, frames)));
     for (long long i = 0; i < frames; ++i) Step();
 }
 
@@ -85,7 +77,7 @@ void Autopilot::Step() {
     const auto end = std::chrono::steady_clock::now();
     lastFrameMs_ = std::chrono::duration<double, std::milli>(end - start).count();
     worstMs_ = std::max(worstMs_, lastFrameMs_);
-    if (keepFrameTimes_) frameMs_.push_back(static_cast<float>(lastFrameMs_));
+    if (keepFrameTimes_) frameTimes_.Add(lastFrameMs_);
     summary_.frames += 1;
     Observe();
 }
@@ -446,8 +438,8 @@ AutopilotSummary Autopilot::Summary() const {
         summary.totalScore += score;
         summary.coins += game_->GetCoinsEarnedInThisSession();
     }
-    summary.medianFrameMs = Percentile(frameMs_, 0.5);
-    summary.p99FrameMs = Percentile(frameMs_, 0.99);
+    summary.medianFrameMs = frameTimes_.Percentile(0.5);
+    summary.p99FrameMs = frameTimes_.Percentile(0.99);
     summary.worstFrameMs = worstMs_;
     return summary;
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "autopilot/AutopilotSkill.h"
+#include "autopilot/FrameTimeHistogram.h"
 #include "autopilot/RunLengthReport.h"
 #include "core/Math.h"
 #include "core/Ref.h"
@@ -126,7 +127,7 @@ private:
     bool wasFailWaiting_ = false;
     float lastCarX_ = 0.0f;
     bool keepFrameTimes_ = true;
-    std::vector<float> frameMs_;
+    FrameTimeHistogram frameTimes_;  // a fixed size however long the session
     double lastFrameMs_ = 0.0;
     double worstMs_ = 0.0;
 

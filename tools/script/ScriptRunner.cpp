@@ -1,10 +1,9 @@
 #include "script/ScriptRunner.h"
 
-#include <charconv>
 #include <cmath>
-#include <fstream>
 #include <iostream>
 #include <istream>
+#include <optional>
 #include <ostream>
 #include <sstream>
 #include <vector>
@@ -15,6 +14,7 @@
 #include "online/LeaderboardScreen.h"
 #include "playerdata/PlayerDataStore.h"
 #include "run/RacingCoreGame.h"
+#include "script/ScriptParser.h"
 #include "session/GameController.h"
 #include "store/KeyValueStore.h"
 #include "ui/Button.h"
@@ -40,19 +40,6 @@ std::string Trim(const std::string& text) {
     if (first == std::string::npos) return {};
     const auto last = text.find_last_not_of(" \t\r");
     return text.substr(first, last - first + 1);
-}
-
-bool ParseCount(const std::string& text, long long& value) {
-    const char* begin = text.data();
-    const char* end = begin + text.size();
-    const auto result = std::from_chars(begin, end, value);
-    return result.ec == std::errc() && result.ptr == end && value >= 0;
-}
-
-bool ParseSeconds(const std::string& text, double& value) {
-    std::istringstream in(text);
-    in >> value;
-    return in && in.eof() && std::isfinite(value) && value >= 0.0;
 }
 
 // The active input field named `name`, in scene order.
@@ -84,12 +71,14 @@ ScriptRunner::ScriptRunner(Engine::Scene& scene, std::ostream& out, std::ostream
 ScriptRunner::~ScriptRunner() = default;
 
 int ScriptRunner::RunFile(const std::string& path) {
-    std::ifstream file(path);
-    if (!file) {
-        *err_ << path << ": cannot open the script\n";
-        return 1;
+    std::string problem;
+    const std::optional<std::string> text = ReadScriptFile(path, problem);
+    if (!text) {
+        problem_ = path + ": " + problem;
+        return kUnreadable;
     }
-    return Run(file, path);
+    std::istringstream script(*text);
+    return Run(script, path);
 }
 
 int ScriptRunner::Run(std::istream& script, const std::string& fileName) {
@@ -99,6 +88,11 @@ int ScriptRunner::Run(std::istream& script, const std::string& fileName) {
     while (!failed_ && !quit_ && std::getline(script, line)) {
         ++lineNumber_;
         RunLine(line);
+    }
+    // A read error is no end of the script: what follows it never ran.
+    if (script.bad()) {
+        problem_ = fileName + ": the script could not be read after line " + std::to_string(lineNumber_);
+        return kUnreadable;
     }
     return failed_ ? 1 : 0;
 }
@@ -113,28 +107,20 @@ void ScriptRunner::Frames(long long count) {
 }
 
 bool ScriptRunner::RunLine(const std::string& raw) {
-    const std::string line = Trim(raw);
-    if (line.empty() || line[0] == '#') return true;
-    const auto space = line.find(' ');
-    const std::string command = line.substr(0, space);
-    const std::string argument = space == std::string::npos ? std::string() : Trim(line.substr(space + 1));
+    std::string problem;
+    const std::optional<ScriptLine> parsed = ParseScriptLine(raw, frameTime_, problem);
+    if (!parsed) {
+        Fail(problem);
+        return false;
+    }
+    if (parsed->kind == ScriptLine::Kind::Nothing) return true;
+    const std::string& command = parsed->command;
+    const std::string& argument = parsed->argument;
     Engine::Input& input = scene_->input();
     const Engine::Vector2 center(static_cast<float>(scene_->services().ScreenWidth()) * 0.5f,
                                  static_cast<float>(scene_->services().ScreenHeight()) * 0.5f);
-    if (command == "frames") {
-        long long count = 0;
-        if (!ParseCount(argument, count)) {
-            Fail("frames needs a whole number of frames, got \"" + argument + "\"");
-            return false;
-        }
-        Frames(count);
-    } else if (command == "wait") {
-        double seconds = 0.0;
-        if (!ParseSeconds(argument, seconds)) {
-            Fail("wait needs a number of seconds, got \"" + argument + "\"");
-            return false;
-        }
-        Frames(std::llround(seconds / frameTime_));
+    if (parsed->kind == ScriptLine::Kind::Frames) {
+        Frames(parsed->frames);
     } else if (command == "swipe") {
         Engine::Vector2 delta(0.0f);
         if (argument == "up")
@@ -143,21 +129,13 @@ bool ScriptRunner::RunLine(const std::string& raw) {
             delta = {0.0f, -200.0f};
         else if (argument == "left")
             delta = {-200.0f, 0.0f};
-        else if (argument == "right")
-            delta = {200.0f, 0.0f};
-        else {
-            Fail("swipe needs up, down, left or right, got \"" + argument + "\"");
-            return false;
-        }
+        else
+            delta = {200.0f, 0.0f};  // right: the parser took no other word
         input.PointerDown(center);
         Frames(1);
         input.PointerUp(center + delta);
         Frames(1);
     } else if (command == "key") {
-        if (argument.empty()) {
-            Fail("key needs a key name");
-            return false;
-        }
         input.KeyDown(argument);
         Frames(1);
         input.KeyUp(argument);
@@ -254,9 +232,6 @@ bool ScriptRunner::RunLine(const std::string& raw) {
         *out_ << "sync" << std::endl;
         std::string reply;
         std::getline(std::cin, reply);
-    } else {
-        Fail("unknown command \"" + command + "\"");
-        return false;
     }
     return !failed_;
 }

@@ -36,9 +36,15 @@ public:
     ScriptRunner(const ScriptRunner&) = delete;
     ScriptRunner& operator=(const ScriptRunner&) = delete;
 
-    // 0 when every line ran, 1 at the first failure.
+    // The status of a script that could not be read at all (Problem() says why).
+    static constexpr int kUnreadable = 2;
+
+    // 0 when every line ran, 1 at the first failure, kUnreadable when the script could not be read
+    // (a read error, or for RunFile a file that is no regular file or too large; see ScriptParser.h).
     int Run(std::istream& script, const std::string& fileName);
     int RunFile(const std::string& path);
+    // Why the script could not be read, as "file: reason".
+    const std::string& Problem() const { return problem_; }
 
 private:
     struct State;
@@ -53,6 +59,7 @@ private:
     float frameTime_;
     std::unique_ptr<State> state_;
     std::string fileName_;
+    std::string problem_;
     int lineNumber_ = 0;
     bool failed_ = false;
     bool quit_ = false;

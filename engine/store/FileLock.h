@@ -1,0 +1,29 @@
+#pragma once
+#include <filesystem>
+
+namespace Engine {
+
+// An exclusive advisory lock on a file (flock), held until the object goes. The system drops it
+// when the process ends in any way, so a crash never leaves a stale lock behind.
+class FileLock {
+public:
+    enum class Outcome { Acquired, HeldElsewhere, Unavailable };
+
+    FileLock() = default;
+    ~FileLock();
+    FileLock(FileLock&& other) noexcept;
+    FileLock& operator=(FileLock&& other) noexcept;
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+
+    // Creates the file when absent (a link or special file in its place is not used) and takes
+    // the lock without waiting. Unavailable: the file could not be had (e.g. a read-only folder).
+    static Outcome TryAcquire(const std::filesystem::path& file, FileLock& lock);
+
+    bool Held() const { return fd_ >= 0; }
+
+private:
+    int fd_ = -1;
+};
+
+}  // namespace Engine
