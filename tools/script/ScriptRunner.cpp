@@ -162,17 +162,11 @@ bool ScriptRunner::RunLine(const std::string& raw) {
         Frames(1);
     } else if (command == "repeat") {
         // repeat N COMMAND [; COMMAND ...]: the commands N times in order.
-        const auto split = argument.find(' ');
-        long long count = 0;
-        if (split == std::string::npos || !ParseCount(argument.substr(0, split), count)) {
-            Fail("repeat needs a count and a command, got \"" + argument + "\"");
-            return false;
-        }
         std::vector<std::string> commands;
-        std::istringstream body(argument.substr(split + 1));
+        std::istringstream body(parsed->body);
         for (std::string part; std::getline(body, part, ';');)
             if (!Trim(part).empty()) commands.push_back(Trim(part));
-        for (long long i = 0; i < count && !failed_ && !quit_; ++i)
+        for (long long i = 0; i < parsed->frames && !failed_ && !quit_; ++i)
             for (const std::string& part : commands)
                 if (!RunLine(part)) return false;
     } else if (command == "until-log") {
