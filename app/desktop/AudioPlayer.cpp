@@ -117,6 +117,8 @@ void AudioPlayer::Sync(Engine::Scene& scene) {
     for (const Engine::SceneObject* root : scene.Roots())
         if (root->activeInHierarchy()) Collect(*root);
 
+    if (HoldWhilePaused(scene.services().audioPaused)) return;
+
     for (Voice& voice : voices_) voice.seen = false;
     for (Engine::AudioSource* source : live_) {
         auto it = std::find_if(voices_.begin(), voices_.end(),
@@ -142,6 +144,27 @@ void AudioPlayer::Sync(Engine::Scene& scene) {
             ++it;
         }
     }
+}
+
+// While the game asks for it (an ad covers the screen) every voice holds where it is; one-shots
+// played meanwhile are let go, not played late. Voices go on once it clears: the next frame's
+// update plays what the model still plays.
+bool AudioPlayer::HoldWhilePaused(bool paused) {
+    if (paused != held_) {
+        held_ = paused;
+        const auto hold = [paused](ALuint al) {
+            ALint state = 0;
+            alGetSourcei(al, AL_SOURCE_STATE, &state);
+            if (paused && state == AL_PLAYING) alSourcePause(al);
+            if (!paused && state == AL_PAUSED) alSourcePlay(al);
+        };
+        for (const Voice& voice : voices_) hold(voice.alSource);
+        for (ALuint s : oneShotVoices_) hold(s);
+    }
+    if (!paused) return false;
+    for (Voice& voice : voices_)
+        if (const Engine::AudioSource* source = voice.source.Get()) voice.oneShots = source->oneShotCount();
+    return true;
 }
 
 void AudioPlayer::Silence(Voice& voice) {

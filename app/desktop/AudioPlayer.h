@@ -19,7 +19,8 @@ namespace Desktop {
 // while it is playing (from the start again whenever its play count moves on), paused while it
 // is paused, with its pitch, volume and loop flag; and every one-shot it has not played yet, on a
 // pool of voices so that one-shots overlap. Clips without samples are read from
-// <assets>/Sounds/<name>.wav. Without an audio device it stays silent and says so once.
+// <assets>/Sounds/<name>.wav. While the game sets Services::audioPaused every voice holds. Without
+// an audio device it stays silent and says so once.
 class AudioPlayer {
 public:
     AudioPlayer();
@@ -50,6 +51,7 @@ private:
     void Collect(const Engine::SceneObject& object);
     void Update(Voice& voice, Engine::AudioSource& source);
     void Silence(Voice& voice);
+    bool HoldWhilePaused(bool paused);
     const Buffer& BufferOf(const std::shared_ptr<const Engine::AudioClip>& clip);
     unsigned int FreeOneShotVoice();
     float GroupVolume(const Engine::AudioSource& source) const;  // the player's music or effects volume
@@ -61,6 +63,7 @@ private:
     std::vector<unsigned int> oneShotVoices_;
     std::vector<Engine::AudioSource*> live_;  // scratch, every frame
     std::size_t nextOneShot_ = 0;
+    bool held_ = false;  // every voice paused for the game
     Engine::AudioMix mix_;
 };
 

@@ -195,16 +195,26 @@ void Scene::FindAllWithTag(std::string_view tag, std::vector<SceneObject*>& out)
             out.push_back(object.get());
 }
 
+// Like the activation walk of SceneObject: over the children (and roots) as they were when the
+// walk reached them, so hooks that move objects make it skip nothing.
 void Scene::DeliverActivation(SceneObject& object) {
     if (!object.activeInHierarchy_) return;
     object.RefreshComponents();
-    for (std::size_t i = 0; i < object.children_.size(); ++i) DeliverActivation(*object.children_[i]);
+    const std::size_t from = walkStack_.size();
+    walkStack_.insert(walkStack_.end(), object.children_.begin(), object.children_.end());
+    const std::size_t to = walkStack_.size();
+    for (std::size_t i = from; i < to; ++i) DeliverActivation(*walkStack_[i]);
+    walkStack_.resize(from);
 }
 
 void Scene::Begin() {
     if (begun_) return;
     begun_ = true;
-    for (std::size_t i = 0; i < roots_.size(); ++i) DeliverActivation(*roots_[i]);
+    const std::size_t from = walkStack_.size();
+    walkStack_.insert(walkStack_.end(), roots_.begin(), roots_.end());
+    const std::size_t to = walkStack_.size();
+    for (std::size_t i = from; i < to; ++i) DeliverActivation(*walkStack_[i]);
+    walkStack_.resize(from);
 }
 
 void Scene::Snapshot() {
@@ -226,9 +236,12 @@ void Scene::Tick(float dt) {
     if (!begun_) Begin();
     if (!(dt >= 0.0f)) dt = 0.0f;  // negative or NaN frame times are treated as an empty frame
     const float frameTime = std::min(dt, time_.maximumDeltaTime);
+    const float scale = time_.timeScale > 0.0f ? std::min(time_.timeScale, 100.0f) : 0.0f;
+    const float gameTime = frameTime * scale;
     time_.frameCount += 1;
     time_.time += frameTime;
-    time_.deltaTime = frameTime;
+    time_.unscaledDeltaTime = frameTime;
+    time_.deltaTime = gameTime;
 
     if (awaitPromisedAnswers_) mainThread_.WaitForPromised(answerWait);
     mainThread_.Drain();
@@ -242,7 +255,7 @@ void Scene::Tick(float dt) {
         }
     }
 
-    accumulator_ += frameTime;
+    accumulator_ += gameTime;
     const double step = time_.fixedDeltaTime > 0.0f ? time_.fixedDeltaTime : 0.02;
     while (accumulator_ + 1e-9 >= step) {
         accumulator_ -= step;
@@ -254,7 +267,7 @@ void Scene::Tick(float dt) {
         physics_->Step(static_cast<float>(step));
         time_.inFixedStep = false;
     }
-    time_.deltaTime = frameTime;
+    time_.deltaTime = gameTime;
 
     RunPass([](Component& c) { c.Update(); });
     routines_.ResumeAfterUpdate(time_.time, time_.frameCount);

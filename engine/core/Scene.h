@@ -126,6 +126,9 @@ private:
     SceneObject* templateRoot_ = nullptr;
     std::vector<Component*> components_;  // every component, in creation order
     std::vector<Component*> snapshot_;
+    // The activation walks' copies of the children they visit, nested walks stacked on top;
+    // reused, so activating and deactivating allocates nothing once grown.
+    std::vector<SceneObject*> walkStack_;
     std::vector<SceneObject*> pendingObjects_;
     std::vector<Component*> pendingComponents_;
 

@@ -56,7 +56,10 @@ void SceneObject::SetActive(bool active) {
 }
 
 // Recomputes the cached hierarchy state below this object and delivers the enable and disable
-// hooks. Children are visited by index, so hooks that add or remove children stay safe.
+// hooks. The walk goes over the children as they were when it reached them (kept on the scene's
+// reused walk stack), so a hook that re-parents or destroys a child never makes it skip the next
+// sibling; a child moved elsewhere is recomputed under its new parent, and one added by a hook
+// has been recomputed when it was attached.
 void SceneObject::UpdateActiveInHierarchy() {
     const bool parentActive = parent_ ? parent_->activeInHierarchy_ : (this != scene_->templateRoot_);
     const bool now = parentActive && activeSelf_ && !destroyed_;
@@ -66,7 +69,12 @@ void SceneObject::UpdateActiveInHierarchy() {
         for (const auto& component : components_) scene_->routines_.StopAllOf(component.get());
     }
     RefreshComponents();
-    for (std::size_t i = 0; i < children_.size(); ++i) children_[i]->UpdateActiveInHierarchy();
+    std::vector<SceneObject*>& walk = scene_->walkStack_;
+    const std::size_t from = walk.size();
+    walk.insert(walk.end(), children_.begin(), children_.end());
+    const std::size_t to = walk.size();
+    for (std::size_t i = from; i < to; ++i) walk[i]->UpdateActiveInHierarchy();
+    walk.resize(from);
 }
 
 void SceneObject::RefreshComponents() {

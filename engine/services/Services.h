@@ -52,6 +52,9 @@ public:
     // a sync count of 0 turns vertical synchronisation off.
     int targetFrameRate = -1;
     int vSyncCount = 1;
+    // While set the front end holds every sound (music, engine, effects) where it is, and goes
+    // on from there once it clears: the game sets it while an ad covers the screen.
+    bool audioPaused = false;
 
     // The application's identity.
     std::string version = RACER_VERSION;

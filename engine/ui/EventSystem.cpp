@@ -269,6 +269,8 @@ void EventSystem::Process(const Input& input) {
 
     const bool down = input.GetPointerDown();
     const bool up = input.GetPointerUp();
+    downTaken_ = false;
+    upTaken_ = false;
     if (down && up && input.GetPointerHeld()) {
         // Released, then pressed again within the frame.
         UpdateDrag(input.PointerUpPosition());
@@ -297,6 +299,7 @@ void EventSystem::Press(Vector2 position) {
     dragging_ = false;
     pressPosition_ = position;
     pressed_ = nullptr;
+    downTaken_ = target != nullptr;
     if (InputField* field = focused_.Get(); field && &field->object() != target) Unfocus();
     // The end of an edit may have changed the UI: the press goes ahead only on what is still there.
     SceneObject* pressed = targetRef.Get();
@@ -334,6 +337,7 @@ void EventSystem::Release(Vector2 position) {
     pressed_ = nullptr;
     SceneObject* target = pressed.Get();
     if (!target) return;
+    upTaken_ = true;
     const PointerEvent event{position, pressPosition_};
     // What the pointer is over is decided before the up handlers run, as they may change it.
     const bool overPressed = HandlerObject(HitTest(position)) == target;

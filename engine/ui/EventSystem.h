@@ -72,6 +72,12 @@ public:
     // Forgets the focused field without ending its edit.
     void DropFocus() { focused_ = nullptr; }
 
+    // Whether this frame's press landed on a widget (a pointer handler, interactable or not) and
+    // whether its release ended a press a widget held: such input belongs to the UI, so game
+    // code reading the raw pointer (swipes) leaves it alone. Set by Process for its frame.
+    bool PointerDownTaken() const { return downTaken_; }
+    bool PointerUpTaken() const { return upTaken_; }
+
     // The object the pointer is pressing (its press not yet released or cancelled).
     SceneObject* PressedObject() const;
     bool IsDragging() const { return dragging_; }
@@ -109,6 +115,8 @@ private:
     Ref<InputField> focused_;
     Vector2 pressPosition_{0.0f, 0.0f};
     bool dragging_ = false;
+    bool downTaken_ = false;
+    bool upTaken_ = false;
 
     // Scratch, reused every frame.
     mutable std::vector<Canvas*> sortedCanvases_;

@@ -31,6 +31,11 @@ AdService* AdNetworkModule::Service() {
     return adService.Get();
 }
 
+bool AdNetworkModule::IsAdCoveringScreen() const {
+    const AdService* service = adService ? adService.Get() : GetComponent<AdService>();
+    return service && service->IsCoveringScreen();
+}
+
 // Lines go to the debug panel through the ad module's game controller; before the module is
 // connected (or without a debug module) only the console part is written.
 void AdNetworkModule::WriteToDebug(std::string_view text, bool error, bool writeToConsole) {
@@ -69,6 +74,8 @@ void AdNetworkModule::LoadInterstitialAd() {
 
 void AdNetworkModule::ShowRewardedVideo() {
     WriteToDebug("Showing Rewarded Ad", false, false);
+    // The loaded ad is used up by this show, whatever its end.
+    if (AdvertisementModule* module = advertisementModule.Get()) module->RewardedAdIsUsed();
     if (AdService* service = Service()) service->Show(_adUnitIdRewarded, *this);
 }
 
@@ -105,6 +112,14 @@ void AdNetworkModule::OnAdFailedToLoad(const std::string& adUnitId, AdLoadError 
 void AdNetworkModule::OnShowFailure(const std::string& adUnitId, AdShowError error,
                                     const std::string& message) {
     WriteToDebug("Error showing Ad Unit " + adUnitId + ": " + ToText(error) + " - " + message, false, false);
+    if (adUnitId == _adUnitIdRewarded) RewardedAdNotWatched();
+}
+
+// A rewarded ad that was not watched to its end: a new one is loaded for the next request, and
+// the ad module tells the requester that nothing was granted.
+void AdNetworkModule::RewardedAdNotWatched() {
+    LoadRewardedAd();
+    if (AdvertisementModule* module = advertisementModule.Get()) module->RewardedAdNotWatched();
 }
 
 void AdNetworkModule::OnShowStart(const std::string&) {}
@@ -112,7 +127,10 @@ void AdNetworkModule::OnShowStart(const std::string&) {}
 void AdNetworkModule::OnShowClick(const std::string&) {}
 
 void AdNetworkModule::OnShowComplete(const std::string& adUnitId, AdShowCompletionState state) {
-    if (state != AdShowCompletionState::Completed) return;
+    if (state != AdShowCompletionState::Completed) {
+        if (adUnitId == _adUnitIdRewarded) RewardedAdNotWatched();
+        return;
+    }
     if (adUnitId == _adUnitIdRewarded) {
         WriteToDebug("Rewarded Ad Completed", false, false);
         if (AdvertisementModule* module = advertisementModule.Get()) module->RewardThePlayer();

@@ -35,6 +35,9 @@ public:
     virtual void ShowRewardedVideo();
     virtual void ShowInterstitialVideo();
 
+    // Whether the service's ad covers the screen now.
+    bool IsAdCoveringScreen() const;
+
     // The identifiers chosen for the running platform.
     const std::string& GameId() const { return _gameId; }
     const std::string& RewardedAdUnitId() const { return _adUnitIdRewarded; }
@@ -55,6 +58,7 @@ public:
 private:
     bool RunsOnIPhone() const;
     AdService* Service();
+    void RewardedAdNotWatched();
     void WriteToDebug(std::string_view text, bool error, bool writeToConsole);
 
     std::string _androidRewardedAdUnitID;

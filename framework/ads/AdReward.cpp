@@ -27,4 +27,11 @@ void SecondChanceReward::RewardThePlayer() {
     controller->coreGame->SecondChance();
 }
 
+void SecondChanceReward::AdNotWatched() {
+    Engine::SceneObject* object = scene_ ? scene_->Find("GameController") : nullptr;
+    GameController* controller = object ? object->GetComponent<GameController>() : nullptr;
+    if (!controller || !controller->coreGame) return;
+    controller->coreGame->SecondChanceNotGranted();
+}
+
 }  // namespace Vantorel::Common

@@ -22,6 +22,9 @@ public:
 
     // Logs "Rewarding The Player:<rewardName>" and gives nothing.
     virtual void RewardThePlayer();
+    // The ad asked for this reward was skipped or could not be shown: nothing is given; a
+    // reward whose request left its screen gives the player the way back.
+    virtual void AdNotWatched() {}
 
     // The scene in which a reward finds "GameController" (set when the data is bound to a scene).
     void BindScene(Engine::Scene* scene) { scene_ = scene; }
@@ -40,6 +43,8 @@ public:
 class SecondChanceReward : public AdReward {
 public:
     void RewardThePlayer() override;
+    // The fail screen comes back (the run stays failed, the continue is offered again).
+    void AdNotWatched() override;
 };
 
 }  // namespace Vantorel::Common

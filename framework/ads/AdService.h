@@ -82,6 +82,9 @@ public:
                             AdListenerRef<AdInitializationListener> listener) = 0;
     virtual void Load(const std::string& adUnitId, AdListenerRef<AdLoadListener> listener) = 0;
     virtual void Show(const std::string& adUnitId, AdListenerRef<AdShowListener> listener) = 0;
+    // True while a shown ad covers the screen (the game stands still then); a service whose ads
+    // cover nothing of the game's own says false.
+    virtual bool IsCoveringScreen() const { return false; }
 
 protected:
     // Hands a listener call to the main thread's queue; it runs at the start of the next frame.

@@ -2,6 +2,7 @@
 
 #include "ads/AdNetworkModule.h"
 #include "ads/AdReward.h"
+#include "core/Scene.h"
 #include "core/SceneObject.h"
 #include "log/Console.h"
 #include "playerdata/PlayerDataStore.h"
@@ -17,6 +18,7 @@ void AdvertisementModule::ShowInterstitial() {
     if (PlayerDataStore::GetInt(PlayerDataTags::GamePlayCountToInterstitial) >= 0) return;
     Engine::Console::Error("Showing Interstitial");
     if (AdNetworkModule* adapter = GetComponent<AdNetworkModule>()) adapter->ShowInterstitialVideo();
+    FollowAdCover();
     const int playsBetween = gameController && gameController->activeGameConfig
                                  ? gameController->activeGameConfig->gameplayCountBeforeInterstitial
                                  : 0;
@@ -28,10 +30,31 @@ void AdvertisementModule::ShowRewarded(AdReward& reward) {
     Engine::Console::Error("Showing Rewarded Ad:" + reward.rewardName);
     if (!bypassRewardedAds) {
         if (AdNetworkModule* adapter = GetComponent<AdNetworkModule>()) adapter->ShowRewardedVideo();
+        FollowAdCover();
         return;
     }
     Engine::Console::Error("Rewarding in progress");
     currentReward->RewardThePlayer();
+}
+
+void AdvertisementModule::Update() {
+    FollowAdCover();
+}
+
+void AdvertisementModule::FollowAdCover() {
+    const AdNetworkModule* adapter = GetComponent<AdNetworkModule>();
+    const bool covering = adapter && adapter->IsAdCoveringScreen();
+    if (covering == adCoveringScreen) return;
+    adCoveringScreen = covering;
+    Engine::Scene& s = scene();
+    s.time().timeScale = covering ? 0.0f : 1.0f;
+    s.services().audioPaused = covering;
+    Engine::Console::Info(covering ? "an ad covers the screen: the game stands still"
+                                   : "the ad has closed: the game goes on");
+}
+
+void AdvertisementModule::RewardedAdNotWatched() {
+    if (currentReward) currentReward->AdNotWatched();
 }
 
 void AdvertisementModule::RewardThePlayer() {

@@ -75,7 +75,8 @@ void TestModeAdService::Update() {
     std::erase_if(pendingLoads_, [now](const PendingLoad& load) { return now >= load.due; });
 
     if (overlay_.visible) {
-        overlay_.secondsShown += scene().time().deltaTime;
+        // The ad's own time: the game's stands still while it shows.
+        overlay_.secondsShown += scene().time().unscaledDeltaTime;
         overlay_.closeAvailable = overlay_.secondsShown >= adSeconds;
         if (overlay_.closeAvailable && closeByItself) Finish(AdShowCompletionState::Completed);
     }

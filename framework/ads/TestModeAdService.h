@@ -33,6 +33,7 @@ public:
     void Load(const std::string& adUnitId, AdListenerRef<AdLoadListener> listener) override;
     void Show(const std::string& adUnitId, AdListenerRef<AdShowListener> listener) override;
 
+    bool IsCoveringScreen() const override { return overlay_.visible; }
     const TestAdOverlay& overlay() const { return overlay_; }
     bool IsInitialized() const { return initialized_; }
     bool IsLoaded(const std::string& adUnitId) const { return loaded_.count(adUnitId) > 0; }

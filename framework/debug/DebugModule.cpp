@@ -1,7 +1,5 @@
 #include "debug/DebugModule.h"
 
-#include <charconv>
-
 #include "ads/AdvertisementModule.h"
 #include "core/Scene.h"
 #include "core/Text.h"
@@ -20,14 +18,11 @@ constexpr int kFallbackHeight = 1280;
 // A side longer than this many pixels is no screen any front end can open.
 constexpr int kMaxScreenSide = 16384;
 
-// The whole text as a usable screen side in pixels, or `fallback` when it is no decimal integer
-// or one no screen can have (zero, negative, absurdly large).
+// The text as a usable screen side in pixels (read as the tuning panel reads whole numbers), or
+// `fallback` when it is no whole number or one no screen can have (zero, negative, absurdly large).
 int ParseOr(std::string_view text, int fallback) {
-    int value = 0;
-    const char* end = text.data() + text.size();
-    const auto [stop, error] = std::from_chars(text.data(), end, value);
-    const bool parsed = error == std::errc() && stop == end && !text.empty();
-    return parsed && value > 0 && value <= kMaxScreenSide ? value : fallback;
+    const std::optional<int> value = Engine::ParseInt(text);
+    return value && *value > 0 && *value <= kMaxScreenSide ? *value : fallback;
 }
 
 }  // namespace

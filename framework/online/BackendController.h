@@ -62,7 +62,10 @@ public:
     void GetWeeklyLeaderboard();
     void GetLeaderboardAroundPlayer();
     void CheckDisplayName();
-    void UpdatePlayerDisplayName(std::string_view name);
+    // The back end's answer to a name for the screen that took it: an empty refusal when the
+    // name was accepted (called before the screens move on), else why it was refused.
+    using NameAnswer = std::function<void(const std::string& refusal)>;
+    void UpdatePlayerDisplayName(std::string_view name, NameAnswer answered = {});
     void ClearLeaderboard();
     void DisplayLeaderboard(const std::vector<LeaderboardEntry>& entries);
 
@@ -71,7 +74,7 @@ private:
     void OnLoggedIn();
     void OnStatisticsReceived(const PlayerStatisticsResult& result);
     void OnCloudUpdateAnswered(const ExecuteCloudFunctionResult& result);
-    void OnDisplayNameUpdated(const UpdateDisplayNameResult& result);
+    void OnDisplayNameUpdated(const UpdateDisplayNameResult& result, const NameAnswer& answered);
     void ShowLeaderboard(const LeaderboardResult& result);
     // A line on the debug panel only.
     void WriteToPanel(std::string_view text);

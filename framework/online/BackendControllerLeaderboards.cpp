@@ -4,6 +4,7 @@
 #include "log/Console.h"
 #include "online/BackendClient.h"
 #include "online/BackendController.h"
+#include "online/DisplayNameCheck.h"
 #include "online/LeaderboardScreen.h"
 #include "playerdata/PlayerDataStore.h"
 #include "playerdata/PlayerDataTags.h"
@@ -90,20 +91,28 @@ void BackendController::CheckDisplayName() {
         [](const BackendError& error) { Engine::Console::Error(error.GenerateErrorReport()); });
 }
 
-void BackendController::UpdatePlayerDisplayName(std::string_view name) {
+void BackendController::UpdatePlayerDisplayName(std::string_view name, NameAnswer answered) {
     Engine::Console::Info("update display name");
     BackendClient* backend = Client();
-    if (!backend) return;
+    if (!backend) {
+        if (answered) answered(NameRefusal::NotSent);
+        return;
+    }
     backend->UpdateDisplayName(
         {std::string(name)},
-        [self = Engine::Ref<BackendController>(*this)](const UpdateDisplayNameResult& result) {
-            if (self) self->OnDisplayNameUpdated(result);
+        [self = Engine::Ref<BackendController>(*this), answered](const UpdateDisplayNameResult& result) {
+            if (self) self->OnDisplayNameUpdated(result, answered);
         },
-        [](const BackendError& error) { Engine::Console::Error(error.GenerateErrorReport()); });
+        [answered](const BackendError& error) {
+            Engine::Console::Error(error.GenerateErrorReport());
+            if (answered) answered(RefusalOf(error));
+        });
 }
 
-void BackendController::OnDisplayNameUpdated(const UpdateDisplayNameResult& result) {
+void BackendController::OnDisplayNameUpdated(const UpdateDisplayNameResult& result,
+                                             const NameAnswer& answered) {
     Engine::Console::Info("The player's display name is now: " + result.displayName);
+    if (answered) answered(std::string());
     if (LeaderboardScreen* screen = leaderboardScreen.Get()) screen->ShowLeaderboards();
     PlayerDataStore::SetBool(PlayerDataTags::PlayerEneteredAName, true);
     GameController* controller = gameController.Get();

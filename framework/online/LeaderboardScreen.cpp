@@ -2,12 +2,14 @@
 
 #include "log/Console.h"
 #include "online/BackendController.h"
+#include "online/DisplayNameCheck.h"
 #include "playerdata/PlayerDataStore.h"
 #include "playerdata/PlayerDataTags.h"
 #include "session/GameController.h"
 #include "ui/Button.h"
 #include "ui/Image.h"
 #include "ui/InputField.h"
+#include "ui/Text.h"
 #include "windows/MainMenu.h"
 
 namespace Vantorel::Common {
@@ -24,14 +26,21 @@ void SetActive(const Engine::Ref<Engine::SceneObject>& object, bool active) {
     if (object) object->SetActive(active);
 }
 
-// The name typed into an input, or nothing (with the log line) when it is empty.
-std::optional<std::string> EnteredName(const Engine::Ref<Engine::InputField>& input) {
-    std::string name = input ? input->text() : std::string();
-    if (name.empty()) {
-        Engine::Console::Info("Name can't be empty.");
-        return std::nullopt;
-    }
-    return name;
+void ShowRefusal(const Engine::Ref<Engine::Text>& label, const std::string& refusal) {
+    if (!label) return;
+    label->text = refusal;
+    label->object().SetActive(!refusal.empty());
+}
+
+// The name typed into an input, trimmed, or nothing when the check refuses it (shown on the
+// label; an empty name also writes its log line).
+std::optional<std::string> EnteredName(const Engine::Ref<Engine::InputField>& input,
+                                       const Engine::Ref<Engine::Text>& refusalLabel) {
+    const CheckedDisplayName checked = CheckDisplayName(input ? input->text() : std::string());
+    if (checked.name.empty()) Engine::Console::Info("Name can't be empty.");
+    ShowRefusal(refusalLabel, checked.refusal);
+    if (!checked.refusal.empty()) return std::nullopt;
+    return checked.name;
 }
 
 }  // namespace
@@ -86,17 +95,26 @@ void LeaderboardScreen::OnYourPositionButton() {
 }
 
 void LeaderboardScreen::SubmitNameOnClick() {
-    const std::optional<std::string> name = EnteredName(nameInput);
+    const std::optional<std::string> name = EnteredName(nameInput, nameRefusalText);
     if (!name) return;
     BackendController* backend = Backend();
     if (!backend) return;
-    backend->UpdatePlayerDisplayName(*name);
-    // Sent at once, before the back end has confirmed the name.
-    backend->playerHighScore = PlayerDataStore::GetInt(PlayerDataTags::PlayerBestScore);
-    backend->StartCloudUpdatePlayerStats();
+    // The best score goes out once the back end has accepted the name (before the table is
+    // asked for, so it is in it); a refused name sends nothing.
+    backend->UpdatePlayerDisplayName(
+        *name, [self = Engine::Ref<LeaderboardScreen>(*this)](const std::string& refusal) {
+            if (!self) return;
+            ShowRefusal(self->nameRefusalText, refusal);
+            BackendController* accepted =
+                refusal.empty() ? BackendController::backendController.Get() : nullptr;
+            if (!accepted) return;
+            accepted->playerHighScore = PlayerDataStore::GetInt(PlayerDataTags::PlayerBestScore);
+            accepted->StartCloudUpdatePlayerStats();
+        });
 }
 
 void LeaderboardScreen::EnterNameOnClick() {
+    if (IsClosing()) return;  // a second tap during the exit
     VantorelWindow* popup = gameController ? gameController->enterNamePopup : nullptr;
     if (popup) popup->SetNextDialogToBeOpen(this);
     SetNextDialogToBeOpen(popup);
@@ -104,18 +122,31 @@ void LeaderboardScreen::EnterNameOnClick() {
 }
 
 void LeaderboardScreen::CloseButtonOnClick() {
+    if (IsClosing()) return;  // a second tap during the exit
     SetNextDialogToBeOpen(gameController ? gameController->mainMenuModule : nullptr);
     CloseDialog();
 }
 
 void EnterNamePopup::SubmitNameOnClick() {
-    const std::optional<std::string> name = EnteredName(nameInput);
+    if (IsClosing()) return;  // a second tap during the exit
+    const std::optional<std::string> name = EnteredName(nameInput, nameRefusalText);
     if (!name) return;
-    if (BackendController* backend = Backend()) backend->UpdatePlayerDisplayName(*name);
-    CloseButtonOnClick();
+    BackendController* backend = Backend();
+    if (!backend) return;
+    // Open until the name is accepted; then the accepted name opens the leaderboards itself, so
+    // the popup hands over to nothing.
+    backend->UpdatePlayerDisplayName(*name,
+                                     [self = Engine::Ref<EnterNamePopup>(*this)](const std::string& refusal) {
+                                         if (!self) return;
+                                         ShowRefusal(self->nameRefusalText, refusal);
+                                         if (!refusal.empty() || self->IsClosing()) return;
+                                         self->SetNextDialogToBeOpen(nullptr);
+                                         self->CloseDialog();
+                                     });
 }
 
 void EnterNamePopup::CloseButtonOnClick() {
+    if (IsClosing()) return;  // a second tap during the exit
     SetNextDialogToBeOpen(gameController ? gameController->leaderboardScreen : nullptr);
     CloseDialog();
 }

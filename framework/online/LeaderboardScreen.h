@@ -10,13 +10,15 @@ namespace Engine {
 class Button;
 class Image;
 class InputField;
+class Text;
 }  // namespace Engine
 
 namespace Vantorel::Common {
 
 // Three top-ten lists from the back end in one scrolling table, switched by three tabs: weekly,
 // all-time and around the player. A player without a display name is asked for one first, on
-// the screen's own panel or in the name popup.
+// the screen's own panel or in the name popup. A name is trimmed and checked before it is sent;
+// a refused one (by the check or the back end) is shown under the input and sends no score.
 class LeaderboardScreen : public Engine::ComponentOf<LeaderboardScreen, VantorelWindow> {
 public:
     Engine::Ref<Engine::SceneObject> enterNamePanel;
@@ -33,6 +35,8 @@ public:
     Engine::Ref<Engine::InputField> nameInput;
     // The colour of the player's own row in the table (the other rows keep the template's).
     Engine::Vector4 playerRowColour{0.98f, 0.76f, 0.15f, 1.0f};
+    // Under the name input: why the last name was refused ("taken", "3 to 25 letters", ...).
+    Engine::Ref<Engine::Text> nameRefusalText;
 
     void DoSpecificThingsAtOpen() override;
     void ShowLeaderboards();
@@ -49,10 +53,12 @@ private:
     void SelectTab(int index);
 };
 
-// The separate name popup: a name input and its submit and close buttons.
+// The separate name popup: a name input and its submit and close buttons. It stays open until
+// the back end has accepted a name, showing why one was refused.
 class EnterNamePopup : public Engine::ComponentOf<EnterNamePopup, VantorelWindow> {
 public:
     Engine::Ref<Engine::InputField> nameInput;
+    Engine::Ref<Engine::Text> nameRefusalText;
 
     void SubmitNameOnClick();
     void CloseButtonOnClick();

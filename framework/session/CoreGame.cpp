@@ -64,7 +64,10 @@ void CoreGame::StartPlayingGame() {
     coinsBookedInThisSession = 0;
     SetCoinCountsEarnedInThisSession(0);
     SetScore(0);
-    if (coreGameScreen) coreGameScreen->OpenDialog();
+    if (coreGameScreen) {
+        coreGameScreen->CloseTowardsWhenOpen(nullptr);  // the run goes on: no way back pending
+        coreGameScreen->OpenDialog();
+    }
     PlaceAvatarVisual();
     isAdUsedInThisTurn = false;
 }
@@ -112,6 +115,19 @@ void CoreGame::PlayerPaused() {
         gameController->soundManager->SetAdditionalAudioSources(true);
 }
 
+bool CoreGame::CanPause() const {
+    if (!object().activeInHierarchy()) return false;     // failed, paused or at the menu
+    if (scene().time().timeScale <= 0.0f) return false;  // an ad covers the screen
+    const VantorelWindow* display = coreGameScreen;
+    return display && display->object().activeInHierarchy() && !display->IsClosing();
+}
+
+bool CoreGame::RequestPause() {
+    if (!CanPause()) return false;
+    PlayerPaused();
+    return true;
+}
+
 void CoreGame::ResumeGame() {
     object().SetActive(true);
     isGamePaused = false;
@@ -129,14 +145,25 @@ void CoreGame::PlayerRestartedGame() {
     coinsBookedInThisSession = 0;
     SetCoinCountsEarnedInThisSession(0);
     SetScore(0);
-    if (coreGameScreen) coreGameScreen->OpenDialog();
+    if (coreGameScreen) {
+        coreGameScreen->CloseTowardsWhenOpen(nullptr);  // the run goes on: no way back pending
+        coreGameScreen->OpenDialog();
+    }
     isAdUsedInThisTurn = false;
 }
 
 void CoreGame::SecondChance() {
     object().SetActive(true);
-    if (coreGameScreen) coreGameScreen->OpenDialog();
+    if (coreGameScreen) {
+        coreGameScreen->CloseTowardsWhenOpen(nullptr);  // the run goes on: no way back pending
+        coreGameScreen->OpenDialog();
+    }
     isAdUsedInThisTurn = true;
+}
+
+void CoreGame::SecondChanceNotGranted() {
+    Engine::Console::Info("no second chance: the ad was not watched");
+    if (coreGameScreen && gameController) coreGameScreen->CloseTowardsWhenOpen(gameController->failScreen);
 }
 
 void CoreGame::PlayerQuitTheGame() {

@@ -42,9 +42,18 @@ public:
     virtual void StartPlayingGame();
     virtual void PlayerFailed();
     virtual void PlayerPaused();
+    // The one way to ask for a pause: the display's pause button, the escape key and a front
+    // end's loss of focus all come here. Refused (false) unless CanPause.
+    bool RequestPause();
+    // A run on the road under an open display, not failing, not covered by an ad (the game's
+    // clock stands still then): a pause from anywhere else would resume into a dead run.
+    virtual bool CanPause() const;
     virtual void PlayerRestartedGame();
     virtual void PlayerWon();
     virtual void SecondChance();
+    // The continue ad was skipped or failed: the run stays failed and the fail screen comes back
+    // in place of the display that the continue had opened.
+    void SecondChanceNotGranted();
     virtual void ResumeGame();
     virtual void PlayerCollectedResourceInGame(PlayerResource& playerResource);
     // Whether the last failure was the chaser's doing (the fail window says "caught" rather than

@@ -152,7 +152,7 @@ void ShopAvatar::UseAvatarOnClick() {
         return;
     }
     if (gameController->playerDataModule) gameController->playerDataModule->SetActiveAvatar(*avatar);
-    if (AvatarSelectScreen* screen = gameController->avatarSelectScreen) {
+    if (AvatarSelectScreen* screen = gameController->avatarSelectScreen; screen && !screen->IsClosing()) {
         screen->SetNextDialogToBeOpen(gameController->mainMenuModule);
         screen->CloseDialog();
     }

@@ -39,6 +39,7 @@ void SwitchOffShadows(Engine::SceneObject& model) {
 }  // namespace
 
 void MainMenu::PlayButtonOnClick() {
+    if (IsClosing()) return;  // a second tap during the exit
     closeAction = CloseActions::PlayCoreGame;
     fadeActive = true;
     if (gameController && gameController->coreGame)
@@ -47,21 +48,25 @@ void MainMenu::PlayButtonOnClick() {
 }
 
 void MainMenu::LeaderboardButtonOnClick() {
+    if (IsClosing()) return;  // a second tap during the exit
     if (gameController) SetNextDialogToBeOpen(gameController->leaderboardScreen);
     CloseDialog();
 }
 
 void MainMenu::GiftButtonOnClick() {
+    if (IsClosing()) return;  // a second tap during the exit
     if (gameController) SetNextDialogToBeOpen(gameController->giftScreen);
     CloseDialog();
 }
 
 void MainMenu::SupportButtonOnClick() {
+    if (IsClosing()) return;  // a second tap during the exit
     if (gameController) SetNextDialogToBeOpen(gameController->supportScreen);
     CloseDialog();
 }
 
 void MainMenu::SettingsButtonOnClick() {
+    if (IsClosing()) return;  // a second tap during the exit
     fadeActive = false;
     if (gameController && gameController->soundManager)
         gameController->soundManager->PlaySoundClip(SoundNames::ButtonClick1);
@@ -117,7 +122,7 @@ void PlayButton::PlayOnClick() {
     if (!gameController) return;
     if (gameController->soundManager) gameController->soundManager->PlaySoundClip(SoundNames::ButtonClick1);
     MainMenu* menu = gameController->mainMenuModule;
-    if (!menu) return;
+    if (!menu || menu->IsClosing()) return;  // a second tap during the menu's exit
     menu->SetFade(true);
     menu->SetCloseAndopenAction(CloseActions::PlayCoreGame);
     if (gameController->coreGame) menu->SetNextDialogToBeOpen(gameController->coreGame->coreGameScreen);

@@ -88,6 +88,7 @@ void FailScreen::DoSpecificThingsAtOpen() {
 }
 
 void FailScreen::ContinueOnClick() {
+    if (IsClosing()) return;  // a second tap during the exit
     AdvertisementModule* ads = gameController ? gameController->advertisementModule : nullptr;
     if (!ads || !ads->isRewardedAdReady()) {
         SetActive(adIsNotReadyRoot, true);
@@ -104,12 +105,14 @@ void FailScreen::ContinueOnClick() {
 }
 
 void FailScreen::Restart() {
+    if (IsClosing()) return;  // a second tap during the exit
     SetNextDialogToBeOpen(HudOf(gameController));
     CloseDialog();
     if (CoreGame* run = RunOf(gameController)) run->PlayerRestartedGame();
 }
 
 void FailScreen::QuitOnClick() {
+    if (IsClosing()) return;  // a second tap during the exit
     fadeActive = false;
     MainMenu* menu = MenuOf(gameController);
     if (menu) menu->SetFade(false);
@@ -118,6 +121,7 @@ void FailScreen::QuitOnClick() {
 }
 
 void PauseScreen::ContinueOnClick() {
+    if (IsClosing()) return;  // a second tap during the exit
     fadeActive = true;
     SetNextDialogToBeOpen(HudOf(gameController));
     CloseDialog();
@@ -125,6 +129,7 @@ void PauseScreen::ContinueOnClick() {
 }
 
 void PauseScreen::QuitOnClick() {
+    if (IsClosing()) return;  // a second tap during the exit
     if (CoreGame* run = RunOf(gameController)) run->PlayerQuitTheGame();
     fadeActive = false;
     MainMenu* menu = MenuOf(gameController);
@@ -139,12 +144,14 @@ void SettingsScreen::DoSpecificThingsAtOpen() {
 }
 
 void SettingsScreen::quitButtonOnClick() {
+    if (IsClosing()) return;  // a second tap during the exit
     PlayClick(gameController);
     SetNextDialogToBeOpen(MenuOf(gameController));
     CloseDialog();
 }
 
 void GiftScreen::CloseButtonOnClick() {
+    if (IsClosing()) return;  // a second tap during the exit
     SetNextDialogToBeOpen(MenuOf(gameController));
     CloseDialog();
 }

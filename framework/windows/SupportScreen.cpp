@@ -52,6 +52,7 @@ void SupportScreen::YoutubeOnClick() {
 }
 
 void SupportScreen::BackButtonOnClick() {
+    if (IsClosing()) return;  // a second tap during the exit
     SetNextDialogToBeOpen(gameController ? gameController->mainMenuModule : nullptr);
     CloseDialog();
 }

@@ -94,9 +94,11 @@ void VantorelWindow::OpenDialog() {
     object().SetActive(true);
     CreateWindow();  // when the object was never active before, Awake has just run it
     closeAction = CloseActions::None;
+    closing = false;
     StartRoutine(SetTheUIElementsIn());
     DoSpecificThingsAtOpen();
     OnWindowEnable.Invoke();
+    if (closeTowards) StartRoutine(CloseTowardsAfterOpening());
 }
 
 Engine::Routine VantorelWindow::SetTheUIElementsIn() {
@@ -181,10 +183,13 @@ Engine::Routine VantorelWindow::SetTheUIElementsIn() {
 }
 
 void VantorelWindow::CloseDialog() {
+    if (closing) return;
+    closing = true;
     if (animateOnClose) {
         StartRoutine(SetTheUIElementsOut());
     } else {
         object().SetActive(false);
+        closing = false;
         OnCloseComplete();
         ProceedToTheNextScreen();
     }
@@ -265,7 +270,26 @@ Engine::Routine VantorelWindow::SetTheUIElementsOut() {
     }
 }
 
+void VantorelWindow::CloseTowardsWhenOpen(VantorelWindow* window) {
+    closeTowards = window;
+    if (!window || !object().activeInHierarchy() || closing) return;
+    closeTowards = nullptr;
+    SetNextDialogToBeOpen(window);
+    CloseDialog();
+}
+
+// A frame after the open, not inside it: the window that opened this one hands over first.
+Engine::Routine VantorelWindow::CloseTowardsAfterOpening() {
+    co_await Engine::NextFrame{};
+    VantorelWindow* next = closeTowards.Get();
+    if (!next || closing) co_return;
+    closeTowards = nullptr;
+    SetNextDialogToBeOpen(next);
+    CloseDialog();
+}
+
 void VantorelWindow::CompleteClose() {
+    closing = false;
     OnCloseComplete();
     ProceedToTheNextScreen();
 }

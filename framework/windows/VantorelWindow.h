@@ -67,7 +67,15 @@ public:
     virtual void DoSpecificThingsAtClose() {}
 
     void OpenDialog();
+    // Plays the window out and hands over to the next window. A close already under way ignores
+    // further requests, so a second tap during the exit completes nothing twice.
     void CloseDialog();
+    bool IsClosing() const { return closing; }
+    // Closes towards `window` as soon as this window is open and not closing: at once when it
+    // is, else the frame after it next opens. A failed run whose continue ad was not watched
+    // goes back from the display to the fail screen this way, even while the fail screen's own
+    // exit towards the display still plays.
+    void CloseTowardsWhenOpen(VantorelWindow* window);
     void SetNextDialogToBeOpen(VantorelWindow* window) { nextDialogToBeOpenedWhenClosed = window; }
     void SetCloseAndopenAction(CloseActions action) { closeAction = action; }
     void SetFade(bool fadeStatus) { fadeActive = fadeStatus; }
@@ -85,8 +93,11 @@ private:
     Engine::Routine SetTheUIElementsOut();
     void ProceedToTheNextScreen();
     void CompleteClose();
+    Engine::Routine CloseTowardsAfterOpening();
 
     bool created = false;
+    bool closing = false;                      // from CloseDialog until the hand-over (or a new open)
+    Engine::Ref<VantorelWindow> closeTowards;  // see CloseTowardsWhenOpen
 };
 
 }  // namespace Vantorel::Common

@@ -17,6 +17,7 @@
 #include "session/GameController.h"
 #include "sound/SoundModule.h"
 #include "tween/Tweens.h"
+#include "ui/EventSystem.h"
 
 namespace Vantorel::RacingPrototype {
 
@@ -81,6 +82,7 @@ void RacingCoreGame::DoGameSpecificThingsStart() {
 
 void RacingCoreGame::StartPlayingGame() {
     swipeManager.swipeDirection = Swipe::None;
+    swipeManager.ForgetPress();
     CoreGame::StartPlayingGame();
     StartRoutine(StartEngineSound());
     if (hud) {
@@ -133,8 +135,15 @@ void RacingCoreGame::OnDestroy() {
 }
 
 void RacingCoreGame::TakeSwipeInput() {
-    const Engine::Input& input = scene().input();
-    swipeManager.TakeMouseInput(input);
+    Engine::Scene& s = scene();
+    // While the game stands still (an ad covers the screen) its input is not the game's.
+    if (s.time().timeScale <= 0.0f) {
+        swipeManager.ForgetPress();
+        return;
+    }
+    const Engine::Input& input = s.input();
+    const Engine::EventSystem& ui = s.eventSystem();
+    swipeManager.TakeMouseInput(input, ui.PointerDownTaken(), ui.PointerUpTaken());
     swipeManager.TakeKeyboardInput(input);
 }
 

@@ -133,6 +133,7 @@ public:
     void StartPlayingGame() override;
     void PlayerFailed() override;
     void PlayerPaused() override;
+    bool CanPause() const override;
     void PlayerRestartedGame() override;
     using Common::CoreGame::SecondChance;
     void SecondChance() override;

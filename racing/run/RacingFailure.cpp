@@ -60,6 +60,12 @@ void RacingCoreGame::StopTheGameAfterSeconds() {
     isFailWaiting = false;
 }
 
+// From the crash until the fail screen has opened the run is over: a pause then would open the
+// pause screen instead of the fail screen and resume a frozen car.
+bool RacingCoreGame::CanPause() const {
+    return !isFailWaiting && CoreGame::CanPause();
+}
+
 void RacingCoreGame::PlayerPaused() {
     CoreGame::PlayerPaused();
     SaveVelocitiesOnPause();

@@ -7,9 +7,15 @@
 
 namespace Vantorel::RacingPrototype {
 
-void SwipeManager::TakeMouseInput(const Engine::Input& input) {
-    if (input.GetPointerDown()) firstPressPos = input.PointerPosition();
+void SwipeManager::TakeMouseInput(const Engine::Input& input, bool pressTakenByUi, bool releaseTakenByUi) {
+    if (input.GetPointerDown()) {
+        pressOnRoad = !pressTakenByUi;
+        if (pressOnRoad) firstPressPos = input.PointerPosition();
+    }
     if (input.GetPointerUp()) {
+        const bool gesture = pressOnRoad && !releaseTakenByUi;
+        pressOnRoad = false;
+        if (!gesture) return;
         secondPressPos = input.PointerPosition();
         currentSwipe = secondPressPos - firstPressPos;
         SetSwipeDirection();

@@ -20,8 +20,13 @@ public:
     Engine::Vector2 currentSwipe{0.0f, 0.0f};
 
     // A press stores its position; a release in the same or a later frame classifies the
-    // gesture from both positions. Any length counts.
-    void TakeMouseInput(const Engine::Input& input);
+    // gesture from both positions. Any length counts. A press or a release that a UI element
+    // took (a button under the pointer) is no part of a swipe: a release pairs only with a press
+    // on the road since the last release.
+    void TakeMouseInput(const Engine::Input& input, bool pressTakenByUi = false,
+                        bool releaseTakenByUi = false);
+    // Drops a press not yet released, so its release makes no swipe (input the game did not get).
+    void ForgetPress() { pressOnRoad = false; }
     // "left", "right", "up", "down" pressed in this frame, checked in that order: the last wins.
     void TakeKeyboardInput(const Engine::Input& input);
     // The first touch: a gesture longer than `swipeThreshold` pixels is discarded, a shorter one
@@ -31,6 +36,8 @@ public:
 
 private:
     void SetSwipeDirection();
+
+    bool pressOnRoad = false;  // a press the game took is waiting for its release
 };
 
 }  // namespace Vantorel::RacingPrototype

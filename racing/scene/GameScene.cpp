@@ -138,7 +138,7 @@ GameSceneParts BuildGameScene(Engine::Scene& scene, GameData& data, TemplateRegi
     AddQuitControls(*menu.menu, quit);
     menu.carsButton->onClick.AddListener([menuRef = Engine::Ref<Common::MainMenu>(menu.menu),
                                           shopRef = Engine::Ref<Common::AvatarSelectScreen>(avatarSelect)] {
-        if (!menuRef || !shopRef) return;
+        if (!menuRef || !shopRef || menuRef->IsClosing()) return;
         menuRef->SetNextDialogToBeOpen(shopRef.Get());
         menuRef->CloseDialog();
     });

@@ -275,7 +275,7 @@ RacingSceneParts BuildRacingScene(Scene& scene, SceneObject& hudCanvasRoot, Temp
     doubler.cooldownIndicator = hud.doubleIndicator;
     if (SceneObject* pause = hud.object().FindChild("PauseButton"))
         pause->GetComponent<Engine::Button>()->onClick.Bind(static_cast<Common::CoreGame&>(game),
-                                                            &Common::CoreGame::PlayerPaused);
+                                                            &Common::CoreGame::RequestPause);
 
     BuildAvatarVisuals(scene, templates);
     return RacingSceneParts{&game, &hud, &cameraBlend};

@@ -113,6 +113,9 @@ Common::LeaderboardScreen& BuildLeaderboardWindow(Engine::SceneObject& canvas) {
               {420.0f, 60.0f}, 26.0f);
     board.nameInput = MakeInputField(namePanel.object(), "LeaderboardNameInput", {0.0f, 50.0f},
                                      {380.0f, 70.0f}, "3 to 25 letters");
+    board.nameRefusalText = MakeLabel(namePanel.object(), "LeaderboardNameRefusal", "", {0.0f, 0.0f},
+                                      {380.0f, 30.0f}, 22.0f, Palette::Danger);
+    board.nameRefusalText->object().SetActive(false);
     MakeButton(namePanel.object(), "LeaderboardSubmitNameButton", "OK", {0.0f, -50.0f}, {220.0f, 80.0f},
                Palette::Accent)
         .onClick.Bind(board, &Common::LeaderboardScreen::SubmitNameOnClick);
@@ -143,6 +146,9 @@ Common::EnterNamePopup& BuildEnterNameWindow(Engine::SceneObject& canvas) {
     MakeLabel(panel.object(), "Title", "YOUR NAME", {0.0f, 130.0f}, {360.0f, 70.0f}, 44.0f);
     popup.nameInput =
         MakeInputField(panel.object(), "NameInput", {0.0f, 30.0f}, {360.0f, 70.0f}, "3 to 25 letters");
+    popup.nameRefusalText =
+        MakeLabel(panel.object(), "NameRefusal", "", {0.0f, -30.0f}, {360.0f, 30.0f}, 22.0f, Palette::Danger);
+    popup.nameRefusalText->object().SetActive(false);
     MakeButton(panel.object(), "SubmitNameButton", "OK", {-100.0f, -100.0f}, {180.0f, 80.0f}, Palette::Accent)
         .onClick.Bind(popup, &Common::EnterNamePopup::SubmitNameOnClick);
     MakeButton(panel.object(), "EnterNameCloseButton", "CLOSE", {100.0f, -100.0f}, {180.0f, 80.0f},

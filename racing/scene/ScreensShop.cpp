@@ -119,7 +119,7 @@ Common::AvatarSelectScreen& BuildAvatarSelectWindow(Engine::SceneObject& canvas,
     Engine::Button& back =
         MakeButton(root, "AvatarSelectBackButton", "BACK", {0.0f, -410.0f}, {240.0f, 80.0f}, Palette::Button);
     back.onClick.AddListener([window = Engine::Ref<Common::AvatarSelectScreen>(shop)] {
-        if (!window) return;
+        if (!window || window->IsClosing()) return;
         window->SetNextDialogToBeOpen(window->gameController ? window->gameController->mainMenuModule
                                                              : nullptr);
         window->CloseDialog();

@@ -42,14 +42,19 @@ Common::FailScreen& BuildFailScreen(Engine::SceneObject& canvas) {
     Engine::Text& title =
         MakeLabel(root, "Title", "crashed", {0.0f, 360.0f}, {420.0f, 100.0f}, 76.0f, Palette::Danger);
     fail.failTitleText = title;
+    // Two layouts on one panel, one shown at a time: the run's score over the stored best, or on a
+    // new best a caption over the score as the big number.
     Engine::Image& scores = MakeImage(root, "ScorePanel", {0.0f, 160.0f}, {420.0f, 240.0f}, Palette::Panel);
-    fail.scoreText = MakeLabel(scores.object(), "ScoreText", "0", {0.0f, 50.0f}, {380.0f, 90.0f}, 64.0f);
-    fail.normalScoreRoot = MakeRect(scores.object(), "NormalScoreRoot", {0.0f, -60.0f}, {380.0f, 60.0f});
+    fail.normalScoreRoot = MakeRect(scores.object(), "NormalScoreRoot", {0.0f, 0.0f}, {420.0f, 240.0f});
+    fail.scoreText =
+        MakeLabel(*fail.normalScoreRoot, "ScoreText", "0", {0.0f, 50.0f}, {380.0f, 90.0f}, 64.0f);
     fail.normalBextScoreText =
-        MakeLabel(*fail.normalScoreRoot, "BestScoreText", "BEST 0", {0.0f, 0.0f}, {380.0f, 60.0f}, 30.0f);
-    fail.newBestScoreRoot = MakeRect(scores.object(), "NewBestScoreRoot", {0.0f, -60.0f}, {380.0f, 60.0f});
-    fail.newBestScoreText = MakeLabel(*fail.newBestScoreRoot, "NewBestScoreText", "NEW BEST!", {0.0f, 0.0f},
-                                      {380.0f, 60.0f}, 34.0f, Palette::Accent);
+        MakeLabel(*fail.normalScoreRoot, "BestScoreText", "BEST 0", {0.0f, -60.0f}, {380.0f, 60.0f}, 30.0f);
+    fail.newBestScoreRoot = MakeRect(scores.object(), "NewBestScoreRoot", {0.0f, 0.0f}, {420.0f, 240.0f});
+    MakeLabel(*fail.newBestScoreRoot, "NewBestCaption", "NEW BEST!", {0.0f, 70.0f}, {380.0f, 60.0f}, 34.0f,
+              Palette::Accent);
+    fail.newBestScoreText =
+        MakeLabel(*fail.newBestScoreRoot, "NewBestScoreText", "0", {0.0f, -30.0f}, {380.0f, 110.0f}, 80.0f);
     fail.newBestScoreRoot->SetActive(false);
     // The run's coins, under the scores.
     Engine::Image& runCoins = MakeImage(root, "RunCoins", {0.0f, 12.0f}, {180.0f, 46.0f}, Palette::Panel);

@@ -71,6 +71,32 @@ TEST(FrameLoop, PostedWorkRunsOnNextFrame) {
     EXPECT_EQ(ran, 1);
 }
 
+TEST(FrameLoop, AStoppedTimeScaleHaltsTheSimulationButNotTheClock) {
+    struct Case {
+        float scale;
+        int expectedSteps;
+        float expectedDelta;
+    };
+    const Case cases[] = {
+        {1.0f, 10, 0.02f},
+        {0.5f, 5, 0.01f},
+        {0.0f, 0, 0.0f},
+        {-1.0f, 0, 0.0f},  // below zero reads as stopped
+        {std::numeric_limits<float>::quiet_NaN(), 0, 0.0f},
+    };
+    for (const Case& c : cases) {
+        Scene scene;
+        Counter& counter = scene.CreateObject("c").AddComponent<Counter>();
+        scene.time().timeScale = c.scale;
+        scene.RunFrames(10, 0.02f);
+        EXPECT_EQ(counter.fixed, c.expectedSteps) << c.scale;
+        EXPECT_EQ(counter.frames, 10) << "Update runs on";
+        EXPECT_FLOAT_EQ(scene.time().deltaTime, c.expectedDelta) << c.scale;
+        EXPECT_FLOAT_EQ(scene.time().unscaledDeltaTime, 0.02f);
+        EXPECT_NEAR(scene.time().time, 0.2, 1e-6) << "routines, delayed calls and tweens keep the clock";
+    }
+}
+
 TEST(MainThreadQueue, AFrameWaitsForPromisedAnswersFromOtherThreadsOnlyWhenAsked) {
     Engine::Scene scene;
     std::vector<int> answers;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -175,4 +176,46 @@ TEST(SceneLifecycle, FindsByNameAndTagActiveOnly) {
     EXPECT_EQ(scene.FindWithTag("CoreGame"), &core);
     core.SetActive(false);
     EXPECT_EQ(scene.FindWithTag("CoreGame"), nullptr);
+}
+
+namespace {
+// Moves its own object to the top of the scene from the hook that the activation walk delivers.
+class LeavesParent : public ComponentOf<LeavesParent> {
+public:
+    bool onDisable = true;
+    void OnDisable() override {
+        if (onDisable) object().SetParent(nullptr, false);
+    }
+    void OnEnable() override {
+        if (!onDisable && scene().HasBegun()) object().SetParent(nullptr, false);
+    }
+};
+}  // namespace
+
+TEST(SceneLifecycle, AChildLeavingItsParentFromAHookMakesTheWalkSkipNoSibling) {
+    // Deactivating: the first child's OnDisable moves it out of the parent being deactivated.
+    // Activating: the first child's OnEnable does the same while the parent is being activated.
+    for (const bool deactivating : {true, false}) {
+        std::vector<std::string> journal;
+        Scene scene;
+        SceneObject& parent = scene.CreateObject("parent");
+        SceneObject& leaver = scene.CreateObject("leaver", &parent);
+        SceneObject& next = scene.CreateObject("next", &parent);
+        SceneObject& last = scene.CreateObject("last", &parent);
+        leaver.AddComponent<LeavesParent>().onDisable = deactivating;
+        AddRecorder(next, journal, "next");
+        AddRecorder(last, journal, "last");
+        if (!deactivating) parent.SetActive(false);
+        scene.Tick(0.02f);
+        journal.clear();
+
+        parent.SetActive(!deactivating);
+        EXPECT_EQ(leaver.Parent(), nullptr);
+        const bool expected = !deactivating;
+        EXPECT_EQ(next.activeInHierarchy(), expected) << "deactivating " << deactivating;
+        EXPECT_EQ(last.activeInHierarchy(), expected) << "deactivating " << deactivating;
+        const char* hook = deactivating ? ":OnDisable" : ":OnEnable";
+        EXPECT_EQ(std::count(journal.begin(), journal.end(), std::string("next") + hook), 1) << deactivating;
+        EXPECT_EQ(std::count(journal.begin(), journal.end(), std::string("last") + hook), 1) << deactivating;
+    }
 }

@@ -154,7 +154,7 @@ TEST_F(AdsFixture, AnInitialisationFailureIsLoggedAndNothingIsLoaded) {
     EXPECT_TRUE(service->loads.empty());
 }
 
-TEST(AdsAdapter, ShowFinishedGrantsAndReloadsOnlyACompletedRewardedView) {
+TEST(AdsAdapter, ShowFinishedGrantsOnlyACompletedRewardedViewAndReloadsEveryRewardedOne) {
     struct Case {
         const char* what;
         bool rewarded;
@@ -164,8 +164,9 @@ TEST(AdsAdapter, ShowFinishedGrantsAndReloadsOnlyACompletedRewardedView) {
     };
     const std::vector<Case> cases = {
         {"rewarded completed", true, AdShowCompletionState::Completed, 1, true},
-        {"rewarded skipped", true, AdShowCompletionState::Skipped, 0, false},
-        {"rewarded unknown", true, AdShowCompletionState::Unknown, 0, false},
+        // A rewarded ad not watched to its end is loaded again, so a later request can show one.
+        {"rewarded skipped", true, AdShowCompletionState::Skipped, 0, true},
+        {"rewarded unknown", true, AdShowCompletionState::Unknown, 0, true},
         {"interstitial completed", false, AdShowCompletionState::Completed, 0, true},
         {"interstitial skipped", false, AdShowCompletionState::Skipped, 0, false},
     };
@@ -189,15 +190,19 @@ TEST(AdsAdapter, ShowFinishedGrantsAndReloadsOnlyACompletedRewardedView) {
     }
 }
 
-TEST_F(AdsFixture, AFailedShowIsOnlyLogged) {
+TEST_F(AdsFixture, AFailedShowGrantsNothingAndLoadsTheRewardedUnitAgain) {
     Build();
     Frames();
+    ASSERT_TRUE(module->isRewardedAdReady());
     service->showFails = true;
     module->ShowRewarded(reward);
+    EXPECT_FALSE(module->isRewardedAdReady()) << "the loaded ad went to the show";
     Frames();
     EXPECT_TRUE(PanelHas("Error showing Ad Unit Rewarded_Android: VideoPlayerError - scripted show failure"));
     EXPECT_EQ(reward.granted, 0);
-    EXPECT_EQ(Count(service->loads, "Rewarded_Android"), 1);
+    EXPECT_EQ(Count(service->loads, "Rewarded_Android"), 2);
+    Frames();
+    EXPECT_TRUE(module->isRewardedAdReady()) << "the new load completed";
 }
 
 TEST_F(AdsFixture, TheBypassGrantsAtOnceWithoutTheService) {

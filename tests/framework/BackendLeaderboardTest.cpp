@@ -66,6 +66,7 @@ public:
         screen = &screenObject.AddComponent<LeaderboardScreen>();
         screen->enterNamePanel = Panel(screenObject, "EnterNamePanel");
         screen->nameInput = Panel(*screen->enterNamePanel, "NameInput").AddComponent<Engine::InputField>();
+        screen->nameRefusalText = Panel(*screen->enterNamePanel, "NameRefusal").AddComponent<Engine::Text>();
         screen->addUsernamePanel = Panel(screenObject, "AddUsernamePanel");
         screen->leaderboardTabs = Panel(screenObject, "Tabs");
         for (const char* tab : {"WeeklyTab", "AllTimeTab", "AroundTab"}) {
@@ -87,6 +88,7 @@ public:
         Engine::SceneObject& popupObject = scene.CreateObject("EnterNamePopup", &canvas);
         popup = &popupObject.AddComponent<EnterNamePopup>();
         popup->nameInput = Panel(popupObject, "NameInput").AddComponent<Engine::InputField>();
+        popup->nameRefusalText = Panel(popupObject, "NameRefusal").AddComponent<Engine::Text>();
         menu = &scene.CreateObject("MainMenu", &canvas).AddComponent<MainMenu>();
         for (VantorelWindow* window : std::initializer_list<VantorelWindow*>{screen, popup, menu}) {
             window->ConnectToGameController(*game);
@@ -283,7 +285,7 @@ TEST_F(LeaderboardFixture, WithoutANameTheScreenAsksForOneWithoutAskingTheBackEn
     EXPECT_TRUE(ShowsNamePanel());
 }
 
-TEST_F(LeaderboardFixture, ANameFromThePanelIsPushedAtOnceAndConfirmedLater) {
+TEST_F(LeaderboardFixture, ANameFromThePanelPushesTheBestScoreOnceTheBackEndHasAcceptedIt) {
     Build();
     PlayerDataStore::SetInt("PlayerBestScore", 700);
     run->SetScore(150);  // the last run's score
@@ -291,10 +293,11 @@ TEST_F(LeaderboardFixture, ANameFromThePanelIsPushedAtOnceAndConfirmedLater) {
     screen->nameInput->SetText("Ace");
     client->requests.clear();
     screen->SubmitNameOnClick();
-    ASSERT_EQ(client->pushes.size(), 1u);  // sent before the name is confirmed
-    EXPECT_EQ(client->pushes[0], (nlohmann::json{{"highScore", 700}, {"weeklyHighScore", 0}}));
+    EXPECT_TRUE(client->pushes.empty());  // nothing goes out before the name is accepted
     EXPECT_TRUE(ShowsNamePanel());
     Settle();
+    ASSERT_GE(client->pushes.size(), 1u);
+    EXPECT_EQ(client->pushes[0], (nlohmann::json{{"highScore", 700}, {"weeklyHighScore", 0}}));
     EXPECT_TRUE(console.Contains("The player's display name is now: Ace"));
     EXPECT_TRUE(ShowsLeaderboards());
     EXPECT_TRUE(PlayerDataStore::GetBool("PlayerEneteredAName"));
@@ -316,23 +319,48 @@ TEST_F(LeaderboardFixture, ANameFromThePanelIsPushedAtOnceAndConfirmedLater) {
     EXPECT_TRUE(ShowsLeaderboards());
 }
 
-TEST_F(LeaderboardFixture, ARefusedNameIsAnErrorAndChangesNothing) {
+TEST_F(LeaderboardFixture, ARefusedNameShowsWhyAndSendsNoScore) {
     Seed({{"Ace", 10}});
     Build();
+    PlayerDataStore::SetInt("PlayerBestScore", 700);
     screen->OpenDialog();
-    for (const char* name : {"ace", "Al"}) {  // taken (in another case), too short
-        screen->nameInput->SetText(name);
+    struct Case {
+        const char* name;
+        const char* refusal;
+        bool asksTheBackEnd;  // the game's own check lets it through
+    };
+    const Case cases[] = {
+        {"ace", "taken", true},  // in another letter case
+        {"Al", "3 to 25 letters", false},
+        {"   ", "3 to 25 letters", false},  // blanks only: empty once trimmed
+        {"  Al  ", "3 to 25 letters", false},
+        {"Twenty six letters is fars", "3 to 25 letters", false},
+        {"Ace!", "letters, digits and spaces only", false},
+    };
+    for (const Case& c : cases) {
+        screen->nameInput->SetText(c.name);
         console.Clear();
+        client->requests.clear();
         screen->SubmitNameOnClick();
         Settle();
         bool errorLine = false;
         for (const Engine::LogLine& line : console.Lines())
             errorLine |=
                 line.level == Engine::LogLevel::Error && line.text.rfind("UpdateDisplayName: ", 0) == 0;
-        EXPECT_TRUE(errorLine) << name;
-        EXPECT_TRUE(ShowsNamePanel()) << name;
-        EXPECT_FALSE(PlayerDataStore::GetBool("PlayerEneteredAName")) << name;
+        EXPECT_EQ(errorLine, c.asksTheBackEnd) << c.name;
+        EXPECT_EQ(screen->nameRefusalText->text, c.refusal) << c.name;
+        EXPECT_TRUE(screen->nameRefusalText->object().activeSelf()) << c.name;
+        EXPECT_TRUE(ShowsNamePanel()) << c.name;
+        EXPECT_TRUE(client->pushes.empty()) << c.name;
+        EXPECT_FALSE(PlayerDataStore::GetBool("PlayerEneteredAName")) << c.name;
     }
+    // Blanks around an acceptable name are trimmed before the check; the reason goes away.
+    screen->nameInput->SetText("  Bo b  ");
+    screen->SubmitNameOnClick();
+    Settle();
+    EXPECT_TRUE(console.Contains("The player's display name is now: Bo b"));
+    EXPECT_FALSE(screen->nameRefusalText->object().activeSelf());
+    EXPECT_TRUE(ShowsLeaderboards());
 }
 
 TEST_F(LeaderboardFixture, ANamedFlagWithoutANameOnTheBackEndShowsThePanel) {
@@ -355,12 +383,18 @@ TEST_F(LeaderboardFixture, TheNamePopupHandsBackToTheScreen) {
     EXPECT_TRUE(popup->object().activeSelf());
     EXPECT_TRUE(console.Contains("Name can't be empty."));
 
+    popup->nameInput->SetText("Ace!");
+    popup->SubmitNameOnClick();  // refused: the popup stays and says why
+    Settle();
+    EXPECT_TRUE(popup->object().activeSelf());
+    EXPECT_EQ(popup->nameRefusalText->text, "letters, digits and spaces only");
+
     popup->nameInput->SetText("Ace");
-    popup->SubmitNameOnClick();  // closes at once, without waiting for the answer
+    popup->SubmitNameOnClick();  // open until the back end has accepted the name
+    EXPECT_TRUE(popup->object().activeSelf());
+    Settle();
     EXPECT_FALSE(popup->object().activeSelf());
     EXPECT_TRUE(screen->object().activeSelf());
-    EXPECT_TRUE(ShowsNamePanel());
-    Settle();
     EXPECT_TRUE(ShowsLeaderboards());
     EXPECT_EQ(Rows().size(), 0u);  // no score yet
     EXPECT_TRUE(PlayerDataStore::GetBool("PlayerEneteredAName"));

@@ -27,6 +27,8 @@ TEST(DebugResolution, UnusableSizesFallBackToTheDefaults) {
         {"16384", "16385", 16384, 1280},
         {"1", "1", 1, 1},
         {"720", "1280", 720, 1280},
+        {" 720", "+1280", 720, 1280},  // blanks and a sign as the tuning panel takes them
+        {"+-720", "1280 ", 800, 1280},
     };
     Engine::Console::SetStderrEnabled(false);
     for (const Case& c : cases) {

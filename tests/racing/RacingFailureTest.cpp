@@ -11,6 +11,7 @@
 #include "playerdata/PlayerDataTags.h"
 #include "support/RacingTestScene.h"
 #include "ui/EventSystem.h"
+#include "ui/Text.h"
 #include "windows/SessionScreens.h"
 
 namespace RacingTest {
@@ -209,6 +210,56 @@ TEST_F(RacingScene, ARestartLeavesTheStartSectorsTheStartingGroupsOneCoinGroupAn
     EXPECT_EQ(game->GetScore(), 0);
     SwipeUp();
     EXPECT_FALSE(game->isGamePaused);
+}
+
+}  // namespace RacingTest
+
+namespace RacingTest {
+
+namespace {
+
+// The labels a player sees on a window: active, with text, in scene order.
+std::vector<std::string> VisibleLabels(const Vantorel::Common::VantorelWindow& window) {
+    std::vector<Engine::Text*> labels;
+    window.object().GetComponentsInChildren(labels, false);
+    std::vector<std::string> texts;
+    for (const Engine::Text* label : labels)
+        if (label->object().activeInHierarchy() && !label->text.empty()) texts.push_back(label->text);
+    return texts;
+}
+
+bool Shows(const std::vector<std::string>& labels, const std::string& text) {
+    return std::find(labels.begin(), labels.end(), text) != labels.end();
+}
+
+}  // namespace
+
+TEST_F(RacingScene, TheFailScreenShowsTheScoreUnderNewBestOrOverTheStoredBest) {
+    struct Case {
+        int storedBest;
+        bool newBest;
+    };
+    for (const Case c : {Case{0, true}, Case{1000000, false}}) {
+        if (!c.newBest) {  // back to the menu for a second run
+            ASSERT_TRUE(scene->eventSystem().ClickButtonNamed("FailQuitButton"));
+            ASSERT_TRUE(FramesUntil([&] { return !IsOpen(controller->failScreen); }, 300));
+        }
+        PlayerDataStore::SetInt(PlayerDataTags::PlayerBestScore, c.storedBest);
+        game->numberOfStartingNPCGroups = 0;
+        DriveAtTopSpeed();
+        PlaceTrafficAhead(15.0f);
+        ASSERT_TRUE(FramesUntil([&] { return IsOpen(controller->failScreen); }, 600));
+        Frames(60);
+        const std::string score = std::to_string(game->GetScore());
+        ASSERT_GT(game->GetScore(), 0);
+        const std::vector<std::string> labels = VisibleLabels(*controller->failScreen);
+        const std::string shown = ::testing::PrintToString(labels);
+        EXPECT_EQ(Shows(labels, "NEW BEST!"), c.newBest) << shown;
+        EXPECT_EQ(Shows(labels, score), c.newBest) << "the big number " << shown;
+        EXPECT_EQ(Shows(labels, "SCORE: " + score), !c.newBest) << shown;
+        EXPECT_EQ(Shows(labels, "Best Score:" + std::to_string(c.storedBest)), !c.newBest) << shown;
+        EXPECT_FALSE(Shows(labels, "0")) << "no placeholder " << shown;
+    }
 }
 
 }  // namespace RacingTest

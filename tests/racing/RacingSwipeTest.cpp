@@ -81,15 +81,36 @@ TEST(RacingSwipe, KeysOverrideInFixedOrderAndAfterTheGesture) {
     }
 }
 
-TEST(RacingSwipe, APressLongAgoStillPairsWithTheRelease) {
-    SwipeManager swipes;
-    Input input;
-    input.PointerDown({500, 10});
-    Feed(swipes, input);
-    for (int i = 0; i < 100; ++i) Feed(swipes, input);
-    input.PointerUp({400, 10});
-    Feed(swipes, input);
-    EXPECT_EQ(swipes.swipeDirection, Swipe::Left);
+TEST(RacingSwipe, OnlyAPressAndReleaseOnTheRoadMakeASwipe) {
+    // A press long ago still pairs with its release; a press or a release that a UI element took
+    // (a pause button, continue on the pause screen) pairs with nothing.
+    struct Case {
+        bool pressTaken;
+        bool releaseTaken;
+        Swipe expected;
+    };
+    const Case cases[] = {
+        {false, false, Swipe::Left},
+        {true, false, Swipe::None},
+        {false, true, Swipe::None},
+        {true, true, Swipe::None},
+    };
+    for (const Case& c : cases) {
+        SwipeManager swipes;
+        Input input;
+        input.PointerDown({500, 10});
+        swipes.TakeMouseInput(input, c.pressTaken, false);
+        input.EndFrame();
+        for (int i = 0; i < 100; ++i) Feed(swipes, input);
+        input.PointerUp({400, 10});
+        swipes.TakeMouseInput(input, false, c.releaseTaken);
+        input.EndFrame();
+        EXPECT_EQ(swipes.swipeDirection, c.expected) << c.pressTaken << c.releaseTaken;
+        // The next release finds no press to pair with either.
+        input.PointerUp({300, 10});
+        Feed(swipes, input);
+        EXPECT_EQ(swipes.swipeDirection, c.expected);
+    }
 }
 
 TEST(RacingSwipe, TouchPathDiscardsLongGestures) {

@@ -23,43 +23,6 @@
 using namespace Vantorel;
 using RacingPrototype::SettingsManager;
 
-TEST(TuningPanelNumbers, FloatsAndIntsAsThePanelReadsThem) {
-    struct FloatCase {
-        const char* text;
-        std::optional<float> value;
-    };
-    const FloatCase floats[] = {
-        {"12", 12.0f},          {" 2.5 ", 2.5f},         {"-0.5", -0.5f},
-        {"+3", 3.0f},           {"1,500", 1500.0f},      {"1,000.25", 1000.25f},
-        {"1e3", 1000.0f},       {"2.5E-1", 0.25f},       {".5", 0.5f},
-        {"7.", 7.0f},           {"", std::nullopt},      {"   ", std::nullopt},
-        {"abc", std::nullopt},  {"1.2.3", std::nullopt}, {",5", std::nullopt},
-        {"1e", std::nullopt},   {"--1", std::nullopt},   {"12px", std::nullopt},
-        {"1e40", std::nullopt}, {"-", std::nullopt},
-    };
-    for (const FloatCase& c : floats)
-        EXPECT_EQ(SettingsManager::ParseFloat(c.text), c.value) << '"' << c.text << '"';
-
-    struct IntCase {
-        const char* text;
-        std::optional<int> value;
-    };
-    const IntCase ints[] = {
-        {"500", 500},
-        {" -3 ", -3},
-        {"+7", 7},
-        {"2147483647", 2147483647},
-        {"2147483648", std::nullopt},
-        {"1.5", std::nullopt},
-        {"1,000", std::nullopt},
-        {"", std::nullopt},
-        {"x1", std::nullopt},
-        {"-", std::nullopt},
-    };
-    for (const IntCase& c : ints)
-        EXPECT_EQ(SettingsManager::ParseInt(c.text), c.value) << '"' << c.text << '"';
-}
-
 namespace {
 
 class TuningPanelTest : public ::testing::Test {
@@ -133,6 +96,9 @@ TEST_F(TuningPanelTest, TextsThatAreNoNumbersKeepTheValue) {
     EXPECT_TRUE(log.Contains("Tuning panel: format error: \"soon\" is not a number; gameEndTime keeps 0.8"));
 
     panel->difficultyFluctuationLowerLimitText->SetText("99999999999");
+    panel->SetDifficultyFluctuationLowerLimit();
+    EXPECT_EQ(config().difficultyFluctuationLowerLimit, 1);
+    panel->difficultyFluctuationLowerLimitText->SetText("+-5");  // one sign at most
     panel->SetDifficultyFluctuationLowerLimit();
     EXPECT_EQ(config().difficultyFluctuationLowerLimit, 1);
 

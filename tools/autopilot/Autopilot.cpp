@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "actors/AvatarCollision.h"
+#include "ads/AdvertisementModule.h"
 #include "core/Random.h"
 #include "core/Scene.h"
 #include "physics/BoxCollider.h"
@@ -32,6 +33,7 @@ constexpr int kFramesBetweenGestures = 3;
 constexpr int kFramesAfterMenuClick = 45;
 
 constexpr const char* kPlayButton = "PlayButton";
+constexpr const char* kAdCloseButton = "TestAdCloseButton";
 constexpr const char* kRestartButton = "RestartButton";
 constexpr const char* kPauseButton = "PauseButton";
 constexpr const char* kPauseQuitButton = "PauseQuitButton";
@@ -121,6 +123,11 @@ void Autopilot::Decide() {
         return;
     }
     if (!controller_ || !game_ || !controller_->HasStarted()) return;
+    // An ad stops the game while it covers the screen: close it as a player would, once it can be.
+    if (controller_->advertisementModule && controller_->advertisementModule->IsAdCoveringScreen()) {
+        scene_->eventSystem().ClickButtonNamed(kAdCloseButton);
+        return;
+    }
 
     const bool onRoad = game_->object().activeInHierarchy();
     if (!onRoad) {

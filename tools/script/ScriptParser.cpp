@@ -80,6 +80,26 @@ std::optional<ScriptLine> ParseScriptLine(std::string_view raw, float frameTime,
         line.kind = Kind::Key;
     } else if (command == "click") {
         line.kind = Kind::Click;
+    } else if (command == "tap") {
+        if (argument.empty()) {
+            problem = "tap needs the name of an object";
+            return std::nullopt;
+        }
+        line.kind = Kind::Tap;
+    } else if (command == "repeat") {
+        // repeat N COMMAND [; COMMAND ...]: each command is checked when it runs.
+        const auto split = argument.find(' ');
+        if (split == std::string::npos ||
+            !ParseCount(std::string_view(argument).substr(0, split), line.frames) ||
+            line.frames > kMaxScriptLineFrames) {
+            problem = "repeat needs a count from 0 to " + std::to_string(kMaxScriptLineFrames) +
+                      " and a command, got \"" + argument + "\"";
+            return std::nullopt;
+        }
+        line.body = std::string(Trim(std::string_view(argument).substr(split + 1)));
+        line.kind = Kind::Repeat;
+    } else if (command == "until-log") {
+        line.kind = Kind::UntilLog;
     } else if (command == "type") {
         line.kind = Kind::Type;
     } else if (command == "expect-log") {

@@ -13,11 +13,26 @@ inline constexpr std::uintmax_t kMaxScriptBytes = 1 << 20;
 
 // One line of a script, split into its command and argument and checked.
 struct ScriptLine {
-    enum class Kind { Nothing, Frames, Swipe, Key, Click, Type, ExpectLog, Print, Quit, Sync };
+    enum class Kind {
+        Nothing,
+        Frames,
+        Swipe,
+        Key,
+        Click,
+        Tap,
+        Repeat,
+        UntilLog,
+        Type,
+        ExpectLog,
+        Print,
+        Quit,
+        Sync
+    };
     Kind kind = Kind::Nothing;  // Nothing: a blank line or a comment
     std::string command;
     std::string argument;  // the rest of the line, trimmed
-    long long frames = 0;  // Frames (frames, wait): how many frames to tick
+    long long frames = 0;  // Frames (frames, wait): how many frames to tick; Repeat: how many times
+    std::string body;      // Repeat: the commands to repeat, separated by ';'
 };
 
 // The line's command, or nothing with `problem` saying what is wrong (an unknown command, a count

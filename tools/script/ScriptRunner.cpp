@@ -8,6 +8,7 @@
 #include <sstream>
 #include <vector>
 
+#include "ads/AdvertisementModule.h"
 #include "core/Scene.h"
 #include "log/Console.h"
 #include "online/LeaderboardScreen.h"
@@ -20,6 +21,7 @@
 #include "ui/EventSystem.h"
 #include "ui/InputField.h"
 #include "ui/Text.h"
+#include "ui/UIGeometry.h"
 #include "windows/VantorelWindow.h"
 
 namespace Vantorel::Debug {
@@ -46,6 +48,14 @@ Engine::InputField* FindActiveInput(Engine::Scene& scene, std::string_view name)
     for (SceneObject* root : scene.Roots()) root->GetComponentsInChildren(inputs, false);
     for (Engine::InputField* input : inputs)
         if (input->object().name() == name && input->IsInteractable()) return input;
+    return nullptr;
+}
+
+// The first object named `name` in scene order, active or not.
+SceneObject* FindAnyNamed(SceneObject& object, std::string_view name) {
+    if (object.name() == name) return &object;
+    for (SceneObject* child : object.Children())
+        if (SceneObject* found = FindAnyNamed(*child, name)) return found;
     return nullptr;
 }
 
@@ -135,8 +145,52 @@ bool ScriptRunner::RunLine(const std::string& raw) {
             return false;
         }
         Frames(1);
+    } else if (command == "tap") {
+        // A press in one frame and its release in the next where the named element is now,
+        // through the pointer and hit testing as a player's finger: whatever is on top takes it.
+        SceneObject* target = nullptr;
+        for (SceneObject* root : scene_->Roots())
+            if (!target && !argument.empty()) target = FindAnyNamed(*root, argument);
+        if (!target) {
+            Fail("no object named \"" + argument + "\" to tap");
+            return false;
+        }
+        const Engine::Vector2 at = Engine::ComputeFrame(*target).ScreenRect().center();
+        input.PointerDown(at);
+        Frames(1);
+        input.PointerUp(at);
+        Frames(1);
+    } else if (command == "repeat") {
+        // repeat N COMMAND [; COMMAND ...]: the commands N times in order.
+        std::vector<std::string> commands;
+        std::istringstream body(parsed->body);
+        for (std::string part; std::getline(body, part, ';');)
+            if (!Trim(part).empty()) commands.push_back(Trim(part));
+        for (long long i = 0; i < parsed->frames && !failed_ && !quit_; ++i)
+            for (const std::string& part : commands)
+                if (!RunLine(part)) return false;
+    } else if (command == "until-log") {
+        // Frames until a console line starting with TEXT appears (at most a minute of game time).
+        const auto seen = [&] {
+            const auto& lines = state_->log.Lines();
+            for (std::size_t i = state_->checkedLines; i < lines.size(); ++i)
+                if (lines[i].text.rfind(argument, 0) == 0) return true;
+            return false;
+        };
+        const long long limit = std::llround(60.0 / frameTime_);
+        long long frames = 0;
+        while (!seen() && frames < limit) {
+            Frames(1);
+            ++frames;
+        }
+        if (!seen()) {
+            Fail("no console line starting with \"" + argument + "\" within a minute");
+            return false;
+        }
+        state_->checkedLines = state_->log.Lines().size();
     } else if (command == "type") {
-        // type FIELD TEXT: focus the input field, type the text and end the edit with enter.
+        // type FIELD TEXT: focus the input field, replace its text by typing and end the edit
+        // with enter.
         const auto split = argument.find(' ');
         const std::string field = argument.substr(0, split);
         const std::string text = split == std::string::npos ? std::string() : argument.substr(split + 1);
@@ -146,6 +200,7 @@ bool ScriptRunner::RunLine(const std::string& raw) {
             return false;
         }
         scene_->eventSystem().ClickObject(target->object());
+        target->SetTextWithoutNotify("");
         input.TypeText(text + "\n");
         Frames(1);
     } else if (command == "expect-log") {
@@ -200,6 +255,39 @@ void ScriptRunner::Print(const std::string& what) {
         const SceneObject* police = game ? game->policeVehicle.Get() : nullptr;
         const float gap = police ? police->transform().position().x - game->CarPosition().x : 0.0f;
         out << "police-gap: " << gap << "\n";
+    } else if (what == "ad") {
+        // Whether an ad covers the screen, and what the game does meanwhile.
+        const auto* ads = scene_->FindComponent<Common::AdvertisementModule>(true);
+        out << "ad: " << (ads && ads->IsAdCoveringScreen() ? "covering" : "none") << ", time scale "
+            << scene_->time().timeScale << ", sound " << (scene_->services().audioPaused ? "held" : "on")
+            << "\n";
+    } else if (what.rfind("labels", 0) == 0) {
+        // The labels a player sees under the object named NAME: active, with text, in order.
+        const std::string name = Trim(what.substr(std::string("labels").size()));
+        SceneObject* root = nullptr;
+        for (SceneObject* r : scene_->Roots())
+            if (!root && !name.empty()) root = FindAnyNamed(*r, name);
+        if (!root) {
+            Fail("print labels needs the name of an object, got \"" + name + "\"");
+            return;
+        }
+        std::vector<Engine::Text*> labels;
+        root->GetComponentsInChildren(labels, false);
+        out << "labels " << name << ":";
+        int shown = 0;
+        for (const Engine::Text* label : labels)
+            if (!label->text.empty()) out << " [" << label->text << "]", ++shown;
+        out << (shown == 0 ? " none\n" : "\n");
+    } else if (what == "road") {
+        // What is placed on the road: active sectors and traffic groups.
+        const auto active = [](const SceneObject* parent) {
+            int count = 0;
+            for (const SceneObject* child : parent ? parent->Children() : std::vector<SceneObject*>{})
+                count += child->activeSelf() ? 1 : 0;
+            return count;
+        };
+        out << "road: " << (game ? active(game->spawnedSectors.Get()) : 0) << " sectors, "
+            << (game ? active(game->spawnedNPCVehicles.Get()) : 0) << " traffic groups\n";
     } else if (what == "leaderboard") {
         // The rows of the leaderboard table, as "position name score" separated by " | ".
         const auto* screen = scene_->FindComponent<Common::LeaderboardScreen>(true);
@@ -233,8 +321,9 @@ void ScriptRunner::Print(const std::string& what) {
         out << "\n";
     } else {
         Fail(
-            "print knows score, coins, window, step, lane, difficulty, police-gap, leaderboard, player-data "
-            "KEY; got \"" +
+            "print knows score, coins, window, step, lane, difficulty, police-gap, road, ad, labels NAME, "
+            "leaderboard, "
+            "player-data KEY; got \"" +
             what + "\"");
     }
 }

@@ -15,9 +15,15 @@ namespace Vantorel::Debug {
 //   swipe up|down|left|right   a pointer gesture across the middle of the screen (two frames)
 //   key NAME             press and release a key ("left", "escape", ...) in one frame
 //   click NAME           click the active button whose scene object is named NAME (one frame)
-//   type FIELD TEXT      focus the active input field named FIELD, type TEXT and press enter (one frame)
+//   tap NAME             press the pointer at the centre of the object named NAME (active or not)
+//                        and release it there a frame later, through hit testing (two frames)
+//   repeat N CMD[; CMD]  the commands N times
+//   until-log TEXT       frames until a console line starting with TEXT appears (at most 60 s)
+//   type FIELD TEXT      focus the active input field named FIELD, type TEXT in place of its text and
+//                        press enter (one frame)
 //   expect-log TEXT      fails unless that exact console line appeared since the previous expect-log
-//   print WHAT           score, coins, window, step, lane, difficulty, police-gap, leaderboard,
+//   print WHAT           score, coins, window, step, lane, difficulty, police-gap, road, ad,
+//                        labels NAME (the visible labels under an object), leaderboard,
 //                        player-data KEY
 //   quit                 ends the script
 // Blank lines and lines starting with '#' are skipped. Printed values go to `out`, one per line

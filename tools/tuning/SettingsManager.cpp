@@ -1,9 +1,6 @@
 #include "tuning/SettingsManager.h"
 
 #include <algorithm>
-#include <charconv>
-#include <cmath>
-#include <limits>
 #include <string>
 
 #include "actors/PowerUp.h"
@@ -21,18 +18,6 @@ namespace Vantorel::RacingPrototype {
 
 namespace {
 
-std::string_view Trim(std::string_view text) {
-    constexpr std::string_view blanks = " \t\n\r\f\v";
-    const auto first = text.find_first_not_of(blanks);
-    if (first == std::string_view::npos) return {};
-    const auto last = text.find_last_not_of(blanks);
-    return text.substr(first, last - first + 1);
-}
-
-bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-
 Engine::InputField* InputOf(Engine::SceneObject* container, int index) {
     Engine::SceneObject* child =
         container && index < container->ChildCount() ? container->GetChild(index) : nullptr;
@@ -45,55 +30,6 @@ void Show(const Engine::Ref<Engine::InputField>& input, const std::string& text)
 
 }  // namespace
 
-std::optional<float> SettingsManager::ParseFloat(std::string_view text) {
-    text = Trim(text);
-    std::string cleaned;
-    std::size_t i = 0;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) cleaned += text[i++];
-    bool digits = false;
-    for (; i < text.size() && (IsDigit(text[i]) || (text[i] == ',' && digits)); ++i) {
-        if (text[i] == ',') continue;  // a group separator
-        cleaned += text[i];
-        digits = true;
-    }
-    if (i < text.size() && text[i] == '.') {
-        cleaned += text[i++];
-        for (; i < text.size() && IsDigit(text[i]); ++i) {
-            cleaned += text[i];
-            digits = true;
-        }
-    }
-    if (!digits) return std::nullopt;
-    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
-        cleaned += text[i++];
-        if (i < text.size() && (text[i] == '+' || text[i] == '-')) cleaned += text[i++];
-        bool exponentDigits = false;
-        for (; i < text.size() && IsDigit(text[i]); ++i) {
-            cleaned += text[i];
-            exponentDigits = true;
-        }
-        if (!exponentDigits) return std::nullopt;
-    }
-    if (i != text.size()) return std::nullopt;
-    // from_chars takes no plus sign.
-    const char* begin = cleaned.data() + (cleaned[0] == '+' ? 1 : 0);
-    double value = 0.0;
-    const auto [end, error] = std::from_chars(begin, cleaned.data() + cleaned.size(), value);
-    if (error != std::errc() || end != cleaned.data() + cleaned.size()) return std::nullopt;
-    if (std::fabs(value) > static_cast<double>(std::numeric_limits<float>::max())) return std::nullopt;
-    return static_cast<float>(value);
-}
-
-std::optional<int> SettingsManager::ParseInt(std::string_view text) {
-    text = Trim(text);
-    if (!text.empty() && text[0] == '+') text.remove_prefix(1);
-    if (text.empty() || (text[0] == '-' && text.size() == 1)) return std::nullopt;
-    int value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-    return value;
-}
-
 GameConfig* SettingsManager::Config() {
     GameConfig* config = gameController ? AsRacingConfig(gameController->activeGameConfig) : nullptr;
     if (!config) Engine::Console::Error("Tuning panel: no configuration in force");
@@ -103,7 +39,7 @@ GameConfig* SettingsManager::Config() {
 bool SettingsManager::ReadFloat(const Engine::Ref<Engine::InputField>& input, float& field,
                                 std::string_view name) {
     if (!input) return false;
-    const std::optional<float> value = ParseFloat(input->text());
+    const std::optional<float> value = Engine::ParseFloat(input->text());
     if (!value) {
         Engine::Console::Error("Tuning panel: format error: \"" + input->text() + "\" is not a number; " +
                                std::string(name) + " keeps " + Engine::ToText(field));
@@ -116,7 +52,7 @@ bool SettingsManager::ReadFloat(const Engine::Ref<Engine::InputField>& input, fl
 bool SettingsManager::ReadInt(const Engine::Ref<Engine::InputField>& input, int& field,
                               std::string_view name) {
     if (!input) return false;
-    const std::optional<int> value = ParseInt(input->text());
+    const std::optional<int> value = Engine::ParseInt(input->text());
     if (!value) {
         Engine::Console::Error("Tuning panel: format error: \"" + input->text() +
                                "\" is not a whole number; " + std::string(name) + " keeps " +

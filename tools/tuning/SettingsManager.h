@@ -94,12 +94,6 @@ public:
     void SetDoubleCoinsOnChange(Engine::Toggle& toggle);
     void CloseOnClick();
 
-    // The panel's reading of numbers: a float may carry a sign, group separators (","), a decimal
-    // point and an exponent; an int is a sign and digits. Blanks around either are ignored.
-    // Nothing when the text is no such number or does not fit the type.
-    static std::optional<float> ParseFloat(std::string_view text);
-    static std::optional<int> ParseInt(std::string_view text);
-
 private:
     void UpdateGameConfigUI(GameConfig& gameConfig);
     GameConfig* Config();

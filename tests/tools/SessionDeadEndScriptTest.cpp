@@ -1,0 +1,149 @@
+// Scripted headless sessions that try to drive the game into states a player cannot leave:
+// pauses pressed while a crash plays out, double taps on windows that are closing, an ad that is
+// skipped, a press on a button that should not turn into a swipe.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/Random.h"
+#include "log/Console.h"
+#include "scene/Game.h"
+#include "script/ScriptRunner.h"
+#include "store/MemoryStore.h"
+#include "tuning/ScreensTuning.h"
+
+using namespace Vantorel;
+
+namespace {
+
+// The printed lines of one script file from tests/game/scripts, played on a fresh game.
+struct ScriptSession {
+    explicit ScriptSession(const std::string& file) : game(store, Scenes::TuningPanelTools()) {
+        Engine::Console::SetStderrEnabled(false);
+        Engine::Random::Seed(1);
+        started = game.Start();
+        if (!started) return;
+        std::ostringstream out;
+        std::ostringstream err;
+        Debug::ScriptRunner runner(game.scene(), out, err);
+        code = runner.RunFile((std::filesystem::path(__FILE__).parent_path() / "scripts" / file).string());
+        Engine::Console::SetStderrEnabled(true);
+        printed = out.str();
+        errors = err.str();
+        std::istringstream lines(printed);
+        for (std::string line; std::getline(lines, line);) this->lines.push_back(line);
+    }
+
+    // The values of the printed lines "WHAT: value", in order.
+    std::vector<std::string> Values(const std::string& what) const {
+        std::vector<std::string> values;
+        const std::string prefix = what + ": ";
+        for (const std::string& line : lines)
+            if (line.rfind(prefix, 0) == 0) values.push_back(line.substr(prefix.size()));
+        return values;
+    }
+
+    Engine::MemoryStore store;
+    Scenes::Game game;
+    bool started = false;
+    int code = -1;
+    std::string printed;
+    std::string errors;
+    std::vector<std::string> lines;
+};
+
+// The windows printed in order, with runs of the same value folded into one.
+std::vector<std::string> Folded(const std::vector<std::string>& values) {
+    std::vector<std::string> folded;
+    for (const std::string& value : values)
+        if (folded.empty() || folded.back() != value) folded.push_back(value);
+    return folded;
+}
+
+}  // namespace
+
+TEST(SessionDeadEnds, PausePressedAtEveryFrameFromTheCrashToTheFailScreenOpensTheFailScreen) {
+    ScriptSession session("PauseFromCrashToFailScreen.txt");
+    ASSERT_TRUE(session.started);
+    ASSERT_EQ(session.code, 0) << session.errors << session.printed;
+    const std::vector<std::string> windows = session.Values("window");
+    // Two crashes, 150 presses each with the window printed after each, then once more.
+    ASSERT_EQ(windows.size(), 302u) << session.printed;
+    const std::vector<std::string> button(windows.begin(), windows.begin() + 151);
+    const std::vector<std::string> escape(windows.begin() + 151, windows.end());
+    for (const auto* presses : {&button, &escape}) {
+        EXPECT_EQ(Folded(*presses), (std::vector<std::string>{"CoreGameScreen", "FailScreen"}))
+            << session.printed;
+    }
+}
+
+TEST(SessionDeadEnds, DoubleTapsOnPlayAndRestartCountOnePlayEach) {
+    ScriptSession session("DoubleTapPlayAndRestart.txt");
+    ASSERT_TRUE(session.started);
+    ASSERT_EQ(session.code, 0) << session.errors << session.printed;
+    EXPECT_EQ(session.Values("window"),
+              (std::vector<std::string>{"CoreGameScreen", "FailScreen", "CoreGameScreen"}));
+    const std::vector<std::string> plays = session.Values("player-data GamePlayedCount");
+    const std::vector<std::string> toInterstitial = session.Values("player-data GamePlayCountToInterstitial");
+    ASSERT_EQ(plays.size(), 3u);
+    ASSERT_EQ(toInterstitial.size(), 3u);
+    EXPECT_EQ(std::stoi(plays[1]), std::stoi(plays[0]) + 1) << "PLAY";
+    EXPECT_EQ(std::stoi(plays[2]), std::stoi(plays[1]) + 1) << "RESTART";
+    EXPECT_EQ(std::stoi(toInterstitial[1]), std::stoi(toInterstitial[0]) - 1) << "PLAY";
+    // From the seeded 2: once lowered it stays at 0 and shows no interstitial yet.
+    EXPECT_EQ(std::stoi(toInterstitial[2]), std::stoi(toInterstitial[1]) - 1) << "RESTART";
+    const std::vector<std::string> road = session.Values("road");
+    ASSERT_EQ(road.size(), 2u);
+    EXPECT_EQ(road[0], road[1]) << "the road is placed once per start";
+}
+
+TEST(SessionDeadEnds, PauseAndContinueWithThePointerMakeNoSwipe) {
+    ScriptSession session("PauseContinueWithThePointer.txt");
+    ASSERT_TRUE(session.started);
+    ASSERT_EQ(session.code, 0) << session.errors << session.printed;
+    EXPECT_EQ(session.Values("window"), (std::vector<std::string>{"PauseScreen", "CoreGameScreen"}));
+    const std::vector<std::string> steps = session.Values("step");
+    ASSERT_EQ(steps.size(), 2u);
+    EXPECT_NE(steps[0], "-1");
+    EXPECT_EQ(steps[1], steps[0]) << "the press on pause and the release on continue dropped a gear";
+}
+
+TEST(SessionDeadEnds, AnAdStopsTheGameBehindItUntilItCloses) {
+    ScriptSession session("AdCoversTheGame.txt");
+    ASSERT_TRUE(session.started);
+    ASSERT_EQ(session.code, 0) << session.errors << session.printed;
+    EXPECT_EQ(session.Values("ad"),
+              (std::vector<std::string>{"none, time scale 1, sound on", "covering, time scale 0, sound held",
+                                        "none, time scale 1, sound on"}));
+    // Behind the ad neither the key, the swipe nor escape reached the run: still waiting, no pause.
+    EXPECT_EQ(session.Values("window"),
+              (std::vector<std::string>{"CoreGameScreen", "CoreGameScreen", "CoreGameScreen"}));
+    EXPECT_EQ(session.Values("step"), (std::vector<std::string>{"-1", "0"}));
+}
+
+TEST(SessionDeadEnds, ASkippedContinueAdBringsTheFailScreenBackWithTheContinueOfferedAgain) {
+    ScriptSession session("SkippedContinueAd.txt");
+    ASSERT_TRUE(session.started);
+    ASSERT_EQ(session.code, 0) << session.errors << session.printed;
+    EXPECT_EQ(session.Values("window"),
+              (std::vector<std::string>{"FailScreen", "FailScreen", "CoreGameScreen", "CoreGameScreen"}));
+    EXPECT_EQ(session.Values("ad"), std::vector<std::string>{"none, time scale 1, sound on"});
+    EXPECT_EQ(session.Values("step"), std::vector<std::string>{"0"}) << "the continued run drives on";
+}
+
+TEST(SessionDeadEnds, ARefusedNameSaysWhyOnThePanelAndATrimmedNameIsAccepted) {
+    ScriptSession session("NameRefusals.txt");
+    ASSERT_TRUE(session.started);
+    ASSERT_EQ(session.code, 0) << session.errors << session.printed;
+    // The reason under the input: none at first, then one per refused name, none once accepted.
+    EXPECT_EQ(
+        session.Values("labels LeaderboardNameRefusal"),
+        (std::vector<std::string>{"none", "[3 to 25 letters]", "[letters, digits and spaces only]", "none"}));
+    EXPECT_EQ(session.Values("leaderboard"), std::vector<std::string>{"empty"})
+        << "a refused name sends no score";
+    EXPECT_EQ(session.Values("window"), std::vector<std::string>{"LeaderboardScreen"});
+}
