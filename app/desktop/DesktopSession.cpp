@@ -351,6 +351,9 @@ void DesktopSession::DrawFrame() {
         Engine::Console::Info("desktop: the scene has no camera; only its UI is drawn");
     }
     renderer_->Draw(*renderList_, width_, height_);
+    // The world goes to the rasteriser now: a software driver's threads shade it while this one
+    // builds and submits the UI.
+    glFlush();
 
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
