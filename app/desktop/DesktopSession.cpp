@@ -444,10 +444,12 @@ bool DesktopSession::Frame() {
         screenshotFailed_ = !SaveScreenshot(options_.screenshotPath, width_, height_);
     window_->Swap();
     const std::uint64_t frameEnd = SDL_GetPerformanceCounter();
+    const QualityLevel before = governor_.level();
     if (governor_.AddFrame(Seconds(frameEnd - frameStart))) {
         renderer_->SetQuality(SettingsOf(governor_.level()));
         char line[120];
-        std::snprintf(line, sizeof line, "desktop: quality lowered to %s (frames took %.1f ms)",
+        std::snprintf(line, sizeof line, "desktop: quality %s to %s (frames took %.1f ms)",
+                      governor_.level() < before ? "lowered" : "raised",
                       std::string(NameOf(governor_.level())).c_str(), 1000.0 * governor_.lastWindowMean());
         Engine::Console::Info(line);
     }
