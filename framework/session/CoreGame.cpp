@@ -1,16 +1,13 @@
 #include "session/CoreGame.h"
 
-#include "ads/AdvertisementModule.h"
 #include "core/Scene.h"
 #include "log/Console.h"
 #include "playerdata/PlayerDataModule.h"
 #include "playerdata/PlayerDataStore.h"
 #include "playerdata/PlayerDataTags.h"
 #include "resources/PlayerResource.h"
-#include "session/GameController.h"
-#include "sound/SoundModule.h"
-#include "windows/SessionScreens.h"
-#include "windows/VantorelWindow.h"
+#include "session/ActiveGameConfig.h"
+#include "windows/AnimatedWindow.h"
 
 namespace Vantorel::Common {
 
@@ -20,12 +17,12 @@ int CoreGame::GetScore() {
 
 void CoreGame::SetScore(int value) {
     score = value;
-    if (onScoreChanged) onScoreChanged();
+    OnScoreChanged.Invoke();
 }
 
 void CoreGame::IncreaseScore(int delta) {
     score = SaturatingAdd(score, delta);
-    if (onScoreChanged) onScoreChanged();
+    OnScoreChanged.Invoke();
 }
 
 int CoreGame::GetCoinsEarnedInThisSession() {
@@ -34,17 +31,12 @@ int CoreGame::GetCoinsEarnedInThisSession() {
 
 void CoreGame::SetCoinCountsEarnedInThisSession(int value) {
     coinsEarnedInThisSession = value;
-    if (onCoinsChanged) onCoinsChanged();
+    OnCoinsChanged.Invoke();
 }
 
 void CoreGame::IncreaseCoinCountsEarnedInThisSession(int delta) {
     coinsEarnedInThisSession = SaturatingAdd(coinsEarnedInThisSession, delta);
-    if (onCoinsChanged) onCoinsChanged();
-}
-
-void CoreGame::ConnectToGameController(GameController& controller) {
-    gameController = &controller;
-    DoGameSpecificThingsStart();
+    OnCoinsChanged.Invoke();
 }
 
 void CoreGame::InitCoreGame() {
@@ -76,8 +68,8 @@ void CoreGame::StartPlayingGame() {
 // next start recognises it.
 void CoreGame::PlaceAvatarVisual() {
     Engine::SceneObject* root = currentAvatarVisualRoot.Get();
-    if (!root || !gameController || !gameController->playerDataModule) return;
-    Avatar* avatar = gameController->playerDataModule->activeAvatar;
+    if (!root || !playerData) return;
+    Avatar* avatar = playerData->activeAvatar;
     if (!avatar || !avatar->template_) return;
     const Engine::SceneObject& templ = *avatar->template_;
     if (root->ChildCount() > 0) {
@@ -95,9 +87,7 @@ void CoreGame::PlaceAvatarVisual() {
 void CoreGame::PlayerFailed() {
     object().SetActive(false);
     isGamePaused = true;
-    if (gameController && gameController->failScreen) gameController->failScreen->SetFade(true);
-    if (gameController && gameController->soundManager)
-        gameController->soundManager->SetAdditionalAudioSources(true);
+    OnRunFailed.Invoke();
     // Each coin of the run is booked once, even when the run fails again after a second chance.
     const int unbooked = coinsEarnedInThisSession - coinsBookedInThisSession;
     PlayerDataStore::UpdateInt(PlayerDataTags::CoinCount, unbooked);
@@ -107,18 +97,17 @@ void CoreGame::PlayerFailed() {
 void CoreGame::PlayerPaused() {
     object().SetActive(false);
     isGamePaused = true;
-    if (coreGameScreen && gameController) {
-        coreGameScreen->SetNextDialogToBeOpen(gameController->pauseScreen);
+    if (coreGameScreen) {
+        coreGameScreen->SetNextDialogToBeOpen(pauseScreen.Get());
         coreGameScreen->CloseDialog();
     }
-    if (gameController && gameController->soundManager)
-        gameController->soundManager->SetAdditionalAudioSources(true);
+    OnRunPaused.Invoke();
 }
 
 bool CoreGame::CanPause() const {
     if (!object().activeInHierarchy()) return false;     // failed, paused or at the menu
     if (scene().time().timeScale <= 0.0f) return false;  // an ad covers the screen
-    const VantorelWindow* display = coreGameScreen;
+    const AnimatedWindow* display = coreGameScreen;
     return display && display->object().activeInHierarchy() && !display->IsClosing();
 }
 
@@ -131,16 +120,14 @@ bool CoreGame::RequestPause() {
 void CoreGame::ResumeGame() {
     object().SetActive(true);
     isGamePaused = false;
-    if (gameController && gameController->soundManager)
-        gameController->soundManager->SetAdditionalAudioSources(false);
+    OnRunResumed.Invoke();
 }
 
 void CoreGame::PlayerRestartedGame() {
     Engine::Console::Error("Core Game : Player Restarted the game");
     PlayerDataStore::UpdateInt(PlayerDataTags::GamePlayedCount, 1);
     PlayerDataStore::UpdateInt(PlayerDataTags::GamePlayCountToInterstitial, -1);
-    if (gameController && gameController->advertisementModule)
-        gameController->advertisementModule->ShowInterstitial();
+    OnRunRestarting.Invoke();
     object().SetActive(true);
     coinsBookedInThisSession = 0;
     SetCoinCountsEarnedInThisSession(0);
@@ -163,7 +150,7 @@ void CoreGame::SecondChance() {
 
 void CoreGame::SecondChanceNotGranted() {
     Engine::Console::Info("no second chance: the ad was not watched");
-    if (coreGameScreen && gameController) coreGameScreen->CloseTowardsWhenOpen(gameController->failScreen);
+    if (coreGameScreen) coreGameScreen->CloseTowardsWhenOpen(failScreen.Get());
 }
 
 void CoreGame::PlayerQuitTheGame() {

@@ -13,8 +13,8 @@
 #include "playerdata/PlayerDataTags.h"
 #include "render/MeshRenderer.h"
 #include "resources/PlayerResource.h"
+#include "session/ActiveGameConfig.h"
 #include "session/GameConfig.h"
-#include "session/GameController.h"
 #include "sound/SoundModule.h"
 #include "ui/Canvas.h"
 #include "ui/RectTransform.h"
@@ -39,27 +39,25 @@ Engine::Vector2 UiPosition(const Engine::SceneObject* object) {
 }  // namespace
 
 void AvatarSelectScreen::DoSpecificThingsAtOpen() {
-    VantorelWindow::DoSpecificThingsAtOpen();
+    AnimatedWindow::DoSpecificThingsAtOpen();
     Engine::SceneObject* root = avatarsRoot.Get();
     if (!root) {
         Engine::Console::Error("AvatarSelectScreen: no entry container");
         return;
     }
-    if (!isInitialized && gameController && gameController->activeGameConfig && avatarShopTemplate) {
-        const std::vector<Avatar*>& avatars = gameController->activeGameConfig->avatars;
+    const GameConfig* config = ConfigOf(activeConfig);
+    if (!isInitialized && config && avatarShopTemplate) {
+        const std::vector<Avatar*>& avatars = config->avatars;
         for (std::size_t i = 0; i < avatars.size(); ++i) {
             if (!avatars[i]) continue;
             Engine::SceneObject& entry = scene().Instantiate(*avatarShopTemplate, root);
             entry.SetSiblingIndex(static_cast<int>(i) + 1);
-            if (ShopAvatar* shop = entry.GetComponent<ShopAvatar>())
-                shop->Setup(*gameController, *avatars[i]);
+            if (ShopAvatar* shop = entry.GetComponent<ShopAvatar>()) shop->Setup(*this, *avatars[i]);
         }
         isInitialized = true;
     }
 
-    const Avatar* active = gameController && gameController->playerDataModule
-                               ? gameController->playerDataModule->activeAvatar
-                               : nullptr;
+    const Avatar* active = playerData ? playerData->activeAvatar : nullptr;
     int index = 0;
     for (int i = 0; active && i < root->ChildCount(); ++i) {
         if (root->GetChild(i)->name() == CarName(*active)) {
@@ -85,17 +83,17 @@ void AvatarSelectScreen::DoSpecificThingsAtOpen() {
 }
 
 void AvatarSelectScreen::DoSpecificThingsAtClose() {
-    VantorelWindow::DoSpecificThingsAtClose();
-    if (gameController && gameController->mainMenuModule) gameController->mainMenuModule->ChangeAvatar();
+    AnimatedWindow::DoSpecificThingsAtClose();
+    if (mainMenu) mainMenu->ChangeAvatar();
 }
 
 bool ShopAvatar::IsOwned() const {
     return avatar && avatar->GetCurrentAmount() >= 1;
 }
 
-void ShopAvatar::Setup(GameController& controller, Avatar& car) {
+void ShopAvatar::Setup(AvatarSelectScreen& shop, Avatar& car) {
     object().SetName(CarName(car));
-    gameController = &controller;
+    screen = shop;
     avatar = &car;
 
     Engine::SceneObject* setup = avatarSetup.Get();
@@ -130,7 +128,8 @@ void ShopAvatar::Setup(GameController& controller, Avatar& car) {
 }
 
 void ShopAvatar::UseAvatarOnClick() {
-    if (!avatar || !gameController) return;
+    AvatarSelectScreen* shop = screen.Get();
+    if (!avatar || !shop) return;
     if (!IsOwned()) {
         Engine::Console::Info("Should Buy Avatar");
         if (avatar->neededResources.empty() || !avatar->neededResources[0].resource) {
@@ -146,16 +145,12 @@ void ShopAvatar::UseAvatarOnClick() {
         }
         paying.UpdateResourceAmount(-price, 0);
         avatar->UpdateResourceAmount(1, 0);
-        if (gameController->soundManager)
-            gameController->soundManager->PlaySoundClip(SoundNames::AvatarBought);
-        Setup(*gameController, *avatar);
+        if (shop->sound) shop->sound->PlaySoundClip(SoundNames::AvatarBought);
+        Setup(*shop, *avatar);
         return;
     }
-    if (gameController->playerDataModule) gameController->playerDataModule->SetActiveAvatar(*avatar);
-    if (AvatarSelectScreen* screen = gameController->avatarSelectScreen; screen && !screen->IsClosing()) {
-        screen->SetNextDialogToBeOpen(gameController->mainMenuModule);
-        screen->CloseDialog();
-    }
+    if (shop->playerData) shop->playerData->SetActiveAvatar(*avatar);
+    shop->CloseTowards(shop->mainMenu.Get());
 }
 
 void ShopAvatar::ShowShortfall(int missing) {
@@ -186,19 +181,16 @@ void CoinBalanceLabel::Update() {
 }
 
 void ShopItem::OnClick() {
-    if (!gameController)
-        if (Engine::SceneObject* object = scene().Find("GameController"))
-            gameController = object->GetComponent<GameController>();
     OnClickPrivate();
 }
 
 void ShopItemWithAds::OnClickPrivate() {
     Engine::Console::Error("Click On Shop Item");
-    if (!gameController || !gameController->advertisementModule || !adReward) {
+    if (!ads || !adReward) {
         Engine::Console::Error("ShopItemWithAds: no ad module or reward to ask for");
         return;
     }
-    gameController->advertisementModule->ShowRewarded(*adReward);
+    ads->ShowRewarded(*adReward);
 }
 
 }  // namespace Vantorel::Common

@@ -4,7 +4,6 @@
 
 #include "actors/PowerUp.h"
 #include "core/Scene.h"
-#include "debug/DebugModule.h"
 #include "hud/CoreGameScreen.h"
 #include "log/Console.h"
 #include "physics/BoxCollider.h"
@@ -14,7 +13,6 @@
 #include "render/Camera.h"
 #include "run/LogText.h"
 #include "run/RacingCoreGame.h"
-#include "session/GameController.h"
 #include "sound/SoundModule.h"
 #include "tween/Tweens.h"
 
@@ -32,7 +30,7 @@ bool IsCrashTag(const SceneObject& other) {
 }
 
 Common::SoundModule* Sound(const RacingCoreGame* coreGame) {
-    return coreGame && coreGame->gameController ? coreGame->gameController->soundManager : nullptr;
+    return coreGame ? coreGame->sound.Get() : nullptr;
 }
 
 void Play(const RacingCoreGame* coreGame, SoundNames name) {
@@ -113,12 +111,14 @@ void AvatarCollision::RunOnCollision(const Contact& contact) {
         game->spawnedCollisionParticle = effect;
     }
     game->PlayerFailed();
-    if (game->gameController && game->gameController->debugModule) {
+    {
+        // A debug-panel line that also goes to the console, at information level.
         const SceneObject* parent = other->Parent();
         const SceneObject* group = parent ? parent->Parent() : nullptr;
-        game->gameController->debugModule->WriteToDebug(
+        Console::Write(
+            Engine::LogLevel::Info,
             Joined("Collided Vehicle Group: ", group ? std::string_view(group->name()) : std::string_view()),
-            false, true);
+            Engine::LogTarget::ConsoleAndPanel);
     }
     Invoke<&AvatarCollision::DespawnParticle>(collisionParticleDespawnTime);
 }

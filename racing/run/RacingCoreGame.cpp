@@ -14,7 +14,7 @@
 #include "physics/BoxCollider.h"
 #include "physics/Rigidbody.h"
 #include "render/Camera.h"
-#include "session/GameController.h"
+#include "session/ActiveGameConfig.h"
 #include "sound/SoundModule.h"
 #include "tween/Tweens.h"
 #include "ui/EventSystem.h"
@@ -31,7 +31,7 @@ RacingCoreGame::RacingCoreGame() {
 }
 
 const GameConfig* RacingCoreGame::Config() const {
-    return gameController ? AsRacingConfig(gameController->activeGameConfig) : nullptr;
+    return AsRacingConfig(Common::ConfigOf(activeConfig));
 }
 
 // A run controller without a configuration still runs on the defaults.
@@ -66,10 +66,11 @@ void RacingCoreGame::DoGameSpecificThingsStart() {
         startingPitch = carEngineLoop->pitch;
         // The engine loop follows the pause state and the sound switch like the scene's other
         // looping sources.
-        Common::SoundModule* sound = gameController ? gameController->soundManager : nullptr;
-        if (sound && std::find(sound->additionalAudioSources.begin(), sound->additionalAudioSources.end(),
-                               carEngineLoop) == sound->additionalAudioSources.end())
-            sound->additionalAudioSources.push_back(carEngineLoop);
+        Common::SoundModule* effects = sound.Get();
+        if (effects &&
+            std::find(effects->additionalAudioSources.begin(), effects->additionalAudioSources.end(),
+                      carEngineLoop) == effects->additionalAudioSources.end())
+            effects->additionalAudioSources.push_back(carEngineLoop);
     }
     avatarStartPosition = CarPosition();
     previousPlayerX = avatarStartPosition.x;
@@ -188,10 +189,8 @@ void RacingCoreGame::ProcessScore() {
 }
 
 Engine::Routine RacingCoreGame::StartEngineSound() {
-    Common::SoundModule* sound = gameController ? gameController->soundManager : nullptr;
     if (sound && carEngineStartup) sound->PlaySoundClip(*carEngineStartup, Common::SoundNames::Music);
     co_await Engine::WaitForSeconds{1.0f};
-    sound = gameController ? gameController->soundManager : nullptr;
     if (sound && carEngineLoop) sound->PlaySoundClip(*carEngineLoop, Common::SoundNames::Music);
 }
 

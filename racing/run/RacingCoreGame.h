@@ -21,7 +21,9 @@ class Rigidbody;
 
 namespace Vantorel::Common {
 class CoreGameScreen;
-}
+class DebugModule;
+class SoundModule;
+}  // namespace Vantorel::Common
 
 namespace Vantorel::RacingPrototype {
 
@@ -43,6 +45,10 @@ public:
 
     // The run's heads-up display (also the base's display window).
     Common::CoreGameScreen* hud = nullptr;
+    // The sound module that plays the run's effects and the debug module whose numbered in-game
+    // log shows the inputs, wired by the scene.
+    Engine::Ref<Common::SoundModule> sound;
+    Engine::Ref<Common::DebugModule> debugLog;
     float pitchChangeAmount = 0.1f;
     float pitchChangeTimer = 0.1f;
     int numberOfStartingNPCGroups = 5;

@@ -11,7 +11,6 @@
 #include "render/BodyMotion.h"
 #include "render/Camera.h"
 #include "run/RacingCoreGame.h"
-#include "session/GameController.h"
 #include "sound/SoundModule.h"
 
 namespace Vantorel::RacingPrototype {
@@ -51,7 +50,7 @@ void RacingCoreGame::PlayerFailed() {
 
 void RacingCoreGame::StopTheGameAfterSeconds() {
     if (coreGameScreen) {
-        coreGameScreen->SetNextDialogToBeOpen(gameController ? gameController->failScreen : nullptr);
+        coreGameScreen->SetNextDialogToBeOpen(failScreen.Get());
         coreGameScreen->CloseDialog();
     }
     ChangeGearColor(currentSpeedIndex, kGray);
@@ -82,8 +81,7 @@ void RacingCoreGame::SaveVelocitiesOnPause() {
 void RacingCoreGame::ResumeGame() {
     if (isFirstStart) {
         object().SetActive(true);
-        if (gameController && gameController->soundManager)
-            gameController->soundManager->SetAdditionalAudioSources(false);
+        OnRunResumed.Invoke();
         return;
     }
     CoreGame::ResumeGame();

@@ -13,7 +13,6 @@
 #include "run/Approach.h"
 #include "run/LogText.h"
 #include "run/RacingCoreGame.h"
-#include "session/GameController.h"
 #include "tween/Tweens.h"
 #include "ui/Image.h"
 #include "ui/Text.h"
@@ -31,8 +30,7 @@ const Vector4 kGray{0.5f, 0.5f, 0.5f, 1.0f};
 }  // namespace
 
 void RacingCoreGame::WriteInputLine(std::string_view text) {
-    if (gameController && gameController->debugModule)
-        gameController->debugModule->WriteToDebug(text, inputCounter);
+    if (debugLog) debugLog->WriteToDebug(text, inputCounter);
 }
 
 void RacingCoreGame::ProcessSwipeInput() {

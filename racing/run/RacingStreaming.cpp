@@ -12,7 +12,6 @@
 #include "playerdata/PlayerDataStore.h"
 #include "run/LogText.h"
 #include "run/RacingCoreGame.h"
-#include "session/GameController.h"
 
 namespace Vantorel::RacingPrototype {
 

@@ -4,7 +4,6 @@
 #include "core/Scene.h"
 #include "log/Console.h"
 #include "scene/UiFactory.h"
-#include "session/GameController.h"
 #include "ui/Button.h"
 #include "ui/Image.h"
 #include "ui/LayoutGroup.h"
@@ -119,10 +118,7 @@ Common::AvatarSelectScreen& BuildAvatarSelectWindow(Engine::SceneObject& canvas,
     Engine::Button& back =
         MakeButton(root, "AvatarSelectBackButton", "BACK", {0.0f, -410.0f}, {240.0f, 80.0f}, Palette::Button);
     back.onClick.AddListener([window = Engine::Ref<Common::AvatarSelectScreen>(shop)] {
-        if (!window || window->IsClosing()) return;
-        window->SetNextDialogToBeOpen(window->gameController ? window->gameController->mainMenuModule
-                                                             : nullptr);
-        window->CloseDialog();
+        if (window) window->CloseTowards(window->mainMenu.Get());
     });
     AddElement(shop, backdrop.object(), UIAnimType::FadeAnim);
     AddElement(shop, title.object(), UIAnimType::MoveFromTopToMiddle);
