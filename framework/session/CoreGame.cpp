@@ -11,18 +11,26 @@
 
 namespace Vantorel::Common {
 
+namespace {
+
+// The score and the run's coins change the same way: the new value, then whoever listens.
+void SetAndTell(int& counter, int value, const Engine::EventList& changed) {
+    counter = value;
+    changed.Invoke();
+}
+
+}  // namespace
+
 int CoreGame::GetScore() {
     return score;
 }
 
 void CoreGame::SetScore(int value) {
-    score = value;
-    OnScoreChanged.Invoke();
+    SetAndTell(score, value, OnScoreChanged);
 }
 
 void CoreGame::IncreaseScore(int delta) {
-    score = SaturatingAdd(score, delta);
-    OnScoreChanged.Invoke();
+    SetAndTell(score, SaturatingAdd(score, delta), OnScoreChanged);
 }
 
 int CoreGame::GetCoinsEarnedInThisSession() {
@@ -30,13 +38,11 @@ int CoreGame::GetCoinsEarnedInThisSession() {
 }
 
 void CoreGame::SetCoinCountsEarnedInThisSession(int value) {
-    coinsEarnedInThisSession = value;
-    OnCoinsChanged.Invoke();
+    SetAndTell(coinsEarnedInThisSession, value, OnCoinsChanged);
 }
 
 void CoreGame::IncreaseCoinCountsEarnedInThisSession(int delta) {
-    coinsEarnedInThisSession = SaturatingAdd(coinsEarnedInThisSession, delta);
-    OnCoinsChanged.Invoke();
+    SetAndTell(coinsEarnedInThisSession, SaturatingAdd(coinsEarnedInThisSession, delta), OnCoinsChanged);
 }
 
 void CoreGame::InitCoreGame() {

@@ -54,16 +54,12 @@ void Double::TurnOnPowerUp() {
     RacingCoreGame* game = coreGame.Get();
     const GameConfig* config = game ? game->Config() : nullptr;
     if (!game || !config) return;
-    if (config->isDoublingCoins) game->doubleCoinMultiplier = 2;
-    if (config->isDoublingScore) game->doubleScoreMultiplier = 2;
+    game->DoubleRewards(config->isDoublingCoins, config->isDoublingScore);
 }
 
 void Double::TurnOffPowerUp() {
     PowerUp::TurnOffPowerUp();
-    if (RacingCoreGame* game = coreGame.Get()) {
-        game->doubleScoreMultiplier = 1;
-        game->doubleCoinMultiplier = 1;
-    }
+    if (RacingCoreGame* game = coreGame.Get()) game->EndDoubleRewards();
 }
 
 }  // namespace Vantorel::RacingPrototype

@@ -201,8 +201,8 @@ GameSceneParts BuildGameScene(Engine::Scene& scene, GameData& data, TemplateRegi
     run.failScreen = fail;
     run.pauseScreen = pause;
     if (auto* racingRun = dynamic_cast<RacingPrototype::RacingCoreGame*>(&run)) {
-        racingRun->sound = sound;
-        racingRun->debugLog = *parts.debug;
+        racingRun->parts.sound = sound;
+        racingRun->parts.debugLog = *parts.debug;
     }
     hud.run = run;
     BindRunEvents(run, hud, fail, sound, ads);
