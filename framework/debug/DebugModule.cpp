@@ -81,10 +81,10 @@ void DebugModule::ResetPlayerData() {
 void DebugModule::SetScreenResolution() {
     const std::string widthText = screenWidthInput ? screenWidthInput->text() : std::string();
     const std::string heightText = screenHeightInput ? screenHeightInput->text() : std::string();
-    Engine::Console::Info(widthText + "x" + heightText);
+    Engine::Console::Debug(widthText + "x" + heightText);
     const int width = ParseOr(widthText, kFallbackWidth);
     const int height = ParseOr(heightText, kFallbackHeight);
-    Engine::Console::Info(Engine::ToText(width) + "x" + Engine::ToText(height));
+    Engine::Console::Debug(Engine::ToText(width) + "x" + Engine::ToText(height));
     scene().services().SetResolution(width, height, false);
 }
 

@@ -65,7 +65,7 @@ void AvatarSelectScreen::DoSpecificThingsAtOpen() {
             break;
         }
     }
-    Engine::Console::Info("Active avatar entry: " + Engine::ToText(index));
+    Engine::Console::Debug("Active avatar entry: " + Engine::ToText(index));
     // Every open marks the car in use (the entries are otherwise refreshed only by a buy).
     for (int i = 0; i < root->ChildCount(); ++i)
         if (ShopAvatar* shop = root->GetChild(i)->GetComponent<ShopAvatar>())
@@ -79,7 +79,7 @@ void AvatarSelectScreen::DoSpecificThingsAtOpen() {
         scroll->viewport ? scroll->viewport->localPosition() : Engine::Vector2{0.0f, 0.0f};
     const Engine::Vector2 entry = UiPosition(root->GetChild(index));
     content->SetLocalPosition({-(viewport.x + entry.x), -(viewport.y + entry.y)});
-    Engine::Console::Info("Car list scrolled to " + Engine::ToText(scroll->normalizedPosition()));
+    Engine::Console::Debug("Car list scrolled to " + Engine::ToText(scroll->normalizedPosition()));
 }
 
 void AvatarSelectScreen::DoSpecificThingsAtClose() {
@@ -131,7 +131,7 @@ void ShopAvatar::UseAvatarOnClick() {
     AvatarSelectScreen* shop = screen.Get();
     if (!avatar || !shop) return;
     if (!IsOwned()) {
-        Engine::Console::Info("Should Buy Avatar");
+        Engine::Console::Debug("Should Buy Avatar");
         if (avatar->neededResources.empty() || !avatar->neededResources[0].resource) {
             Engine::Console::Error("ShopAvatar: " + CarName(*avatar) + " has no price");
             return;

@@ -54,7 +54,7 @@ void LaneControl::FindCarEffects() {
     SceneObject* lights = carVisual->FindChild("RearLights");
     rearLightsAnimator_ = lights ? lights->GetComponent<Engine::Animator>() : nullptr;
     highestSpeedParticles_ = carVisual->FindChild("TopSpeedParticles");
-    Console::Info("rear lights animator set");
+    Console::Debug("rear lights animator set");
 }
 
 void LaneControl::WriteInputLine(std::string_view text) {
@@ -214,7 +214,7 @@ void LaneControl::ChangeSpeed() {
     if (currentSpeedIndex_ >= 0 && currentSpeedIndex_ < static_cast<int>(speeds.size()) &&
         currentSpeed_ == speeds[static_cast<std::size_t>(currentSpeedIndex_)]) {
         isSpeedChanging_ = false;
-        Console::Info(Joined("Current Speed: ", NumberText(currentSpeed_)));
+        Console::Debug(Joined("Current Speed: ", NumberText(currentSpeed_)));
     }
 }
 

@@ -99,7 +99,7 @@ void RacingCoreGame::StartPlayingGame() {
         hud->DeactivateHighSpeedParticles();
     }
     if (isFirstStart) {
-        Console::Info("first start");
+        Console::Debug("first start");
         road_.SpawnFirstVehicles();
         pickups_.SpawnFirstCoins();
         pickups_.SpawnFirstPowerUp();
@@ -119,7 +119,7 @@ void RacingCoreGame::Update() {
     }
     if (!isFailWaiting && isGamePaused) {
         if (swipeManager.swipeDirection == Swipe::Up) {
-            Console::Info("started the game");
+            Console::Debug("started the game");
             StartTheGame();
             isFirstStart = false;
         }

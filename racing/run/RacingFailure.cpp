@@ -95,7 +95,7 @@ void RacingCoreGame::StopTheGameAfterSeconds() {
         coreGameScreen->CloseDialog();
     }
     lanes_.GreyOutGear();
-    Console::Info("froze the constraints");
+    Console::Debug("froze the constraints");
     if (Rigidbody* body = parts.avatarRigidbody.Get()) body->constraints = RigidbodyConstraints::FreezeAll;
     isFailWaiting = false;
 }
@@ -125,7 +125,7 @@ void RacingCoreGame::ResumeGame() {
 }
 
 void RacingCoreGame::SecondChance() {
-    Console::Info("continue");
+    Console::Debug("continue");
     CoreGame::SecondChance();
     if (AvatarCollision* collision = parts.avatarCollision.Get()) collision->DespawnCollisionObjects();
     ResetAvatar();

@@ -142,7 +142,7 @@ Common::SupportScreen& BuildSupportWindow(Engine::SceneObject& canvas) {
         asset.ReadOrKeep("instagramURL", support.instagramURL);
         asset.ReadOrKeep("youtubeURL", support.youtubeURL);
     } catch (const Engine::AssetError& error) {
-        Engine::Console::Error(std::string(error.what()) + "; the support window has no addresses");
+        Engine::Console::Warning(std::string(error.what()) + "; the support window has no addresses");
     }
 
     Engine::SceneObject& root = support.object();

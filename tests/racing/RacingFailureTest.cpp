@@ -80,6 +80,33 @@ TEST_F(RacingScene, ACrashNamesTheGroupOnTheConsoleAndInTheDebugPanel) {
     EXPECT_EQ(panel.Line(panel.LineCount() - 1), line);
 }
 
+// The error level is kept for failures and for the lines whose level the design fixes; the
+// run's own traces (swipes, gears, traffic, police, the crash's steps) are no errors.
+TEST_F(RacingScene, ARunToItsFailScreenWritesErrorsOnlyWhereTheDesignFixesThem) {
+    ConsoleCapture log;
+    DriveAtTopSpeed();
+    PlaceTrafficAhead(15.0f);
+    ASSERT_TRUE(FramesUntil([&] { return IsOpen(parts->fail); }, 600));
+    const char* fixedAtErrorLevel[] = {"Core Game : Player started to play a game",
+                                       "Updating :",
+                                       "Col:",
+                                       "Loading Ad: ",
+                                       "Showing Interstitial",
+                                       "Current Gameplay Score:",
+                                       "Current Weekly Score:"};
+    bool tracesSeen = false;
+    for (const Engine::LogLine& line : log.Lines()) {
+        if (line.level == Engine::LogLevel::Debug) tracesSeen = true;
+        if (line.level != Engine::LogLevel::Error) continue;
+        const bool fixed = std::any_of(std::begin(fixedAtErrorLevel), std::end(fixedAtErrorLevel),
+                                       [&](const char* prefix) { return line.text.rfind(prefix, 0) == 0; });
+        // Every contact of the car also names what it touched, alone on its line.
+        const bool touched = scene->Find(line.text) != nullptr;
+        EXPECT_TRUE(fixed || touched) << line.text;
+    }
+    EXPECT_TRUE(tracesSeen);
+}
+
 TEST_F(RacingScene, FurtherContactsDuringACrashNeitherFailAgainNorBookCoinsAgain) {
     game->numberOfStartingNPCGroups = 0;
     DriveAtTopSpeed();

@@ -112,7 +112,7 @@ SettingsManager& BuildTuningPanel(Engine::SceneObject& debugCanvas, Common::Acti
                 ref->SetGameConfigOnClick(data.Config(path));
                 ref->OnButtonClicked(*self);
             } catch (const Engine::AssetError& error) {
-                Engine::Console::Error(std::string(error.what()) + "; the configuration in force stays");
+                Engine::Console::Warning(std::string(error.what()) + "; the configuration in force stays");
             }
         });
     }

@@ -46,9 +46,9 @@ bool ReadNumber(const Engine::Ref<Engine::InputField>& input, T& field, std::str
     if (!input) return false;
     const std::optional<T> value = parse(input->text());
     if (!value) {
-        Engine::Console::Error("Tuning panel: format error: \"" + input->text() + "\" is not " +
-                               std::string(kind) + "; " + std::string(name) + " keeps " +
-                               Engine::ToText(field));
+        Engine::Console::Warning("Tuning panel: format error: \"" + input->text() + "\" is not " +
+                                 std::string(kind) + "; " + std::string(name) + " keeps " +
+                                 Engine::ToText(field));
         return false;
     }
     field = *value;
