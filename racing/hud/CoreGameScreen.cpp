@@ -3,7 +3,7 @@
 #include "core/Scene.h"
 #include "core/Text.h"
 #include "log/Console.h"
-#include "run/RacingGameConfig.h"
+#include "run/RacingCoreGame.h"
 #include "session/CoreGame.h"
 #include "session/GameController.h"
 #include "ui/Button.h"
@@ -39,8 +39,8 @@ void CoreGameScreen::DoSpecificThingsAtOpen() {
 // One entry per speed step, labelled from the step count on the first child down to 1 on the last.
 void CoreGameScreen::ConfigureGearPanel() {
     Engine::SceneObject* panel = gearPanel.Get();
-    const RacingPrototype::GameConfig* config =
-        gameController ? RacingPrototype::AsRacingConfig(gameController->activeGameConfig) : nullptr;
+    const RacingPrototype::RacingCoreGame* racing = run.Get();
+    const RacingPrototype::GameConfig* config = racing ? racing->Config() : nullptr;
     if (!panel || !config) return;
     const int steps = static_cast<int>(config->straightMovementSpeeds.size());
     if (panel->ChildCount() == 0) {

@@ -7,6 +7,10 @@ namespace Engine {
 class Text;
 }
 
+namespace Vantorel::RacingPrototype {
+class RacingCoreGame;
+}
+
 namespace Vantorel::Common {
 
 // The heads-up display of a run: score, run coins, pickup icons, gears, first-action hint and
@@ -21,6 +25,8 @@ public:
     Engine::Ref<Engine::SceneObject> gearPanel;
     Engine::Ref<Engine::SceneObject> firstActionTutorial;
     Engine::Ref<Engine::SceneObject> highSpeedParticles;
+    // The run whose configuration sets the number of gears.
+    Engine::Ref<RacingPrototype::RacingCoreGame> run;
 
     void UpdateScoreText();
     void UpdateCoinCountText();

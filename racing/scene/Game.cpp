@@ -2,6 +2,7 @@
 
 #include "core/Scene.h"
 #include "playerdata/PlayerDataStore.h"
+#include "run/RacingCoreGame.h"
 #include "session/GameController.h"
 #include "store/KeyValueStore.h"
 
@@ -33,6 +34,12 @@ bool Game::Start() {
 
 void Game::RunSeconds(float seconds) {
     scene_->RunSeconds(seconds, kFrameTime);
+}
+
+void Game::UseGameConfig(std::string_view path) {
+    RacingPrototype::GameConfigAsset& asset = data_->Config(path);
+    controller().ChangeActiveGameConfig(&asset.framework);
+    if (RacingPrototype::RacingCoreGame* run = parts_.racing.coreGame) run->UseConfig(asset.racing);
 }
 
 }  // namespace Vantorel::Scenes

@@ -158,13 +158,17 @@ GameSceneParts BuildGameScene(Engine::Scene& scene, GameData& data, TemplateRegi
     controller.pauseScreen = &pause;
     controller.avatarSelectScreen = &avatarSelect;
     for (Engine::SceneObject* root : parts.canvasRoots) controller.canvasRoots.emplace_back(root);
-    controller.loadGameConfig = [&data](const std::string& path) { return &data.Config(path); };
+    // Start-up's configuration: the framework's part to the controller, the racing part to the run.
+    controller.loadGameConfig = [&data, run = Engine::Ref<RacingPrototype::RacingCoreGame>(
+                                            *parts.racing.coreGame)](const std::string& path) {
+        RacingPrototype::GameConfigAsset& asset = data.Config(path);
+        if (run) run->UseConfig(asset.racing);
+        return &asset.framework;
+    };
     BindSessionScreens(controller);
     BuildAdvertising(scene, *parts.ads, 90);
     parts.backend = &BuildBackend(scene, controller, leaderboard);
-    if (debugTools)
-        debugTools(debugCanvas, controller,
-                   dynamic_cast<RacingPrototype::RacingCoreGame*>(parts.racing.coreGame), data);
+    if (debugTools) debugTools(debugCanvas, controller, parts.racing.coreGame, data);
 
     std::vector<Engine::SceneObject*> clickRoots(parts.canvasRoots.begin(), parts.canvasRoots.end());
     if (Engine::SceneObject* entry = avatarSelect.avatarShopTemplate.Get()) clickRoots.push_back(entry);

@@ -259,6 +259,7 @@ RacingSceneParts BuildRacingScene(Scene& scene, SceneObject& hudCanvasRoot, Temp
     Common::CoreGameScreen& hud = BuildHud(scene, hudCanvasRoot);
     game.coreGameScreen = &hud;
     game.parts.hud = &hud;
+    hud.run = game;
     game.onScoreChanged = [display = Engine::Ref<Common::CoreGameScreen>(hud)] {
         if (display) display->UpdateScoreText();
     };

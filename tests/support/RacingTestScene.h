@@ -64,7 +64,7 @@ protected:
     bool IsOpen(const Vantorel::Common::VantorelWindow* window) const {
         return window && window->object().activeInHierarchy();
     }
-    GameConfig& Config() { return *Vantorel::RacingPrototype::AsRacingConfig(controller->activeGameConfig); }
+    GameConfig& Config() { return *game->TunedConfig(); }
 
     struct Game;
     std::unique_ptr<Game> built;

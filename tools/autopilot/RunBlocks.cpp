@@ -21,8 +21,7 @@ struct FreshGame {
     explicit FreshGame(const RunSession& session) {
         if (!game.Start())
             throw std::runtime_error("the game did not start: " + game.controller().StartUpError());
-        if (!session.configPath.empty())
-            game.controller().ChangeActiveGameConfig(&game.data().Config(session.configPath));
+        if (!session.configPath.empty()) game.UseGameConfig(session.configPath);
     }
 };
 
