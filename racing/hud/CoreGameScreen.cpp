@@ -5,7 +5,6 @@
 #include "log/Console.h"
 #include "run/RacingCoreGame.h"
 #include "session/CoreGame.h"
-#include "session/GameController.h"
 #include "ui/Button.h"
 #include "ui/LayoutRebuilder.h"
 #include "ui/RectTransform.h"
@@ -13,19 +12,13 @@
 
 namespace Vantorel::Common {
 
-namespace {
-CoreGame* RunController(GameController* controller) {
-    return controller ? controller->coreGame : nullptr;
-}
-}  // namespace
-
 void CoreGameScreen::UpdateScoreText() {
-    CoreGame* game = RunController(gameController);
+    CoreGame* game = run.Get();
     if (Engine::Text* label = scoreText.Get(); label && game) label->text = Engine::ToText(game->GetScore());
 }
 
 void CoreGameScreen::UpdateCoinCountText() {
-    CoreGame* game = RunController(gameController);
+    CoreGame* game = run.Get();
     if (Engine::Text* label = coinsText.Get(); label && game)
         label->text = Engine::ToText(game->GetCoinsEarnedInThisSession());
 }
@@ -85,11 +78,9 @@ void CoreGameScreen::DeactivateHighSpeedParticles() {
 void CoreGameScreen::Update() {
     const Engine::Input& input = scene().input();
     if (!input.GetKeyDown("escape") && !input.FocusLost()) return;
-    if (!gameController || !gameController->coreGame) return;
-    if (!gameController->coreGame->object().activeInHierarchy()) return;  // failed, paused or at the menu
-    Engine::SceneObject* pause = object().FindChild("PauseButton");
-    Engine::Button* button = pause ? pause->GetComponent<Engine::Button>() : nullptr;
-    if (button && pause->activeInHierarchy() && button->IsInteractable()) button->Click();
+    if (!run || !run->object().activeInHierarchy()) return;  // failed, paused or at the menu
+    Engine::Button* button = pauseButton.Get();
+    if (button && button->object().activeInHierarchy() && button->IsInteractable()) button->Click();
 }
 
 }  // namespace Vantorel::Common

@@ -3,7 +3,6 @@
 #include "core/Scene.h"
 #include "playerdata/PlayerDataStore.h"
 #include "run/RacingCoreGame.h"
-#include "session/GameController.h"
 #include "store/KeyValueStore.h"
 
 namespace Vantorel::Scenes {
@@ -29,7 +28,7 @@ Game::~Game() {
 bool Game::Start() {
     scene_->Begin();
     scene_->Tick(kFrameTime);
-    return !controller().StartUpFailed();
+    return !startUp().StartUpFailed();
 }
 
 void Game::RunSeconds(float seconds) {
@@ -38,7 +37,7 @@ void Game::RunSeconds(float seconds) {
 
 void Game::UseGameConfig(std::string_view path) {
     RacingPrototype::GameConfigAsset& asset = data_->Config(path);
-    controller().ChangeActiveGameConfig(&asset.framework);
+    activeConfig().Change(&asset.framework);
     if (RacingPrototype::RacingCoreGame* run = parts_.racing.coreGame) run->UseConfig(asset.racing);
 }
 

@@ -8,6 +8,7 @@
 #include "core/Scene.h"
 #include "debug/DebugModule.h"
 #include "hud/CoreGameScreen.h"
+#include "online/BackendController.h"
 #include "online/LeaderboardScreen.h"
 #include "playerdata/PlayerDataModule.h"
 #include "render/CameraBlend.h"
@@ -17,8 +18,9 @@
 #include "scene/ScreensShop.h"
 #include "scene/UiFactory.h"
 #include "scene/Windows.h"
+#include "session/ActiveGameConfig.h"
 #include "session/CoreGame.h"
-#include "session/GameController.h"
+#include "session/GameStartUp.h"
 #include "sound/SoundModule.h"
 #include "ui/Button.h"
 #include "ui/Canvas.h"
@@ -91,15 +93,49 @@ void AddClickSounds(std::vector<Engine::SceneObject*> roots, Common::SoundModule
     }
 }
 
+// Every shop button under `roots` (the entry template included) asks `ads` for its rewarded ad.
+void WireShopItems(const std::vector<Engine::SceneObject*>& roots, Common::AdvertisementModule& ads) {
+    std::vector<Common::ShopItem*> items;
+    for (Engine::SceneObject* root : roots) {
+        items.clear();
+        root->GetComponentsInChildren(items, true);
+        for (Common::ShopItem* item : items) item->ads = ads;
+    }
+}
+
+// The run's events: the display shows the score and the coins; a failure fades the fail screen
+// in; a failure or a pause stops the looping sounds and a resume restarts them; a restart from
+// the fail screen may show an interstitial first.
+void BindRunEvents(Common::CoreGame& run, Common::CoreGameScreen& hud, Common::FailScreen& fail,
+                   Common::SoundModule& sound, Common::AdvertisementModule& ads) {
+    run.OnScoreChanged.Bind(hud, &Common::CoreGameScreen::UpdateScoreText);
+    run.OnCoinsChanged.Bind(hud, &Common::CoreGameScreen::UpdateCoinCountText);
+    run.OnRunFailed.AddListener([window = Engine::Ref<Common::FailScreen>(fail)] {
+        if (window) window->SetFade(true);
+    });
+    const Engine::Ref<Common::SoundModule> soundRef(sound);
+    auto loopsStop = [soundRef] {
+        if (soundRef) soundRef->SetAdditionalAudioSources(true);
+    };
+    run.OnRunFailed.AddListener(loopsStop);
+    run.OnRunPaused.AddListener(loopsStop);
+    run.OnRunResumed.AddListener([soundRef] {
+        if (soundRef) soundRef->SetAdditionalAudioSources(false);
+    });
+    run.OnRunRestarting.Bind(ads, &Common::AdvertisementModule::ShowInterstitial);
+}
+
 }  // namespace
 
 GameSceneParts BuildGameScene(Engine::Scene& scene, GameData& data, TemplateRegistry& templates,
                               const DebugCanvasTools& debugTools) {
     GameSceneParts parts;
-    Engine::SceneObject& controllerObject = scene.CreateObject("GameController");
-    controllerObject.SetTag("GameController");
-    Common::GameController& controller = controllerObject.AddComponent<Common::GameController>();
-    parts.controller = &controller;
+    Engine::SceneObject& startUpObject = scene.CreateObject("GameController");
+    startUpObject.SetTag("GameController");
+    Common::GameStartUp& startUp = startUpObject.AddComponent<Common::GameStartUp>();
+    Common::ActiveGameConfig& activeConfig = startUpObject.AddComponent<Common::ActiveGameConfig>();
+    parts.startUp = &startUp;
+    parts.activeConfig = &activeConfig;
 
     // Canvases: the display at the bottom, the menus above it, popups above those and the debug
     // panel on top. The debug canvas is no window root: its panel is shown by its own button.
@@ -112,7 +148,9 @@ GameSceneParts BuildGameScene(Engine::Scene& scene, GameData& data, TemplateRegi
     parts.racing = BuildRacingScene(scene, hudCanvas, templates);
     BuildMenuTemplates(scene, templates);
     data.LoadSceneData();
-    data.BindScene(&scene);
+    RacingPrototype::RacingCoreGame& racingRun = *parts.racing.coreGame;
+    Common::CoreGame& run = racingRun;
+    data.BindRun(&run);
 
     Engine::SceneObject& adsObject = scene.CreateObject("AdvertisementModule");
     parts.ads = &adsObject.AddComponent<Common::AdvertisementModule>();
@@ -128,7 +166,7 @@ GameSceneParts BuildGameScene(Engine::Scene& scene, GameData& data, TemplateRegi
     // The chase view stays while the fail window shows the crashed run.
     if (parts.racing.cameraBlend) parts.racing.cameraBlend->raceViews.emplace_back(fail);
     fail.secondChancereward = dynamic_cast<Common::SecondChanceReward*>(&data.secondChanceReward());
-    auto& settings = BuildSettingsScreen(menuCanvas, controller, *parts.sound);
+    auto& settings = BuildSettingsScreen(menuCanvas, *parts.playerData, *parts.sound);
     auto& gift = BuildGiftScreen(menuCanvas);
     auto& support = BuildSupportWindow(menuCanvas);
     auto& leaderboard = BuildLeaderboardWindow(menuCanvas);
@@ -143,39 +181,99 @@ GameSceneParts BuildGameScene(Engine::Scene& scene, GameData& data, TemplateRegi
         menuRef->CloseDialog();
     });
 
-    controller.advertisementModule = parts.ads;
-    controller.debugModule = parts.debug;
-    controller.soundManager = parts.sound;
-    controller.coreGame = parts.racing.coreGame;
-    controller.failScreen = &fail;
-    controller.settingsScreen = &settings;
-    controller.supportScreen = &support;
-    controller.leaderboardScreen = &leaderboard;
-    controller.giftScreen = &gift;
-    controller.enterNamePopup = &enterName;
-    controller.playerDataModule = parts.playerData;
-    controller.mainMenuModule = menu.menu;
-    controller.pauseScreen = &pause;
-    controller.avatarSelectScreen = &avatarSelect;
-    for (Engine::SceneObject* root : parts.canvasRoots) controller.canvasRoots.emplace_back(root);
-    // Start-up's configuration: the framework's part to the controller, the racing part to the run.
-    controller.loadGameConfig = [&data, run = Engine::Ref<RacingPrototype::RacingCoreGame>(
-                                            *parts.racing.coreGame)](const std::string& path) {
-        RacingPrototype::GameConfigAsset& asset = data.Config(path);
-        if (run) run->UseConfig(asset.racing);
-        return &asset.framework;
-    };
-    BindSessionScreens(controller);
-    BuildAdvertising(scene, *parts.ads, 90);
-    parts.backend = &BuildBackend(scene, controller, leaderboard);
-    if (debugTools) debugTools(debugCanvas, controller, parts.racing.coreGame, data);
+    Common::MainMenu& mainMenu = *menu.menu;
+    Common::CoreGameScreen& hud = *parts.racing.hud;
+    Common::SoundModule& sound = *parts.sound;
+    Common::AdvertisementModule& ads = *parts.ads;
+    Common::PlayerDataModule& playerData = *parts.playerData;
+
+    // The modules.
+    parts.debug->playerData = playerData;
+    parts.debug->ads = ads;
+    parts.debug->ListenToConsole();
+    ads.run = run;
+    ads.activeConfig = activeConfig;
+    playerData.activeConfig = activeConfig;
+    sound.playerData = playerData;
+
+    // The run and its display.
+    run.activeConfig = activeConfig;
+    run.playerData = playerData;
+    run.failScreen = fail;
+    run.pauseScreen = pause;
+    racingRun.parts.sound = sound;
+    racingRun.parts.debugLog = *parts.debug;
+    hud.run = racingRun;
+    BindRunEvents(run, hud, fail, sound, ads);
+
+    // The windows: every one plays with the configuration's timings; each is handed where its
+    // buttons lead and what they act on.
+    const std::vector<Common::AnimatedWindow*> windows = {&mainMenu,     &hud,       &pause,   &fail,
+                                                          &settings,     &gift,      &support, &leaderboard,
+                                                          &avatarSelect, &enterName, &quit};
+    for (Common::AnimatedWindow* window : windows) window->activeConfig = activeConfig;
+    mainMenu.run = run;
+    mainMenu.leaderboardScreen = leaderboard;
+    mainMenu.giftScreen = gift;
+    mainMenu.supportScreen = support;
+    mainMenu.settingsScreen = settings;
+    mainMenu.sound = sound;
+    mainMenu.ads = ads;
+    mainMenu.playerData = playerData;
+    avatarSelect.playerData = playerData;
+    avatarSelect.sound = sound;
+    avatarSelect.mainMenu = mainMenu;
+    fail.run = run;
+    fail.sound = sound;
+    fail.ads = ads;
+    fail.mainMenu = mainMenu;
+    pause.run = run;
+    pause.mainMenu = mainMenu;
+    settings.sound = sound;
+    settings.mainMenu = mainMenu;
+    gift.mainMenu = mainMenu;
+    support.mainMenu = mainMenu;
+    leaderboard.enterNamePopup = enterName;
+    leaderboard.mainMenu = mainMenu;
+    enterName.leaderboardScreen = leaderboard;
+    WireShopItems({&avatarSelect.object(), avatarSelect.avatarShopTemplate.Get()}, ads);
+
+    // The start-up.
+    startUp.activeConfig = activeConfig;
+    startUp.run = run;
+    startUp.sound = sound;
+    startUp.playerData = playerData;
+    startUp.mainMenu = mainMenu;
+    for (Engine::SceneObject* root : parts.canvasRoots) startUp.canvasRoots.emplace_back(root);
+    // Start-up's configuration: the framework's part becomes the active one, the racing part goes
+    // to the run.
+    startUp.loadGameConfig =
+        [&data, racing = Engine::Ref<RacingPrototype::RacingCoreGame>(racingRun)](const std::string& path) {
+            RacingPrototype::GameConfigAsset& asset = data.Config(path);
+            if (racing) racing->UseConfig(asset.racing);
+            return &asset.framework;
+        };
+
+    BindSessionScreens(pause, fail, settings, gift);
+    BuildAdvertising(scene, ads, 90);
+    parts.backend = &BuildBackend(scene, run, leaderboard);
+    if (debugTools) debugTools(debugCanvas, activeConfig, &racingRun, data);
 
     std::vector<Engine::SceneObject*> clickRoots(parts.canvasRoots.begin(), parts.canvasRoots.end());
     if (Engine::SceneObject* entry = avatarSelect.avatarShopTemplate.Get()) clickRoots.push_back(entry);
     AddClickSounds(clickRoots, *parts.sound);
 
-    parts.windows = {menu.menu, parts.racing.hud, &pause,        &fail,      &settings, &gift,
-                     &support,  &leaderboard,     &avatarSelect, &enterName, &quit};
+    parts.windows = windows;
+    parts.mainMenu = &mainMenu;
+    parts.pause = &pause;
+    parts.fail = &fail;
+    parts.settings = &settings;
+    parts.gift = &gift;
+    parts.support = &support;
+    parts.leaderboard = &leaderboard;
+    parts.avatarSelect = &avatarSelect;
+    parts.enterName = &enterName;
+    parts.quit = &quit;
     return parts;
 }
 

@@ -8,9 +8,9 @@
 
 #include "core/Scene.h"
 #include "log/Console.h"
+#include "run/RacingCoreGame.h"
 #include "scene/Game.h"
 #include "session/CoreGame.h"
-#include "session/GameController.h"
 #include "store/MemoryStore.h"
 #include "ui/Button.h"
 #include "ui/Canvas.h"
@@ -125,7 +125,7 @@ TEST(Layout, EveryScreenFitsEveryWindowSize) {
         {"FailScreen",
          [](Scenes::Game& g) {
              Click(g, "PauseContinueButton");
-             g.controller().coreGame->PlayerFailed();
+             g.parts().racing.coreGame->PlayerFailed();
              g.RunSeconds(2.5f);
          }},
     };

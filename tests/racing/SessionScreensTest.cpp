@@ -14,7 +14,6 @@
 #include "run/RacingCoreGame.h"
 #include "scene/Game.h"
 #include "session/CoreGame.h"
-#include "session/GameController.h"
 #include "store/MemoryStore.h"
 #include "support/BackendTestSupport.h"
 #include "ui/EventSystem.h"
@@ -75,7 +74,7 @@ protected:
     }
 
     Common::CoreGame& run() { return *game.parts().racing.coreGame; }
-    Common::FailScreen& fail() { return static_cast<Common::FailScreen&>(*game.controller().failScreen); }
+    Common::FailScreen& fail() { return *game.parts().fail; }
     Common::BackendController& controller() { return *game.parts().backend; }
     std::optional<int> Stored(const char* statistic) {
         return backend->StoredStatistic(kTitle, controller().MyPlayerID, statistic);
@@ -208,7 +207,7 @@ TEST_F(SessionScreensTest, QuitFromTheFailScreenReturnsToTheMenuWithoutFades) {
     Engine::ConsoleCapture log;
     fail().QuitOnClick();
     game.RunSeconds(2.0f);
-    Common::MainMenu& menu = *game.controller().mainMenuModule;
+    Common::MainMenu& menu = *game.parts().mainMenu;
     EXPECT_TRUE(menu.object().activeSelf());
     EXPECT_FALSE(menu.IsFadeActive());
     EXPECT_FALSE(fail().IsFadeActive());

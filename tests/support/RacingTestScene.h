@@ -12,7 +12,9 @@
 #include "hud/CoreGameScreen.h"
 #include "physics/Rigidbody.h"
 #include "run/RacingCoreGame.h"
-#include "session/GameController.h"
+#include "scene/GameScene.h"
+#include "session/ActiveGameConfig.h"
+#include "windows/SessionScreens.h"
 
 namespace RacingTest {
 
@@ -61,7 +63,7 @@ protected:
         return *game->parts.policeVehicle->GetComponent<Engine::Rigidbody>();
     }
     float PoliceGap() const { return game->parts.policeVehicle->transform().position().x - Car().x; }
-    bool IsOpen(const Vantorel::Common::VantorelWindow* window) const {
+    bool IsOpen(const Vantorel::Common::AnimatedWindow* window) const {
         return window && window->object().activeInHierarchy();
     }
     GameConfig& Config() { return *game->TunedConfig(); }
@@ -69,7 +71,7 @@ protected:
     struct Game;
     std::unique_ptr<Game> built;
     Engine::Scene* scene = nullptr;
-    Vantorel::Common::GameController* controller = nullptr;
+    Vantorel::Scenes::GameSceneParts* parts = nullptr;
     RacingCoreGame* game = nullptr;
     Vantorel::Common::CoreGameScreen* hud = nullptr;
 };

@@ -9,7 +9,6 @@
 #include "autopilot/RunBlocks.h"
 #include "log/Console.h"
 #include "scene/Game.h"
-#include "session/GameController.h"
 #include "store/MemoryStore.h"
 
 using Vantorel::Debug::AutopilotSkill;

@@ -11,7 +11,6 @@
 #include "run/RacingCoreGame.h"
 #include "run/RacingGameConfig.h"
 #include "scene/Game.h"
-#include "session/GameController.h"
 #include "store/MemoryStore.h"
 #include "tuning/ScreensTuning.h"
 #include "tuning/SettingsManager.h"

@@ -6,7 +6,6 @@
 
 #include "autopilot/Autopilot.h"
 #include "scene/Game.h"
-#include "session/GameController.h"
 #include "store/MemoryStore.h"
 
 namespace Vantorel::Debug {
@@ -20,7 +19,7 @@ struct FreshGame {
 
     explicit FreshGame(const RunSession& session) {
         if (!game.Start())
-            throw std::runtime_error("the game did not start: " + game.controller().StartUpError());
+            throw std::runtime_error("the game did not start: " + game.startUp().StartUpError());
         if (!session.configPath.empty()) game.UseGameConfig(session.configPath);
     }
 };
