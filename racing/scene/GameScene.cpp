@@ -125,6 +125,65 @@ void BindRunEvents(Common::CoreGame& run, Common::CoreGameScreen& hud, Common::F
     run.OnRunRestarting.Bind(ads, &Common::AdvertisementModule::ShowInterstitial);
 }
 
+// The modules: the debug panel acts on the player data and the ads and hears the console; the
+// ads follow the run and the configuration's cadence; the player data seeds the configuration's
+// cars; the sound reads the switches through the player data.
+void WireModules(GameSceneParts& parts, Common::CoreGame& run, Common::ActiveGameConfig& activeConfig) {
+    parts.debug->playerData = *parts.playerData;
+    parts.debug->ads = *parts.ads;
+    parts.debug->ListenToConsole();
+    parts.ads->run = run;
+    parts.ads->activeConfig = activeConfig;
+    parts.playerData->activeConfig = activeConfig;
+    parts.sound->playerData = *parts.playerData;
+}
+
+// The run: its windows, the configuration and the chosen car; the racing run also its sound and
+// the in-game log; its display and its events.
+void WireRun(GameSceneParts& parts, RacingPrototype::RacingCoreGame& run,
+             Common::ActiveGameConfig& activeConfig) {
+    run.activeConfig = activeConfig;
+    run.playerData = *parts.playerData;
+    run.failScreen = *parts.fail;
+    run.pauseScreen = *parts.pause;
+    run.parts.sound = *parts.sound;
+    run.parts.debugLog = *parts.debug;
+    parts.racing.hud->run = run;
+    BindRunEvents(run, *parts.racing.hud, *parts.fail, *parts.sound, *parts.ads);
+}
+
+// The windows: every one plays with the configuration's timings; each is handed where its buttons
+// lead and what they act on.
+void WireWindows(GameSceneParts& parts, Common::CoreGame& run, Common::ActiveGameConfig& activeConfig) {
+    for (Common::AnimatedWindow* window : parts.windows) window->activeConfig = activeConfig;
+    Common::MainMenu& menu = *parts.mainMenu;
+    menu.run = run;
+    menu.leaderboardScreen = *parts.leaderboard;
+    menu.giftScreen = *parts.gift;
+    menu.supportScreen = *parts.support;
+    menu.settingsScreen = *parts.settings;
+    menu.sound = *parts.sound;
+    menu.ads = *parts.ads;
+    menu.playerData = *parts.playerData;
+    parts.avatarSelect->playerData = *parts.playerData;
+    parts.avatarSelect->sound = *parts.sound;
+    parts.avatarSelect->mainMenu = menu;
+    parts.fail->run = run;
+    parts.fail->sound = *parts.sound;
+    parts.fail->ads = *parts.ads;
+    parts.fail->mainMenu = menu;
+    parts.pause->run = run;
+    parts.pause->mainMenu = menu;
+    parts.settings->sound = *parts.sound;
+    parts.settings->mainMenu = menu;
+    parts.gift->mainMenu = menu;
+    parts.support->mainMenu = menu;
+    parts.leaderboard->enterNamePopup = *parts.enterName;
+    parts.leaderboard->mainMenu = menu;
+    parts.enterName->leaderboardScreen = *parts.leaderboard;
+    WireShopItems({&parts.avatarSelect->object(), parts.avatarSelect->avatarShopTemplate.Get()}, *parts.ads);
+}
+
 }  // namespace
 
 GameSceneParts BuildGameScene(Engine::Scene& scene, GameData& data, TemplateRegistry& templates,
@@ -176,74 +235,29 @@ GameSceneParts BuildGameScene(Engine::Scene& scene, GameData& data, TemplateRegi
     AddQuitControls(*menu.menu, quit);
     menu.carsButton->onClick.AddListener([menuRef = Engine::Ref<Common::MainMenu>(menu.menu),
                                           shopRef = Engine::Ref<Common::AvatarSelectScreen>(avatarSelect)] {
-        if (!menuRef || !shopRef || menuRef->IsClosing()) return;
-        menuRef->SetNextDialogToBeOpen(shopRef.Get());
-        menuRef->CloseDialog();
+        if (menuRef) menuRef->CloseTowards(shopRef.Get());
     });
 
-    Common::MainMenu& mainMenu = *menu.menu;
-    Common::CoreGameScreen& hud = *parts.racing.hud;
-    Common::SoundModule& sound = *parts.sound;
-    Common::AdvertisementModule& ads = *parts.ads;
-    Common::PlayerDataModule& playerData = *parts.playerData;
-
-    // The modules.
-    parts.debug->playerData = playerData;
-    parts.debug->ads = ads;
-    parts.debug->ListenToConsole();
-    ads.run = run;
-    ads.activeConfig = activeConfig;
-    playerData.activeConfig = activeConfig;
-    sound.playerData = playerData;
-
-    // The run and its display.
-    run.activeConfig = activeConfig;
-    run.playerData = playerData;
-    run.failScreen = fail;
-    run.pauseScreen = pause;
-    racingRun.parts.sound = sound;
-    racingRun.parts.debugLog = *parts.debug;
-    hud.run = racingRun;
-    BindRunEvents(run, hud, fail, sound, ads);
-
-    // The windows: every one plays with the configuration's timings; each is handed where its
-    // buttons lead and what they act on.
-    const std::vector<Common::AnimatedWindow*> windows = {&mainMenu,     &hud,       &pause,   &fail,
-                                                          &settings,     &gift,      &support, &leaderboard,
-                                                          &avatarSelect, &enterName, &quit};
-    for (Common::AnimatedWindow* window : windows) window->activeConfig = activeConfig;
-    mainMenu.run = run;
-    mainMenu.leaderboardScreen = leaderboard;
-    mainMenu.giftScreen = gift;
-    mainMenu.supportScreen = support;
-    mainMenu.settingsScreen = settings;
-    mainMenu.sound = sound;
-    mainMenu.ads = ads;
-    mainMenu.playerData = playerData;
-    avatarSelect.playerData = playerData;
-    avatarSelect.sound = sound;
-    avatarSelect.mainMenu = mainMenu;
-    fail.run = run;
-    fail.sound = sound;
-    fail.ads = ads;
-    fail.mainMenu = mainMenu;
-    pause.run = run;
-    pause.mainMenu = mainMenu;
-    settings.sound = sound;
-    settings.mainMenu = mainMenu;
-    gift.mainMenu = mainMenu;
-    support.mainMenu = mainMenu;
-    leaderboard.enterNamePopup = enterName;
-    leaderboard.mainMenu = mainMenu;
-    enterName.leaderboardScreen = leaderboard;
-    WireShopItems({&avatarSelect.object(), avatarSelect.avatarShopTemplate.Get()}, ads);
-
-    // The start-up.
+    parts.mainMenu = menu.menu;
+    parts.pause = &pause;
+    parts.fail = &fail;
+    parts.settings = &settings;
+    parts.gift = &gift;
+    parts.support = &support;
+    parts.leaderboard = &leaderboard;
+    parts.avatarSelect = &avatarSelect;
+    parts.enterName = &enterName;
+    parts.quit = &quit;
+    parts.windows = {parts.mainMenu, parts.racing.hud, &pause,        &fail,      &settings, &gift,
+                     &support,       &leaderboard,     &avatarSelect, &enterName, &quit};
+    WireModules(parts, run, activeConfig);
+    WireRun(parts, racingRun, activeConfig);
+    WireWindows(parts, run, activeConfig);
     startUp.activeConfig = activeConfig;
     startUp.run = run;
-    startUp.sound = sound;
-    startUp.playerData = playerData;
-    startUp.mainMenu = mainMenu;
+    startUp.sound = *parts.sound;
+    startUp.playerData = *parts.playerData;
+    startUp.mainMenu = *parts.mainMenu;
     for (Engine::SceneObject* root : parts.canvasRoots) startUp.canvasRoots.emplace_back(root);
     // Start-up's configuration: the framework's part becomes the active one, the racing part goes
     // to the run.
@@ -255,7 +269,7 @@ GameSceneParts BuildGameScene(Engine::Scene& scene, GameData& data, TemplateRegi
         };
 
     BindSessionScreens(pause, fail, settings, gift);
-    BuildAdvertising(scene, ads, 90);
+    BuildAdvertising(scene, *parts.ads, 90);
     parts.backend = &BuildBackend(scene, run, leaderboard);
     if (debugTools) debugTools(debugCanvas, activeConfig, &racingRun, data);
 
@@ -263,17 +277,6 @@ GameSceneParts BuildGameScene(Engine::Scene& scene, GameData& data, TemplateRegi
     if (Engine::SceneObject* entry = avatarSelect.avatarShopTemplate.Get()) clickRoots.push_back(entry);
     AddClickSounds(clickRoots, *parts.sound);
 
-    parts.windows = windows;
-    parts.mainMenu = &mainMenu;
-    parts.pause = &pause;
-    parts.fail = &fail;
-    parts.settings = &settings;
-    parts.gift = &gift;
-    parts.support = &support;
-    parts.leaderboard = &leaderboard;
-    parts.avatarSelect = &avatarSelect;
-    parts.enterName = &enterName;
-    parts.quit = &quit;
     return parts;
 }
 
