@@ -114,5 +114,9 @@ public:
 std::unique_ptr<Driver> MakeEmbeddedDriver();
 // A racer-server started for the test on a free loopback port, reached by the HTTP client.
 std::unique_ptr<Driver> MakeServerDriver();
+// The service on a fresh database of the test's own PostgreSQL, with the boards in PostgreSQL,
+// or as sorted sets in the test's own Redis.
+std::unique_ptr<Driver> MakePostgresDriver();
+std::unique_ptr<Driver> MakePostgresRedisDriver();
 
 }  // namespace BackendContract
