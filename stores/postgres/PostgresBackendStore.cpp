@@ -118,6 +118,9 @@ std::string ArrayLiteral(const Range& range, Text text) {
     return literal + "}";
 }
 
+using Work = pqxx::work;
+using Single = pqxx::nontransaction;
+
 std::string S(std::string_view text) {
     return std::string(text);
 }
@@ -179,14 +182,16 @@ std::unique_ptr<PostgresBackendStore> PostgresBackendStore::Open(const std::stri
     return store;
 }
 
-// Runs `body(transaction)` on a pooled connection; the database's failures become StorageFailure,
+// Runs `body(transaction)` on a pooled connection, in one transaction (pqxx::work) or, for a
+// single statement, without BEGIN and COMMIT around it (pqxx::nontransaction: the statement is
+// its own transaction, two round trips fewer); the database's failures become StorageFailure,
 // and a broken connection is dropped from the pool.
-template <class Body>
+template <class Transaction, class Body>
 auto PostgresBackendStore::Run(Body body) {
     try {
         PostgresPool::Lease lease = pool_->Acquire();
         try {
-            pqxx::work transaction(*lease);
+            Transaction transaction(*lease);
             if constexpr (std::is_void_v<decltype(body(transaction))>) {
                 body(transaction);
                 transaction.commit();
@@ -212,7 +217,7 @@ auto PostgresBackendStore::Run(Body body) {
 }
 
 void PostgresBackendStore::Migrate() {
-    Run([](pqxx::work& work) {
+    Run<Work>([](pqxx::work& work) {
         work.exec_params("SELECT pg_advisory_xact_lock($1)", MigrationLock);
         work.exec0("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)");
         const pqxx::result read = work.exec("SELECT COALESCE(MAX(version), 0) FROM schema_version");
@@ -230,14 +235,14 @@ void PostgresBackendStore::Migrate() {
 }
 
 int PostgresBackendStore::StoredSchemaVersion() {
-    return Run([](pqxx::work& work) {
+    return Run<Single>([](pqxx::transaction_base& work) {
         return work.exec("SELECT COALESCE(MAX(version), 0) FROM schema_version")[0][0].as<int>();
     });
 }
 
 std::optional<StoredAccount> PostgresBackendStore::FindOrCreateAccount(
     std::string_view titleId, std::string_view deviceId, const std::optional<std::string>& newPlayerId) {
-    return Run([&](pqxx::work& work) -> std::optional<StoredAccount> {
+    return Run<Work>([&](pqxx::work& work) -> std::optional<StoredAccount> {
         pqxx::result found = work.exec_prepared("find_account", S(titleId), S(deviceId));
         if (!found.empty()) return StoredAccount{found[0][0].as<std::string>(), false};
         if (!newPlayerId) return std::nullopt;
@@ -253,7 +258,7 @@ std::optional<StoredAccount> PostgresBackendStore::FindOrCreateAccount(
 
 std::optional<StoredPlayer> PostgresBackendStore::FindPlayer(std::string_view titleId,
                                                              std::string_view playerId) {
-    return Run([&](pqxx::work& work) -> std::optional<StoredPlayer> {
+    return Run<Single>([&](pqxx::transaction_base& work) -> std::optional<StoredPlayer> {
         const pqxx::result read = work.exec_prepared("find_player", S(titleId), S(playerId));
         if (read.empty()) return std::nullopt;
         StoredPlayer player{S(playerId), std::nullopt};
@@ -265,7 +270,7 @@ std::optional<StoredPlayer> PostgresBackendStore::FindPlayer(std::string_view ti
 std::unordered_map<std::string, std::string> PostgresBackendStore::DisplayNames(
     std::string_view titleId, const std::vector<std::string>& playerIds) {
     if (playerIds.empty()) return {};
-    return Run([&](pqxx::work& work) {
+    return Run<Single>([&](pqxx::transaction_base& work) {
         std::unordered_map<std::string, std::string> names;
         const pqxx::result read = work.exec_prepared(
             "display_names", S(titleId), ArrayLiteral(playerIds, [](const std::string& id) { return id; }));
@@ -280,7 +285,7 @@ NameChange PostgresBackendStore::SetDisplayName(std::string_view titleId, std::s
     // index on the folded name lets one update win and refuses the other.
     struct LostTheRace {};
     try {
-        return Run([&](pqxx::work& work) {
+        return Run<Work>([&](pqxx::work& work) {
             const pqxx::result holder = work.exec_prepared("name_holder", S(titleId), S(nameKey));
             if (!holder.empty() && holder[0][0].as<std::string>() != playerId) return NameChange::Taken;
             try {
@@ -298,14 +303,14 @@ NameChange PostgresBackendStore::SetDisplayName(std::string_view titleId, std::s
 }
 
 void PostgresBackendStore::SaveSession(std::string_view ticketHash, const StoredSession& session) {
-    Run([&](pqxx::work& work) {
+    Run<Single>([&](pqxx::transaction_base& work) {
         work.exec_prepared("save_session", S(ticketHash), session.titleId, session.playerId,
                            session.expiresAt);
     });
 }
 
 std::optional<StoredSession> PostgresBackendStore::FindSession(std::string_view ticketHash) {
-    return Run([&](pqxx::work& work) -> std::optional<StoredSession> {
+    return Run<Single>([&](pqxx::transaction_base& work) -> std::optional<StoredSession> {
         const pqxx::result read = work.exec_prepared("find_session", S(ticketHash));
         if (read.empty()) return std::nullopt;
         return StoredSession{read[0][0].as<std::string>(), read[0][1].as<std::string>(),
@@ -314,12 +319,12 @@ std::optional<StoredSession> PostgresBackendStore::FindSession(std::string_view 
 }
 
 void PostgresBackendStore::DeleteSessionsExpiredBy(std::int64_t now) {
-    Run([&](pqxx::work& work) { work.exec_prepared("delete_sessions", now); });
+    Run<Single>([&](pqxx::transaction_base& work) { work.exec_prepared("delete_sessions", now); });
 }
 
 std::vector<StatisticRecord> PostgresBackendStore::Statistics(std::string_view titleId,
                                                               std::string_view playerId) {
-    return Run([&](pqxx::work& work) {
+    return Run<Single>([&](pqxx::transaction_base& work) {
         std::vector<StatisticRecord> statistics;
         for (const auto& row : work.exec_prepared("statistics", S(titleId), S(playerId)))
             statistics.push_back({row[0].as<std::string>(), row[1].as<int>(), row[2].as<int>()});
@@ -331,7 +336,7 @@ std::vector<RaisedStatistic> PostgresBackendStore::RaiseStatistics(std::string_v
                                                                    std::string_view playerId,
                                                                    const std::vector<StatisticRaise>& raises,
                                                                    bool recordEvent) {
-    return Run([&](pqxx::work& work) {
+    return Run<Work>([&](pqxx::work& work) {
         std::vector<RaisedStatistic> results;
         for (const StatisticRaise& raise : raises) {
             RaisedStatistic result{raise.name, raise.value, false, 0};
@@ -353,7 +358,7 @@ std::vector<RaisedStatistic> PostgresBackendStore::RaiseStatistics(std::string_v
 }
 
 int PostgresBackendStore::EventCount(std::string_view titleId, std::string_view playerId) {
-    return Run([&](pqxx::work& work) {
+    return Run<Single>([&](pqxx::transaction_base& work) {
         const pqxx::result read = work.exec_prepared("event_count", S(titleId), S(playerId));
         return read.empty() ? 0 : read[0][0].as<int>();
     });
@@ -361,14 +366,14 @@ int PostgresBackendStore::EventCount(std::string_view titleId, std::string_view 
 
 void PostgresBackendStore::Submit(const BoardKey& board, std::string_view playerId, int value,
                                   std::int64_t sequence) {
-    Run([&](pqxx::work& work) {
+    Run<Single>([&](pqxx::transaction_base& work) {
         work.exec_prepared("submit", board.titleId, S(playerId), board.statistic, value, board.period,
                            sequence);
     });
 }
 
 std::vector<BoardRow> PostgresBackendStore::Range(const BoardKey& board, int offset, int limit) {
-    return Run([&](pqxx::work& work) {
+    return Run<Single>([&](pqxx::transaction_base& work) {
         std::vector<BoardRow> rows;
         for (const auto& row :
              work.exec_prepared("range", board.titleId, board.statistic, board.period, limit, offset))
@@ -378,7 +383,7 @@ std::vector<BoardRow> PostgresBackendStore::Range(const BoardKey& board, int off
 }
 
 std::optional<std::int64_t> PostgresBackendStore::RankOf(const BoardKey& board, std::string_view playerId) {
-    return Run([&](pqxx::work& work) -> std::optional<std::int64_t> {
+    return Run<Single>([&](pqxx::transaction_base& work) -> std::optional<std::int64_t> {
         const pqxx::result read =
             work.exec_prepared("rank", board.titleId, S(playerId), board.statistic, board.period);
         if (read.empty()) return std::nullopt;
@@ -387,28 +392,28 @@ std::optional<std::int64_t> PostgresBackendStore::RankOf(const BoardKey& board, 
 }
 
 std::int64_t PostgresBackendStore::Size(const BoardKey& board) {
-    return Run([&](pqxx::work& work) {
+    return Run<Single>([&](pqxx::transaction_base& work) {
         return work.exec_prepared("size", board.titleId, board.statistic, board.period)[0][0]
             .as<std::int64_t>();
     });
 }
 
 std::int64_t PostgresBackendStore::BoardsGeneration() {
-    return Run([](pqxx::work& work) {
+    return Run<Single>([](pqxx::transaction_base& work) {
         const pqxx::result read = work.exec_prepared("generation");
         return read.empty() ? std::int64_t{0} : read[0][0].as<std::int64_t>();
     });
 }
 
 std::int64_t PostgresBackendStore::InvalidateBoards() {
-    return Run([](pqxx::work& work) { return work.exec_prepared("invalidate")[0][0].as<std::int64_t>(); });
+    return Run<Single>([](pqxx::transaction_base& work) { return work.exec_prepared("invalidate")[0][0].as<std::int64_t>(); });
 }
 
 void PostgresBackendStore::ForEachStatistic(
     std::size_t batch, const std::function<void(const std::vector<StatisticRow>&)>& each) {
     std::string title, player, name;  // where the next batch starts (keyset paging on the primary key)
     for (;;) {
-        std::vector<StatisticRow> rows = Run([&](pqxx::work& work) {
+        std::vector<StatisticRow> rows = Run<Single>([&](pqxx::transaction_base& work) {
             std::vector<StatisticRow> read;
             for (const auto& row : work.exec_prepared("statistics_after", title, player, name,
                                                       static_cast<std::int64_t>(batch)))
@@ -429,7 +434,7 @@ void PostgresBackendStore::ForEachStatistic(
 
 void PostgresBackendStore::Seed(std::string_view titleId, std::string_view allTimeStatistic,
                                 const std::vector<SeedPlayer>& players) {
-    Run([&](pqxx::work& work) {
+    Run<Work>([&](pqxx::work& work) {
         work.exec_prepared(
             "seed_players", S(titleId),
             ArrayLiteral(players, [](const SeedPlayer& p) -> const std::string& { return p.playerId; }),

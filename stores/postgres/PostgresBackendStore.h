@@ -88,7 +88,7 @@ public:
 private:
     explicit PostgresBackendStore(std::unique_ptr<PostgresPool> pool);
     void Migrate();
-    template <class Body>
+    template <class Transaction, class Body>
     auto Run(Body body);
 
     std::unique_ptr<PostgresPool> pool_;
