@@ -52,15 +52,18 @@ std::vector<LoadPlayer> SeedSqlite(const std::string& file, const SeedPlan& plan
     std::mt19937_64 random(plan.seed);
     std::vector<LoadPlayer> active;
     Engine::SqliteTransaction transaction(database);
-    Engine::SqliteStatement player(database,
-                                   "INSERT OR IGNORE INTO players (title_id, player_id, device_id, display_name,"
-                                   " display_name_key) VALUES (?1, ?2, ?3, ?4, lower(?4))");
-    Engine::SqliteStatement statistic(database,
-                                      "INSERT OR IGNORE INTO statistics (title_id, player_id, name, value, period,"
-                                      " sequence) VALUES (?1, ?2, ?3, ?4, 0, ?5)");
-    Engine::SqliteStatement session(database,
-                                    "INSERT OR REPLACE INTO sessions (ticket_hash, title_id, player_id, expires_at)"
-                                    " VALUES (?1, ?2, ?3, ?4)");
+    Engine::SqliteStatement player(
+        database,
+        "INSERT OR IGNORE INTO players (title_id, player_id, device_id, display_name,"
+        " display_name_key) VALUES (?1, ?2, ?3, ?4, lower(?4))");
+    Engine::SqliteStatement statistic(
+        database,
+        "INSERT OR IGNORE INTO statistics (title_id, player_id, name, value, period,"
+        " sequence) VALUES (?1, ?2, ?3, ?4, 0, ?5)");
+    Engine::SqliteStatement session(
+        database,
+        "INSERT OR REPLACE INTO sessions (ticket_hash, title_id, player_id, expires_at)"
+        " VALUES (?1, ?2, ?3, ?4)");
     const std::int64_t expiry = SessionExpiry();
     for (std::int64_t i = 0; i < plan.count; ++i) {
         const Generated p = Player(i, random);
@@ -71,7 +74,9 @@ std::vector<LoadPlayer> SeedSqlite(const std::string& file, const SeedPlan& plan
         statistic.Reset();
         if (i < plan.active) {
             const std::string ticket = Common::BackendService::NewTicket();
-            session.Bind(1, Common::BackendService::TicketHash(ticket)).Bind(2, plan.titleId).Bind(3, p.playerId);
+            session.Bind(1, Common::BackendService::TicketHash(ticket))
+                .Bind(2, plan.titleId)
+                .Bind(3, p.playerId);
             session.Bind(4, expiry).Run();
             session.Reset();
             active.push_back({p.playerId, ticket, p.value});
@@ -86,7 +91,8 @@ std::vector<LoadPlayer> SeedSqlite(const std::string& file, const SeedPlan& plan
 
 std::vector<LoadPlayer> SeedPostgres(const std::string& url, const SeedPlan& plan) {
     std::string error;
-    auto store = Stores::PostgresBackendStore::Open(url, 1, Stores::PostgresBackendStore::Sync::Normal, error);
+    auto store =
+        Stores::PostgresBackendStore::Open(url, 1, Stores::PostgresBackendStore::Sync::Normal, error);
     if (!store) throw std::runtime_error("the database cannot be opened: " + error);
     std::mt19937_64 random(plan.seed);
     std::vector<LoadPlayer> active;
@@ -113,13 +119,15 @@ std::vector<LoadPlayer> SeedPostgres(const std::string& url, const SeedPlan& pla
 
 std::vector<LoadPlayer> Seed(const std::string& database, const SeedPlan& plan) {
     if (database.rfind(SqlitePrefix, 0) == 0) return SeedSqlite(database.substr(SqlitePrefix.size()), plan);
-    if (database.rfind(PostgresPrefix, 0) == 0) return SeedPostgres(database.substr(PostgresPrefix.size()), plan);
+    if (database.rfind(PostgresPrefix, 0) == 0)
+        return SeedPostgres(database.substr(PostgresPrefix.size()), plan);
     throw std::runtime_error("--db must be sqlite:PATH or postgres:URL");
 }
 
 std::int64_t CopyBoardsToRedis(const std::string& database, const std::string& boards) {
     Stores::RedisAddress address;
-    if (!Stores::ParseRedisUrl(boards, address)) throw std::runtime_error("--boards must be redis://HOST:PORT");
+    if (!Stores::ParseRedisUrl(boards, address))
+        throw std::runtime_error("--boards must be redis://HOST:PORT");
     std::string error;
     auto store = std::shared_ptr<Stores::PostgresBackendStore>(Stores::PostgresBackendStore::Open(
         database.substr(PostgresPrefix.size()), 1, Stores::PostgresBackendStore::Sync::Normal, error));

@@ -16,7 +16,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 enum Kind { Push, TopTen, Around, Kinds };
 
-const char* const Operations[Kinds] = {"ExecuteCloudFunction", "GetLeaderboard", "GetLeaderboardAroundPlayer"};
+const char* const Operations[Kinds] = {"ExecuteCloudFunction", "GetLeaderboard",
+                                       "GetLeaderboardAroundPlayer"};
 
 struct Samples {
     std::vector<float> milliseconds[Kinds];
@@ -63,7 +64,8 @@ WorkloadReport RunWorkload(const WorkloadPlan& plan, std::vector<LoadPlayer> pla
         threads.emplace_back([&, t] {
             // Each client plays its own slice of the players, so no two push for one at once.
             std::vector<LoadPlayer> mine;
-            for (std::size_t i = static_cast<std::size_t>(t); i < players.size(); i += static_cast<std::size_t>(plan.clients))
+            for (std::size_t i = static_cast<std::size_t>(t); i < players.size();
+                 i += static_cast<std::size_t>(plan.clients))
                 mine.push_back(players[i]);
             if (mine.empty()) return;
             std::mt19937_64 random(plan.seed * 1000003 + static_cast<std::uint64_t>(t));
@@ -76,14 +78,14 @@ WorkloadReport RunWorkload(const WorkloadPlan& plan, std::vector<LoadPlayer> pla
             while (Clock::now() < deadline && budget-- > 0) {
                 LoadPlayer& player = mine[random() % mine.size()];
                 const double draw = static_cast<double>(random() % 10000) / 10000.0;
-                const Kind kind = draw < plan.pushShare ? Push
+                const Kind kind = draw < plan.pushShare                              ? Push
                                   : draw < plan.pushShare + (1 - plan.pushShare) / 2 ? TopTen
-                                                                                      : Around;
+                                                                                     : Around;
                 const std::string body = Body(kind, player, random);
                 const httplib::Headers headers{{"Authorization", "Bearer " + player.ticket}};
                 const auto begin = Clock::now();
-                const auto answer =
-                    client.Post((std::string("/v1/") + Operations[kind]).c_str(), headers, body, "application/json");
+                const auto answer = client.Post((std::string("/v1/") + Operations[kind]).c_str(), headers,
+                                                body, "application/json");
                 const auto took = std::chrono::duration<float, std::milli>(Clock::now() - begin).count();
                 if (answer && answer->status == 200)
                     own.milliseconds[kind].push_back(took);

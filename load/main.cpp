@@ -105,23 +105,33 @@ int main(int argc, char** argv) {
     int seconds = 20;
     app.add_option("--db", database, "an empty store: sqlite:PATH (a new file) or postgres:URL")->required();
     app.add_option("--boards", boards, "Redis for the boards (with postgres:): redis://127.0.0.1:PORT");
-    app.add_option("--players", seed.count, "players seeded")->check(CLI::Range(1, 2000000))->capture_default_str();
+    app.add_option("--players", seed.count, "players seeded")
+        ->check(CLI::Range(1, 2000000))
+        ->capture_default_str();
     app.add_option("--active", seed.active, "players that play in the timed part")
         ->check(CLI::Range(1, 200000))
         ->capture_default_str();
-    app.add_option("--servers", servers, "racer-server processes")->check(CLI::Range(1, 8))->capture_default_str();
+    app.add_option("--servers", servers, "racer-server processes")
+        ->check(CLI::Range(1, 8))
+        ->capture_default_str();
     app.add_option("--server-threads", serverThreads, "worker threads of each server")
         ->check(CLI::Range(1, 256))
         ->capture_default_str();
-    app.add_option("--clients", workload.clients, "client threads")->check(CLI::Range(1, 512))->capture_default_str();
-    app.add_option("--seconds", seconds, "the timed part's length")->check(CLI::Range(1, 300))->capture_default_str();
+    app.add_option("--clients", workload.clients, "client threads")
+        ->check(CLI::Range(1, 512))
+        ->capture_default_str();
+    app.add_option("--seconds", seconds, "the timed part's length")
+        ->check(CLI::Range(1, 300))
+        ->capture_default_str();
     app.add_option("--max-requests", workload.maxRequests, "the timed part's count of requests")
         ->check(CLI::Range(1, 100000000))
         ->capture_default_str();
     app.add_option("--push-share", workload.pushShare, "the share of pushes (the rest are reads)")
         ->check(CLI::Range(0.0, 1.0))
         ->capture_default_str();
-    app.add_option("--sync", sync, "the servers' --sync")->check(CLI::IsMember({"full", "normal"}))->capture_default_str();
+    app.add_option("--sync", sync, "the servers' --sync")
+        ->check(CLI::IsMember({"full", "normal"}))
+        ->capture_default_str();
     app.add_option("--server-program", serverProgram, "the racer-server to start")->capture_default_str();
     app.add_option("--label", label, "a name for the run in its report line");
     CLI11_PARSE(app, argc, argv);
@@ -150,8 +160,8 @@ int main(int argc, char** argv) {
     try {
         const auto seedStart = std::chrono::steady_clock::now();
         std::vector<Load::LoadPlayer> players = Load::Seed(database, seed);
-        std::printf("seeded %lld players (%lld with sessions) in %.1f s\n", static_cast<long long>(seed.count),
-                    static_cast<long long>(players.size()),
+        std::printf("seeded %lld players (%lld with sessions) in %.1f s\n",
+                    static_cast<long long>(seed.count), static_cast<long long>(players.size()),
                     std::chrono::duration<double>(std::chrono::steady_clock::now() - seedStart).count());
         if (!boards.empty()) {
             const auto copyStart = std::chrono::steady_clock::now();
@@ -162,22 +172,23 @@ int main(int argc, char** argv) {
 
         std::vector<std::unique_ptr<Server>> running;
         for (int i = 0; i < servers; ++i) {
-            std::vector<std::string> arguments = {"--db", database, "--listen", "127.0.0.1:0", "--quiet", "--sync",
-                                                  sync, "--threads", std::to_string(serverThreads),
+            std::vector<std::string> arguments = {"--db", database, "--listen", "127.0.0.1:0", "--quiet",
+                                                  "--sync", sync, "--threads", std::to_string(serverThreads),
                                                   // one address sends everything here
                                                   "--address-rate", "10000000", "--session-rate", "1000000"};
             if (!boards.empty()) arguments.insert(arguments.end(), {"--boards", boards});
             running.push_back(std::make_unique<Server>(serverProgram, arguments));
             if (running.back()->port() == 0) {
-                std::cerr << "racer-load: " << serverProgram << " did not start:\n" << running.back()->output();
+                std::cerr << "racer-load: " << serverProgram << " did not start:\n"
+                          << running.back()->output();
                 return 1;
             }
             workload.serverPorts.push_back(running.back()->port());
         }
         const Load::WorkloadReport report = Load::RunWorkload(workload, std::move(players));
-        std::printf("%s%s%lld players, %d server%s, %d clients, %.1f s:\n", label.c_str(), label.empty() ? "" : ": ",
-                    static_cast<long long>(seed.count), servers, servers == 1 ? "" : "s", workload.clients,
-                    report.seconds);
+        std::printf("%s%s%lld players, %d server%s, %d clients, %.1f s:\n", label.c_str(),
+                    label.empty() ? "" : ": ", static_cast<long long>(seed.count), servers,
+                    servers == 1 ? "" : "s", workload.clients, report.seconds);
         Print("pushes", report.pushes);
         Print("top ten", report.topTen);
         Print("around", report.around);

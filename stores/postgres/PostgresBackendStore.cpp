@@ -406,7 +406,9 @@ std::int64_t PostgresBackendStore::BoardsGeneration() {
 }
 
 std::int64_t PostgresBackendStore::InvalidateBoards() {
-    return Run<Single>([](pqxx::transaction_base& work) { return work.exec_prepared("invalidate")[0][0].as<std::int64_t>(); });
+    return Run<Single>([](pqxx::transaction_base& work) {
+        return work.exec_prepared("invalidate")[0][0].as<std::int64_t>();
+    });
 }
 
 void PostgresBackendStore::ForEachStatistic(

@@ -19,24 +19,15 @@ namespace {
 // The controller in a small scene: a game controller (only holding its modules), the debug
 // module whose panel takes the controller's lines, a run controller for the last run's score,
 // and a recording client in front of the embedded back end.
-class BackendControllerFixture : public BackendFixture {
+class BackendControllerFixture : public RecordedClientFixture {
 public:
-    GameTest::MemoryStoreScope store;
-    Engine::ConsoleCapture console;
-    std::shared_ptr<RecordingClient> client;
     GameController* game = nullptr;
     DebugModule* debug = nullptr;
     CoreGame* run = nullptr;
     BackendController* controller = nullptr;
     static constexpr const char* kDevice = "device-1";
 
-    BackendControllerFixture() {
-        Engine::Console::SetStderrEnabled(false);
-        scene.services().OverrideDeviceId(kDevice);
-        client = std::make_shared<RecordingClient>(
-            NewClient(""), [this](std::function<void()> work) { scene.Post(std::move(work)); });
-    }
-    ~BackendControllerFixture() override { Engine::Console::SetStderrEnabled(true); }
+    BackendControllerFixture() : RecordedClientFixture(kDevice) {}
 
     // Creates the controller; its log-in starts before its first frame.
     BackendController& AddController(const std::string& name = "BackendController") {
