@@ -14,18 +14,26 @@
 
 namespace Vantorel::Common {
 
+namespace {
+
+// The score and the run's coins change the same way: the new value, then whoever listens.
+void SetAndTell(int& counter, int value, const std::function<void()>& onChanged) {
+    counter = value;
+    if (onChanged) onChanged();
+}
+
+}  // namespace
+
 int CoreGame::GetScore() {
     return score;
 }
 
 void CoreGame::SetScore(int value) {
-    score = value;
-    if (onScoreChanged) onScoreChanged();
+    SetAndTell(score, value, onScoreChanged);
 }
 
 void CoreGame::IncreaseScore(int delta) {
-    score = SaturatingAdd(score, delta);
-    if (onScoreChanged) onScoreChanged();
+    SetAndTell(score, SaturatingAdd(score, delta), onScoreChanged);
 }
 
 int CoreGame::GetCoinsEarnedInThisSession() {
@@ -33,13 +41,11 @@ int CoreGame::GetCoinsEarnedInThisSession() {
 }
 
 void CoreGame::SetCoinCountsEarnedInThisSession(int value) {
-    coinsEarnedInThisSession = value;
-    if (onCoinsChanged) onCoinsChanged();
+    SetAndTell(coinsEarnedInThisSession, value, onCoinsChanged);
 }
 
 void CoreGame::IncreaseCoinCountsEarnedInThisSession(int delta) {
-    coinsEarnedInThisSession = SaturatingAdd(coinsEarnedInThisSession, delta);
-    if (onCoinsChanged) onCoinsChanged();
+    SetAndTell(coinsEarnedInThisSession, SaturatingAdd(coinsEarnedInThisSession, delta), onCoinsChanged);
 }
 
 void CoreGame::ConnectToGameController(GameController& controller) {

@@ -56,20 +56,14 @@ void PoliceCollision::OnCollisionEnter(const Engine::Collision& collision) {
     if (!other || !other->CompareTag("NPCVehicle")) return;
     RacingCoreGame* game = coreGame.Get();
     if (!game) return;
-    if (SceneObject* particle = game->collisionParticle.Get()) {
-        const Vector3 point =
-            collision.contactCount > 0 ? collision.GetContact(0).point : object().transform().position();
-        SceneObject& effect = scene().pool().Spawn(*particle, point, Engine::IdentityRotation());
-        game->spawnedPoliceCollisionParticle = effect;
-    }
+    game->PoliceHitTraffic(collision.contactCount > 0 ? collision.GetContact(0).point
+                                                      : object().transform().position());
     StartRoutine(game->StartPolice());
     Invoke<&PoliceCollision::DespawnParticle>(collisionParticleDespawnTime);
 }
 
 void PoliceCollision::DespawnParticle() {
-    RacingCoreGame* game = coreGame.Get();
-    if (!game) return;
-    if (SceneObject* particle = game->spawnedPoliceCollisionParticle.Get()) scene().pool().Despawn(*particle);
+    if (RacingCoreGame* game = coreGame.Get()) game->DespawnPoliceCrashParticle();
 }
 
 }  // namespace Vantorel::RacingPrototype

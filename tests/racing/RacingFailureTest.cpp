@@ -46,17 +46,17 @@ TEST_F(RacingScene, ATrafficCrashOpensTheFailWindowGameEndTimeLater) {
     DriveAtTopSpeed();
     ConsoleCapture log;
     PlaceTrafficAhead(15.0f);
-    ASSERT_TRUE(FramesUntil([&] { return game->isFailWaiting; }, 240));
-    EXPECT_TRUE(log.Contains("Col:" + game->avatarCollision->colliderVehicle->name()));
+    ASSERT_TRUE(FramesUntil([&] { return game->IsFailing(); }, 240));
+    EXPECT_TRUE(log.Contains("Col:" + game->parts.avatarCollision->colliderVehicle->name()));
     EXPECT_FALSE(game->object().activeSelf());
-    EXPECT_EQ(game->avatarRigidbody->velocity.x, 0.0f);
-    EXPECT_NE(game->avatarRigidbody->constraints, Engine::RigidbodyConstraints::FreezeAll);  // tumbling
-    EXPECT_TRUE(game->spawnedCollisionParticle);
+    EXPECT_EQ(game->parts.avatarRigidbody->velocity.x, 0.0f);
+    EXPECT_NE(game->parts.avatarRigidbody->constraints, Engine::RigidbodyConstraints::FreezeAll);  // tumbling
+    EXPECT_TRUE(game->CrashParticle());
     const double crashedAt = scene->time().time;
     ASSERT_TRUE(FramesUntil([&] { return log.Contains("froze the constraints"); }, 120));
     EXPECT_NEAR(scene->time().time - crashedAt, Config().gameEndTime, kFrame * 1.5);
-    EXPECT_EQ(game->avatarRigidbody->constraints, Engine::RigidbodyConstraints::FreezeAll);
-    EXPECT_FALSE(game->isFailWaiting);
+    EXPECT_EQ(game->parts.avatarRigidbody->constraints, Engine::RigidbodyConstraints::FreezeAll);
+    EXPECT_FALSE(game->IsFailing());
     ASSERT_TRUE(FramesUntil([&] { return IsOpen(controller->failScreen); }, 300));
     EXPECT_FALSE(IsOpen(hud));
 }
@@ -66,13 +66,13 @@ TEST_F(RacingScene, FurtherContactsDuringACrashNeitherFailAgainNorBookCoinsAgain
     DriveAtTopSpeed();
     const int balance = PlayerDataStore::GetInt(PlayerDataTags::CoinCount);
     SceneObject& group = PlaceTrafficAhead(15.0f);
-    ASSERT_TRUE(FramesUntil([&] { return game->isFailWaiting; }, 240));
+    ASSERT_TRUE(FramesUntil([&] { return game->IsFailing(); }, 240));
     const int coinsAtCrash = game->GetCoinsEarnedInThisSession();
     ConsoleCapture log;
     // The tumbling car touches the other traffic and the police while the crash plays out.
     SceneObject* car = group.GetChild(0)->GetChild(0);
-    game->avatarCollision->OnCollisionEnter(ContactWith(*car));
-    game->avatarCollision->OnCollisionEnter(ContactWith(*game->policeVehicle));
+    game->parts.avatarCollision->OnCollisionEnter(ContactWith(*car));
+    game->parts.avatarCollision->OnCollisionEnter(ContactWith(*game->parts.policeVehicle));
     Seconds(std::max(Config().policeFailTime, Config().gameEndTime) + 0.2f);
     EXPECT_EQ(PlayerDataStore::GetInt(PlayerDataTags::CoinCount), balance + coinsAtCrash);
     EXPECT_EQ(log.Count("froze the constraints"), 1);
@@ -84,39 +84,39 @@ TEST_F(RacingScene, FurtherContactsDuringACrashNeitherFailAgainNorBookCoinsAgain
 TEST_F(RacingScene, APoliceContactShorterThanThePoliceFailTimeIsNoCrash) {
     game->numberOfStartingNPCGroups = 0;
     StartDriving();
-    Vantorel::RacingPrototype::AvatarCollision& collision = *game->avatarCollision;
-    const Engine::Collision touch = ContactWith(*game->policeVehicle);
+    Vantorel::RacingPrototype::AvatarCollision& collision = *game->parts.avatarCollision;
+    const Engine::Collision touch = ContactWith(*game->parts.policeVehicle);
     collision.OnCollisionEnter(touch);
     EXPECT_TRUE(collision.isColliding);
     Seconds(Config().policeFailTime * 0.5f);
     collision.OnCollisionExit(touch);
     Seconds(Config().policeFailTime);
-    EXPECT_FALSE(game->isFailWaiting);
+    EXPECT_FALSE(game->IsFailing());
     EXPECT_FALSE(game->isGamePaused);
 
     collision.OnCollisionEnter(touch);
     Seconds(Config().policeFailTime + 2 * kFrame);
-    EXPECT_TRUE(game->isFailWaiting);
-    EXPECT_EQ(collision.colliderVehicle.Get(), game->policeVehicle.Get());
+    EXPECT_TRUE(game->IsFailing());
+    EXPECT_EQ(collision.colliderVehicle.Get(), game->parts.policeVehicle.Get());
 }
 
 TEST_F(RacingScene, PauseAndResumeRestoreThePoliceVelocity) {
     game->numberOfStartingNPCGroups = 0;
     DriveAtTopSpeed();
     Seconds(Config().timeBeforePoliceStarts + 1.0f);
-    ASSERT_TRUE(game->isPoliceStarted);
-    const Engine::Vector3 chase = game->policeRigidbody->velocity;
+    ASSERT_TRUE(game->Police().IsChasing());
+    const Engine::Vector3 chase = PoliceBody().velocity;
     ASSERT_LT(chase.x, 0.0f);
     ASSERT_TRUE(scene->eventSystem().ClickButtonNamed("PauseButton"));
     Frames(1);
     EXPECT_FALSE(game->object().activeSelf());
-    EXPECT_EQ(game->policeVelocityBeforePause, chase);
-    EXPECT_EQ(game->policeRigidbody->velocity, Engine::Vector3(0.0f));
-    EXPECT_EQ(game->avatarRigidbody->velocity, Engine::Vector3(0.0f));
+    EXPECT_EQ(game->Police().VelocityBeforePause(), chase);
+    EXPECT_EQ(PoliceBody().velocity, Engine::Vector3(0.0f));
+    EXPECT_EQ(game->parts.avatarRigidbody->velocity, Engine::Vector3(0.0f));
     ASSERT_TRUE(FramesUntil([&] { return IsOpen(controller->pauseScreen); }, 300));
     Seconds(1.0f);
     game->ResumeGame();
-    EXPECT_EQ(game->policeRigidbody->velocity, chase);
+    EXPECT_EQ(PoliceBody().velocity, chase);
     EXPECT_FALSE(game->isGamePaused);
     Frames(1);
     EXPECT_LT(CarVelocityX(), 0.0f);  // the car accelerates from standstill again
@@ -126,16 +126,16 @@ TEST_F(RacingScene, APauseDuringThePoliceWaitRestartsTheWaitOnResume) {
     game->numberOfStartingNPCGroups = 0;
     DriveAtTopSpeed();
     Seconds(Config().timeBeforePoliceStarts * 0.5f);
-    ASSERT_TRUE(game->IsPoliceWaiting());
+    ASSERT_TRUE(game->Police().IsWaiting());
     game->PlayerPaused();
     Seconds(Config().timeBeforePoliceStarts * 2.0f);
-    EXPECT_FALSE(game->isPoliceStarted);
+    EXPECT_FALSE(game->Police().IsChasing());
     game->ResumeGame();
     Seconds(Config().timeBeforePoliceStarts - 0.1f);
-    EXPECT_FALSE(game->isPoliceStarted);  // a full wait from the resume
+    EXPECT_FALSE(game->Police().IsChasing());  // a full wait from the resume
     Seconds(0.2f);
-    EXPECT_TRUE(game->isPoliceStarted);
-    EXPECT_FALSE(game->IsPoliceWaiting());
+    EXPECT_TRUE(game->Police().IsChasing());
+    EXPECT_FALSE(game->Police().IsWaiting());
 }
 
 TEST_F(RacingScene, APauseBeforeTheFirstSwipeResumesIntoTheWait) {
@@ -145,7 +145,7 @@ TEST_F(RacingScene, APauseBeforeTheFirstSwipeResumesIntoTheWait) {
     game->ResumeGame();
     EXPECT_TRUE(game->object().activeSelf());
     EXPECT_TRUE(game->isGamePaused);
-    EXPECT_EQ(game->policeRigidbody->velocity, Engine::Vector3(0.0f));
+    EXPECT_EQ(PoliceBody().velocity, Engine::Vector3(0.0f));
     SwipeUp();
     EXPECT_FALSE(game->isGamePaused);
 }
@@ -160,7 +160,7 @@ TEST_F(RacingScene, TheSecondChanceKeepsScoreAndCoinsAndWaitsForAnUpwardSwipe) {
     const int coins = game->GetCoinsEarnedInThisSession();
     ASSERT_GE(coins, 3);
     const float crashX = Car().x;
-    SceneObject* hitCar = game->avatarCollision->colliderVehicle.Get();
+    SceneObject* hitCar = game->parts.avatarCollision->colliderVehicle.Get();
     ASSERT_TRUE(hitCar && hitCar->IsChildOf(group));
 
     game->SecondChance();
@@ -169,14 +169,14 @@ TEST_F(RacingScene, TheSecondChanceKeepsScoreAndCoinsAndWaitsForAnUpwardSwipe) {
     EXPECT_EQ(game->GetCoinsEarnedInThisSession(), coins);
     EXPECT_TRUE(game->isAdUsedInThisTurn);
     EXPECT_TRUE(game->isGamePaused);
-    EXPECT_TRUE(game->isFirstStart);
-    EXPECT_EQ(game->currentSpeedIndex, -1);
+    EXPECT_TRUE(game->IsWaitingForFirstSwipe());
+    EXPECT_EQ(game->Lanes().Step(), -1);
     EXPECT_FALSE(hitCar->activeSelf());  // the car that was hit is gone
     EXPECT_NEAR(Car().x, crashX, 2.0f);
     EXPECT_EQ(Car().y, 0.0f);
-    EXPECT_FLOAT_EQ(Car().z,
-                    game->lanes[static_cast<std::size_t>(game->currentLane)]->transform().position().z);
-    EXPECT_FLOAT_EQ(game->policeVehicle->transform().position().x, game->policeMaxPosition.x);
+    EXPECT_FLOAT_EQ(
+        Car().z, game->parts.lanes[static_cast<std::size_t>(game->Lanes().Lane())]->transform().position().z);
+    EXPECT_FLOAT_EQ(game->parts.policeVehicle->transform().position().x, game->Police().MaxPosition().x);
     Seconds(1.0f);
     EXPECT_EQ(game->GetScore(), score);  // waiting
     SwipeUp();
@@ -193,19 +193,19 @@ TEST_F(RacingScene, ARestartLeavesTheStartSectorsTheStartingGroupsOneCoinGroupAn
     ASSERT_TRUE(FramesUntil([&] { return IsOpen(controller->failScreen); }, 600));
     game->PlayerRestartedGame();
     Frames(1);
-    EXPECT_EQ(ActiveChildren(game->spawnedSectors.Get()), 2);
-    for (const SceneObject* sector : game->spawnedSectors->Children()) {
+    EXPECT_EQ(ActiveChildren(game->parts.spawnedSectors.Get()), 2);
+    for (const SceneObject* sector : game->parts.spawnedSectors->Children()) {
         if (!sector->activeSelf()) continue;
-        EXPECT_EQ(sector->name(), game->firstSector->name() + "(Clone)");
+        EXPECT_EQ(sector->name(), game->parts.firstSector->name() + "(Clone)");
     }
-    EXPECT_EQ(static_cast<int>(game->spawnedVehicleGroups.size()), game->numberOfStartingNPCGroups);
-    EXPECT_EQ(ActiveChildren(game->spawnedNPCVehicles.Get()), game->numberOfStartingNPCGroups);
-    EXPECT_EQ(ActiveChildren(game->spawnedPoliceBarriers.Get()), 0);
-    EXPECT_EQ(ActiveChildren(game->spawnedCoins.Get()), 1);
-    EXPECT_EQ(ActiveChildren(game->spawnedPowerUps.Get()), 1);
-    EXPECT_EQ(Car(), game->avatarStartPosition);
-    EXPECT_EQ(game->currentLane, 0);
-    EXPECT_EQ(game->currentDifficultyIndex, 0);
+    EXPECT_EQ(static_cast<int>(game->Road().Groups().size()), game->numberOfStartingNPCGroups);
+    EXPECT_EQ(ActiveChildren(game->parts.spawnedNPCVehicles.Get()), game->numberOfStartingNPCGroups);
+    EXPECT_EQ(ActiveChildren(game->parts.spawnedPoliceBarriers.Get()), 0);
+    EXPECT_EQ(ActiveChildren(game->parts.spawnedCoins.Get()), 1);
+    EXPECT_EQ(ActiveChildren(game->parts.spawnedPowerUps.Get()), 1);
+    EXPECT_EQ(Car(), game->AvatarStartPosition());
+    EXPECT_EQ(game->Lanes().Lane(), 0);
+    EXPECT_EQ(game->Road().DifficultyLevel(), 0);
     EXPECT_TRUE(game->isGamePaused);
     EXPECT_EQ(game->GetScore(), 0);
     SwipeUp();

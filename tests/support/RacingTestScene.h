@@ -56,8 +56,11 @@ protected:
     Engine::SceneObject& PlaceTrafficAhead(float ahead);
 
     Engine::Vector3 Car() const { return game->CarPosition(); }
-    float CarVelocityX() const { return game->avatarRigidbody->velocity.x; }
-    float PoliceGap() const { return game->policeVehicle->transform().position().x - Car().x; }
+    float CarVelocityX() const { return game->parts.avatarRigidbody->velocity.x; }
+    Engine::Rigidbody& PoliceBody() const {
+        return *game->parts.policeVehicle->GetComponent<Engine::Rigidbody>();
+    }
+    float PoliceGap() const { return game->parts.policeVehicle->transform().position().x - Car().x; }
     bool IsOpen(const Vantorel::Common::VantorelWindow* window) const {
         return window && window->object().activeInHierarchy();
     }

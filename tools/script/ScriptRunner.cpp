@@ -246,13 +246,13 @@ void ScriptRunner::Print(const std::string& what) {
         for (const Common::VantorelWindow* window : windows) out << " " << window->object().name();
         out << "\n";
     } else if (what == "step") {
-        out << "step: " << (game ? game->currentSpeedIndex : -1) << "\n";
+        out << "step: " << (game ? game->Lanes().Step() : -1) << "\n";
     } else if (what == "lane") {
-        out << "lane: " << (game ? game->currentLane : 0) << "\n";
+        out << "lane: " << (game ? game->Lanes().Lane() : 0) << "\n";
     } else if (what == "difficulty") {
-        out << "difficulty: " << (game ? game->currentDifficultyIndex : 0) << "\n";
+        out << "difficulty: " << (game ? game->Road().DifficultyLevel() : 0) << "\n";
     } else if (what == "police-gap") {
-        const SceneObject* police = game ? game->policeVehicle.Get() : nullptr;
+        const SceneObject* police = game ? game->parts.policeVehicle.Get() : nullptr;
         const float gap = police ? police->transform().position().x - game->CarPosition().x : 0.0f;
         out << "police-gap: " << gap << "\n";
     } else if (what == "ad") {
@@ -286,8 +286,8 @@ void ScriptRunner::Print(const std::string& what) {
                 count += child->activeSelf() ? 1 : 0;
             return count;
         };
-        out << "road: " << (game ? active(game->spawnedSectors.Get()) : 0) << " sectors, "
-            << (game ? active(game->spawnedNPCVehicles.Get()) : 0) << " traffic groups\n";
+        out << "road: " << (game ? active(game->parts.spawnedSectors.Get()) : 0) << " sectors, "
+            << (game ? active(game->parts.spawnedNPCVehicles.Get()) : 0) << " traffic groups\n";
     } else if (what == "leaderboard") {
         // The rows of the leaderboard table, as "position name score" separated by " | ".
         const auto* screen = scene_->FindComponent<Common::LeaderboardScreen>(true);

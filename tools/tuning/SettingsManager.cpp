@@ -149,14 +149,13 @@ void SettingsManager::CopySwipeThresholds() {
     GameConfig* config = gameController ? AsRacingConfig(gameController->activeGameConfig) : nullptr;
     RacingCoreGame* run = coreGameController.Get();
     if (!config || !run) return;
-    run->swipeManager.swipeThreshold = config->swipeThreshold;
-    run->swipeManager.swipeDirectionThreshold = config->swipeDirectionThreshold;
+    run->SetSwipeThresholds(config->swipeThreshold, config->swipeDirectionThreshold);
 }
 
 void SettingsManager::CopyMagnetTime() {
     GameConfig* config = gameController ? AsRacingConfig(gameController->activeGameConfig) : nullptr;
     RacingCoreGame* run = coreGameController.Get();
-    if (config && run && run->magnet) run->magnet->BaseTimer(config->maxMagnetTime);
+    if (config && run && run->parts.magnet) run->parts.magnet->BaseTimer(config->maxMagnetTime);
 }
 
 #define VANTOREL_FLOAT_SETTER(Setter, input, field)                                 \
