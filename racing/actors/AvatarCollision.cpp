@@ -4,7 +4,6 @@
 
 #include "actors/PowerUp.h"
 #include "core/Scene.h"
-#include "debug/DebugModule.h"
 #include "hud/CoreGameScreen.h"
 #include "log/Console.h"
 #include "physics/BoxCollider.h"
@@ -14,7 +13,6 @@
 #include "render/Camera.h"
 #include "run/LogText.h"
 #include "run/RacingCoreGame.h"
-#include "session/GameController.h"
 #include "sound/SoundModule.h"
 #include "tween/Tweens.h"
 
@@ -32,7 +30,7 @@ bool IsCrashTag(const SceneObject& other) {
 }
 
 Common::SoundModule* Sound(const RacingCoreGame* coreGame) {
-    return coreGame && coreGame->gameController ? coreGame->gameController->soundManager : nullptr;
+    return coreGame ? coreGame->parts.sound.Get() : nullptr;
 }
 
 void Play(const RacingCoreGame* coreGame, SoundNames name) {
@@ -121,12 +119,12 @@ void AvatarCollision::OnTriggerEnter(Engine::Collider& other) {
         Play(game, SoundNames::CarImpactWithItems);
     }
     if (pickup.CompareTag("MagnetPowerUp")) {
-        Console::Info("collected a magnet powerup");
+        Console::Debug("collected a magnet powerup");
         Collect(other, hud->magnetIndicator.Get(), PickupKind::Magnet);
         Play(game, SoundNames::PowerupTaken);
     }
     if (pickup.CompareTag("DoublePowerUp")) {
-        Console::Info("collected a double powerup");
+        Console::Debug("collected a double powerup");
         Collect(other, hud->doubleIndicator.Get(), PickupKind::Double);
         Play(game, SoundNames::PowerupTaken);
     }
@@ -152,7 +150,7 @@ void AvatarCollision::Collect(Engine::Collider& collider, SceneObject* icon, Pic
     Engine::BoxCollider* box = pickupObject.GetComponent<Engine::BoxCollider>();
     if (slot < 0) {
         // More pickups in flight than records: this one counts at once, without its flight.
-        Console::Error("AvatarCollision: too many pickups in flight; one counted at once");
+        Console::Warning("AvatarCollision: too many pickups in flight; one counted at once");
         DoThisOnComplete(kind, pickupObject);
         pickupObject.SetActive(false);
         return;

@@ -20,7 +20,7 @@ void PowerUp::Update() {
 }
 
 void PowerUp::StartPowerUp() {
-    Engine::Console::Info("power up started");
+    Engine::Console::Debug("power up started");
     timer = baseTimer;
     TurnOnPowerUp();
     if (Engine::SceneObject* indicator = cooldownIndicator.Get()) indicator->SetActive(true);

@@ -16,7 +16,6 @@
 #include "run/LogText.h"
 #include "run/PoliceChase.h"
 #include "run/RacingCoreGame.h"
-#include "session/GameController.h"
 #include "tween/Tweens.h"
 #include "ui/Image.h"
 #include "ui/Text.h"
@@ -55,12 +54,11 @@ void LaneControl::FindCarEffects() {
     SceneObject* lights = carVisual->FindChild("RearLights");
     rearLightsAnimator_ = lights ? lights->GetComponent<Engine::Animator>() : nullptr;
     highestSpeedParticles_ = carVisual->FindChild("TopSpeedParticles");
-    Console::Info("rear lights animator set");
+    Console::Debug("rear lights animator set");
 }
 
 void LaneControl::WriteInputLine(std::string_view text) {
-    if (run_.gameController && run_.gameController->debugModule)
-        run_.gameController->debugModule->WriteToDebug(text, 0);
+    if (run_.parts.debugLog) run_.parts.debugLog->WriteToDebug(text, 0);
 }
 
 bool LaneControl::Steer(Swipe swipe) {
@@ -216,7 +214,7 @@ void LaneControl::ChangeSpeed() {
     if (currentSpeedIndex_ >= 0 && currentSpeedIndex_ < static_cast<int>(speeds.size()) &&
         currentSpeed_ == speeds[static_cast<std::size_t>(currentSpeedIndex_)]) {
         isSpeedChanging_ = false;
-        Console::Info(Joined("Current Speed: ", NumberText(currentSpeed_)));
+        Console::Debug(Joined("Current Speed: ", NumberText(currentSpeed_)));
     }
 }
 

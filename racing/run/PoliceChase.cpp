@@ -87,7 +87,7 @@ void PoliceChase::Move() {
 }
 
 void PoliceChase::MoveToLane(int lane, float laneChangeSpeed) {
-    Console::Info("police is changing lane");
+    Console::Debug("police is changing lane");
     SceneObject* police = run_.parts.policeVehicle.Get();
     SceneObject* marker = run_.parts.LaneMarker(lane);
     if (!police || !marker) return;
@@ -99,10 +99,10 @@ void PoliceChase::MoveToLane(int lane, float laneChangeSpeed) {
 void PoliceChase::SlowDown(float percentage) {
     Engine::Rigidbody* body = body_.Get();
     if (!body) return;
-    Console::Info(Joined("Police's Velocity: ", VectorText(body->velocity)));
+    Console::Debug(Joined("Police's Velocity: ", VectorText(body->velocity)));
     const float vx = body->velocity.x;
     body->velocity = Vector3(vx - vx * percentage / 100.0f, 0.0f, 0.0f);
-    Console::Info(Joined("Police's Velocity: ", VectorText(body->velocity)));
+    Console::Debug(Joined("Police's Velocity: ", VectorText(body->velocity)));
 }
 
 void PoliceChase::Stop() {

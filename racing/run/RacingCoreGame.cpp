@@ -13,7 +13,7 @@
 #include "log/Console.h"
 #include "physics/Rigidbody.h"
 #include "render/Camera.h"
-#include "session/GameController.h"
+#include "session/ActiveGameConfig.h"
 #include "sound/SoundModule.h"
 #include "tween/Tweens.h"
 #include "ui/EventSystem.h"
@@ -53,7 +53,7 @@ void RacingCoreGame::PlaceStartRoad(SceneObject& older, SceneObject& newer) {
 }
 
 const GameConfig* RacingCoreGame::Config() const {
-    return gameController ? AsRacingConfig(gameController->activeGameConfig) : nullptr;
+    return AsRacingConfig(Common::ConfigOf(activeConfig));
 }
 
 // A run controller without a configuration still runs on the defaults.
@@ -78,7 +78,7 @@ void RacingCoreGame::DoGameSpecificThingsStart() {
     if (parts.carEngineLoop) {
         // The engine loop follows the pause state and the sound switch like the scene's other
         // looping sources.
-        Common::SoundModule* sound = gameController ? gameController->soundManager : nullptr;
+        Common::SoundModule* sound = parts.sound.Get();
         if (sound && std::find(sound->additionalAudioSources.begin(), sound->additionalAudioSources.end(),
                                parts.carEngineLoop) == sound->additionalAudioSources.end())
             sound->additionalAudioSources.push_back(parts.carEngineLoop);
@@ -99,7 +99,7 @@ void RacingCoreGame::StartPlayingGame() {
         hud->DeactivateHighSpeedParticles();
     }
     if (isFirstStart) {
-        Console::Info("first start");
+        Console::Debug("first start");
         road_.SpawnFirstVehicles();
         pickups_.SpawnFirstCoins();
         pickups_.SpawnFirstPowerUp();
@@ -119,7 +119,7 @@ void RacingCoreGame::Update() {
     }
     if (!isFailWaiting && isGamePaused) {
         if (swipeManager.swipeDirection == Swipe::Up) {
-            Console::Info("started the game");
+            Console::Debug("started the game");
             StartTheGame();
             isFirstStart = false;
         }
@@ -190,11 +190,11 @@ void RacingCoreGame::ProcessScore() {
 }
 
 Engine::Routine RacingCoreGame::StartEngineSound() {
-    Common::SoundModule* sound = gameController ? gameController->soundManager : nullptr;
+    Common::SoundModule* sound = parts.sound.Get();
     if (Engine::AudioSource* startup = parts.carEngineStartup.Get(); sound && startup)
         sound->PlaySoundClip(*startup, Common::SoundNames::Music);
     co_await Engine::WaitForSeconds{1.0f};
-    sound = gameController ? gameController->soundManager : nullptr;
+    sound = parts.sound.Get();
     if (Engine::AudioSource* loop = parts.carEngineLoop.Get(); sound && loop)
         sound->PlaySoundClip(*loop, Common::SoundNames::Music);
 }

@@ -5,7 +5,6 @@
 #include "actors/PowerUp.h"
 #include "animation/Animator.h"
 #include "core/Scene.h"
-#include "debug/DebugModule.h"
 #include "hud/CoreGameScreen.h"
 #include "log/Console.h"
 #include "physics/Rigidbody.h"
@@ -13,7 +12,6 @@
 #include "render/Camera.h"
 #include "run/LogText.h"
 #include "run/RacingCoreGame.h"
-#include "session/GameController.h"
 #include "sound/SoundModule.h"
 #include "tween/Tweens.h"
 
@@ -47,12 +45,14 @@ void RacingCoreGame::Crash(SceneObject& car, SceneObject& other, const Vector3& 
     if (SceneObject* particle = parts.collisionParticle.Get())
         crashParticle = scene().pool().Spawn(*particle, point, Engine::IdentityRotation());
     PlayerFailed();
-    if (gameController && gameController->debugModule) {
+    {
+        // A debug-panel line that also goes to the console, at information level.
         const SceneObject* parent = other.Parent();
         const SceneObject* group = parent ? parent->Parent() : nullptr;
-        gameController->debugModule->WriteToDebug(
+        Console::Write(
+            Engine::LogLevel::Info,
             Joined("Collided Vehicle Group: ", group ? std::string_view(group->name()) : std::string_view()),
-            false, true);
+            Engine::LogTarget::ConsoleAndPanel);
     }
 }
 
@@ -91,11 +91,11 @@ void RacingCoreGame::PlayerFailed() {
 
 void RacingCoreGame::StopTheGameAfterSeconds() {
     if (coreGameScreen) {
-        coreGameScreen->SetNextDialogToBeOpen(gameController ? gameController->failScreen : nullptr);
+        coreGameScreen->SetNextDialogToBeOpen(failScreen.Get());
         coreGameScreen->CloseDialog();
     }
     lanes_.GreyOutGear();
-    Console::Info("froze the constraints");
+    Console::Debug("froze the constraints");
     if (Rigidbody* body = parts.avatarRigidbody.Get()) body->constraints = RigidbodyConstraints::FreezeAll;
     isFailWaiting = false;
 }
@@ -115,8 +115,7 @@ void RacingCoreGame::PlayerPaused() {
 void RacingCoreGame::ResumeGame() {
     if (isFirstStart) {
         object().SetActive(true);
-        if (gameController && gameController->soundManager)
-            gameController->soundManager->SetAdditionalAudioSources(false);
+        OnRunResumed.Invoke();
         return;
     }
     CoreGame::ResumeGame();
@@ -126,7 +125,7 @@ void RacingCoreGame::ResumeGame() {
 }
 
 void RacingCoreGame::SecondChance() {
-    Console::Info("continue");
+    Console::Debug("continue");
     CoreGame::SecondChance();
     if (AvatarCollision* collision = parts.avatarCollision.Get()) collision->DespawnCollisionObjects();
     ResetAvatar();

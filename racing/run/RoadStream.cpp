@@ -221,7 +221,7 @@ void RoadStream::SlowDownVehiclesBehind(SceneObject& group) {
     for (auto it = found; it != groups_.end(); ++it) {
         SceneObject* entry = it->Get();
         if (!entry || !entry->GetComponent<NPCVehicle>()) continue;
-        Console::Info(Joined("Slowing Down The Group: ", entry->name()));
+        Console::Debug(Joined("Slowing Down The Group: ", entry->name()));
         if (Engine::Rigidbody* body = entry->GetComponent<Engine::Rigidbody>())
             body->velocity = Vector3(0.0f);
     }

@@ -14,7 +14,9 @@ class Rigidbody;
 
 namespace Vantorel::Common {
 class CoreGameScreen;
-}
+class DebugModule;
+class SoundModule;
+}  // namespace Vantorel::Common
 
 namespace Vantorel::RacingPrototype {
 
@@ -28,6 +30,10 @@ class Magnet;
 struct RunParts {
     // The run's heads-up display.
     Common::CoreGameScreen* hud = nullptr;
+    // The sound module that plays the run's effects and the debug module whose numbered in-game
+    // log shows the inputs.
+    Engine::Ref<Common::SoundModule> sound;
+    Engine::Ref<Common::DebugModule> debugLog;
     Engine::Ref<Engine::Camera> mainCamera;
 
     // The car.

@@ -6,7 +6,6 @@
 #include "audio/AudioSource.h"
 #include "core/SceneObject.h"
 #include "run/RacingCoreGame.h"
-#include "session/GameController.h"
 #include "sound/SoundModule.h"
 
 namespace Vantorel::RacingPrototype {
@@ -20,7 +19,7 @@ float RunSounds::SirenLevel(float gap, float maxGap) {
 void RunSounds::Update() {
     RacingCoreGame* game = coreGame.Get();
     if (!game) return;
-    Common::SoundModule* sound = game->gameController ? game->gameController->soundManager : nullptr;
+    Common::SoundModule* sound = game->parts.sound.Get();
 
     // A lane change starting: the lane moves on while the change runs (a reset puts the car
     // back in lane 0 with no change running, and stays quiet).

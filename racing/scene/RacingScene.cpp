@@ -259,19 +259,12 @@ RacingSceneParts BuildRacingScene(Scene& scene, SceneObject& hudCanvasRoot, Temp
     Common::CoreGameScreen& hud = BuildHud(scene, hudCanvasRoot);
     game.coreGameScreen = &hud;
     game.parts.hud = &hud;
-    game.onScoreChanged = [display = Engine::Ref<Common::CoreGameScreen>(hud)] {
-        if (display) display->UpdateScoreText();
-    };
-    game.onCoinsChanged = [display = Engine::Ref<Common::CoreGameScreen>(hud)] {
-        if (display) display->UpdateCoinCountText();
-    };
     cameraBlend.raceViews.emplace_back(hud);  // the chase view also while the crashed run waits
     if (auto* feedback = hud.object().GetComponent<RacingPrototype::RunFeedback>()) feedback->coreGame = game;
     magnet.cooldownIndicator = hud.magnetIndicator;
     doubler.cooldownIndicator = hud.doubleIndicator;
-    if (SceneObject* pause = hud.object().FindChild("PauseButton"))
-        pause->GetComponent<Engine::Button>()->onClick.Bind(static_cast<Common::CoreGame&>(game),
-                                                            &Common::CoreGame::RequestPause);
+    if (Engine::Button* pause = hud.pauseButton.Get())
+        pause->onClick.Bind(static_cast<Common::CoreGame&>(game), &Common::CoreGame::RequestPause);
 
     BuildAvatarVisuals(scene, templates);
     return RacingSceneParts{&game, &hud, &cameraBlend};

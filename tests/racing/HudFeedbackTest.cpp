@@ -19,7 +19,7 @@ protected:
     bool PromptShown() { return hud->firstActionTutorial->activeInHierarchy(); }
     void CrashIntoTraffic() {
         PlaceTrafficAhead(15.0f);
-        ASSERT_TRUE(FramesUntil([&] { return IsOpen(controller->failScreen); }, 600));
+        ASSERT_TRUE(FramesUntil([&] { return IsOpen(parts->fail); }, 600));
     }
 };
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "actors/AvatarCollision.h"
+#include "debug/DebugModule.h"
 #include "log/Console.h"
 #include "physics/BoxCollider.h"
 #include "physics/Collision.h"
@@ -57,8 +58,53 @@ TEST_F(RacingScene, ATrafficCrashOpensTheFailWindowGameEndTimeLater) {
     EXPECT_NEAR(scene->time().time - crashedAt, Config().gameEndTime, kFrame * 1.5);
     EXPECT_EQ(game->parts.avatarRigidbody->constraints, Engine::RigidbodyConstraints::FreezeAll);
     EXPECT_FALSE(game->IsFailing());
-    ASSERT_TRUE(FramesUntil([&] { return IsOpen(controller->failScreen); }, 300));
+    ASSERT_TRUE(FramesUntil([&] { return IsOpen(parts->fail); }, 300));
     EXPECT_FALSE(IsOpen(hud));
+}
+
+// The crash names the traffic group it hit on the console (information level) and in the debug
+// panel, which hears the line on the console.
+TEST_F(RacingScene, ACrashNamesTheGroupOnTheConsoleAndInTheDebugPanel) {
+    game->numberOfStartingNPCGroups = 0;
+    DriveAtTopSpeed();
+    ConsoleCapture log;
+    SceneObject& group = PlaceTrafficAhead(15.0f);
+    ASSERT_TRUE(FramesUntil([&] { return game->IsFailing(); }, 240));
+    const std::string line = "Collided Vehicle Group: " + group.name();
+    ASSERT_EQ(log.Count(line), 1);
+    const auto written = std::find_if(log.Lines().begin(), log.Lines().end(),
+                                      [&](const Engine::LogLine& l) { return l.text == line; });
+    EXPECT_EQ(written->level, Engine::LogLevel::Info);
+    const Vantorel::Common::BoundedLog& panel = parts->debug->PanelLog();
+    ASSERT_GT(panel.LineCount(), 0u);
+    EXPECT_EQ(panel.Line(panel.LineCount() - 1), line);
+}
+
+// The error level is kept for failures and for the lines whose level the design fixes; the
+// run's own traces (swipes, gears, traffic, police, the crash's steps) are no errors.
+TEST_F(RacingScene, ARunToItsFailScreenWritesErrorsOnlyWhereTheDesignFixesThem) {
+    ConsoleCapture log;
+    DriveAtTopSpeed();
+    PlaceTrafficAhead(15.0f);
+    ASSERT_TRUE(FramesUntil([&] { return IsOpen(parts->fail); }, 600));
+    const char* fixedAtErrorLevel[] = {"Core Game : Player started to play a game",
+                                       "Updating :",
+                                       "Col:",
+                                       "Loading Ad: ",
+                                       "Showing Interstitial",
+                                       "Current Gameplay Score:",
+                                       "Current Weekly Score:"};
+    bool tracesSeen = false;
+    for (const Engine::LogLine& line : log.Lines()) {
+        if (line.level == Engine::LogLevel::Debug) tracesSeen = true;
+        if (line.level != Engine::LogLevel::Error) continue;
+        const bool fixed = std::any_of(std::begin(fixedAtErrorLevel), std::end(fixedAtErrorLevel),
+                                       [&](const char* prefix) { return line.text.rfind(prefix, 0) == 0; });
+        // Every contact of the car also names what it touched, alone on its line.
+        const bool touched = scene->Find(line.text) != nullptr;
+        EXPECT_TRUE(fixed || touched) << line.text;
+    }
+    EXPECT_TRUE(tracesSeen);
 }
 
 TEST_F(RacingScene, FurtherContactsDuringACrashNeitherFailAgainNorBookCoinsAgain) {
@@ -113,7 +159,7 @@ TEST_F(RacingScene, PauseAndResumeRestoreThePoliceVelocity) {
     EXPECT_EQ(game->Police().VelocityBeforePause(), chase);
     EXPECT_EQ(PoliceBody().velocity, Engine::Vector3(0.0f));
     EXPECT_EQ(game->parts.avatarRigidbody->velocity, Engine::Vector3(0.0f));
-    ASSERT_TRUE(FramesUntil([&] { return IsOpen(controller->pauseScreen); }, 300));
+    ASSERT_TRUE(FramesUntil([&] { return IsOpen(parts->pause); }, 300));
     Seconds(1.0f);
     game->ResumeGame();
     EXPECT_EQ(PoliceBody().velocity, chase);
@@ -155,7 +201,7 @@ TEST_F(RacingScene, TheSecondChanceKeepsScoreAndCoinsAndWaitsForAnUpwardSwipe) {
     DriveAtTopSpeed();
     game->IncreaseCoinCountsEarnedInThisSession(3);
     SceneObject& group = PlaceTrafficAhead(15.0f);
-    ASSERT_TRUE(FramesUntil([&] { return IsOpen(controller->failScreen); }, 600));
+    ASSERT_TRUE(FramesUntil([&] { return IsOpen(parts->fail); }, 600));
     const int score = game->GetScore();
     const int coins = game->GetCoinsEarnedInThisSession();
     ASSERT_GE(coins, 3);
@@ -190,7 +236,7 @@ TEST_F(RacingScene, ARestartLeavesTheStartSectorsTheStartingGroupsOneCoinGroupAn
     SwipeUp();
     Seconds(4.0f);
     PlaceTrafficAhead(12.0f);
-    ASSERT_TRUE(FramesUntil([&] { return IsOpen(controller->failScreen); }, 600));
+    ASSERT_TRUE(FramesUntil([&] { return IsOpen(parts->fail); }, 600));
     game->PlayerRestartedGame();
     Frames(1);
     EXPECT_EQ(ActiveChildren(game->parts.spawnedSectors.Get()), 2);
@@ -219,7 +265,7 @@ namespace RacingTest {
 namespace {
 
 // The labels a player sees on a window: active, with text, in scene order.
-std::vector<std::string> VisibleLabels(const Vantorel::Common::VantorelWindow& window) {
+std::vector<std::string> VisibleLabels(const Vantorel::Common::AnimatedWindow& window) {
     std::vector<Engine::Text*> labels;
     window.object().GetComponentsInChildren(labels, false);
     std::vector<std::string> texts;
@@ -242,17 +288,17 @@ TEST_F(RacingScene, TheFailScreenShowsTheScoreUnderNewBestOrOverTheStoredBest) {
     for (const Case c : {Case{0, true}, Case{1000000, false}}) {
         if (!c.newBest) {  // back to the menu for a second run
             ASSERT_TRUE(scene->eventSystem().ClickButtonNamed("FailQuitButton"));
-            ASSERT_TRUE(FramesUntil([&] { return !IsOpen(controller->failScreen); }, 300));
+            ASSERT_TRUE(FramesUntil([&] { return !IsOpen(parts->fail); }, 300));
         }
         PlayerDataStore::SetInt(PlayerDataTags::PlayerBestScore, c.storedBest);
         game->numberOfStartingNPCGroups = 0;
         DriveAtTopSpeed();
         PlaceTrafficAhead(15.0f);
-        ASSERT_TRUE(FramesUntil([&] { return IsOpen(controller->failScreen); }, 600));
+        ASSERT_TRUE(FramesUntil([&] { return IsOpen(parts->fail); }, 600));
         Frames(60);
         const std::string score = std::to_string(game->GetScore());
         ASSERT_GT(game->GetScore(), 0);
-        const std::vector<std::string> labels = VisibleLabels(*controller->failScreen);
+        const std::vector<std::string> labels = VisibleLabels(*parts->fail);
         const std::string shown = ::testing::PrintToString(labels);
         EXPECT_EQ(Shows(labels, "NEW BEST!"), c.newBest) << shown;
         EXPECT_EQ(Shows(labels, score), c.newBest) << "the big number " << shown;

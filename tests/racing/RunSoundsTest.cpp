@@ -22,7 +22,7 @@ namespace {
 
 class RunSoundsScene : public RacingScene {
 protected:
-    Engine::AudioSource& Effects() { return *controller->soundManager->audioSourceForSounds; }
+    Engine::AudioSource& Effects() { return *parts->sound->audioSourceForSounds; }
     RunSounds& Cues() { return *game->object().GetComponentInChildren<RunSounds>(true); }
     Engine::AudioSource& Siren() { return *Cues().siren; }
     // The clip names of the one-shots played since `from`.
@@ -133,7 +133,7 @@ TEST_F(RunSoundsScene, TheFailWindowOpensWithItsSting) {
     DriveAtTopSpeed();
     const long long before = Effects().oneShotCount();
     PlaceTrafficAhead(15.0f);
-    ASSERT_TRUE(FramesUntil([&] { return IsOpen(controller->failScreen); }, 600));
+    ASSERT_TRUE(FramesUntil([&] { return IsOpen(parts->fail); }, 600));
     EXPECT_EQ(Count(OneShotsSince(before), "fail_sting"), 1);
 }
 

@@ -25,7 +25,7 @@ void RacingScene::SetUp() {
     built = std::make_unique<Game>();
     ASSERT_TRUE(built->game.Start());
     scene = &built->game.scene();
-    controller = &built->game.controller();
+    parts = &built->game.parts();
     game = dynamic_cast<RacingCoreGame*>(built->game.parts().racing.coreGame);
     hud = built->game.parts().racing.hud;
     ASSERT_NE(game, nullptr);

@@ -11,7 +11,6 @@
 #include "run/RacingCoreGame.h"
 #include "run/RacingGameConfig.h"
 #include "scene/Game.h"
-#include "session/GameController.h"
 #include "store/MemoryStore.h"
 #include "tuning/ScreensTuning.h"
 #include "tuning/SettingsManager.h"
@@ -40,7 +39,7 @@ protected:
     ~TuningPanelTest() override { Engine::Console::SetStderrEnabled(true); }
 
     RacingPrototype::GameConfig& config() {
-        return *RacingPrototype::AsRacingConfig(game.controller().activeGameConfig);
+        return *RacingPrototype::AsRacingConfig(game.activeConfig().Get());
     }
     RacingPrototype::RacingCoreGame& run() {
         return dynamic_cast<RacingPrototype::RacingCoreGame&>(*game.parts().racing.coreGame);

@@ -13,7 +13,7 @@
 #include "physics/BoxCollider.h"
 #include "physics/Rigidbody.h"
 #include "run/RacingCoreGame.h"
-#include "session/GameController.h"
+#include "session/GameStartUp.h"
 #include "ui/EventSystem.h"
 
 namespace Vantorel::Debug {
@@ -83,9 +83,9 @@ void Autopilot::Step() {
 }
 
 void Autopilot::Decide() {
-    if (!controller_) {
-        controller_ = scene_->FindComponent<Common::GameController>(true);
-    }
+    // The pilot plays the scene from outside, as a player would: it finds what it watches by type.
+    if (!startUp_) startUp_ = scene_->FindComponent<Common::GameStartUp>(true);
+    if (!ads_) ads_ = scene_->FindComponent<Common::AdvertisementModule>(true);
     if (!game_) game_ = scene_->FindComponent<RacingPrototype::RacingCoreGame>(true);
     Engine::Input& input = scene_->input();
     const Vector2 center(static_cast<float>(scene_->services().ScreenWidth()) * 0.5f,
@@ -122,9 +122,9 @@ void Autopilot::Decide() {
         --menuWaitFrames_;
         return;
     }
-    if (!controller_ || !game_ || !controller_->HasStarted()) return;
+    if (!startUp_ || !game_ || !startUp_->HasStarted()) return;
     // An ad stops the game while it covers the screen: close it as a player would, once it can be.
-    if (controller_->advertisementModule && controller_->advertisementModule->IsAdCoveringScreen()) {
+    if (ads_ && ads_->IsAdCoveringScreen()) {
         scene_->eventSystem().ClickButtonNamed(kAdCloseButton);
         return;
     }

@@ -15,14 +15,13 @@
 #include "playerdata/PlayerDataStore.h"
 #include "run/RacingCoreGame.h"
 #include "script/ScriptParser.h"
-#include "session/GameController.h"
 #include "store/KeyValueStore.h"
 #include "ui/Button.h"
 #include "ui/EventSystem.h"
 #include "ui/InputField.h"
 #include "ui/Text.h"
 #include "ui/UIGeometry.h"
-#include "windows/VantorelWindow.h"
+#include "windows/AnimatedWindow.h"
 
 namespace Vantorel::Debug {
 
@@ -59,8 +58,8 @@ SceneObject* FindAnyNamed(SceneObject& object, std::string_view name) {
     return nullptr;
 }
 
-const Common::VantorelWindow* WindowOf(const SceneObject& object) {
-    return object.GetComponentInParent<Common::VantorelWindow>(true);
+const Common::AnimatedWindow* WindowOf(const SceneObject& object) {
+    return object.GetComponentInParent<Common::AnimatedWindow>(true);
 }
 
 }  // namespace
@@ -239,11 +238,11 @@ void ScriptRunner::Print(const std::string& what) {
         out << "coins: " << (game ? game->GetCoinsEarnedInThisSession() : 0) << "\n";
     } else if (what == "window") {
         // Every open window, in scene order.
-        std::vector<Common::VantorelWindow*> windows;
+        std::vector<Common::AnimatedWindow*> windows;
         for (SceneObject* root : scene_->Roots()) root->GetComponentsInChildren(windows, false);
         out << "window:";
         if (windows.empty()) out << " none";
-        for (const Common::VantorelWindow* window : windows) out << " " << window->object().name();
+        for (const Common::AnimatedWindow* window : windows) out << " " << window->object().name();
         out << "\n";
     } else if (what == "step") {
         out << "step: " << (game ? game->Lanes().Step() : -1) << "\n";
@@ -332,7 +331,7 @@ void ListUi(Engine::Scene& scene, std::ostream& out) {
     std::vector<Engine::Button*> buttons;
     for (SceneObject* root : scene.Roots()) root->GetComponentsInChildren(buttons, true);
     for (const Engine::Button* button : buttons) {
-        const Common::VantorelWindow* window = WindowOf(button->object());
+        const Common::AnimatedWindow* window = WindowOf(button->object());
         out << (window ? window->object().name() : std::string("-")) << "/" << button->object().name()
             << "\n";
     }
