@@ -159,20 +159,32 @@ std::string S(std::string_view text) {
 }  // namespace
 
 std::string WithoutPassword(const std::string& url) {
-    // URI form: scheme://user:password@host...
-    const auto scheme = url.find("://");
-    if (scheme != std::string::npos) {
-        const auto at = url.find('@', scheme + 3);
-        const auto colon = url.find(':', scheme + 3);
-        if (at != std::string::npos && colon != std::string::npos && colon < at)
-            return url.substr(0, colon + 1) + "***" + url.substr(at);
-    }
-    // key=value form, and a password given as a URI parameter.
     std::string text = url;
+    // URI form: scheme://user:password@host... (the last @ before the path ends the password,
+    // so that one with a raw @ in it is hidden whole).
+    const auto scheme = text.find("://");
+    if (scheme != std::string::npos) {
+        const auto start = scheme + 3;
+        const auto authorityEnd = text.find_first_of("/?", start);
+        const std::string authority =
+            text.substr(start, authorityEnd == std::string::npos ? std::string::npos : authorityEnd - start);
+        const auto at = authority.rfind('@');
+        const auto colon = authority.find(':');
+        if (at != std::string::npos && colon != std::string::npos && colon < at)
+            text.replace(start + colon + 1, at - colon - 1, "***");
+    }
+    // key=value form (the value plain or in single quotes), and a password given as a URI parameter.
     for (const std::string key : {"password=", "password ="}) {
         for (auto at = text.find(key); at != std::string::npos; at = text.find(key, at + 1)) {
             const auto start = at + key.size();
-            auto end = text.find_first_of(" &", start);
+            std::size_t end = std::string::npos;
+            if (start < text.size() && text[start] == '\'') {
+                end = start + 1;
+                while (end < text.size() && text[end] != '\'') end += text[end] == '\\' ? 2 : 1;
+                end = std::min(end + 1, text.size());
+            } else {
+                end = text.find_first_of(" &", start);
+            }
             if (end == std::string::npos) end = text.size();
             text.replace(start, end - start, "***");
         }
