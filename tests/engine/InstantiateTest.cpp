@@ -77,7 +77,7 @@ TEST(Instantiate, WeakReferenceEmptiesWhenTargetDestroyed) {
     EXPECT_EQ(copy.Get(), nullptr);
 }
 
-TEST(TemplatePoolTest, SpawnReusesDespawnedInstances) {
+TEST(Instantiate, SpawnReusesDespawnedInstances) {
     Scene scene;
     SceneObject& tpl = scene.CreateTemplate("Group");
     tpl.AddComponent<Holder>();
@@ -102,7 +102,7 @@ TEST(TemplatePoolTest, SpawnReusesDespawnedInstances) {
     EXPECT_EQ(scene.pool().InstanceCount(tpl), 2);
 }
 
-TEST(TemplatePoolTest, DespawnOfForeignObjectOnlyDeactivates) {
+TEST(Instantiate, DespawnOfForeignObjectOnlyDeactivates) {
     Scene scene;
     SceneObject& loose = scene.CreateObject("loose");
     scene.Begin();
@@ -110,7 +110,7 @@ TEST(TemplatePoolTest, DespawnOfForeignObjectOnlyDeactivates) {
     EXPECT_FALSE(loose.activeSelf());
 }
 
-TEST(TemplatePoolTest, DestroyedInstanceIsNotReused) {
+TEST(Instantiate, DestroyedInstanceIsNotReused) {
     Scene scene;
     SceneObject& tpl = scene.CreateTemplate("T");
     scene.Begin();

@@ -41,7 +41,9 @@ Engine::Collision ContactWith(SceneObject& other) {
 
 }  // namespace
 
-TEST_F(RacingScene, ATrafficCrashOpensTheFailWindowGameEndTimeLater) {
+class RacingFailureTest : public RacingScene {};
+
+TEST_F(RacingFailureTest, ATrafficCrashOpensTheFailWindowGameEndTimeLater) {
     game->numberOfStartingNPCGroups = 0;
     DriveAtTopSpeed();
     ConsoleCapture log;
@@ -61,7 +63,7 @@ TEST_F(RacingScene, ATrafficCrashOpensTheFailWindowGameEndTimeLater) {
     EXPECT_FALSE(IsOpen(hud));
 }
 
-TEST_F(RacingScene, FurtherContactsDuringACrashNeitherFailAgainNorBookCoinsAgain) {
+TEST_F(RacingFailureTest, FurtherContactsDuringACrashNeitherFailAgainNorBookCoinsAgain) {
     game->numberOfStartingNPCGroups = 0;
     DriveAtTopSpeed();
     const int balance = PlayerDataStore::GetInt(PlayerDataTags::CoinCount);
@@ -81,7 +83,7 @@ TEST_F(RacingScene, FurtherContactsDuringACrashNeitherFailAgainNorBookCoinsAgain
     EXPECT_EQ(crashes, 0);
 }
 
-TEST_F(RacingScene, APoliceContactShorterThanThePoliceFailTimeIsNoCrash) {
+TEST_F(RacingFailureTest, APoliceContactShorterThanThePoliceFailTimeIsNoCrash) {
     game->numberOfStartingNPCGroups = 0;
     StartDriving();
     Vantorel::RacingPrototype::AvatarCollision& collision = *game->avatarCollision;
@@ -100,7 +102,7 @@ TEST_F(RacingScene, APoliceContactShorterThanThePoliceFailTimeIsNoCrash) {
     EXPECT_EQ(collision.colliderVehicle.Get(), game->policeVehicle.Get());
 }
 
-TEST_F(RacingScene, PauseAndResumeRestoreThePoliceVelocity) {
+TEST_F(RacingFailureTest, PauseAndResumeRestoreThePoliceVelocity) {
     game->numberOfStartingNPCGroups = 0;
     DriveAtTopSpeed();
     Seconds(Config().timeBeforePoliceStarts + 1.0f);
@@ -122,7 +124,7 @@ TEST_F(RacingScene, PauseAndResumeRestoreThePoliceVelocity) {
     EXPECT_LT(CarVelocityX(), 0.0f);  // the car accelerates from standstill again
 }
 
-TEST_F(RacingScene, APauseDuringThePoliceWaitRestartsTheWaitOnResume) {
+TEST_F(RacingFailureTest, APauseDuringThePoliceWaitRestartsTheWaitOnResume) {
     game->numberOfStartingNPCGroups = 0;
     DriveAtTopSpeed();
     Seconds(Config().timeBeforePoliceStarts * 0.5f);
@@ -138,7 +140,7 @@ TEST_F(RacingScene, APauseDuringThePoliceWaitRestartsTheWaitOnResume) {
     EXPECT_FALSE(game->IsPoliceWaiting());
 }
 
-TEST_F(RacingScene, APauseBeforeTheFirstSwipeResumesIntoTheWait) {
+TEST_F(RacingFailureTest, APauseBeforeTheFirstSwipeResumesIntoTheWait) {
     StartRun();
     game->PlayerPaused();
     Frames(30);
@@ -150,7 +152,7 @@ TEST_F(RacingScene, APauseBeforeTheFirstSwipeResumesIntoTheWait) {
     EXPECT_FALSE(game->isGamePaused);
 }
 
-TEST_F(RacingScene, TheSecondChanceKeepsScoreAndCoinsAndWaitsForAnUpwardSwipe) {
+TEST_F(RacingFailureTest, TheSecondChanceKeepsScoreAndCoinsAndWaitsForAnUpwardSwipe) {
     game->numberOfStartingNPCGroups = 0;
     DriveAtTopSpeed();
     game->IncreaseCoinCountsEarnedInThisSession(3);
@@ -185,7 +187,7 @@ TEST_F(RacingScene, TheSecondChanceKeepsScoreAndCoinsAndWaitsForAnUpwardSwipe) {
     EXPECT_GT(game->GetScore(), score);
 }
 
-TEST_F(RacingScene, ARestartLeavesTheStartSectorsTheStartingGroupsOneCoinGroupAndOnePowerUp) {
+TEST_F(RacingFailureTest, ARestartLeavesTheStartSectorsTheStartingGroupsOneCoinGroupAndOnePowerUp) {
     StartDriving();
     SwipeUp();
     Seconds(4.0f);
@@ -234,7 +236,7 @@ bool Shows(const std::vector<std::string>& labels, const std::string& text) {
 
 }  // namespace
 
-TEST_F(RacingScene, TheFailScreenShowsTheScoreUnderNewBestOrOverTheStoredBest) {
+TEST_F(RacingFailureTest, TheFailScreenShowsTheScoreUnderNewBestOrOverTheStoredBest) {
     struct Case {
         int storedBest;
         bool newBest;
