@@ -11,7 +11,7 @@
 
 #include "assets/AssetError.h"
 #include "autopilot/RunBlocks.h"
-#include "session/GameController.h"
+#include "session/GameStartUp.h"
 
 namespace Racer {
 
@@ -23,7 +23,7 @@ using Vantorel::Debug::RunRecord;
 namespace {
 
 std::string ConfigPath(const RunLengthOptions& options) {
-    return options.gameConfig.empty() ? std::string(Vantorel::Common::GameController::kStartConfigPath)
+    return options.gameConfig.empty() ? std::string(Vantorel::Common::GameStartUp::kStartConfigPath)
                                       : "Data/" + options.gameConfig;
 }
 

@@ -25,13 +25,13 @@
 #include "online/HttpBackendClient.h"
 #include "scene/Game.h"
 #include "script/ScriptRunner.h"
-#include "session/GameController.h"
+#include "session/GameStartUp.h"
 #include "store/DataFolder.h"
 #include "store/MemoryStore.h"
 #include "store/PlayerStore.h"
 #include "tuning/ScreensTuning.h"
 #include "ui/EventSystem.h"
-#include "windows/VantorelWindow.h"
+#include "windows/AnimatedWindow.h"
 
 namespace {
 
@@ -111,7 +111,7 @@ int DumpPlayerData(const std::filesystem::path& folder) {
 
 std::string OpenWindows(Vantorel::Scenes::Game& game) {
     std::string names;
-    for (const Vantorel::Common::VantorelWindow* window : game.parts().windows) {
+    for (const Vantorel::Common::AnimatedWindow* window : game.parts().windows) {
         if (!window->object().activeInHierarchy()) continue;
         if (!names.empty()) names += ", ";
         names += window->object().name();
@@ -142,8 +142,7 @@ int Run(const Options& options) {
     }
     if (!ownData) game->scene().services().SetDataFolder(folder);
     if (!game->Start()) {
-        std::fprintf(stderr, "racer: the game did not start: %s\n",
-                     game->controller().StartUpError().c_str());
+        std::fprintf(stderr, "racer: the game did not start: %s\n", game->startUp().StartUpError().c_str());
         return 2;
     }
     if (options.listUi) {
@@ -159,7 +158,7 @@ int Run(const Options& options) {
     }
     if (!options.gameConfig.empty()) {
         try {
-            game->controller().ChangeActiveGameConfig(&game->data().Config("Data/" + options.gameConfig));
+            game->activeConfig().Change(&game->data().Config("Data/" + options.gameConfig));
         } catch (const Engine::AssetError& error) {
             std::fprintf(stderr, "racer: the game data was rejected: %s\n", error.what());
             return 2;

@@ -120,7 +120,7 @@ void BM_FrameWithTrafficGroups(benchmark::State& state) {
     std::int64_t frames = 0;
     for (auto _ : state) {
         piloted.pilot->Step();
-        onRoad += static_cast<double>(piloted.run->spawnedVehicleGroups.size());
+        onRoad += static_cast<double>(piloted.run->Road().Groups().size());
         ++frames;
     }
     state.counters["groups_on_road"] = frames > 0 ? onRoad / static_cast<double>(frames) : 0.0;

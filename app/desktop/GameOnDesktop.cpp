@@ -8,7 +8,7 @@
 #include "desktop/LogFile.h"
 #include "log/Console.h"
 #include "scene/Game.h"
-#include "session/GameController.h"
+#include "session/GameStartUp.h"
 #include "sound/VolumeSetting.h"
 #include "store/PlayerStore.h"
 #include "tuning/ScreensTuning.h"
@@ -46,7 +46,7 @@ int RunGameOnDesktop(DesktopOptions options, const std::filesystem::path& dataFo
     };
     options.startScene = [&](Engine::Scene& scene) {
         if (!game->Start()) {
-            Warn("the game did not start: " + game->controller().StartUpError());
+            Warn("the game did not start: " + game->startUp().StartUpError());
             failure = 2;
             return false;
         }

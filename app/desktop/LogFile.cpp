@@ -37,9 +37,8 @@ void LogFile::Write(Engine::LogLevel level, std::string_view text) {
     localtime_r(&now, &local);
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &local);
-    const int written =
-        std::fprintf(file_, "%s %s %.*s\n", stamp, level == Engine::LogLevel::Error ? "[error]" : "[info] ",
-                     static_cast<int>(text.size()), text.data());
+    const int written = std::fprintf(file_, "%s %s %.*s\n", stamp, Engine::LevelTag(level),
+                                     static_cast<int>(text.size()), text.data());
     std::fflush(file_);
     if (written > 0) size_ += static_cast<std::uintmax_t>(written);
     if (size_ >= limit_) Rotate();

@@ -4,9 +4,7 @@
 #include "ads/AdvertisementModule.h"
 #include "core/Scene.h"
 #include "core/SceneObject.h"
-#include "debug/DebugModule.h"
 #include "log/Console.h"
-#include "session/GameController.h"
 
 namespace Vantorel::Common {
 
@@ -36,16 +34,11 @@ bool AdNetworkModule::IsAdCoveringScreen() const {
     return service && service->IsCoveringScreen();
 }
 
-// Lines go to the debug panel through the ad module's game controller; before the module is
-// connected (or without a debug module) only the console part is written.
+// Lines for the debug panel go out on the console, which the panel hears; the console log
+// itself receives them only when asked, at error level when `error` is set.
 void AdNetworkModule::WriteToDebug(std::string_view text, bool error, bool writeToConsole) {
-    AdvertisementModule* module = advertisementModule.Get();
-    DebugModule* debug = module && module->gameController ? module->gameController->debugModule : nullptr;
-    if (debug) {
-        debug->WriteToDebug(text, error, writeToConsole);
-    } else if (writeToConsole) {
-        Engine::Console::Write(error ? Engine::LogLevel::Error : Engine::LogLevel::Info, text);
-    }
+    Engine::Console::Write(error ? Engine::LogLevel::Error : Engine::LogLevel::Info, text,
+                           writeToConsole ? Engine::LogTarget::ConsoleAndPanel : Engine::LogTarget::Panel);
 }
 
 void AdNetworkModule::Awake() {

@@ -1,12 +1,14 @@
 #include "ads/AdReward.h"
 
-#include "core/Scene.h"
 #include "log/Console.h"
 #include "resources/PlayerResource.h"
 #include "session/CoreGame.h"
-#include "session/GameController.h"
 
 namespace Vantorel::Common {
+
+void AdReward::BindRun(CoreGame* run) {
+    run_ = run;
+}
 
 void AdReward::RewardThePlayer() {
     Engine::Console::Error("Rewarding The Player:" + rewardName);
@@ -18,20 +20,16 @@ void CommonConsumableReward::RewardThePlayer() {
 }
 
 void SecondChanceReward::RewardThePlayer() {
-    Engine::SceneObject* object = scene_ ? scene_->Find("GameController") : nullptr;
-    GameController* controller = object ? object->GetComponent<GameController>() : nullptr;
-    if (!controller || !controller->coreGame) {
-        Engine::Console::Error("Second chance reward: no game controller with a run controller in the scene");
+    CoreGame* run = run_.Get();
+    if (!run) {
+        Engine::Console::Error("Second chance reward: no run controller wired to the reward");
         return;
     }
-    controller->coreGame->SecondChance();
+    run->SecondChance();
 }
 
 void SecondChanceReward::AdNotWatched() {
-    Engine::SceneObject* object = scene_ ? scene_->Find("GameController") : nullptr;
-    GameController* controller = object ? object->GetComponent<GameController>() : nullptr;
-    if (!controller || !controller->coreGame) return;
-    controller->coreGame->SecondChanceNotGranted();
+    if (CoreGame* run = run_.Get()) run->SecondChanceNotGranted();
 }
 
 }  // namespace Vantorel::Common

@@ -1,12 +1,11 @@
 #pragma once
 #include <string>
 
-namespace Engine {
-class Scene;
-}
+#include "core/Ref.h"
 
 namespace Vantorel::Common {
 
+class CoreGame;
 class PlayerResource;
 
 // What a watched rewarded ad gives (a data asset).
@@ -26,11 +25,11 @@ public:
     // reward whose request left its screen gives the player the way back.
     virtual void AdNotWatched() {}
 
-    // The scene in which a reward finds "GameController" (set when the data is bound to a scene).
-    void BindScene(Engine::Scene* scene) { scene_ = scene; }
+    // The run a reward acts on (set when the scene wires the designer data).
+    void BindRun(CoreGame* run);
 
 protected:
-    Engine::Scene* scene_ = nullptr;
+    Engine::Ref<CoreGame> run_;
 };
 
 // Adds `rewardCount` of the `reward` resource.

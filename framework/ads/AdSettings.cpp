@@ -8,7 +8,7 @@ namespace Vantorel::Common {
 AdSettings AdSettings::Read(const Engine::AssetReader& asset) {
     AdSettings settings;
     if (!asset.IsObject()) {
-        Engine::Console::Error(asset.File() + ": expected an object; the default settings are used");
+        Engine::Console::Warning(asset.File() + ": expected an object; the default settings are used");
         return settings;
     }
     asset.ReadOrKeep("androidGameId", settings.androidGameId);
@@ -26,7 +26,7 @@ AdSettings AdSettings::Load() {
     try {
         return Read(Engine::Assets::Load("Data/AdSettings").Root());
     } catch (const Engine::AssetError& error) {
-        Engine::Console::Error(std::string(error.what()) + "; the default advertising settings are used");
+        Engine::Console::Warning(std::string(error.what()) + "; the default advertising settings are used");
         return AdSettings{};
     }
 }

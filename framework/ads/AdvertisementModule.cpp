@@ -7,21 +7,20 @@
 #include "log/Console.h"
 #include "playerdata/PlayerDataStore.h"
 #include "playerdata/PlayerDataTags.h"
+#include "session/ActiveGameConfig.h"
 #include "session/CoreGame.h"
 #include "session/GameConfig.h"
-#include "session/GameController.h"
 
 namespace Vantorel::Common {
 
 void AdvertisementModule::ShowInterstitial() {
-    if (gameController && gameController->coreGame && gameController->coreGame->isAdUsedInThisTurn) return;
+    if (run && run->isAdUsedInThisTurn) return;
     if (PlayerDataStore::GetInt(PlayerDataTags::GamePlayCountToInterstitial) >= 0) return;
     Engine::Console::Error("Showing Interstitial");
     if (AdNetworkModule* adapter = GetComponent<AdNetworkModule>()) adapter->ShowInterstitialVideo();
     FollowAdCover();
-    const int playsBetween = gameController && gameController->activeGameConfig
-                                 ? gameController->activeGameConfig->gameplayCountBeforeInterstitial
-                                 : 0;
+    const GameConfig* config = ConfigOf(activeConfig);
+    const int playsBetween = config ? config->gameplayCountBeforeInterstitial : 0;
     PlayerDataStore::SetInt(PlayerDataTags::GamePlayCountToInterstitial, playsBetween);
 }
 

@@ -1,14 +1,21 @@
 #pragma once
+#include "core/Ref.h"
 #include "session/Module.h"
 
 namespace Vantorel::Common {
 
+class ActiveGameConfig;
 class AdReward;
+class CoreGame;
 
 // Decides when interstitials show, shows rewarded ads and grants their rewards.
 class AdvertisementModule : public Engine::ComponentOf<AdvertisementModule, Module> {
 public:
     bool bypassRewardedAds = false;
+    // The run (no interstitial in a run that used an ad) and the configuration's cadence, wired
+    // by the scene.
+    Engine::Ref<CoreGame> run;
+    Engine::Ref<ActiveGameConfig> activeConfig;
 
     void ShowInterstitial();
     void ShowRewarded(AdReward& reward);

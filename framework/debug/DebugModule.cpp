@@ -5,7 +5,6 @@
 #include "core/Text.h"
 #include "log/Console.h"
 #include "playerdata/PlayerDataModule.h"
-#include "session/GameController.h"
 #include "ui/InputField.h"
 #include "ui/Text.h"
 
@@ -35,8 +34,19 @@ void DebugModule::WriteToDebug(std::string_view DebugText, bool Error, bool Writ
             Engine::Console::Info(DebugText);
         }
     }
-    panelLog.Append(DebugText);
+    AppendToPanel(DebugText);
+}
+
+void DebugModule::AppendToPanel(std::string_view text) {
+    panelLog.Append(text);
     if (Engine::Text* label = debugLogText.Get()) label->text = panelLog.Text();
+}
+
+void DebugModule::ListenToConsole() {
+    consoleSubscription = Engine::ConsoleSubscription(
+        [this](Engine::LogLevel, std::string_view text, Engine::LogTarget target) {
+            if (target != Engine::LogTarget::Console) AppendToPanel(text);
+        });
 }
 
 void DebugModule::WriteToDebug(std::string_view DebugText, int line) {
@@ -65,23 +75,21 @@ void DebugModule::RefreshShowIngameLogCaption() {
 }
 
 void DebugModule::ResetPlayerData() {
-    if (gameController && gameController->playerDataModule)
-        gameController->playerDataModule->ResetPlayerData();
+    if (playerData) playerData->ResetPlayerData();
 }
 
 void DebugModule::SetScreenResolution() {
     const std::string widthText = screenWidthInput ? screenWidthInput->text() : std::string();
     const std::string heightText = screenHeightInput ? screenHeightInput->text() : std::string();
-    Engine::Console::Info(widthText + "x" + heightText);
+    Engine::Console::Debug(widthText + "x" + heightText);
     const int width = ParseOr(widthText, kFallbackWidth);
     const int height = ParseOr(heightText, kFallbackHeight);
-    Engine::Console::Info(Engine::ToText(width) + "x" + Engine::ToText(height));
+    Engine::Console::Debug(Engine::ToText(width) + "x" + Engine::ToText(height));
     scene().services().SetResolution(width, height, false);
 }
 
 void DebugModule::ByPassRewardedAdOnClick() {
-    if (gameController && gameController->advertisementModule)
-        gameController->advertisementModule->bypassRewardedAds = true;
+    if (ads) ads->bypassRewardedAds = true;
 }
 
 void DebugModule::OnEnable() {

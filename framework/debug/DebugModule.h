@@ -5,6 +5,7 @@
 #include "core/Ref.h"
 #include "core/SceneObject.h"
 #include "debug/BoundedLog.h"
+#include "log/Console.h"
 #include "session/Module.h"
 
 namespace Engine {
@@ -14,7 +15,11 @@ class InputField;
 
 namespace Vantorel::Common {
 
-// The debug panel's module: the panel log, the numbered in-game log and the debug actions.
+class AdvertisementModule;
+class PlayerDataModule;
+
+// The debug panel's module: the panel log, the numbered in-game log and the debug actions. The
+// panel log hears the console: every line written for the panel (Engine::LogTarget) lands there.
 class DebugModule : public Engine::ComponentOf<DebugModule, Module> {
 public:
     Engine::Ref<Engine::SceneObject> LogPanel;
@@ -23,6 +28,9 @@ public:
     Engine::Ref<Engine::InputField> screenHeightInput;
     Engine::Ref<Engine::Text> ingameDebugLogText;
     Engine::Ref<Engine::Text> showIngameLogText;
+    // What the debug actions act on, wired by the scene.
+    Engine::Ref<PlayerDataModule> playerData;
+    Engine::Ref<AdvertisementModule> ads;
 
     // Appends "\n" + DebugText to the panel log; first writes it to the console when asked, at
     // error level when `Error` is set.
@@ -37,6 +45,10 @@ public:
     void ByPassRewardedAdOnClick();
     void init() {}
     void OnEnable() override;
+    // From now until the module is destroyed, console lines meant for the panel are appended to
+    // the panel log (the scene starts this when it wires the module).
+    void ListenToConsole();
+    void OnDestroy() override { consoleSubscription.Cancel(); }
 
     // Both logs keep their most recent lines only, so a long session stays bounded.
     static constexpr std::size_t kMaxLines = 1000;
@@ -45,6 +57,7 @@ public:
 
 private:
     void RefreshShowIngameLogCaption();
+    void AppendToPanel(std::string_view text);
 
     // The copies of the logs start empty: a log belongs to one running panel.
     struct Log : BoundedLog {
@@ -53,6 +66,7 @@ private:
     };
     Log panelLog;
     Log ingameLog;
+    Engine::ConsoleSubscription consoleSubscription;
 };
 
 }  // namespace Vantorel::Common

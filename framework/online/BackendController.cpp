@@ -1,10 +1,8 @@
 #include "online/BackendController.h"
 
 #include "core/Scene.h"
-#include "debug/DebugModule.h"
 #include "log/Console.h"
 #include "online/BackendClient.h"
-#include "session/GameController.h"
 
 namespace Vantorel::Common {
 
@@ -50,12 +48,7 @@ BackendClient* BackendController::Client() {
 }
 
 void BackendController::WriteToPanel(std::string_view text) {
-    GameController* controller = gameController.Get();
-    if (controller && controller->debugModule) {
-        controller->debugModule->WriteToDebug(text, false, false);
-    } else {
-        Engine::Console::Info(text);  // no panel in this scene: the line is not lost
-    }
+    Engine::Console::Write(Engine::LogLevel::Info, text, Engine::LogTarget::Panel);
 }
 
 std::string BackendController::ReturnMobileID() {

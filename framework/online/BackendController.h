@@ -12,7 +12,7 @@
 namespace Vantorel::Common {
 
 class BackendClient;
-class GameController;
+class CoreGame;
 class LeaderboardScreen;
 
 // Connects the game to the online back end. Before the first frame it logs the device in
@@ -27,7 +27,7 @@ public:
     static Engine::Ref<BackendController> backendController;
 
     // Scene references.
-    Engine::Ref<GameController> gameController;
+    Engine::Ref<CoreGame> run;  // whose last score a newly named player posts
     Engine::Ref<LeaderboardScreen> leaderboardScreen;
 
     std::string MyPlayerID;

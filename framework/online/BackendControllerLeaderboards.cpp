@@ -9,7 +9,6 @@
 #include "playerdata/PlayerDataStore.h"
 #include "playerdata/PlayerDataTags.h"
 #include "session/CoreGame.h"
-#include "session/GameController.h"
 #include "ui/Image.h"
 #include "ui/Text.h"
 
@@ -115,8 +114,7 @@ void BackendController::OnDisplayNameUpdated(const UpdateDisplayNameResult& resu
     if (answered) answered(std::string());
     if (LeaderboardScreen* screen = leaderboardScreen.Get()) screen->ShowLeaderboards();
     PlayerDataStore::SetBool(PlayerDataTags::PlayerEneteredAName, true);
-    GameController* controller = gameController.Get();
-    playerWeeklyHighScore = controller && controller->coreGame ? controller->coreGame->GetScore() : 0;
+    playerWeeklyHighScore = run ? run->GetScore() : 0;
     StartCloudUpdatePlayerStats();
 }
 

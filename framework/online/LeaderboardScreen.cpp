@@ -5,7 +5,6 @@
 #include "online/DisplayNameCheck.h"
 #include "playerdata/PlayerDataStore.h"
 #include "playerdata/PlayerDataTags.h"
-#include "session/GameController.h"
 #include "ui/Button.h"
 #include "ui/Image.h"
 #include "ui/InputField.h"
@@ -46,7 +45,7 @@ std::optional<std::string> EnteredName(const Engine::Ref<Engine::InputField>& in
 }  // namespace
 
 void LeaderboardScreen::DoSpecificThingsAtOpen() {
-    VantorelWindow::DoSpecificThingsAtOpen();
+    AnimatedWindow::DoSpecificThingsAtOpen();
     if (PlayerDataStore::GetBool(PlayerDataTags::PlayerEneteredAName)) {
         if (BackendController* backend = Backend()) backend->CheckDisplayName();
     } else {
@@ -115,16 +114,14 @@ void LeaderboardScreen::SubmitNameOnClick() {
 
 void LeaderboardScreen::EnterNameOnClick() {
     if (IsClosing()) return;  // a second tap during the exit
-    VantorelWindow* popup = gameController ? gameController->enterNamePopup : nullptr;
+    AnimatedWindow* popup = enterNamePopup.Get();
     if (popup) popup->SetNextDialogToBeOpen(this);
     SetNextDialogToBeOpen(popup);
     CloseDialog();
 }
 
 void LeaderboardScreen::CloseButtonOnClick() {
-    if (IsClosing()) return;  // a second tap during the exit
-    SetNextDialogToBeOpen(gameController ? gameController->mainMenuModule : nullptr);
-    CloseDialog();
+    CloseTowards(mainMenu.Get());
 }
 
 void EnterNamePopup::SubmitNameOnClick() {
@@ -146,9 +143,7 @@ void EnterNamePopup::SubmitNameOnClick() {
 }
 
 void EnterNamePopup::CloseButtonOnClick() {
-    if (IsClosing()) return;  // a second tap during the exit
-    SetNextDialogToBeOpen(gameController ? gameController->leaderboardScreen : nullptr);
-    CloseDialog();
+    CloseTowards(leaderboardScreen.Get());
 }
 
 }  // namespace Vantorel::Common

@@ -4,7 +4,7 @@
 
 #include "core/Ref.h"
 #include "core/SceneObject.h"
-#include "windows/VantorelWindow.h"
+#include "windows/AnimatedWindow.h"
 
 namespace Engine {
 class Button;
@@ -19,9 +19,12 @@ namespace Vantorel::Common {
 // all-time and around the player. A player without a display name is asked for one first, on
 // the screen's own panel or in the name popup. A name is trimmed and checked before it is sent;
 // a refused one (by the check or the back end) is shown under the input and sends no score.
-class LeaderboardScreen : public Engine::ComponentOf<LeaderboardScreen, VantorelWindow> {
+class LeaderboardScreen : public Engine::ComponentOf<LeaderboardScreen, AnimatedWindow> {
 public:
     Engine::Ref<Engine::SceneObject> enterNamePanel;
+    // The name popup and the menu the buttons go to, wired by the scene.
+    Engine::Ref<AnimatedWindow> enterNamePopup;
+    Engine::Ref<AnimatedWindow> mainMenu;
     Engine::Ref<Engine::SceneObject> addUsernamePanel;  // hidden in every state
     Engine::Ref<Engine::SceneObject> leaderboardTabs;
     Engine::Ref<Engine::SceneObject> leaderboardView;
@@ -55,10 +58,11 @@ private:
 
 // The separate name popup: a name input and its submit and close buttons. It stays open until
 // the back end has accepted a name, showing why one was refused.
-class EnterNamePopup : public Engine::ComponentOf<EnterNamePopup, VantorelWindow> {
+class EnterNamePopup : public Engine::ComponentOf<EnterNamePopup, AnimatedWindow> {
 public:
     Engine::Ref<Engine::InputField> nameInput;
     Engine::Ref<Engine::Text> nameRefusalText;
+    Engine::Ref<AnimatedWindow> leaderboardScreen;  // where the close button goes
 
     void SubmitNameOnClick();
     void CloseButtonOnClick();

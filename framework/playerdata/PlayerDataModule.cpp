@@ -5,9 +5,9 @@
 #include "playerdata/PlayerDataStore.h"
 #include "playerdata/PlayerDataTags.h"
 #include "resources/PlayerResource.h"
+#include "session/ActiveGameConfig.h"
 #include "session/ApplicationVersion.h"
 #include "session/GameConfig.h"
-#include "session/GameController.h"
 #include "store/KeyValueStore.h"
 
 namespace Vantorel::Common {
@@ -64,8 +64,8 @@ bool PlayerDataModule::DefaultBool(std::string_view key) const {
 
 const std::vector<Avatar*>& PlayerDataModule::ConfiguredAvatars() const {
     static const std::vector<Avatar*> none;
-    if (!gameController || !gameController->activeGameConfig) return none;
-    return gameController->activeGameConfig->avatars;
+    const GameConfig* config = ConfigOf(activeConfig);
+    return config ? config->avatars : none;
 }
 
 void PlayerDataModule::CreatePlayerData() {
@@ -99,9 +99,8 @@ void PlayerDataModule::CreatePlayerData() {
     }
     // The default car only when the stored choice names no configured car, so a car chosen in the
     // shop stays the active car across restarts.
-    Avatar* defaultAvatar = gameController && gameController->activeGameConfig
-                                ? gameController->activeGameConfig->defaultAvatar
-                                : nullptr;
+    const GameConfig* config = ConfigOf(activeConfig);
+    Avatar* defaultAvatar = config ? config->defaultAvatar : nullptr;
     if (defaultAvatar && !StoredAvatar(avatars)) SetActiveAvatar(*defaultAvatar);
     PlayerDataStore::SetString(PlayerDataTags::CurrentVersion, ApplicationVersionText(scene()));
 }

@@ -3,10 +3,12 @@
 #include <string_view>
 #include <vector>
 
+#include "core/Ref.h"
 #include "session/Module.h"
 
 namespace Vantorel::Common {
 
+class ActiveGameConfig;
 class Avatar;
 struct PlayerData;
 
@@ -16,6 +18,8 @@ class PlayerDataModule : public Engine::ComponentOf<PlayerDataModule, Module> {
 public:
     PlayerData* playerData = nullptr;
     Avatar* activeAvatar = nullptr;
+    // The configuration whose cars the seeding and the reset use, wired by the scene.
+    Engine::Ref<ActiveGameConfig> activeConfig;
 
     bool GetBool(std::string_view key);
     void SetBool(std::string_view key, bool value);

@@ -1,31 +1,36 @@
 #include "session/CoreGame.h"
 
-#include "ads/AdvertisementModule.h"
 #include "core/Scene.h"
 #include "log/Console.h"
 #include "playerdata/PlayerDataModule.h"
 #include "playerdata/PlayerDataStore.h"
 #include "playerdata/PlayerDataTags.h"
 #include "resources/PlayerResource.h"
-#include "session/GameController.h"
-#include "sound/SoundModule.h"
-#include "windows/SessionScreens.h"
-#include "windows/VantorelWindow.h"
+#include "session/ActiveGameConfig.h"
+#include "windows/AnimatedWindow.h"
 
 namespace Vantorel::Common {
+
+namespace {
+
+// The score and the run's coins change the same way: the new value, then whoever listens.
+void SetAndTell(int& counter, int value, const Engine::EventList& changed) {
+    counter = value;
+    changed.Invoke();
+}
+
+}  // namespace
 
 int CoreGame::GetScore() {
     return score;
 }
 
 void CoreGame::SetScore(int value) {
-    score = value;
-    if (onScoreChanged) onScoreChanged();
+    SetAndTell(score, value, OnScoreChanged);
 }
 
 void CoreGame::IncreaseScore(int delta) {
-    score = SaturatingAdd(score, delta);
-    if (onScoreChanged) onScoreChanged();
+    SetAndTell(score, SaturatingAdd(score, delta), OnScoreChanged);
 }
 
 int CoreGame::GetCoinsEarnedInThisSession() {
@@ -33,18 +38,11 @@ int CoreGame::GetCoinsEarnedInThisSession() {
 }
 
 void CoreGame::SetCoinCountsEarnedInThisSession(int value) {
-    coinsEarnedInThisSession = value;
-    if (onCoinsChanged) onCoinsChanged();
+    SetAndTell(coinsEarnedInThisSession, value, OnCoinsChanged);
 }
 
 void CoreGame::IncreaseCoinCountsEarnedInThisSession(int delta) {
-    coinsEarnedInThisSession = SaturatingAdd(coinsEarnedInThisSession, delta);
-    if (onCoinsChanged) onCoinsChanged();
-}
-
-void CoreGame::ConnectToGameController(GameController& controller) {
-    gameController = &controller;
-    DoGameSpecificThingsStart();
+    SetAndTell(coinsEarnedInThisSession, SaturatingAdd(coinsEarnedInThisSession, delta), OnCoinsChanged);
 }
 
 void CoreGame::InitCoreGame() {
@@ -76,8 +74,8 @@ void CoreGame::StartPlayingGame() {
 // next start recognises it.
 void CoreGame::PlaceAvatarVisual() {
     Engine::SceneObject* root = currentAvatarVisualRoot.Get();
-    if (!root || !gameController || !gameController->playerDataModule) return;
-    Avatar* avatar = gameController->playerDataModule->activeAvatar;
+    if (!root || !playerData) return;
+    Avatar* avatar = playerData->activeAvatar;
     if (!avatar || !avatar->template_) return;
     const Engine::SceneObject& templ = *avatar->template_;
     if (root->ChildCount() > 0) {
@@ -95,9 +93,7 @@ void CoreGame::PlaceAvatarVisual() {
 void CoreGame::PlayerFailed() {
     object().SetActive(false);
     isGamePaused = true;
-    if (gameController && gameController->failScreen) gameController->failScreen->SetFade(true);
-    if (gameController && gameController->soundManager)
-        gameController->soundManager->SetAdditionalAudioSources(true);
+    OnRunFailed.Invoke();
     // Each coin of the run is booked once, even when the run fails again after a second chance.
     const int unbooked = coinsEarnedInThisSession - coinsBookedInThisSession;
     PlayerDataStore::UpdateInt(PlayerDataTags::CoinCount, unbooked);
@@ -107,18 +103,17 @@ void CoreGame::PlayerFailed() {
 void CoreGame::PlayerPaused() {
     object().SetActive(false);
     isGamePaused = true;
-    if (coreGameScreen && gameController) {
-        coreGameScreen->SetNextDialogToBeOpen(gameController->pauseScreen);
+    if (coreGameScreen) {
+        coreGameScreen->SetNextDialogToBeOpen(pauseScreen.Get());
         coreGameScreen->CloseDialog();
     }
-    if (gameController && gameController->soundManager)
-        gameController->soundManager->SetAdditionalAudioSources(true);
+    OnRunPaused.Invoke();
 }
 
 bool CoreGame::CanPause() const {
     if (!object().activeInHierarchy()) return false;     // failed, paused or at the menu
     if (scene().time().timeScale <= 0.0f) return false;  // an ad covers the screen
-    const VantorelWindow* display = coreGameScreen;
+    const AnimatedWindow* display = coreGameScreen;
     return display && display->object().activeInHierarchy() && !display->IsClosing();
 }
 
@@ -131,16 +126,14 @@ bool CoreGame::RequestPause() {
 void CoreGame::ResumeGame() {
     object().SetActive(true);
     isGamePaused = false;
-    if (gameController && gameController->soundManager)
-        gameController->soundManager->SetAdditionalAudioSources(false);
+    OnRunResumed.Invoke();
 }
 
 void CoreGame::PlayerRestartedGame() {
     Engine::Console::Error("Core Game : Player Restarted the game");
     PlayerDataStore::UpdateInt(PlayerDataTags::GamePlayedCount, 1);
     PlayerDataStore::UpdateInt(PlayerDataTags::GamePlayCountToInterstitial, -1);
-    if (gameController && gameController->advertisementModule)
-        gameController->advertisementModule->ShowInterstitial();
+    OnRunRestarting.Invoke();
     object().SetActive(true);
     coinsBookedInThisSession = 0;
     SetCoinCountsEarnedInThisSession(0);
@@ -163,7 +156,7 @@ void CoreGame::SecondChance() {
 
 void CoreGame::SecondChanceNotGranted() {
     Engine::Console::Info("no second chance: the ad was not watched");
-    if (coreGameScreen && gameController) coreGameScreen->CloseTowardsWhenOpen(gameController->failScreen);
+    if (coreGameScreen) coreGameScreen->CloseTowardsWhenOpen(failScreen.Get());
 }
 
 void CoreGame::PlayerQuitTheGame() {

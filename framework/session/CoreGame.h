@@ -3,13 +3,15 @@
 #include <vector>
 
 #include "core/Component.h"
+#include "core/EventList.h"
 #include "core/Ref.h"
 #include "core/SceneObject.h"
 
 namespace Vantorel::Common {
 
-class GameController;
-class VantorelWindow;
+class ActiveGameConfig;
+class AnimatedWindow;
+class PlayerDataModule;
 class PlayerResource;
 
 enum class FailReason { Stuck = 0, OutOfMoves = 1 };
@@ -18,11 +20,20 @@ enum class FailReason { Stuck = 0, OutOfMoves = 1 };
 // flow every game of the framework shares (start, fail, pause, resume, restart, continue, quit).
 class CoreGame : public Engine::ComponentOf<CoreGame> {
 public:
-    GameController* gameController = nullptr;
-    // The run's display window, and what it binds to hear of the score and the run's coins.
-    VantorelWindow* coreGameScreen = nullptr;
-    std::function<void()> onScoreChanged;
-    std::function<void()> onCoinsChanged;
+    // The run's display window; the windows a failure and a pause hand over to; the configuration
+    // in force and the player data that names the chosen car. Wired by the scene.
+    AnimatedWindow* coreGameScreen = nullptr;
+    Engine::Ref<AnimatedWindow> failScreen;
+    Engine::Ref<AnimatedWindow> pauseScreen;
+    Engine::Ref<ActiveGameConfig> activeConfig;
+    Engine::Ref<PlayerDataModule> playerData;
+    // What the run tells the scene: the display and the sound bind to these.
+    Engine::EventList OnScoreChanged;   // the score changed
+    Engine::EventList OnCoinsChanged;   // the run's coins changed
+    Engine::EventList OnRunFailed;      // the run ended in a failure (the fail screen follows)
+    Engine::EventList OnRunPaused;      // the run stopped for the pause screen
+    Engine::EventList OnRunResumed;     // the run goes on after a pause
+    Engine::EventList OnRunRestarting;  // a new run from the fail screen, before it starts
     bool isGamePaused = true;
     std::vector<Engine::Ref<Engine::SceneObject>> thingsToBeHiddenWhenDeactivated;
     bool hideCoreGameElementsAtDeactivation = false;
@@ -61,7 +72,7 @@ public:
     virtual bool WasCaught() const { return false; }
 
     void SetAdUsage(bool adUsed) { isAdUsedInThisTurn = adUsed; }
-    void ConnectToGameController(GameController& controller);
+    // Prepares the run's scene and leaves the run inactive (start-up does this once).
     void InitCoreGame();
 
 protected:

@@ -1,17 +1,10 @@
 #pragma once
 #include "core/Component.h"
-#include "core/Ref.h"
 
 namespace Vantorel::Common {
 
-class GameController;
-
-// Base of the modules the game controller connects at start-up.
-class Module : public Engine::ComponentOf<Module> {
-public:
-    GameController* gameController = nullptr;
-
-    virtual void ConnectToGameController(GameController& controller) { gameController = &controller; }
-};
+// Base of the framework's modules (debug, advertising, player data): scene components that the
+// scene wires with the few collaborators each one uses.
+class Module : public Engine::ComponentOf<Module> {};
 
 }  // namespace Vantorel::Common

@@ -4,7 +4,6 @@
 #include "playerdata/PlayerDataModule.h"
 #include "playerdata/PlayerDataStore.h"
 #include "playerdata/PlayerDataTags.h"
-#include "session/GameController.h"
 
 namespace Vantorel::Common {
 
@@ -13,7 +12,7 @@ namespace Vantorel::Common {
 // player data: a switch not stored yet reads as its designer default and is left for seeding,
 // instead of being stored as off (which would turn the music off on a fresh install).
 bool SoundModule::IsOn(const std::string& key) const {
-    PlayerDataModule* module = gameController ? gameController->playerDataModule : nullptr;
+    PlayerDataModule* module = playerData.Get();
     if (!PlayerDataStore::HasKey(key)) return module ? module->DefaultBool(key) : false;
     return module ? module->GetBool(key) : PlayerDataStore::GetBool(key);
 }

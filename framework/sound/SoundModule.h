@@ -14,7 +14,7 @@ struct AudioClip;
 
 namespace Vantorel::Common {
 
-class GameController;
+class PlayerDataModule;
 
 struct Sound {
     std::string key;
@@ -34,9 +34,9 @@ public:
     Engine::Ref<Engine::AudioSource> audioSourceForMusic;
     SoundClips* soundClips = nullptr;
     std::vector<Engine::Ref<Engine::AudioSource>> additionalAudioSources;
-    GameController* gameController = nullptr;
+    // The switches' designer defaults and stored values, wired by the scene.
+    Engine::Ref<PlayerDataModule> playerData;
 
-    void ConnectToGameController(GameController& controller) { gameController = &controller; }
     void PlayMusic();
     void PlaySoundClip(SoundNames soundName);
     void PlaySoundClip(const std::shared_ptr<const Engine::AudioClip>& audioClip);

@@ -13,8 +13,8 @@
 #include "playerdata/PlayerDataTags.h"
 #include "render/MeshRenderer.h"
 #include "resources/PlayerResource.h"
+#include "session/ActiveGameConfig.h"
 #include "session/GameConfig.h"
-#include "session/GameController.h"
 #include "sound/SoundModule.h"
 #include "ui/Canvas.h"
 #include "ui/RectTransform.h"
@@ -39,27 +39,25 @@ Engine::Vector2 UiPosition(const Engine::SceneObject* object) {
 }  // namespace
 
 void AvatarSelectScreen::DoSpecificThingsAtOpen() {
-    VantorelWindow::DoSpecificThingsAtOpen();
+    AnimatedWindow::DoSpecificThingsAtOpen();
     Engine::SceneObject* root = avatarsRoot.Get();
     if (!root) {
         Engine::Console::Error("AvatarSelectScreen: no entry container");
         return;
     }
-    if (!isInitialized && gameController && gameController->activeGameConfig && avatarShopTemplate) {
-        const std::vector<Avatar*>& avatars = gameController->activeGameConfig->avatars;
+    const GameConfig* config = ConfigOf(activeConfig);
+    if (!isInitialized && config && avatarShopTemplate) {
+        const std::vector<Avatar*>& avatars = config->avatars;
         for (std::size_t i = 0; i < avatars.size(); ++i) {
             if (!avatars[i]) continue;
             Engine::SceneObject& entry = scene().Instantiate(*avatarShopTemplate, root);
             entry.SetSiblingIndex(static_cast<int>(i) + 1);
-            if (ShopAvatar* shop = entry.GetComponent<ShopAvatar>())
-                shop->Setup(*gameController, *avatars[i]);
+            if (ShopAvatar* shop = entry.GetComponent<ShopAvatar>()) shop->Setup(*this, *avatars[i]);
         }
         isInitialized = true;
     }
 
-    const Avatar* active = gameController && gameController->playerDataModule
-                               ? gameController->playerDataModule->activeAvatar
-                               : nullptr;
+    const Avatar* active = playerData ? playerData->activeAvatar : nullptr;
     int index = 0;
     for (int i = 0; active && i < root->ChildCount(); ++i) {
         if (root->GetChild(i)->name() == CarName(*active)) {
@@ -67,7 +65,7 @@ void AvatarSelectScreen::DoSpecificThingsAtOpen() {
             break;
         }
     }
-    Engine::Console::Info("Active avatar entry: " + Engine::ToText(index));
+    Engine::Console::Debug("Active avatar entry: " + Engine::ToText(index));
     // Every open marks the car in use (the entries are otherwise refreshed only by a buy).
     for (int i = 0; i < root->ChildCount(); ++i)
         if (ShopAvatar* shop = root->GetChild(i)->GetComponent<ShopAvatar>())
@@ -81,21 +79,21 @@ void AvatarSelectScreen::DoSpecificThingsAtOpen() {
         scroll->viewport ? scroll->viewport->localPosition() : Engine::Vector2{0.0f, 0.0f};
     const Engine::Vector2 entry = UiPosition(root->GetChild(index));
     content->SetLocalPosition({-(viewport.x + entry.x), -(viewport.y + entry.y)});
-    Engine::Console::Info("Car list scrolled to " + Engine::ToText(scroll->normalizedPosition()));
+    Engine::Console::Debug("Car list scrolled to " + Engine::ToText(scroll->normalizedPosition()));
 }
 
 void AvatarSelectScreen::DoSpecificThingsAtClose() {
-    VantorelWindow::DoSpecificThingsAtClose();
-    if (gameController && gameController->mainMenuModule) gameController->mainMenuModule->ChangeAvatar();
+    AnimatedWindow::DoSpecificThingsAtClose();
+    if (mainMenu) mainMenu->ChangeAvatar();
 }
 
 bool ShopAvatar::IsOwned() const {
     return avatar && avatar->GetCurrentAmount() >= 1;
 }
 
-void ShopAvatar::Setup(GameController& controller, Avatar& car) {
+void ShopAvatar::Setup(AvatarSelectScreen& shop, Avatar& car) {
     object().SetName(CarName(car));
-    gameController = &controller;
+    screen = shop;
     avatar = &car;
 
     Engine::SceneObject* setup = avatarSetup.Get();
@@ -130,9 +128,10 @@ void ShopAvatar::Setup(GameController& controller, Avatar& car) {
 }
 
 void ShopAvatar::UseAvatarOnClick() {
-    if (!avatar || !gameController) return;
+    AvatarSelectScreen* shop = screen.Get();
+    if (!avatar || !shop) return;
     if (!IsOwned()) {
-        Engine::Console::Info("Should Buy Avatar");
+        Engine::Console::Debug("Should Buy Avatar");
         if (avatar->neededResources.empty() || !avatar->neededResources[0].resource) {
             Engine::Console::Error("ShopAvatar: " + CarName(*avatar) + " has no price");
             return;
@@ -146,16 +145,12 @@ void ShopAvatar::UseAvatarOnClick() {
         }
         paying.UpdateResourceAmount(-price, 0);
         avatar->UpdateResourceAmount(1, 0);
-        if (gameController->soundManager)
-            gameController->soundManager->PlaySoundClip(SoundNames::AvatarBought);
-        Setup(*gameController, *avatar);
+        if (shop->sound) shop->sound->PlaySoundClip(SoundNames::AvatarBought);
+        Setup(*shop, *avatar);
         return;
     }
-    if (gameController->playerDataModule) gameController->playerDataModule->SetActiveAvatar(*avatar);
-    if (AvatarSelectScreen* screen = gameController->avatarSelectScreen; screen && !screen->IsClosing()) {
-        screen->SetNextDialogToBeOpen(gameController->mainMenuModule);
-        screen->CloseDialog();
-    }
+    if (shop->playerData) shop->playerData->SetActiveAvatar(*avatar);
+    shop->CloseTowards(shop->mainMenu.Get());
 }
 
 void ShopAvatar::ShowShortfall(int missing) {
@@ -186,19 +181,16 @@ void CoinBalanceLabel::Update() {
 }
 
 void ShopItem::OnClick() {
-    if (!gameController)
-        if (Engine::SceneObject* object = scene().Find("GameController"))
-            gameController = object->GetComponent<GameController>();
     OnClickPrivate();
 }
 
 void ShopItemWithAds::OnClickPrivate() {
     Engine::Console::Error("Click On Shop Item");
-    if (!gameController || !gameController->advertisementModule || !adReward) {
+    if (!ads || !adReward) {
         Engine::Console::Error("ShopItemWithAds: no ad module or reward to ask for");
         return;
     }
-    gameController->advertisementModule->ShowRewarded(*adReward);
+    ads->ShowRewarded(*adReward);
 }
 
 }  // namespace Vantorel::Common

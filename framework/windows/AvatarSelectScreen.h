@@ -1,7 +1,7 @@
 #pragma once
 #include "core/Ref.h"
 #include "core/SceneObject.h"
-#include "windows/VantorelWindow.h"
+#include "windows/AnimatedWindow.h"
 
 namespace Engine {
 class ScrollRect;
@@ -11,16 +11,24 @@ class Text;
 namespace Vantorel::Common {
 
 class AdReward;
+class AdvertisementModule;
 class Avatar;
+class MainMenu;
+class PlayerDataModule;
+class SoundModule;
 
 // The car selection and shop window: one entry per car of the configuration. Its entries are
 // built on the first open; every open scrolls to the active car's entry, and every close puts
 // the active car on the main menu.
-class AvatarSelectScreen : public Engine::ComponentOf<AvatarSelectScreen, VantorelWindow> {
+class AvatarSelectScreen : public Engine::ComponentOf<AvatarSelectScreen, AnimatedWindow> {
 public:
     Engine::Ref<Engine::SceneObject> avatarsRoot;  // the scroll view's content, parent of the entries
     Engine::Ref<Engine::ScrollRect> avatarsScroll;
     Engine::Ref<Engine::SceneObject> avatarShopTemplate;  // one entry, with a ShopAvatar
+    // Wired by the scene: the chosen car, the purchase sound and the menu that shows the car.
+    Engine::Ref<PlayerDataModule> playerData;
+    Engine::Ref<SoundModule> sound;
+    Engine::Ref<MainMenu> mainMenu;
 
     void DoSpecificThingsAtOpen() override;
     void DoSpecificThingsAtClose() override;
@@ -49,7 +57,8 @@ public:
     Engine::Ref<Engine::Text> shortfallText;
     static constexpr float kShortfallSeconds = 4.0f;
 
-    void Setup(GameController& controller, Avatar& car);
+    // Shows `car` as an entry of `shop`, whose player data and sound the entry then uses.
+    void Setup(AvatarSelectScreen& shop, Avatar& car);
     // Buys the car when it is not owned and the price can be paid; selects it when it is owned.
     void UseAvatarOnClick();
     Avatar* GetAvatar() const { return avatar; }
@@ -63,7 +72,7 @@ private:
     float shortfallShownFor = 0.0f;
 
     Avatar* avatar = nullptr;  // a data asset, owned by the resource catalogue
-    GameController* gameController = nullptr;
+    Engine::Ref<AvatarSelectScreen> screen;
 };
 
 // A label that shows the player's coin balance, kept current while it is shown (a purchase, a
@@ -80,11 +89,11 @@ private:
 // A shop button; a subclass decides what a click does.
 class ShopItem : public Engine::ComponentOf<ShopItem> {
 public:
+    Engine::Ref<AdvertisementModule> ads;  // wired by the scene
     void OnClick();
 
 protected:
     virtual void OnClickPrivate() {}
-    GameController* gameController = nullptr;
 };
 
 // A shop button that grants its reward after a rewarded ad.

@@ -8,9 +8,9 @@
 #include "playerdata/PlayerDataTags.h"
 #include "render/MeshRenderer.h"
 #include "resources/PlayerResource.h"
+#include "session/ActiveGameConfig.h"
 #include "session/CoreGame.h"
 #include "session/GameConfig.h"
-#include "session/GameController.h"
 #include "sound/SoundModule.h"
 #include "ui/Text.h"
 #include "windows/SessionScreens.h"
@@ -19,12 +19,6 @@
 namespace Vantorel::Common {
 
 namespace {
-
-Engine::SceneObject* ActiveAvatarTemplate(const GameController* controller) {
-    if (!controller || !controller->playerDataModule || !controller->playerDataModule->activeAvatar)
-        return nullptr;
-    return controller->playerDataModule->activeAvatar->template_.Get();
-}
 
 // A menu model is lit but throws and receives no shadows.
 void SwitchOffShadows(Engine::SceneObject& model) {
@@ -38,49 +32,49 @@ void SwitchOffShadows(Engine::SceneObject& model) {
 
 }  // namespace
 
-void MainMenu::PlayButtonOnClick() {
-    if (IsClosing()) return;  // a second tap during the exit
+Engine::SceneObject* MainMenu::ActiveAvatarTemplate() const {
+    const PlayerDataModule* players = playerData.Get();
+    if (!players || !players->activeAvatar) return nullptr;
+    return players->activeAvatar->template_.Get();
+}
+
+void MainMenu::PrepareToPlay() {
     closeAction = CloseActions::PlayCoreGame;
     fadeActive = true;
-    if (gameController && gameController->coreGame)
-        SetNextDialogToBeOpen(gameController->coreGame->coreGameScreen);
+    if (CoreGame* game = run.Get()) SetNextDialogToBeOpen(game->coreGameScreen);
+}
+
+void MainMenu::PlayButtonOnClick() {
+    if (IsClosing()) return;  // a second tap during the exit
+    PrepareToPlay();
     CloseDialog();
 }
 
 void MainMenu::LeaderboardButtonOnClick() {
-    if (IsClosing()) return;  // a second tap during the exit
-    if (gameController) SetNextDialogToBeOpen(gameController->leaderboardScreen);
-    CloseDialog();
+    CloseTowards(leaderboardScreen.Get());
 }
 
 void MainMenu::GiftButtonOnClick() {
-    if (IsClosing()) return;  // a second tap during the exit
-    if (gameController) SetNextDialogToBeOpen(gameController->giftScreen);
-    CloseDialog();
+    CloseTowards(giftScreen.Get());
 }
 
 void MainMenu::SupportButtonOnClick() {
-    if (IsClosing()) return;  // a second tap during the exit
-    if (gameController) SetNextDialogToBeOpen(gameController->supportScreen);
-    CloseDialog();
+    CloseTowards(supportScreen.Get());
 }
 
 void MainMenu::SettingsButtonOnClick() {
     if (IsClosing()) return;  // a second tap during the exit
     fadeActive = false;
-    if (gameController && gameController->soundManager)
-        gameController->soundManager->PlaySoundClip(SoundNames::ButtonClick1);
-    if (gameController) SetNextDialogToBeOpen(gameController->settingsScreen);
-    CloseDialog();
+    if (sound) sound->PlaySoundClip(SoundNames::ButtonClick1);
+    CloseTowards(settingsScreen.Get());
 }
 
 void MainMenu::OnCloseComplete() {
-    if (closeAction == CloseActions::PlayCoreGame && gameController && gameController->coreGame)
-        gameController->coreGame->StartPlayingGame();
+    if (closeAction == CloseActions::PlayCoreGame && run) run->StartPlayingGame();
 }
 
 void MainMenu::DoSpecificThingsAtOpen() {
-    const GameConfig* config = gameController ? gameController->activeGameConfig : nullptr;
+    const GameConfig* config = ConfigOf(activeConfig);
     if (Engine::SceneObject* root = AvatarIconRoot.Get(); root && root->ChildCount() == 0 && config) {
         if (const Engine::SceneObject* icon = config->specialAvatarIcon.Get())
             scene().Instantiate(*icon, root);
@@ -92,14 +86,13 @@ void MainMenu::DoSpecificThingsAtOpen() {
     if (Engine::Text* label = coinCountText.Get())
         label->text = Engine::ToText(PlayerDataStore::GetInt(PlayerDataTags::CoinCount));
     if (Engine::SceneObject* root = avatarRoot.Get(); root && root->ChildCount() == 0) {
-        if (const Engine::SceneObject* model = ActiveAvatarTemplate(gameController)) {
+        if (const Engine::SceneObject* model = ActiveAvatarTemplate()) {
             Engine::SceneObject& instance = scene().Instantiate(*model, root);
             instance.transform().SetLocalScale(avatarScale);
             SwitchOffShadows(instance);
         }
     }
-    if (gameController && gameController->advertisementModule)
-        gameController->advertisementModule->ShowInterstitial();
+    if (ads) ads->ShowInterstitial();
 }
 
 void MainMenu::ChangeAvatar() {
@@ -107,26 +100,18 @@ void MainMenu::ChangeAvatar() {
     Engine::SceneObject* root = avatarRoot.Get();
     if (!root) return;
     if (root->ChildCount() > 0) scene().Destroy(*root->GetChild(0));
-    if (const Engine::SceneObject* model = ActiveAvatarTemplate(gameController)) {
+    if (const Engine::SceneObject* model = ActiveAvatarTemplate()) {
         Engine::SceneObject& instance = scene().Instantiate(*model, root);
         instance.transform().SetLocalScale(avatarScale);
     }
 }
 
-void PlayButton::Awake() {
-    if (Engine::SceneObject* object = scene().Find("GameController"))
-        gameController = object->GetComponent<GameController>();
-}
-
 void PlayButton::PlayOnClick() {
-    if (!gameController) return;
-    if (gameController->soundManager) gameController->soundManager->PlaySoundClip(SoundNames::ButtonClick1);
-    MainMenu* menu = gameController->mainMenuModule;
-    if (!menu || menu->IsClosing()) return;  // a second tap during the menu's exit
-    menu->SetFade(true);
-    menu->SetCloseAndopenAction(CloseActions::PlayCoreGame);
-    if (gameController->coreGame) menu->SetNextDialogToBeOpen(gameController->coreGame->coreGameScreen);
-    menu->CloseDialog();
+    if (sound) sound->PlaySoundClip(SoundNames::ButtonClick1);
+    MainMenu* mainMenu = menu.Get();
+    if (!mainMenu || mainMenu->IsClosing()) return;  // a second tap during the menu's exit
+    mainMenu->PrepareToPlay();
+    mainMenu->CloseDialog();
 }
 
 }  // namespace Vantorel::Common

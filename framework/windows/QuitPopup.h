@@ -2,12 +2,12 @@
 // Leaving the game on a desktop: the main menu's Quit button ends it at once; Escape on the main
 // menu asks first, in a small popup.
 #include "core/Ref.h"
-#include "windows/VantorelWindow.h"
+#include "windows/AnimatedWindow.h"
 
 namespace Vantorel::Common {
 
 // "Quit the game?" with QUIT and STAY. Escape while it is open means stay.
-class QuitPopup : public Engine::ComponentOf<QuitPopup, VantorelWindow> {
+class QuitPopup : public Engine::ComponentOf<QuitPopup, AnimatedWindow> {
 public:
     void QuitOnClick();
     void StayOnClick();

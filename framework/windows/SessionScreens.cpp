@@ -9,7 +9,6 @@
 #include "playerdata/PlayerDataStore.h"
 #include "playerdata/PlayerDataTags.h"
 #include "session/CoreGame.h"
-#include "session/GameController.h"
 #include "sound/SoundModule.h"
 #include "ui/Text.h"
 #include "windows/MainMenu.h"
@@ -26,39 +25,31 @@ void SetText(const Engine::Ref<Engine::Text>& label, std::string text) {
     if (label) label->text = std::move(text);
 }
 
-CoreGame* RunOf(const GameController* controller) {
-    return controller ? controller->coreGame : nullptr;
-}
-
-VantorelWindow* HudOf(const GameController* controller) {
-    const CoreGame* run = RunOf(controller);
+AnimatedWindow* HudOf(const Engine::Ref<CoreGame>& run) {
     return run ? run->coreGameScreen : nullptr;
 }
 
-MainMenu* MenuOf(const GameController* controller) {
-    return controller ? controller->mainMenuModule : nullptr;
-}
-
-void PlayClick(const GameController* controller) {
-    if (controller && controller->soundManager)
-        controller->soundManager->PlaySoundClip(SoundNames::ButtonClick1);
+// Back to the main menu without the fade a run start uses.
+void CloseTowardsMenu(AnimatedWindow& window, const Engine::Ref<MainMenu>& menu) {
+    window.SetFade(false);
+    if (menu) menu->SetFade(false);
+    window.CloseTowards(menu.Get());
 }
 
 }  // namespace
 
 void FailScreen::DoSpecificThingsAtOpen() {
-    VantorelWindow::DoSpecificThingsAtOpen();
-    if (gameController && gameController->soundManager)
-        gameController->soundManager->PlaySoundClip(SoundNames::FailSting);
-    CoreGame* run = RunOf(gameController);
-    SetText(failTitleText, run && run->WasCaught() ? "caught" : "crashed");
-    SetText(runCoinsText, Engine::ToText(run ? run->GetCoinsEarnedInThisSession() : 0));
+    AnimatedWindow::DoSpecificThingsAtOpen();
+    if (sound) sound->PlaySoundClip(SoundNames::FailSting);
+    CoreGame* game = run.Get();
+    SetText(failTitleText, game && game->WasCaught() ? "caught" : "crashed");
+    SetText(runCoinsText, Engine::ToText(game ? game->GetCoinsEarnedInThisSession() : 0));
     BackendController* backend = BackendController::backendController.Get();
 
     SetActive(continueWithRewardedAdButton, false);
-    if (run && !run->isAdUsedInThisTurn) SetActive(continueWithRewardedAdButton, true);
+    if (game && !game->isAdUsedInThisTurn) SetActive(continueWithRewardedAdButton, true);
 
-    const int score = run ? run->GetScore() : 0;
+    const int score = game ? game->GetScore() : 0;
     const int best = PlayerDataStore::GetInt(PlayerDataTags::PlayerBestScore);
     if (score > best) {
         SetActive(normalScoreRoot, false);
@@ -89,71 +80,56 @@ void FailScreen::DoSpecificThingsAtOpen() {
 
 void FailScreen::ContinueOnClick() {
     if (IsClosing()) return;  // a second tap during the exit
-    AdvertisementModule* ads = gameController ? gameController->advertisementModule : nullptr;
-    if (!ads || !ads->isRewardedAdReady()) {
+    AdvertisementModule* adModule = ads.Get();
+    if (!adModule || !adModule->isRewardedAdReady()) {
         SetActive(adIsNotReadyRoot, true);
         return;
     }
     fadeActive = true;
-    SetNextDialogToBeOpen(HudOf(gameController));
-    CloseDialog();
+    CloseTowards(HudOf(run));
     if (secondChancereward) {
-        ads->ShowRewarded(*secondChancereward);
+        adModule->ShowRewarded(*secondChancereward);
     } else {
         Engine::Console::Error("FailScreen: no second-chance reward to ask for");
     }
 }
 
 void FailScreen::Restart() {
-    if (IsClosing()) return;  // a second tap during the exit
-    SetNextDialogToBeOpen(HudOf(gameController));
-    CloseDialog();
-    if (CoreGame* run = RunOf(gameController)) run->PlayerRestartedGame();
+    if (!CloseTowards(HudOf(run))) return;  // a second tap during the exit
+    if (run) run->PlayerRestartedGame();
 }
 
 void FailScreen::QuitOnClick() {
     if (IsClosing()) return;  // a second tap during the exit
-    fadeActive = false;
-    MainMenu* menu = MenuOf(gameController);
-    if (menu) menu->SetFade(false);
-    SetNextDialogToBeOpen(menu);
-    CloseDialog();
+    CloseTowardsMenu(*this, mainMenu);
 }
 
 void PauseScreen::ContinueOnClick() {
     if (IsClosing()) return;  // a second tap during the exit
     fadeActive = true;
-    SetNextDialogToBeOpen(HudOf(gameController));
-    CloseDialog();
-    if (CoreGame* run = RunOf(gameController)) run->ResumeGame();
+    CloseTowards(HudOf(run));
+    if (run) run->ResumeGame();
 }
 
 void PauseScreen::QuitOnClick() {
     if (IsClosing()) return;  // a second tap during the exit
-    if (CoreGame* run = RunOf(gameController)) run->PlayerQuitTheGame();
-    fadeActive = false;
-    MainMenu* menu = MenuOf(gameController);
-    if (menu) menu->SetFade(false);
-    SetNextDialogToBeOpen(menu);
-    CloseDialog();
+    if (run) run->PlayerQuitTheGame();
+    CloseTowardsMenu(*this, mainMenu);
 }
 
 void SettingsScreen::DoSpecificThingsAtOpen() {
-    VantorelWindow::DoSpecificThingsAtOpen();
+    AnimatedWindow::DoSpecificThingsAtOpen();
     SetText(versionText, scene().services().version);
 }
 
 void SettingsScreen::quitButtonOnClick() {
     if (IsClosing()) return;  // a second tap during the exit
-    PlayClick(gameController);
-    SetNextDialogToBeOpen(MenuOf(gameController));
-    CloseDialog();
+    if (sound) sound->PlaySoundClip(SoundNames::ButtonClick1);
+    CloseTowards(mainMenu.Get());
 }
 
 void GiftScreen::CloseButtonOnClick() {
-    if (IsClosing()) return;  // a second tap during the exit
-    SetNextDialogToBeOpen(MenuOf(gameController));
-    CloseDialog();
+    CloseTowards(mainMenu.Get());
 }
 
 }  // namespace Vantorel::Common

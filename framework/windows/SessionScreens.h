@@ -1,7 +1,7 @@
 #pragma once
 #include "core/Ref.h"
 #include "core/SceneObject.h"
-#include "windows/VantorelWindow.h"
+#include "windows/AnimatedWindow.h"
 
 namespace Engine {
 class Text;
@@ -9,10 +9,14 @@ class Text;
 
 namespace Vantorel::Common {
 
+class AdvertisementModule;
+class CoreGame;
+class MainMenu;
 class SecondChanceReward;
+class SoundModule;
 
 // The windows around a run and the main menu.
-class FailScreen : public Engine::ComponentOf<FailScreen, VantorelWindow> {
+class FailScreen : public Engine::ComponentOf<FailScreen, AnimatedWindow> {
 public:
     Engine::Ref<Engine::Text> scoreText;
     Engine::Ref<Engine::Text> normalBextScoreText;
@@ -24,6 +28,12 @@ public:
     Engine::Ref<Engine::SceneObject> adIsNotReadyRoot;
     Engine::Ref<Engine::Text> failTitleText;  // "caught" or "crashed"
     Engine::Ref<Engine::Text> runCoinsText;   // the coins of the run
+    // Wired by the scene: the failed run (its display follows a continue or a restart), the
+    // sting, the continue ad and the menu.
+    Engine::Ref<CoreGame> run;
+    Engine::Ref<SoundModule> sound;
+    Engine::Ref<AdvertisementModule> ads;
+    Engine::Ref<MainMenu> mainMenu;
 
     void DoSpecificThingsAtOpen() override;
     void ContinueOnClick();
@@ -31,28 +41,33 @@ public:
     void QuitOnClick();
 };
 
-class PauseScreen : public Engine::ComponentOf<PauseScreen, VantorelWindow> {
+class PauseScreen : public Engine::ComponentOf<PauseScreen, AnimatedWindow> {
 public:
+    Engine::Ref<CoreGame> run;  // the paused run
+    Engine::Ref<MainMenu> mainMenu;
     void ContinueOnClick();
     void QuitOnClick();
 };
 
-class SettingsScreen : public Engine::ComponentOf<SettingsScreen, VantorelWindow> {
+class SettingsScreen : public Engine::ComponentOf<SettingsScreen, AnimatedWindow> {
 public:
     void DoSpecificThingsAtOpen() override;
     void quitButtonOnClick();
     Engine::Ref<Engine::Text> versionText;
+    Engine::Ref<SoundModule> sound;
+    Engine::Ref<MainMenu> mainMenu;
 };
 
-class GiftScreen : public Engine::ComponentOf<GiftScreen, VantorelWindow> {
+class GiftScreen : public Engine::ComponentOf<GiftScreen, AnimatedWindow> {
 public:
+    Engine::Ref<MainMenu> mainMenu;
     void CloseButtonOnClick();
 };
 
-class StoreModule : public Engine::ComponentOf<StoreModule, VantorelWindow> {
+class StoreModule : public Engine::ComponentOf<StoreModule, AnimatedWindow> {
 public:
-    void DoSpecificThingsAtOpen() override { VantorelWindow::DoSpecificThingsAtOpen(); }
-    void DoSpecificThingsAtClose() override { VantorelWindow::DoSpecificThingsAtClose(); }
+    void DoSpecificThingsAtOpen() override { AnimatedWindow::DoSpecificThingsAtOpen(); }
+    void DoSpecificThingsAtClose() override { AnimatedWindow::DoSpecificThingsAtClose(); }
 };
 
 }  // namespace Vantorel::Common

@@ -3,9 +3,7 @@
 #include <vector>
 
 #include "core/Scene.h"
-#include "session/GameController.h"
 #include "ui/LayoutGroup.h"
-#include "windows/MainMenu.h"
 
 namespace Vantorel::Common {
 
@@ -52,9 +50,7 @@ void SupportScreen::YoutubeOnClick() {
 }
 
 void SupportScreen::BackButtonOnClick() {
-    if (IsClosing()) return;  // a second tap during the exit
-    SetNextDialogToBeOpen(gameController ? gameController->mainMenuModule : nullptr);
-    CloseDialog();
+    CloseTowards(mainMenu.Get());
 }
 
 }  // namespace Vantorel::Common

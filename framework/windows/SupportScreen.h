@@ -2,13 +2,13 @@
 #include <string>
 
 #include "core/Routine.h"
-#include "windows/VantorelWindow.h"
+#include "windows/AnimatedWindow.h"
 
 namespace Vantorel::Common {
 
 // Rating the game on its store page, sharing an invitation with the store address, and the
 // maker's social pages.
-class SupportScreen : public Engine::ComponentOf<SupportScreen, VantorelWindow> {
+class SupportScreen : public Engine::ComponentOf<SupportScreen, AnimatedWindow> {
 public:
     // Store page addresses (settings); appURL is the one rate and share use, replaced by the
     // platform's own before the window's first frame on Android and iPhone.
@@ -22,6 +22,7 @@ public:
     std::string twitterURL;
     std::string instagramURL;
     std::string youtubeURL;
+    Engine::Ref<AnimatedWindow> mainMenu;  // where the back button goes, wired by the scene
 
     void Start() override;
     void RateOnclick();

@@ -2,7 +2,6 @@
 
 #include "playerdata/PlayerDataModule.h"
 #include "playerdata/PlayerDataStore.h"
-#include "session/GameController.h"
 #include "sound/SoundModule.h"
 #include "ui/Button.h"
 
@@ -19,22 +18,19 @@ void SwitchButton::OnEnable() {
 }
 
 void SwitchButton::SetButtonVisual() {
-    const bool on = gameController && gameController->playerDataModule
-                        ? gameController->playerDataModule->GetBool(playerDataTag)
-                        : PlayerDataStore::GetBool(playerDataTag);
+    const bool on = playerData ? playerData->GetBool(playerDataTag) : PlayerDataStore::GetBool(playerDataTag);
     if (Engine::SceneObject* image = imgOn.Get()) image->SetActive(on);
     if (Engine::SceneObject* image = imgOff.Get()) image->SetActive(!on);
 }
 
 void SwitchButton::OnClick() {
-    if (gameController && gameController->playerDataModule) {
-        gameController->playerDataModule->InvertBool(playerDataTag);
+    if (playerData) {
+        playerData->InvertBool(playerDataTag);
     } else {
         PlayerDataStore::InvertBool(playerDataTag);
     }
     SetButtonVisual();
-    if (gameController && gameController->soundManager)
-        gameController->soundManager->PlaySoundClip(SoundNames::ButtonClick1);
+    if (sound) sound->PlaySoundClip(SoundNames::ButtonClick1);
     ExtraThingsToDoAfterSwitch();
 }
 

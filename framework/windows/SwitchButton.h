@@ -7,14 +7,16 @@
 
 namespace Vantorel::Common {
 
-class GameController;
+class PlayerDataModule;
 class SoundModule;
 
 // A button that flips a persisted switch (its `playerDataTag`) and shows its state with one of
 // two images.
 class SwitchButton : public Engine::ComponentOf<SwitchButton> {
 public:
-    GameController* gameController = nullptr;
+    // The player data that stores the switch and the sound of a flip, wired by the scene.
+    Engine::Ref<PlayerDataModule> playerData;
+    Engine::Ref<SoundModule> sound;
     Engine::Ref<Engine::SceneObject> imgOn;
     Engine::Ref<Engine::SceneObject> imgOff;
     std::string playerDataTag;

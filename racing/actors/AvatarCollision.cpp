@@ -4,7 +4,6 @@
 
 #include "actors/PowerUp.h"
 #include "core/Scene.h"
-#include "debug/DebugModule.h"
 #include "hud/CoreGameScreen.h"
 #include "log/Console.h"
 #include "physics/BoxCollider.h"
@@ -14,7 +13,6 @@
 #include "render/Camera.h"
 #include "run/LogText.h"
 #include "run/RacingCoreGame.h"
-#include "session/GameController.h"
 #include "sound/SoundModule.h"
 #include "tween/Tweens.h"
 
@@ -32,7 +30,7 @@ bool IsCrashTag(const SceneObject& other) {
 }
 
 Common::SoundModule* Sound(const RacingCoreGame* coreGame) {
-    return coreGame && coreGame->gameController ? coreGame->gameController->soundManager : nullptr;
+    return coreGame ? coreGame->parts.sound.Get() : nullptr;
 }
 
 void Play(const RacingCoreGame* coreGame, SoundNames name) {
@@ -58,10 +56,7 @@ void AvatarCollision::OnCollisionEnter(const Engine::Collision& collision) {
     if (!other) return;
     RacingCoreGame* game = coreGame.Get();
     if (IsCrashTag(*other)) {
-        if (game) {
-            if (Engine::Camera* camera = game->mainCamera.Get())
-                Engine::ShakePosition(camera->object(), shakeDuration, shakeStrength, 10, 90, true);
-        }
+        if (game) game->ShakeCamera(shakeDuration, shakeStrength);
         if (other->CompareTag("Police")) {
             isColliding = true;
             StartRoutine(FailGameAfterSeconds(ContactOf(collision)));
@@ -91,64 +86,32 @@ void AvatarCollision::RunOnCollision(const Contact& contact) {
     if (crashHandled || !game || !other) return;
     crashHandled = true;
     Console::Error(Joined("Col:", other->name()));
-    game->swipeManager.swipeDirection = Swipe::None;
-    SceneObject& car = object();
-    game->avatarRotationBeforeCollision = car.transform().rotation();
-    if (SceneObject* ground = game->ground.Get()) {
-        const Vector3 carPosition = car.transform().position();
-        ground->transform().SetPosition(
-            Vector3(carPosition.x, ground->transform().position().y, carPosition.z));
-    }
-    if (Engine::Rigidbody* body = game->avatarRigidbody.Get())
-        body->constraints = Engine::RigidbodyConstraints::None;
-    if (Engine::Rigidbody* hit = other->GetComponentInParent<Engine::Rigidbody>(true))
-        hit->velocity = Vector3(0.0f);
     colliderVehicle = other;
-    // The body spins away from what it hit (drawn only; the physics keeps the car's place).
-    if (SceneObject* root = game->visual.Get())
-        if (Engine::BodyMotion* motion = root->GetComponent<Engine::BodyMotion>())
-            motion->Spin(contact.point.z > car.transform().position().z ? -160.0f : 160.0f, 0.9f);
-    if (SceneObject* particle = game->collisionParticle.Get()) {
-        SceneObject& effect = scene().pool().Spawn(*particle, contact.point, Engine::IdentityRotation());
-        game->spawnedCollisionParticle = effect;
-    }
-    game->PlayerFailed();
-    if (game->gameController && game->gameController->debugModule) {
-        const SceneObject* parent = other->Parent();
-        const SceneObject* group = parent ? parent->Parent() : nullptr;
-        game->gameController->debugModule->WriteToDebug(
-            Joined("Collided Vehicle Group: ", group ? std::string_view(group->name()) : std::string_view()),
-            false, true);
-    }
+    game->Crash(object(), *other, contact.point);
     Invoke<&AvatarCollision::DespawnParticle>(collisionParticleDespawnTime);
 }
 
 void AvatarCollision::DespawnParticle() {
-    RacingCoreGame* game = coreGame.Get();
-    if (!game) return;
-    if (SceneObject* particle = game->spawnedCollisionParticle.Get()) scene().pool().Despawn(*particle);
+    if (RacingCoreGame* game = coreGame.Get()) game->DespawnCrashParticle();
 }
 
 void AvatarCollision::DespawnCollisionObjects() {
     RacingCoreGame* game = coreGame.Get();
     if (!game) return;
-    if (SceneObject* particle = game->spawnedCollisionParticle.Get()) scene().pool().Despawn(*particle);
+    game->DespawnCrashParticle();
     SceneObject* hit = colliderVehicle.Get();
     if (hit && hit->Parent() && (hit->CompareTag("NPCVehicle") || hit->CompareTag("PoliceBarrier"))) {
         game->DespawnVisual(*hit);
         const Vector3 carPosition = object().transform().position();
-        const int lane = game->currentLane;
-        const bool validLane = lane >= 0 && lane < static_cast<int>(game->lanes.size()) &&
-                               game->lanes[static_cast<std::size_t>(lane)];
-        const float z =
-            validLane ? game->lanes[static_cast<std::size_t>(lane)]->transform().position().z : carPosition.z;
+        const SceneObject* lane = game->parts.LaneMarker(game->Lanes().Lane());
+        const float z = lane ? lane->transform().position().z : carPosition.z;
         object().transform().SetPosition(Vector3(carPosition.x, 0.0f, z));
     }
 }
 
 void AvatarCollision::OnTriggerEnter(Engine::Collider& other) {
     RacingCoreGame* game = coreGame.Get();
-    Common::CoreGameScreen* hud = game ? game->hud : nullptr;
+    Common::CoreGameScreen* hud = game ? game->parts.hud : nullptr;
     if (!game || !hud) return;
     SceneObject& pickup = other.object();
     if (pickup.CompareTag("Coin")) {
@@ -156,12 +119,12 @@ void AvatarCollision::OnTriggerEnter(Engine::Collider& other) {
         Play(game, SoundNames::CarImpactWithItems);
     }
     if (pickup.CompareTag("MagnetPowerUp")) {
-        Console::Info("collected a magnet powerup");
+        Console::Debug("collected a magnet powerup");
         Collect(other, hud->magnetIndicator.Get(), PickupKind::Magnet);
         Play(game, SoundNames::PowerupTaken);
     }
     if (pickup.CompareTag("DoublePowerUp")) {
-        Console::Info("collected a double powerup");
+        Console::Debug("collected a double powerup");
         Collect(other, hud->doubleIndicator.Get(), PickupKind::Double);
         Play(game, SoundNames::PowerupTaken);
     }
@@ -187,7 +150,7 @@ void AvatarCollision::Collect(Engine::Collider& collider, SceneObject* icon, Pic
     Engine::BoxCollider* box = pickupObject.GetComponent<Engine::BoxCollider>();
     if (slot < 0) {
         // More pickups in flight than records: this one counts at once, without its flight.
-        Console::Error("AvatarCollision: too many pickups in flight; one counted at once");
+        Console::Warning("AvatarCollision: too many pickups in flight; one counted at once");
         DoThisOnComplete(kind, pickupObject);
         pickupObject.SetActive(false);
         return;
@@ -252,15 +215,15 @@ void AvatarCollision::DoThisOnComplete(PickupKind kind, SceneObject& pickupObjec
     if (!game) return;
     switch (kind) {
         case PickupKind::Coin:
-            game->IncreaseCoinCountsEarnedInThisSession(game->doubleCoinMultiplier);
+            game->CollectCoin();
             Play(game, SoundNames::CoinCollect);
             break;
         case PickupKind::Magnet:
-            if (Magnet* magnet = game->magnet.Get()) magnet->StartPowerUp();
+            game->StartMagnet();
             scene().pool().Despawn(pickupObject);
             break;
         case PickupKind::Double:
-            if (Double* doubler = game->doubleScore.Get()) doubler->StartPowerUp();
+            game->StartDoubler();
             scene().pool().Despawn(pickupObject);
             break;
     }

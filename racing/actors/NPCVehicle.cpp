@@ -54,7 +54,7 @@ void NPCVehicle::StopVehicle() {
 
 void NPCVehicle::Update() {
     const RacingCoreGame* game = coreGame.Get();
-    if (!game || game->isGamePaused || game->isFailWaiting) {
+    if (!game || !game->IsRoadMoving()) {
         isFirstSpawn = true;
         StopVehicle();
         return;

@@ -33,9 +33,9 @@ void PoliceBarrier::DespawnVehicle() {
 }
 
 void PoliceBarrier::SaveTransforms() {
-    Console::Info("saving transforms");
+    Console::Debug("saving transforms");
     for (SceneObject* child : object().Children()) {
-        Console::Info("police: " + child->name());
+        Console::Debug("police: " + child->name());
         policeStartPositions.push_back(child->transform().localPosition());
         policeStartRotations.push_back(child->transform().localRotation());
     }
@@ -44,7 +44,7 @@ void PoliceBarrier::SaveTransforms() {
 void PoliceBarrier::ReturnTransforms() {
     const auto& children = object().Children();
     for (std::size_t i = 0; i < children.size(); ++i) {
-        Console::Info("police: " + children[i]->name());
+        Console::Debug("police: " + children[i]->name());
         if (i >= policeStartPositions.size() || i >= policeStartRotations.size()) break;
         children[i]->transform().SetLocalPosition(policeStartPositions[i]);
         children[i]->transform().SetLocalRotation(policeStartRotations[i]);
@@ -56,20 +56,14 @@ void PoliceCollision::OnCollisionEnter(const Engine::Collision& collision) {
     if (!other || !other->CompareTag("NPCVehicle")) return;
     RacingCoreGame* game = coreGame.Get();
     if (!game) return;
-    if (SceneObject* particle = game->collisionParticle.Get()) {
-        const Vector3 point =
-            collision.contactCount > 0 ? collision.GetContact(0).point : object().transform().position();
-        SceneObject& effect = scene().pool().Spawn(*particle, point, Engine::IdentityRotation());
-        game->spawnedPoliceCollisionParticle = effect;
-    }
+    game->PoliceHitTraffic(collision.contactCount > 0 ? collision.GetContact(0).point
+                                                      : object().transform().position());
     StartRoutine(game->StartPolice());
     Invoke<&PoliceCollision::DespawnParticle>(collisionParticleDespawnTime);
 }
 
 void PoliceCollision::DespawnParticle() {
-    RacingCoreGame* game = coreGame.Get();
-    if (!game) return;
-    if (SceneObject* particle = game->spawnedPoliceCollisionParticle.Get()) scene().pool().Despawn(*particle);
+    if (RacingCoreGame* game = coreGame.Get()) game->DespawnPoliceCrashParticle();
 }
 
 }  // namespace Vantorel::RacingPrototype

@@ -3,7 +3,6 @@
 #include "core/Scene.h"
 #include "log/Console.h"
 #include "run/RacingCoreGame.h"
-#include "session/GameController.h"
 #include "ui/Image.h"
 
 namespace Vantorel::RacingPrototype {
@@ -21,7 +20,7 @@ void PowerUp::Update() {
 }
 
 void PowerUp::StartPowerUp() {
-    Engine::Console::Info("power up started");
+    Engine::Console::Debug("power up started");
     timer = baseTimer;
     TurnOnPowerUp();
     if (Engine::SceneObject* indicator = cooldownIndicator.Get()) indicator->SetActive(true);
@@ -53,21 +52,14 @@ void Magnet::TurnOffPowerUp() {
 
 void Double::TurnOnPowerUp() {
     RacingCoreGame* game = coreGame.Get();
-    // The scene may leave the controller to the run controller's.
-    Common::GameController* controller =
-        gameController ? gameController : (game ? game->gameController : nullptr);
-    const GameConfig* config = controller ? AsRacingConfig(controller->activeGameConfig) : nullptr;
+    const GameConfig* config = game ? game->Config() : nullptr;
     if (!game || !config) return;
-    if (config->isDoublingCoins) game->doubleCoinMultiplier = 2;
-    if (config->isDoublingScore) game->doubleScoreMultiplier = 2;
+    game->DoubleRewards(config->isDoublingCoins, config->isDoublingScore);
 }
 
 void Double::TurnOffPowerUp() {
     PowerUp::TurnOffPowerUp();
-    if (RacingCoreGame* game = coreGame.Get()) {
-        game->doubleScoreMultiplier = 1;
-        game->doubleCoinMultiplier = 1;
-    }
+    if (RacingCoreGame* game = coreGame.Get()) game->EndDoubleRewards();
 }
 
 }  // namespace Vantorel::RacingPrototype

@@ -7,10 +7,6 @@ namespace Engine {
 class Image;
 }
 
-namespace Vantorel::Common {
-class GameController;
-}
-
 namespace Vantorel::RacingPrototype {
 
 class RacingCoreGame;
@@ -54,7 +50,6 @@ protected:
 // Doubles the score per advancing step and the worth of each coin, as the configuration allows.
 class Double : public Engine::ComponentOf<Double, PowerUp> {
 public:
-    Common::GameController* gameController = nullptr;
     Engine::Ref<RacingCoreGame> coreGame;
 
     void TurnOffPowerUp() override;

@@ -9,7 +9,7 @@ namespace Vantorel::RacingPrototype {
 
 void SectorStartTrigger::OnTriggerEnter(Engine::Collider& other) {
     if (!other.object().CompareTag("Player")) return;
-    Engine::Console::Info("new sector has spawned");
+    Engine::Console::Debug("new sector has spawned");
     if (RacingCoreGame* game = coreGame.Get()) game->SpawnNewSector();
 }
 

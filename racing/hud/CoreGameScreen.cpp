@@ -4,8 +4,8 @@
 #include "core/Text.h"
 #include "log/Console.h"
 #include "run/RacingGameConfig.h"
+#include "session/ActiveGameConfig.h"
 #include "session/CoreGame.h"
-#include "session/GameController.h"
 #include "ui/Button.h"
 #include "ui/LayoutRebuilder.h"
 #include "ui/RectTransform.h"
@@ -13,19 +13,13 @@
 
 namespace Vantorel::Common {
 
-namespace {
-CoreGame* RunController(GameController* controller) {
-    return controller ? controller->coreGame : nullptr;
-}
-}  // namespace
-
 void CoreGameScreen::UpdateScoreText() {
-    CoreGame* game = RunController(gameController);
+    CoreGame* game = run.Get();
     if (Engine::Text* label = scoreText.Get(); label && game) label->text = Engine::ToText(game->GetScore());
 }
 
 void CoreGameScreen::UpdateCoinCountText() {
-    CoreGame* game = RunController(gameController);
+    CoreGame* game = run.Get();
     if (Engine::Text* label = coinsText.Get(); label && game)
         label->text = Engine::ToText(game->GetCoinsEarnedInThisSession());
 }
@@ -39,8 +33,7 @@ void CoreGameScreen::DoSpecificThingsAtOpen() {
 // One entry per speed step, labelled from the step count on the first child down to 1 on the last.
 void CoreGameScreen::ConfigureGearPanel() {
     Engine::SceneObject* panel = gearPanel.Get();
-    const RacingPrototype::GameConfig* config =
-        gameController ? RacingPrototype::AsRacingConfig(gameController->activeGameConfig) : nullptr;
+    const RacingPrototype::GameConfig* config = RacingPrototype::AsRacingConfig(ConfigOf(activeConfig));
     if (!panel || !config) return;
     const int steps = static_cast<int>(config->straightMovementSpeeds.size());
     if (panel->ChildCount() == 0) {
@@ -85,11 +78,9 @@ void CoreGameScreen::DeactivateHighSpeedParticles() {
 void CoreGameScreen::Update() {
     const Engine::Input& input = scene().input();
     if (!input.GetKeyDown("escape") && !input.FocusLost()) return;
-    if (!gameController || !gameController->coreGame) return;
-    if (!gameController->coreGame->object().activeInHierarchy()) return;  // failed, paused or at the menu
-    Engine::SceneObject* pause = object().FindChild("PauseButton");
-    Engine::Button* button = pause ? pause->GetComponent<Engine::Button>() : nullptr;
-    if (button && pause->activeInHierarchy() && button->IsInteractable()) button->Click();
+    if (!run || !run->object().activeInHierarchy()) return;  // failed, paused or at the menu
+    Engine::Button* button = pauseButton.Get();
+    if (button && button->object().activeInHierarchy() && button->IsInteractable()) button->Click();
 }
 
 }  // namespace Vantorel::Common

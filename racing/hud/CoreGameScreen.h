@@ -1,17 +1,20 @@
 #pragma once
 #include "core/Ref.h"
 #include "core/SceneObject.h"
-#include "windows/VantorelWindow.h"
+#include "windows/AnimatedWindow.h"
 
 namespace Engine {
+class Button;
 class Text;
-}
+}  // namespace Engine
 
 namespace Vantorel::Common {
 
+class CoreGame;
+
 // The heads-up display of a run: score, run coins, pickup icons, gears, first-action hint and
 // the top-speed effect.
-class CoreGameScreen : public Engine::ComponentOf<CoreGameScreen, VantorelWindow> {
+class CoreGameScreen : public Engine::ComponentOf<CoreGameScreen, AnimatedWindow> {
 public:
     Engine::Ref<Engine::Text> scoreText;
     Engine::Ref<Engine::Text> coinsText;
@@ -21,6 +24,10 @@ public:
     Engine::Ref<Engine::SceneObject> gearPanel;
     Engine::Ref<Engine::SceneObject> firstActionTutorial;
     Engine::Ref<Engine::SceneObject> highSpeedParticles;
+    // The display's pause button, which Escape and a loss of focus press (wired by the scene).
+    Engine::Ref<Engine::Button> pauseButton;
+    // The run it shows (wired by the scene); the display listens to its score and coin events.
+    Engine::Ref<CoreGame> run;
 
     void UpdateScoreText();
     void UpdateCoinCountText();

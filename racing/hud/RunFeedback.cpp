@@ -74,8 +74,8 @@ void RunFeedback::Update() {
     doubleShown = doubler;
 
     // A crash: the run waits out its end.
-    if (game->isFailWaiting && !crashed) flashAge = 0.0f;
-    crashed = game->isFailWaiting;
+    if (game->IsFailing() && !crashed) flashAge = 0.0f;
+    crashed = game->IsFailing();
 
     // The pops rise and fade.
     for (int i = 0; i < kPops; ++i) {
@@ -119,10 +119,10 @@ void RunFeedback::Update() {
     }
 
     // The police meter: hidden while the police is far, filling as it closes in.
-    Engine::SceneObject* police = game->policeVehicle.Get();
-    Engine::SceneObject* car = game->avatar.Get();
+    Engine::SceneObject* police = game->parts.policeVehicle.Get();
+    Engine::SceneObject* car = game->parts.avatar.Get();
     float level = 0.0f;
-    if (police && car && game->isPoliceStarted)
+    if (police && car && game->Police().IsChasing())
         level = RunSounds::SirenLevel(police->transform().position().x - car->transform().position().x,
                                       game->Cfg().maxPoliceDistance);
     if (Engine::SceneObject* meter = policeMeter.Get(); meter && meter->activeSelf() != (level > 0.0f))

@@ -11,10 +11,9 @@
 #include "core/Scene.h"
 #include "hud/CoreGameScreen.h"
 #include "log/Console.h"
-#include "physics/BoxCollider.h"
 #include "physics/Rigidbody.h"
 #include "render/Camera.h"
-#include "session/GameController.h"
+#include "session/ActiveGameConfig.h"
 #include "sound/SoundModule.h"
 #include "tween/Tweens.h"
 #include "ui/EventSystem.h"
@@ -25,13 +24,36 @@ using Engine::Console;
 using Engine::SceneObject;
 using Engine::Vector3;
 
-RacingCoreGame::RacingCoreGame() {
+RacingCoreGame::RacingCoreGame() : lanes_(*this, police_), road_(*this), pickups_(*this), police_(*this) {
     isGamePaused = true;
-    spawnedVehicleGroups.reserve(64);
+}
+
+RacingCoreGame::RacingCoreGame(const RacingCoreGame& other)
+    : ComponentOf(other),
+      parts(other.parts),
+      pitchChangeAmount(other.pitchChangeAmount),
+      pitchChangeTimer(other.pitchChangeTimer),
+      numberOfStartingNPCGroups(other.numberOfStartingNPCGroups),
+      lanes_(*this, police_),
+      road_(*this),
+      pickups_(*this),
+      police_(*this) {}
+
+void RacingCoreGame::SetSwipeThresholds(float distance, float direction) {
+    swipeManager.swipeThreshold = distance;
+    swipeManager.swipeDirectionThreshold = direction;
+}
+
+void RacingCoreGame::PlaceStartRoad(SceneObject& older, SceneObject& newer) {
+    if (SceneObject* traffic = parts.spawnedNPCVehicles.Get()) {
+        road_.StartFrom(older, newer, *traffic);
+    } else {
+        Console::Error("RacingCoreGame: no parent for traffic; the road has no traffic");
+    }
 }
 
 const GameConfig* RacingCoreGame::Config() const {
-    return gameController ? AsRacingConfig(gameController->activeGameConfig) : nullptr;
+    return AsRacingConfig(Common::ConfigOf(activeConfig));
 }
 
 // A run controller without a configuration still runs on the defaults.
@@ -50,33 +72,20 @@ void RacingCoreGame::DoGameSpecificThingsStart() {
     CoreGame::DoGameSpecificThingsStart();
     const GameConfig& config = Cfg();
     ReportConfigurationProblems(config);
-    swipeManager.swipeThreshold = config.swipeThreshold;
-    swipeManager.swipeDirectionThreshold = config.swipeDirectionThreshold;
-    numberOfSpawnedVehicleGroupsSinceLastPoliceBarrier =
-        config.numberOfSpawnedVehiclesNeededToSpawnNextPoliceBarrier;
-    SelectDifficulty(0);
-    if (SceneObject* police = policeVehicle.Get()) {
-        policeRigidbody = police->GetComponent<Engine::Rigidbody>();
-        policeCollider = police->GetComponentInChildren<Engine::BoxCollider>(true);
-        if (policeCollider) policeCollider->SetEnabled(false);
-        policeMaxPosition =
-            Vector3(CarPosition().x + config.maxPoliceDistance, 0.0f, police->transform().position().z);
-    }
-    if (carEngineLoop) {
-        startingPitch = carEngineLoop->pitch;
+    SetSwipeThresholds(config.swipeThreshold, config.swipeDirectionThreshold);
+    road_.Prepare();
+    police_.Prepare();
+    if (parts.carEngineLoop) {
         // The engine loop follows the pause state and the sound switch like the scene's other
         // looping sources.
-        Common::SoundModule* sound = gameController ? gameController->soundManager : nullptr;
+        Common::SoundModule* sound = parts.sound.Get();
         if (sound && std::find(sound->additionalAudioSources.begin(), sound->additionalAudioSources.end(),
-                               carEngineLoop) == sound->additionalAudioSources.end())
-            sound->additionalAudioSources.push_back(carEngineLoop);
+                               parts.carEngineLoop) == sound->additionalAudioSources.end())
+            sound->additionalAudioSources.push_back(parts.carEngineLoop);
     }
     avatarStartPosition = CarPosition();
     previousPlayerX = avatarStartPosition.x;
-    if (SceneObject* older = lastThreeSectors[1].Get())
-        firstSectorStartPosition = older->transform().position();
-    currentSpeed = 0;
-    currentSpeedIndex = -1;
+    lanes_.Prepare();
     WarmUpPools();
 }
 
@@ -85,44 +94,52 @@ void RacingCoreGame::StartPlayingGame() {
     swipeManager.ForgetPress();
     CoreGame::StartPlayingGame();
     StartRoutine(StartEngineSound());
-    if (hud) {
+    if (Common::CoreGameScreen* hud = parts.hud) {
         if (SceneObject* hint = hud->firstActionTutorial.Get()) hint->SetActive(true);
         hud->DeactivateHighSpeedParticles();
     }
     if (isFirstStart) {
-        Console::Info("first start");
-        SpawnFirstVehicles();
-        SpawnFirstCoins();
-        SpawnFirstPowerUp();
+        Console::Debug("first start");
+        road_.SpawnFirstVehicles();
+        pickups_.SpawnFirstCoins();
+        pickups_.SpawnFirstPowerUp();
     } else {
         RestartTheGame();
     }
-    if (SceneObject* start = firstSector.Get()) GiveStartTriggerTheRun(*start);
+    if (SceneObject* start = parts.firstSector.Get())
+        if (SectorStartTrigger* trigger = start->GetComponent<SectorStartTrigger>())
+            trigger->SetCoreGame(*this);
 }
 
 void RacingCoreGame::Update() {
     TakeSwipeInput();
     if (isFailWaiting && isGamePaused) {
-        StopPoliceVehicle();
+        police_.Stop();
         return;
     }
     if (!isFailWaiting && isGamePaused) {
         if (swipeManager.swipeDirection == Swipe::Up) {
-            Console::Info("started the game");
+            Console::Debug("started the game");
             StartTheGame();
             isFirstStart = false;
         }
         if (isGamePaused) {
-            StopPoliceVehicle();
+            police_.Stop();
             return;
         }
     }
-    ProcessSwipeInput();
-    SpawnCoins();
-    SpawnPowerUp();
-    if (static_cast<int>(spawnedVehicleGroups.size()) < numberOfStartingNPCGroups) SpawnNPCGroup();
-    MovePoliceVehicle();
+    if (lanes_.Steer(swipeManager.swipeDirection))
+        Invoke<&RacingCoreGame::MovePoliceToLane>(Cfg().policeLaneChangeDelay);
+    swipeManager.swipeDirection = Swipe::None;
+    pickups_.SpawnCoins();
+    pickups_.SpawnPowerUp();
+    if (static_cast<int>(road_.Groups().size()) < numberOfStartingNPCGroups) road_.SpawnNPCGroup();
+    police_.Move();
     MoveCameraRigToCar();
+}
+
+void RacingCoreGame::MovePoliceToLane() {
+    police_.MoveToLane(lanes_.Lane(), lanes_.LaneChangeSpeed());
 }
 
 void RacingCoreGame::FixedUpdate() {
@@ -131,7 +148,7 @@ void RacingCoreGame::FixedUpdate() {
 
 // The engine pitch tweens call back into this controller; they stop with it.
 void RacingCoreGame::OnDestroy() {
-    if (Engine::AudioSource* loop = carEngineLoop.Get()) Engine::KillTweensOf(*loop);
+    lanes_.StopEngineTweens();
 }
 
 void RacingCoreGame::TakeSwipeInput() {
@@ -148,72 +165,59 @@ void RacingCoreGame::TakeSwipeInput() {
 }
 
 void RacingCoreGame::StartTheGame() {
-    if (hud) {
+    if (Common::CoreGameScreen* hud = parts.hud) {
         if (SceneObject* hint = hud->firstActionTutorial.Get()) hint->SetActive(false);
     }
-    SetAnimatorsOnAvatar();
+    lanes_.FindCarEffects();
     TurnOffPowerUps();
-    if (hud) hud->DeactivateHighSpeedParticles();
-    StartRoutine(StartPolice());
+    if (parts.hud) parts.hud->DeactivateHighSpeedParticles();
+    StartRoutine(police_.Start());
     isGamePaused = false;
-    if (movingAnimator) {
-        movingAnimator->ResetTrigger("Stop");
-        movingAnimator->SetTrigger("Move");
+    if (Engine::Animator* moving = parts.movingAnimator.Get()) {
+        moving->ResetTrigger("Stop");
+        moving->SetTrigger("Move");
     }
-}
-
-void RacingCoreGame::SetAnimatorsOnAvatar() {
-    SceneObject* root = visual.Get();
-    SceneObject* carVisual = root && root->ChildCount() > 0 ? root->GetChild(0) : nullptr;
-    if (!carVisual) {
-        Console::Error(
-            "RacingCoreGame: the car has no visual under its visual root; no rear lights or top-speed "
-            "effect");
-        return;
-    }
-    SceneObject* lights = carVisual->FindChild("RearLights");
-    rearLightsAnimator = lights ? lights->GetComponent<Engine::Animator>() : nullptr;
-    highestSpeedParticles = carVisual->FindChild("TopSpeedParticles");
-    Console::Info("rear lights animator set");
 }
 
 // One score step per physics step in which the car advanced, whatever the distance.
 void RacingCoreGame::ProcessScore() {
     const float x = CarPosition().x;
     if (x < previousPlayerX) {
-        IncreaseScore(doubleScoreMultiplier);
+        IncreaseScore(pickups_.ScoreStep());
         previousPlayerX = x;
-        AdjustDifficulty();
+        road_.AdjustDifficulty(GetScore());
     }
 }
 
 Engine::Routine RacingCoreGame::StartEngineSound() {
-    Common::SoundModule* sound = gameController ? gameController->soundManager : nullptr;
-    if (sound && carEngineStartup) sound->PlaySoundClip(*carEngineStartup, Common::SoundNames::Music);
+    Common::SoundModule* sound = parts.sound.Get();
+    if (Engine::AudioSource* startup = parts.carEngineStartup.Get(); sound && startup)
+        sound->PlaySoundClip(*startup, Common::SoundNames::Music);
     co_await Engine::WaitForSeconds{1.0f};
-    sound = gameController ? gameController->soundManager : nullptr;
-    if (sound && carEngineLoop) sound->PlaySoundClip(*carEngineLoop, Common::SoundNames::Music);
+    sound = parts.sound.Get();
+    if (Engine::AudioSource* loop = parts.carEngineLoop.Get(); sound && loop)
+        sound->PlaySoundClip(*loop, Common::SoundNames::Music);
 }
 
 Vector3 RacingCoreGame::CarPosition() const {
-    const SceneObject* car = avatar.Get();
+    const SceneObject* car = parts.avatar.Get();
     return car ? car->transform().position() : Vector3(0.0f);
 }
 
 void RacingCoreGame::MoveCameraRigToCar() {
-    Engine::Camera* camera = mainCamera.Get();
+    Engine::Camera* camera = parts.mainCamera.Get();
     SceneObject* rig = camera ? camera->object().Parent() : nullptr;
     if (rig) rig->transform().SetPosition(CarPosition());
 }
 
 float RacingCoreGame::CameraX() const {
-    const Engine::Camera* camera = mainCamera.Get();
+    const Engine::Camera* camera = parts.mainCamera.Get();
     return camera ? camera->object().transform().position().x : CarPosition().x;
 }
 
 void RacingCoreGame::TurnOffPowerUps() {
-    if (magnet) magnet->TurnOffPowerUp();
-    if (doubleScore) doubleScore->TurnOffPowerUp();
+    if (Magnet* magnet = parts.magnet.Get()) magnet->TurnOffPowerUp();
+    if (Double* doubler = parts.doubleScore.Get()) doubler->TurnOffPowerUp();
 }
 
 // Every road template gets its instances once, at preparation, as many as a run can have on
@@ -237,7 +241,7 @@ void RacingCoreGame::WarmUpPools() {
     const int groups = std::max(numberOfStartingNPCGroups, 0) + 2;
     std::vector<Engine::Ref<SceneObject>> groupTemplates;
     std::vector<Engine::Ref<SceneObject>> barrierTemplates;
-    for (const Difficulty& level : difficulties) {
+    for (const Difficulty& level : parts.difficulties) {
         for (const auto& t : level.vehicleGroup)
             if (std::find(groupTemplates.begin(), groupTemplates.end(), t) == groupTemplates.end())
                 groupTemplates.push_back(t);
@@ -248,21 +252,22 @@ void RacingCoreGame::WarmUpPools() {
     int slots = 0;
     for (const auto& t : groupTemplates)
         if (t) slots = std::max(slots, t->ChildCount() - 1);
-    for (const auto& t : vehicleVisuals) warm(t, groups * std::max(slots, 1), spawnedVehicleVisuals);
+    for (const auto& t : parts.vehicleVisuals)
+        warm(t, groups * std::max(slots, 1), parts.spawnedVehicleVisuals);
     const std::size_t firstGroup = made.size();
-    for (const auto& t : groupTemplates) warm(t, groups, spawnedNPCVehicles);
+    for (const auto& t : groupTemplates) warm(t, groups, parts.spawnedNPCVehicles);
     const std::size_t lastGroup = made.size();
     // Each group once with its visuals in place: its slots keep room for a visual.
     for (std::size_t i = firstGroup; i < lastGroup; ++i) {
-        ChangeVisuals(*made[i]);
-        RemoveVisuals(*made[i]);
+        road_.ChangeVisuals(*made[i]);
+        road_.RemoveVisuals(*made[i]);
     }
-    for (const auto& t : barrierTemplates) warm(t, 2, spawnedPoliceBarriers);
-    for (const auto& t : sectors) warm(t, 3, spawnedSectors);
-    warm(firstSector, 2, spawnedSectors);
-    for (const auto& t : coinTemplates) warm(t, 6, spawnedCoins);
-    for (const auto& t : powerUps) warm(t, 3, spawnedPowerUps);
-    warm(collisionParticle, 2, Engine::Ref<SceneObject>());
+    for (const auto& t : barrierTemplates) warm(t, 2, parts.spawnedPoliceBarriers);
+    for (const auto& t : parts.sectors) warm(t, 3, parts.spawnedSectors);
+    warm(parts.firstSector, 2, parts.spawnedSectors);
+    for (const auto& t : parts.coinTemplates) warm(t, 6, parts.spawnedCoins);
+    for (const auto& t : parts.powerUps) warm(t, 3, parts.spawnedPowerUps);
+    warm(parts.collisionParticle, 2, Engine::Ref<SceneObject>());
     for (SceneObject* instance : made) pool.Despawn(*instance);
 }
 
@@ -282,20 +287,11 @@ void RacingCoreGame::ReportConfigurationProblems(const GameConfig& config) const
         Console::Error("GameConfig: field \"fovs\": length differs from \"straightMovementSpeeds\"");
     if (config.NPCVehicleSpeeds.empty())
         Console::Error("GameConfig: field \"NPCVehicleSpeeds\": empty; traffic stands still");
-    if (difficulties.empty()) Console::Error("RacingCoreGame: no difficulty levels; no traffic is placed");
-    if (lanes.empty()) Console::Error("RacingCoreGame: no lanes; the car keeps its lane");
-    if (collectibleLanes.size() < 2)
+    if (parts.difficulties.empty())
+        Console::Error("RacingCoreGame: no difficulty levels; no traffic is placed");
+    if (parts.lanes.empty()) Console::Error("RacingCoreGame: no lanes; the car keeps its lane");
+    if (parts.collectibleLanes.size() < 2)
         Console::Error("RacingCoreGame: fewer than two collectible lanes; no coins are placed");
-}
-
-SceneObject* RacingCoreGame::LaneMarker(int index) const {
-    if (index < 0 || index >= static_cast<int>(lanes.size())) return nullptr;
-    return lanes[static_cast<std::size_t>(index)].Get();
-}
-
-SceneObject* RacingCoreGame::CollectibleLane(int index) const {
-    if (index < 0 || index >= static_cast<int>(collectibleLanes.size())) return nullptr;
-    return collectibleLanes[static_cast<std::size_t>(index)].Get();
 }
 
 }  // namespace Vantorel::RacingPrototype

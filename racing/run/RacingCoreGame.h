@@ -1,132 +1,42 @@
 #pragma once
-#include <array>
-#include <string_view>
-#include <vector>
-
 #include "core/Math.h"
 #include "core/Ref.h"
 #include "core/Routine.h"
 #include "core/SceneObject.h"
+#include "run/LaneControl.h"
+#include "run/PickupPlacer.h"
+#include "run/PoliceChase.h"
 #include "run/RacingGameConfig.h"
+#include "run/RoadStream.h"
+#include "run/RunParts.h"
 #include "run/SwipeManager.h"
 #include "session/CoreGame.h"
 
-namespace Engine {
-class Animator;
-class AudioSource;
-class BoxCollider;
-class Camera;
-class Rigidbody;
-}  // namespace Engine
-
-namespace Vantorel::Common {
-class CoreGameScreen;
-}
-
 namespace Vantorel::RacingPrototype {
-
-class AvatarCollision;
-class Double;
-class Magnet;
 
 // The racing run controller. Its scene object is tagged "CoreGame"; it is active while a run is
 // on the road (waiting for the first upward swipe or running) and inactive otherwise.
 //
 // World axes: the car drives towards decreasing x, lanes lie side by side along z, y is up;
-// "behind" is at a larger x. The work is split over several files by concern: the run's life
-// (RacingCoreGame.cpp), lanes and gears (RacingLanes.cpp), road streaming
-// (RacingStreaming.cpp), coins and power-ups (RacingCollectibles.cpp), difficulty and police
-// (RacingPolice.cpp), failure, pause, continue and restart (RacingFailure.cpp).
+// "behind" is at a larger x. This class is the run's life (start, the frame's work, fail, pause,
+// continue, restart); its components hold the rest, each with its own state: the lanes and gears
+// (LaneControl), the road (RoadStream), coins and power-ups (PickupPlacer) and the police
+// (PoliceChase). The road's actors call its verbs; the HUD and the tools read the components
+// through their const faces.
 class RacingCoreGame : public Engine::ComponentOf<RacingCoreGame, Common::CoreGame> {
 public:
     RacingCoreGame();
+    // A copy is a new run on the same parts and designer values: the components hold their
+    // owner, so their state starts afresh instead of being shared with the original.
+    RacingCoreGame(const RacingCoreGame& other);
+    RacingCoreGame& operator=(const RacingCoreGame&) = delete;
 
-    // The run's heads-up display (also the base's display window).
-    Common::CoreGameScreen* hud = nullptr;
+    // Handed over by the scene before start-up.
+    RunParts parts;
+    // Designer values.
     float pitchChangeAmount = 0.1f;
     float pitchChangeTimer = 0.1f;
     int numberOfStartingNPCGroups = 5;
-    float policeCollisionActivationDistance = 10;  // carried; the collider threshold is a fixed 10
-    std::vector<Difficulty> difficulties;
-    Engine::Ref<Engine::Camera> mainCamera;
-    Engine::Ref<Engine::SceneObject> avatar;
-    Engine::Ref<Engine::Rigidbody> avatarRigidbody;
-    Engine::Ref<Engine::SceneObject> avatarVisual;
-    std::vector<Engine::Ref<Engine::SceneObject>> vehicleVisuals;
-    Engine::Ref<Engine::SceneObject> vehicleVisualsParent;
-    Engine::Ref<Engine::SceneObject> ground;
-    std::vector<Engine::Ref<Engine::SceneObject>> lanes;
-    Engine::Ref<Engine::SceneObject> lastSectorEndPoint;
-    Engine::Ref<Engine::SceneObject> firstSectorStartPoint;
-    std::vector<Engine::Ref<Engine::SceneObject>> sectors;
-    std::vector<Engine::Ref<Engine::SceneObject>> NPCVehicles;
-    std::vector<Engine::Ref<Engine::SceneObject>> currentPoliceBarriers;
-    Engine::Ref<Engine::SceneObject> collisionParticle;
-    Engine::Ref<Engine::SceneObject> spawnedCollisionParticle;
-    Engine::Ref<Engine::SceneObject> spawnedPoliceCollisionParticle;
-    // Newest sector at index 0; the fourth slot is never used.
-    std::array<Engine::Ref<Engine::SceneObject>, 4> lastThreeSectors;
-    Engine::Ref<Engine::SceneObject> firstSector;
-    Engine::Ref<Engine::SceneObject> spawnedNPCVehicles;
-    Engine::Ref<Engine::SceneObject> spawnedSectors;
-    Engine::Ref<Engine::SceneObject> spawnedCoins;
-    Engine::Ref<Engine::SceneObject> spawnedPowerUps;
-    std::vector<Engine::Ref<Engine::SceneObject>> coinTemplates;
-    std::vector<Engine::Ref<Engine::SceneObject>> collectibleLanes;
-    Engine::Ref<AvatarCollision> avatarCollision;
-    Engine::Ref<Engine::SceneObject> policeVehicle;
-    Engine::Ref<Engine::Animator> laneChangingAnimator;
-    Engine::Ref<Engine::Animator> acceleratingAnimator;
-    Engine::Ref<Engine::Animator> rearLightsAnimator;
-    Engine::Ref<Engine::Animator> movingAnimator;
-    Engine::Ref<Engine::AudioSource> carEngineLoop;
-    Engine::Ref<Engine::AudioSource> carEngineStartup;
-    Engine::Ref<Engine::SceneObject> highestSpeedParticles;
-    Engine::Ref<Engine::SceneObject> spawnedVehicleVisuals;
-    Engine::Ref<Engine::SceneObject> spawnedPoliceBarriers;
-    Engine::Ref<Engine::SceneObject> visual;
-    Engine::Ref<Magnet> magnet;
-    Engine::Ref<Double> doubleScore;
-    std::vector<Engine::Ref<Engine::SceneObject>> powerUps;
-    int doubleScoreMultiplier = 1;
-    int doubleCoinMultiplier = 1;
-    Engine::Ref<Engine::SceneObject> lastNPCGroupEndPoint;
-    float currentSpeed = 0;
-    int currentSpeedIndex = -1;
-    int currentLane = 0;
-    bool isChangingLane = false;
-    bool isSpeedChanging = false;
-    Engine::Vector3 vehicleMidLaneSpawnPoint{0.0f};
-    Engine::Vector3 avatarStartPosition{0.0f};
-    Engine::Vector3 firstSectorStartPosition{0.0f};
-    float midLaneCoinSpawnDistance = 0;
-    Engine::Vector3 midLastSpawnedCoinPosition{0.0f};
-    Engine::Vector3 midLaneCoinSpawnPoint{0.0f};
-    bool isFirstStart = true;
-    bool isFailWaiting = false;
-    Engine::Ref<Engine::SceneObject> lastSpawnedPowerUp;
-    float randomPowerUpDistance = 0;
-    Engine::Vector3 powerUpSpawnPoint{0.0f};
-    float previousPlayerX = 0;
-    float startingPitch = 1;
-    int lastDifficultyChangeScore = 0;
-    int currentDifficultyIndex = 0;
-    bool isDifficultyIncreasing = true;
-    bool isPoliceStarted = false;
-    bool isFirstPoliceStart = true;
-    Engine::Ref<Engine::Rigidbody> policeRigidbody;
-    Engine::Vector3 finalPoliceVelocity{0.0f};
-    Engine::Vector3 policeMaxPosition{0.0f};
-    Engine::Ref<Engine::BoxCollider> policeCollider;
-    int inputCounter = 0;
-    SwipeManager swipeManager;
-    // Traffic groups and police barriers on the road, newest (furthest ahead) first.
-    std::vector<Engine::Ref<Engine::SceneObject>> spawnedVehicleGroups;
-    Engine::Quaternion avatarRotationBeforeCollision{Engine::IdentityRotation()};
-    Engine::Vector3 policeVelocityBeforePause{0.0f};
-    int numberOfSpawnedVehicleGroupsSinceStart = 0;
-    int numberOfSpawnedVehicleGroupsSinceLastPoliceBarrier = 0;
-    float currentLaneChangeSpeed = 0;
 
     // The session flow (racing parts on top of the shared ones).
     void DoGameSpecificThingsStart() override;
@@ -138,23 +48,59 @@ public:
     using Common::CoreGame::SecondChance;
     void SecondChance() override;
     void ResumeGame() override;
-
     // The car was stopped by the police: its car or one of its barriers.
     bool WasCaught() const override;
 
-    void SetAnimatorsOnAvatar();
-    void ResetAvatar();
+    // The components, read-only.
+    const LaneControl& Lanes() const { return lanes_; }
+    const RoadStream& Road() const { return road_; }
+    const PickupPlacer& Pickups() const { return pickups_; }
+    const PoliceChase& Police() const { return police_; }
 
-    // Streaming, called by the road's own components.
-    void SpawnNewSector();
-    void SpawnNPCGroup();
-    void DespawnVisual(Engine::SceneObject& visual);
-    void DespawnNPCGroup(Engine::SceneObject& group);
-    void DespawnPoliceBarrier(Engine::SceneObject& group);
-    void SlowDownVehiclesBehind(Engine::SceneObject& group);
+    // From the crash until the fail window opens.
+    bool IsFailing() const { return isFailWaiting; }
+    // Before the first upward swipe of a start, a restart or a continue.
+    bool IsWaitingForFirstSwipe() const { return isFirstStart; }
+    // The road's traffic drives only while the run is on and not failing.
+    bool IsRoadMoving() const { return !isGamePaused && !isFailWaiting; }
+    Engine::Vector3 AvatarStartPosition() const { return avatarStartPosition; }
+    const Engine::SceneObject* CrashParticle() const { return crashParticle.Get(); }
+    const SwipeManager& Swipes() const { return swipeManager; }
+    void SetSwipeThresholds(float distance, float direction);
 
+    // The scene's first two sectors (the newer one ahead) and where traffic first attaches.
+    void PlaceStartRoad(Engine::SceneObject& older, Engine::SceneObject& newer);
+
+    // Verbs of the road's actors.
+    void SpawnNewSector() { road_.SpawnNewSector(); }
+    void SpawnNPCGroup() { road_.SpawnNPCGroup(); }
+    Engine::SceneObject& PlaceTrafficGroup(Engine::SceneObject& groupTemplate,
+                                           Engine::SceneObject& attachPoint) {
+        return road_.PlaceTrafficGroup(groupTemplate, attachPoint);
+    }
+    void DespawnVisual(Engine::SceneObject& carVisual) { road_.DespawnVisual(carVisual); }
+    void DespawnNPCGroup(Engine::SceneObject& group) { road_.DespawnNPCGroup(group); }
+    void DespawnPoliceBarrier(Engine::SceneObject& group) { road_.DespawnPoliceBarrier(group); }
+    void SlowDownVehiclesBehind(Engine::SceneObject& group) { road_.SlowDownVehiclesBehind(group); }
+    // The difficulty back to the first level, rising, as at a restart.
+    void RestartDifficulty() { road_.RestartDifficulty(); }
     // The police chase: stops the police, puts it behind the car, waits, lets it go.
-    Engine::Routine StartPolice();
+    Engine::Routine StartPolice() { return police_.Start(); }
+    // The police ran into traffic at the point.
+    void PoliceHitTraffic(const Engine::Vector3& point) { police_.HitTraffic(point); }
+    void DespawnPoliceCrashParticle() { police_.DespawnCrashParticle(); }
+    // The car touched something it crashes on.
+    void ShakeCamera(float duration, float strength);
+    // The crash: the car tumbles where it hit `other` at `point`, and the run fails.
+    void Crash(Engine::SceneObject& car, Engine::SceneObject& other, const Engine::Vector3& point);
+    void DespawnCrashParticle();
+    // A pickup reached its icon: a coin counts what a coin is worth at that moment.
+    void CollectCoin();
+    void StartMagnet();
+    void StartDoubler();
+    // The doubler's effect, as the configuration allows it.
+    void DoubleRewards(bool coins, bool score) { pickups_.DoubleRewards(coins, score); }
+    void EndDoubleRewards() { pickups_.EndDoubleRewards(); }
 
     void Update() override;
     void FixedUpdate() override;
@@ -166,7 +112,6 @@ public:
     const GameConfig& Cfg() const;
     Engine::Vector3 CarPosition() const;
     float CameraX() const;
-    bool IsPoliceWaiting() const { return isPoliceWaiting; }
 
 private:
     // The run's life.
@@ -178,63 +123,26 @@ private:
     void TurnOffPowerUps();
     void ReportConfigurationProblems(const GameConfig& config) const;
     void WarmUpPools();
-    Engine::SceneObject* LaneMarker(int index) const;
-    Engine::SceneObject* CollectibleLane(int index) const;
-
-    // Lanes, gears and speed.
-    void ProcessSwipeInput();
-    void ProcessHorizontalSwipeInput();
-    void ChangeLane();
-    // A swipe towards an edge the car already drives at: the body knocks that way and back.
-    void BumpAvatarAgainstEdge(float side);
-    void MoveAvatarToLane(const Engine::Vector3& lanePosition);
-    void ProcessVerticalSwipeInput();
-    void ChangeSpeed();
-    void ChangeSpeedAndFov();
-    void TweenEnginePitch(float firstChange);
-    void ShowSwipePrompt();
-    void ChangeGearColor(int index, const Engine::Vector4& color);
-    void SetGearColor(int index, const Engine::Vector4& color);
-    void WriteInputLine(std::string_view text);
-
-    // Streaming.
-    void SaveSector(Engine::SceneObject& newSector);
-    void RespawnFirstSectors();
-    void SpawnFirstVehicles();
-    void ChangeVisuals(Engine::SceneObject& vehicleGroup);
-    void RemoveVisuals(Engine::SceneObject& vehicleGroup);
-    void AddGroupToList(Engine::SceneObject& group);
-    void RemoveGroupFromList(const Engine::SceneObject& group);
-    void GiveStartTriggerTheRun(Engine::SceneObject& sector);
-
-    // Coins and power-ups.
-    void SpawnCoins();
-    void SpawnPowerUp();
-    void SpawnFirstCoins();
-    void SpawnFirstPowerUp();
-    Engine::SceneObject* SpawnRandomCoin(const Engine::Vector3& spawnPoint);
-    Engine::SceneObject* SpawnRandomPowerUp();
-    void ActivateCoinsInGroup(Engine::SceneObject& coinGroup);
-
-    // Difficulty and police.
-    void AdjustDifficulty();
-    void SelectDifficulty(int index);
-    void MovePoliceVehicle();
     void MovePoliceToLane();
-    void SlowDownPolice(float percentage);
-    void StopPoliceVehicle();
 
     // Failure, pause, continue, restart.
     void StopTheGameAfterSeconds();
-    void SaveVelocitiesOnPause();
-    void ReturnVelocitiesOnResume();
     void RestartTheGame();
+    void ResetAvatar();
     void ResetAvatarOnRestart();
-    void SetFieldOfViewToFirstStep();
+    void ShowSwipePrompt();
 
-    // The police routine was waiting when it last ran; a resume after a pause restarts the wait
-    // so that the chase comes back.
-    bool isPoliceWaiting = false;
+    LaneControl lanes_;
+    RoadStream road_;
+    PickupPlacer pickups_;
+    PoliceChase police_;
+    SwipeManager swipeManager;
+    bool isFirstStart = true;
+    bool isFailWaiting = false;
+    float previousPlayerX = 0;
+    Engine::Vector3 avatarStartPosition{0.0f};
+    Engine::Quaternion avatarRotationBeforeCollision{Engine::IdentityRotation()};
+    Engine::Ref<Engine::SceneObject> crashParticle;
 };
 
 }  // namespace Vantorel::RacingPrototype

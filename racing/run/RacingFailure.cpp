@@ -1,18 +1,19 @@
-// Taking a run out of its running state and back: the failure and its delay before the fail
-// window, pause and resume, the second chance, the restart that rebuilds the road, and the two
-// resets of the car.
+// Taking a run out of its running state and back: the crash, the failure and its delay before
+// the fail window, pause and resume, the second chance, the restart that rebuilds the road, and
+// the two resets of the car.
 #include "actors/AvatarCollision.h"
+#include "actors/PowerUp.h"
 #include "animation/Animator.h"
-#include "audio/AudioSource.h"
 #include "core/Scene.h"
 #include "hud/CoreGameScreen.h"
 #include "log/Console.h"
 #include "physics/Rigidbody.h"
 #include "render/BodyMotion.h"
 #include "render/Camera.h"
+#include "run/LogText.h"
 #include "run/RacingCoreGame.h"
-#include "session/GameController.h"
 #include "sound/SoundModule.h"
+#include "tween/Tweens.h"
 
 namespace Vantorel::RacingPrototype {
 
@@ -22,24 +23,63 @@ using Engine::RigidbodyConstraints;
 using Engine::SceneObject;
 using Engine::Vector3;
 
-namespace {
-const Engine::Vector4 kGray{0.5f, 0.5f, 0.5f, 1.0f};
-}  // namespace
+void RacingCoreGame::ShakeCamera(float duration, float strength) {
+    if (Engine::Camera* camera = parts.mainCamera.Get())
+        Engine::ShakePosition(camera->object(), duration, strength, 10, 90, true);
+}
 
-void RacingCoreGame::SetFieldOfViewToFirstStep() {
-    Engine::Camera* camera = mainCamera.Get();
-    const std::vector<float>& fovs = Cfg().fovs;
-    if (camera && !fovs.empty()) camera->fieldOfView = fovs.front();
+void RacingCoreGame::Crash(SceneObject& car, SceneObject& other, const Vector3& point) {
+    swipeManager.swipeDirection = Swipe::None;
+    avatarRotationBeforeCollision = car.transform().rotation();
+    if (SceneObject* ground = parts.ground.Get()) {
+        const Vector3 carPosition = car.transform().position();
+        ground->transform().SetPosition(
+            Vector3(carPosition.x, ground->transform().position().y, carPosition.z));
+    }
+    if (Rigidbody* body = parts.avatarRigidbody.Get()) body->constraints = RigidbodyConstraints::None;
+    if (Rigidbody* hit = other.GetComponentInParent<Rigidbody>(true)) hit->velocity = Vector3(0.0f);
+    // The body spins away from what it hit (drawn only; the physics keeps the car's place).
+    if (SceneObject* root = parts.visual.Get())
+        if (Engine::BodyMotion* motion = root->GetComponent<Engine::BodyMotion>())
+            motion->Spin(point.z > car.transform().position().z ? -160.0f : 160.0f, 0.9f);
+    if (SceneObject* particle = parts.collisionParticle.Get())
+        crashParticle = scene().pool().Spawn(*particle, point, Engine::IdentityRotation());
+    PlayerFailed();
+    {
+        // A debug-panel line that also goes to the console, at information level.
+        const SceneObject* parent = other.Parent();
+        const SceneObject* group = parent ? parent->Parent() : nullptr;
+        Console::Write(
+            Engine::LogLevel::Info,
+            Joined("Collided Vehicle Group: ", group ? std::string_view(group->name()) : std::string_view()),
+            Engine::LogTarget::ConsoleAndPanel);
+    }
+}
+
+void RacingCoreGame::DespawnCrashParticle() {
+    if (SceneObject* particle = crashParticle.Get()) scene().pool().Despawn(*particle);
+}
+
+void RacingCoreGame::CollectCoin() {
+    IncreaseCoinCountsEarnedInThisSession(pickups_.CoinWorth());
+}
+
+void RacingCoreGame::StartMagnet() {
+    if (Magnet* magnet = parts.magnet.Get()) magnet->StartPowerUp();
+}
+
+void RacingCoreGame::StartDoubler() {
+    if (Double* doubler = parts.doubleScore.Get()) doubler->StartPowerUp();
 }
 
 void RacingCoreGame::PlayerFailed() {
     CoreGame::PlayerFailed();
-    if (Rigidbody* body = avatarRigidbody.Get()) body->velocity = Vector3(0.0f);
-    StopPoliceVehicle();
-    SetFieldOfViewToFirstStep();
-    if (hud) hud->DeactivateHighSpeedParticles();
-    if (SceneObject* particles = highestSpeedParticles.Get()) particles->SetActive(false);
-    if (Engine::Animator* animator = movingAnimator.Get()) {
+    if (Rigidbody* body = parts.avatarRigidbody.Get()) body->velocity = Vector3(0.0f);
+    police_.Stop();
+    lanes_.SetFieldOfViewToFirstStep();
+    if (parts.hud) parts.hud->DeactivateHighSpeedParticles();
+    lanes_.HideTopSpeedParticles();
+    if (Engine::Animator* animator = parts.movingAnimator.Get()) {
         animator->ResetTrigger("Move");
         animator->SetTrigger("Stop");
     }
@@ -51,12 +91,12 @@ void RacingCoreGame::PlayerFailed() {
 
 void RacingCoreGame::StopTheGameAfterSeconds() {
     if (coreGameScreen) {
-        coreGameScreen->SetNextDialogToBeOpen(gameController ? gameController->failScreen : nullptr);
+        coreGameScreen->SetNextDialogToBeOpen(failScreen.Get());
         coreGameScreen->CloseDialog();
     }
-    ChangeGearColor(currentSpeedIndex, kGray);
-    Console::Info("froze the constraints");
-    if (Rigidbody* body = avatarRigidbody.Get()) body->constraints = RigidbodyConstraints::FreezeAll;
+    lanes_.GreyOutGear();
+    Console::Debug("froze the constraints");
+    if (Rigidbody* body = parts.avatarRigidbody.Get()) body->constraints = RigidbodyConstraints::FreezeAll;
     isFailWaiting = false;
 }
 
@@ -68,38 +108,26 @@ bool RacingCoreGame::CanPause() const {
 
 void RacingCoreGame::PlayerPaused() {
     CoreGame::PlayerPaused();
-    SaveVelocitiesOnPause();
-}
-
-void RacingCoreGame::SaveVelocitiesOnPause() {
-    if (Rigidbody* police = policeRigidbody.Get()) {
-        policeVelocityBeforePause = police->velocity;
-        police->velocity = Vector3(0.0f);
-    }
-    if (Rigidbody* body = avatarRigidbody.Get()) body->velocity = Vector3(0.0f);
+    police_.SaveVelocityOnPause();
+    if (Rigidbody* body = parts.avatarRigidbody.Get()) body->velocity = Vector3(0.0f);
 }
 
 void RacingCoreGame::ResumeGame() {
     if (isFirstStart) {
         object().SetActive(true);
-        if (gameController && gameController->soundManager)
-            gameController->soundManager->SetAdditionalAudioSources(false);
+        OnRunResumed.Invoke();
         return;
     }
     CoreGame::ResumeGame();
-    ReturnVelocitiesOnResume();
+    police_.RestoreVelocityOnResume();
     // The pause stopped a police wait that had not run out: wait again, so the chase comes back.
-    if (isPoliceWaiting) StartRoutine(StartPolice());
-}
-
-void RacingCoreGame::ReturnVelocitiesOnResume() {
-    if (Rigidbody* police = policeRigidbody.Get()) police->velocity = policeVelocityBeforePause;
+    if (police_.IsWaiting()) StartRoutine(police_.Start());
 }
 
 void RacingCoreGame::SecondChance() {
-    Console::Info("continue");
+    Console::Debug("continue");
     CoreGame::SecondChance();
-    if (AvatarCollision* collision = avatarCollision.Get()) collision->DespawnCollisionObjects();
+    if (AvatarCollision* collision = parts.avatarCollision.Get()) collision->DespawnCollisionObjects();
     ResetAvatar();
     // Where the crash left the car is where scoring goes on from: the tumble earns nothing.
     previousPlayerX = CarPosition().x;
@@ -108,39 +136,34 @@ void RacingCoreGame::SecondChance() {
 }
 
 void RacingCoreGame::ResetAvatar() {
-    if (Rigidbody* body = avatarRigidbody.Get()) {
+    if (Rigidbody* body = parts.avatarRigidbody.Get()) {
         body->velocity = Vector3(0.0f);
         // A tumble's spin would come back with the next crash that frees the rotation.
         body->angularVelocity = Vector3(0.0f);
         body->constraints = RigidbodyConstraints::FreezePositionY | RigidbodyConstraints::FreezePositionZ |
                             RigidbodyConstraints::FreezeRotation;
     }
-    if (SceneObject* car = avatar.Get()) car->transform().SetRotation(avatarRotationBeforeCollision);
-    if (SceneObject* root = visual.Get())
+    if (SceneObject* car = parts.avatar.Get()) car->transform().SetRotation(avatarRotationBeforeCollision);
+    if (SceneObject* root = parts.visual.Get())
         if (Engine::BodyMotion* motion = root->GetComponent<Engine::BodyMotion>()) motion->Settle();
-    SetFieldOfViewToFirstStep();
-    ChangeGearColor(currentSpeedIndex, kGray);
-    currentSpeed = 0;
-    currentSpeedIndex = -1;
-    if (Engine::AudioSource* loop = carEngineLoop.Get()) loop->pitch = startingPitch;
-    if (SceneObject* police = policeVehicle.Get()) police->transform().SetPosition(policeMaxPosition);
+    lanes_.ResetSpeed();
+    police_.ReturnToMaxPosition();
     MoveCameraRigToCar();
-    if (SceneObject* particles = highestSpeedParticles.Get()) particles->SetActive(false);
+    lanes_.HideTopSpeedParticles();
     isFirstStart = true;
-    if (AvatarCollision* collision = avatarCollision.Get()) collision->ClearCrash();
+    if (AvatarCollision* collision = parts.avatarCollision.Get()) collision->ClearCrash();
 }
 
 void RacingCoreGame::ResetAvatarOnRestart() {
     ResetAvatar();
-    if (SceneObject* car = avatar.Get()) car->transform().SetPosition(avatarStartPosition);
+    if (SceneObject* car = parts.avatar.Get()) car->transform().SetPosition(avatarStartPosition);
     MoveCameraRigToCar();
-    currentLane = 0;
-    isChangingLane = false;
+    lanes_.ResetLane();
     previousPlayerX = avatarStartPosition.x;
 }
 
 bool RacingCoreGame::WasCaught() const {
-    const AvatarCollision* collision = avatarCollision.Get();
+    const AvatarCollision* collision = parts.avatarCollision.Get();
     const SceneObject* hit = collision ? collision->colliderVehicle.Get() : nullptr;
     return hit && (hit->CompareTag("Police") || hit->CompareTag("PoliceBarrier"));
 }
@@ -154,43 +177,38 @@ void RacingCoreGame::PlayerRestartedGame() {
 // The car waits for an upward swipe (after a restart or a continue), so the display asks for
 // one, as at a first start.
 void RacingCoreGame::ShowSwipePrompt() {
-    if (hud)
-        if (SceneObject* hint = hud->firstActionTutorial.Get()) hint->SetActive(true);
+    if (parts.hud)
+        if (SceneObject* hint = parts.hud->firstActionTutorial.Get()) hint->SetActive(true);
 }
 
 void RacingCoreGame::RestartTheGame() {
     Engine::TemplatePool& pool = scene().pool();
-    if (SceneObject* particle = spawnedCollisionParticle.Get()) pool.Despawn(*particle);
-    if (SceneObject* particle = spawnedPoliceCollisionParticle.Get()) pool.Despawn(*particle);
+    DespawnCrashParticle();
+    police_.DespawnCrashParticle();
     // Despawning deactivates in place: every child stays where it is, so index loops visit each
     // child once.
-    if (SceneObject* groups = spawnedNPCVehicles.Get()) {
+    if (SceneObject* groups = parts.spawnedNPCVehicles.Get()) {
         for (int i = 0; i < groups->ChildCount(); ++i)
-            if (SceneObject* group = groups->GetChild(i); group->activeSelf()) DespawnNPCGroup(*group);
+            if (SceneObject* group = groups->GetChild(i); group->activeSelf()) road_.DespawnNPCGroup(*group);
     }
-    for (SceneObject* parent : {spawnedSectors.Get(), spawnedCoins.Get(), spawnedPowerUps.Get()}) {
+    for (SceneObject* parent :
+         {parts.spawnedSectors.Get(), parts.spawnedCoins.Get(), parts.spawnedPowerUps.Get()}) {
         if (!parent) continue;
         for (int i = 0; i < parent->ChildCount(); ++i)
             if (SceneObject* child = parent->GetChild(i); child->activeSelf()) pool.Despawn(*child);
     }
-    if (SceneObject* barriers = spawnedPoliceBarriers.Get()) {
+    if (SceneObject* barriers = parts.spawnedPoliceBarriers.Get()) {
         for (int i = 0; i < barriers->ChildCount(); ++i)
             if (SceneObject* barrier = barriers->GetChild(i); barrier->activeSelf())
-                DespawnPoliceBarrier(*barrier);
+                road_.DespawnPoliceBarrier(*barrier);
     }
-    RespawnFirstSectors();
+    road_.RespawnFirstSectors();
     ResetAvatarOnRestart();
-    SpawnFirstCoins();
-    SpawnFirstPowerUp();
-    const Vector3 car = CarPosition();
-    policeMaxPosition = Vector3(car.x + Cfg().maxPoliceDistance, 0.0f, car.z);
-    if (SceneObject* police = policeVehicle.Get()) police->transform().SetPosition(policeMaxPosition);
-    lastNPCGroupEndPoint = spawnedNPCVehicles;
-    lastDifficultyChangeScore = 0;
-    SelectDifficulty(0);
-    numberOfSpawnedVehicleGroupsSinceStart = 0;
-    isDifficultyIncreasing = true;
-    SpawnFirstVehicles();
+    pickups_.SpawnFirstCoins();
+    pickups_.SpawnFirstPowerUp();
+    police_.PlaceBehindCar();
+    road_.ResetTraffic();
+    road_.SpawnFirstVehicles();
     StartRoutine(StartEngineSound());
     isGamePaused = true;
 }

@@ -34,8 +34,8 @@ constexpr std::array kFields = {
     "laneChangeSpeed",
     "accelerationSpeed",
     "fovChangeSpeed",
-    "swipeThresold",
-    "swipeDirectionThresold",
+    "swipeThreshold",
+    "swipeDirectionThreshold",
     "NPCVehicleSpeeds",
     "gameEndTime",
     "coinSpawnDistanceFromPlayer",
@@ -46,7 +46,7 @@ constexpr std::array kFields = {
     "maxPowerUpSpawnDistance",
     "isDoublingCoins",
     "isDoublingScore",
-    "diffcultyChangeInterval",
+    "difficultyChangeInterval",
     "difficultyFluctuationLowerLimit",
     "despawnDistance",
     "timeBeforePoliceStarts",
@@ -64,6 +64,25 @@ constexpr std::array kFields = {
     "numberOfSpawnedVehiclesNeededToSpawnNextPoliceBarrier",
     "policeBarrierSpawnDistance",
 };
+
+// Keys that designers' files still spell the old way; either spelling loads, never both at once.
+struct OldSpelling {
+    std::string_view key;
+    std::string_view oldKey;
+};
+constexpr std::array kOldSpellings = {
+    OldSpelling{"swipeThreshold", "swipeThresold"},
+    OldSpelling{"swipeDirectionThreshold", "swipeDirectionThresold"},
+    OldSpelling{"difficultyChangeInterval", "diffcultyChangeInterval"},
+};
+
+// The spelling of `key` that the file uses (the old one when only that is given), so that every
+// message names the key as the designer wrote it.
+std::string_view Spelt(const AssetReader& root, std::string_view key) {
+    for (const OldSpelling& spelling : kOldSpellings)
+        if (spelling.key == key && !root.Has(key) && root.Has(spelling.oldKey)) return spelling.oldKey;
+    return key;
+}
 
 // Upper bounds of the designer numbers: far beyond any playable tuning, yet small enough that
 // times end, distances stay finite and physics keeps its precision over a long run.
@@ -130,14 +149,21 @@ Engine::Ref<Engine::SceneObject> OptionalTemplate(const AssetReader& root, std::
 
 void RejectUnknownFields(const AssetReader& root) {
     for (const std::string& key : root.Keys()) {
-        if (std::find(kFields.begin(), kFields.end(), key) == kFields.end())
+        const bool oldSpelling = std::any_of(kOldSpellings.begin(), kOldSpellings.end(),
+                                             [&](const OldSpelling& s) { return s.oldKey == key; });
+        if (!oldSpelling && std::find(kFields.begin(), kFields.end(), key) == kFields.end())
             root.Fail(key, "not a configuration field");
+    }
+    for (const OldSpelling& spelling : kOldSpellings) {
+        if (root.Has(spelling.key) && root.Has(spelling.oldKey))
+            root.Fail(spelling.key, "given twice, also under its old spelling \"" +
+                                        std::string(spelling.oldKey) + "\"; keep one of the two");
     }
     // Every field must be given, null only for the two optional templates.
     for (const char* key : kFields) {
         const std::string_view name(key);
         if (name == "specialMainMenuTemplate" || name == "specialAvatarIcon") continue;
-        if (!root.Has(name)) root.Fail(name, "missing");
+        if (!root.Has(Spelt(root, name))) root.Fail(name, "missing");
     }
 }
 
@@ -187,8 +213,8 @@ std::unique_ptr<GameConfig> ReadGameConfig(const AssetReader& root, Common::Reso
     config->laneChangeSpeed = root.FloatIn("laneChangeSpeed", 0.0f, kMaxSpeed);
     config->accelerationSpeed = Positive(root, "accelerationSpeed", kMaxRate);
     config->fovChangeSpeed = Positive(root, "fovChangeSpeed", kMaxRate);
-    config->swipeThreshold = root.FloatIn("swipeThresold", 0.0f, kMaxDistance);
-    config->swipeDirectionThreshold = root.FloatIn("swipeDirectionThresold", 0.0f, 1.0f);
+    config->swipeThreshold = root.FloatIn(Spelt(root, "swipeThreshold"), 0.0f, kMaxDistance);
+    config->swipeDirectionThreshold = root.FloatIn(Spelt(root, "swipeDirectionThreshold"), 0.0f, 1.0f);
     config->NPCVehicleSpeeds = NonEmptyArray(root, "NPCVehicleSpeeds", 0.0f, kMaxSpeed);
     config->gameEndTime = Positive(root, "gameEndTime", kMaxShortTime);
     config->coinSpawnDistanceFromPlayer = NotNegative(root, "coinSpawnDistanceFromPlayer", kMaxDistance);
@@ -203,7 +229,7 @@ std::unique_ptr<GameConfig> ReadGameConfig(const AssetReader& root, Common::Reso
         root.Fail("maxPowerUpSpawnDistance", "must not be below minPowerUpSpawnDistance");
     config->isDoublingCoins = root.Bool("isDoublingCoins");
     config->isDoublingScore = root.Bool("isDoublingScore");
-    config->difficultyChangeInterval = PositiveInt(root, "diffcultyChangeInterval");
+    config->difficultyChangeInterval = PositiveInt(root, Spelt(root, "difficultyChangeInterval"));
     config->difficultyFluctuationLowerLimit = NotNegativeInt(root, "difficultyFluctuationLowerLimit", 1000);
     config->despawnDistance = NotNegative(root, "despawnDistance", kMaxDistance);
     config->timeBeforePoliceStarts = Positive(root, "timeBeforePoliceStarts", kMaxLongTime);

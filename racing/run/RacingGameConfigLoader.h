@@ -14,9 +14,11 @@ namespace Vantorel::RacingPrototype {
 // Loads a racing configuration asset (for example "Data/GameConfig1"): every base and racing
 // field, the avatars by their resource paths and the special menu templates by name (null for
 // none). A configuration the game cannot run on is rejected with Engine::AssetError naming the
-// file and the field: a missing or unknown field, the per-step arrays (straightMovementSpeeds,
-// laneChangeSpeeds, fovs) missing, empty or of different lengths, no NPCVehicleSpeeds, a time or
-// step count that is not positive, no avatars, or a default avatar outside the list.
+// file and the field: a missing or unknown field, a key given under both its spelling and its old
+// misspelling (either alone loads: designers' files keep the old ones), the per-step arrays
+// (straightMovementSpeeds, laneChangeSpeeds, fovs) missing, empty or of different lengths, no
+// NPCVehicleSpeeds, a time or step count that is not positive, no avatars, or a default avatar outside the
+// list.
 std::unique_ptr<GameConfig> LoadGameConfig(std::string_view resourcePath,
                                            Common::ResourceCatalogue& resources,
                                            const Common::TemplateLookup& findTemplate);

@@ -6,7 +6,6 @@
 #include "audio/AudioSource.h"
 #include "core/SceneObject.h"
 #include "run/RacingCoreGame.h"
-#include "session/GameController.h"
 #include "sound/SoundModule.h"
 
 namespace Vantorel::RacingPrototype {
@@ -20,20 +19,20 @@ float RunSounds::SirenLevel(float gap, float maxGap) {
 void RunSounds::Update() {
     RacingCoreGame* game = coreGame.Get();
     if (!game) return;
-    Common::SoundModule* sound = game->gameController ? game->gameController->soundManager : nullptr;
+    Common::SoundModule* sound = game->parts.sound.Get();
 
     // A lane change starting: the lane moves on while the change runs (a reset puts the car
     // back in lane 0 with no change running, and stays quiet).
-    if (game->currentLane != lastLane && game->isChangingLane && sound)
+    if (game->Lanes().Lane() != lastLane && game->Lanes().IsChangingLane() && sound)
         sound->PlaySoundClip(Common::SoundNames::LaneChange);
-    lastLane = game->currentLane;
+    lastLane = game->Lanes().Lane();
 
     Engine::AudioSource* source = siren.Get();
-    Engine::SceneObject* police = game->policeVehicle.Get();
-    Engine::SceneObject* car = game->avatar.Get();
+    Engine::SceneObject* police = game->parts.policeVehicle.Get();
+    Engine::SceneObject* car = game->parts.avatar.Get();
     if (!source || !police || !car) return;
     const float gap = police->transform().position().x - car->transform().position().x;
-    const float level = game->isPoliceStarted ? SirenLevel(gap, game->Cfg().maxPoliceDistance) : 0.0f;
+    const float level = game->Police().IsChasing() ? SirenLevel(gap, game->Cfg().maxPoliceDistance) : 0.0f;
     source->volume = sirenVolume * level;
     if (level > 0.0f && !source->isPlaying() && !source->isPaused() && sound)
         sound->PlaySoundClip(*source, Common::SoundNames::Music);  // as the engine: the name is not used

@@ -53,19 +53,19 @@ void SwipeManager::SetSwipeDirection() {
     const float y = currentSwipe.y;
     if (std::fabs(y) > std::fabs(x)) {
         if (y > 0) {
-            Engine::Console::Info("up swipe");
+            Engine::Console::Debug("up swipe");
             swipeDirection = Swipe::Up;
         } else if (y < 0) {
-            Engine::Console::Info("down swipe");
+            Engine::Console::Debug("down swipe");
             swipeDirection = Swipe::Down;
         }
         return;
     }
     if (x < 0) {
-        Engine::Console::Info("left swipe");
+        Engine::Console::Debug("left swipe");
         swipeDirection = Swipe::Left;
     } else if (x > 0) {
-        Engine::Console::Info("right swipe");
+        Engine::Console::Debug("right swipe");
         swipeDirection = Swipe::Right;
     }
 }

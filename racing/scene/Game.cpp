@@ -2,7 +2,6 @@
 
 #include "core/Scene.h"
 #include "playerdata/PlayerDataStore.h"
-#include "session/GameController.h"
 #include "store/KeyValueStore.h"
 
 namespace Vantorel::Scenes {
@@ -28,7 +27,7 @@ Game::~Game() {
 bool Game::Start() {
     scene_->Begin();
     scene_->Tick(kFrameTime);
-    return !controller().StartUpFailed();
+    return !startUp().StartUpFailed();
 }
 
 void Game::RunSeconds(float seconds) {

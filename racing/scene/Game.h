@@ -4,6 +4,8 @@
 #include "scene/GameData.h"
 #include "scene/GameScene.h"
 #include "scene/TemplateRegistry.h"
+#include "session/ActiveGameConfig.h"
+#include "session/GameStartUp.h"
 
 namespace Engine {
 class KeyValueStore;
@@ -27,14 +29,15 @@ public:
     Game& operator=(const Game&) = delete;
 
     // Runs the first frame, in which start-up runs. False when start-up stopped on a rejected
-    // configuration (the message is controller().StartUpError()).
+    // configuration (the message is startUp().StartUpError()).
     bool Start();
     // Runs frames of kFrameTime for `seconds` of game time.
     void RunSeconds(float seconds);
 
     Engine::Scene& scene() { return *scene_; }
     GameSceneParts& parts() { return parts_; }
-    Common::GameController& controller() { return *parts_.controller; }
+    Common::GameStartUp& startUp() { return *parts_.startUp; }
+    Common::ActiveGameConfig& activeConfig() { return *parts_.activeConfig; }
     GameData& data() { return *data_; }
 
 private:

@@ -27,9 +27,9 @@ RacingPrototype::GameConfig& GameData::Config(std::string_view path) {
     return kept;
 }
 
-void GameData::BindScene(Engine::Scene* scene) {
-    if (secondChanceReward_) secondChanceReward_->BindScene(scene);
-    if (coinReward_) coinReward_->BindScene(scene);
+void GameData::BindRun(Common::CoreGame* run) {
+    if (secondChanceReward_) secondChanceReward_->BindRun(run);
+    if (coinReward_) coinReward_->BindRun(run);
 }
 
 }  // namespace Vantorel::Scenes

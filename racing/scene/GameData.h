@@ -35,8 +35,8 @@ public:
     void LoadSceneData();
     // The configuration at a resource path, loaded on first use and kept.
     RacingPrototype::GameConfig& Config(std::string_view path);
-    // Resources and rewards find "GameController" in this scene.
-    void BindScene(Engine::Scene* scene);
+    // The rewards act on this run.
+    void BindRun(Common::CoreGame* run);
 
     Common::ResourceCatalogue& resources() { return resources_; }
     Common::PlayerData& playerData() { return *playerData_; }

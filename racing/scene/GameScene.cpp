@@ -8,6 +8,7 @@
 #include "core/Scene.h"
 #include "debug/DebugModule.h"
 #include "hud/CoreGameScreen.h"
+#include "online/BackendController.h"
 #include "online/LeaderboardScreen.h"
 #include "playerdata/PlayerDataModule.h"
 #include "render/CameraBlend.h"
@@ -17,8 +18,9 @@
 #include "scene/ScreensShop.h"
 #include "scene/UiFactory.h"
 #include "scene/Windows.h"
+#include "session/ActiveGameConfig.h"
 #include "session/CoreGame.h"
-#include "session/GameController.h"
+#include "session/GameStartUp.h"
 #include "sound/SoundModule.h"
 #include "ui/Button.h"
 #include "ui/Canvas.h"
@@ -91,15 +93,109 @@ void AddClickSounds(std::vector<Engine::SceneObject*> roots, Common::SoundModule
     }
 }
 
+// Every shop button under `roots` (the entry template included) asks `ads` for its rewarded ad.
+void WireShopItems(const std::vector<Engine::SceneObject*>& roots, Common::AdvertisementModule& ads) {
+    std::vector<Common::ShopItem*> items;
+    for (Engine::SceneObject* root : roots) {
+        items.clear();
+        root->GetComponentsInChildren(items, true);
+        for (Common::ShopItem* item : items) item->ads = ads;
+    }
+}
+
+// The run's events: the display shows the score and the coins; a failure fades the fail screen
+// in; a failure or a pause stops the looping sounds and a resume restarts them; a restart from
+// the fail screen may show an interstitial first.
+void BindRunEvents(Common::CoreGame& run, Common::CoreGameScreen& hud, Common::FailScreen& fail,
+                   Common::SoundModule& sound, Common::AdvertisementModule& ads) {
+    run.OnScoreChanged.Bind(hud, &Common::CoreGameScreen::UpdateScoreText);
+    run.OnCoinsChanged.Bind(hud, &Common::CoreGameScreen::UpdateCoinCountText);
+    run.OnRunFailed.AddListener([window = Engine::Ref<Common::FailScreen>(fail)] {
+        if (window) window->SetFade(true);
+    });
+    const Engine::Ref<Common::SoundModule> soundRef(sound);
+    auto loopsStop = [soundRef] {
+        if (soundRef) soundRef->SetAdditionalAudioSources(true);
+    };
+    run.OnRunFailed.AddListener(loopsStop);
+    run.OnRunPaused.AddListener(loopsStop);
+    run.OnRunResumed.AddListener([soundRef] {
+        if (soundRef) soundRef->SetAdditionalAudioSources(false);
+    });
+    run.OnRunRestarting.Bind(ads, &Common::AdvertisementModule::ShowInterstitial);
+}
+
+// The modules: the debug panel acts on the player data and the ads and hears the console; the
+// ads follow the run and the configuration's cadence; the player data seeds the configuration's
+// cars; the sound reads the switches through the player data.
+void WireModules(GameSceneParts& parts, Common::CoreGame& run, Common::ActiveGameConfig& activeConfig) {
+    parts.debug->playerData = *parts.playerData;
+    parts.debug->ads = *parts.ads;
+    parts.debug->ListenToConsole();
+    parts.ads->run = run;
+    parts.ads->activeConfig = activeConfig;
+    parts.playerData->activeConfig = activeConfig;
+    parts.sound->playerData = *parts.playerData;
+}
+
+// The run: its windows, the configuration and the chosen car; the racing run also its sound and
+// the in-game log; its display and its events.
+void WireRun(GameSceneParts& parts, Common::CoreGame& run, Common::ActiveGameConfig& activeConfig) {
+    run.activeConfig = activeConfig;
+    run.playerData = *parts.playerData;
+    run.failScreen = *parts.fail;
+    run.pauseScreen = *parts.pause;
+    if (auto* racingRun = dynamic_cast<RacingPrototype::RacingCoreGame*>(&run)) {
+        racingRun->parts.sound = *parts.sound;
+        racingRun->parts.debugLog = *parts.debug;
+    }
+    parts.racing.hud->run = run;
+    BindRunEvents(run, *parts.racing.hud, *parts.fail, *parts.sound, *parts.ads);
+}
+
+// The windows: every one plays with the configuration's timings; each is handed where its buttons
+// lead and what they act on.
+void WireWindows(GameSceneParts& parts, Common::CoreGame& run, Common::ActiveGameConfig& activeConfig) {
+    for (Common::AnimatedWindow* window : parts.windows) window->activeConfig = activeConfig;
+    Common::MainMenu& menu = *parts.mainMenu;
+    menu.run = run;
+    menu.leaderboardScreen = *parts.leaderboard;
+    menu.giftScreen = *parts.gift;
+    menu.supportScreen = *parts.support;
+    menu.settingsScreen = *parts.settings;
+    menu.sound = *parts.sound;
+    menu.ads = *parts.ads;
+    menu.playerData = *parts.playerData;
+    parts.avatarSelect->playerData = *parts.playerData;
+    parts.avatarSelect->sound = *parts.sound;
+    parts.avatarSelect->mainMenu = menu;
+    parts.fail->run = run;
+    parts.fail->sound = *parts.sound;
+    parts.fail->ads = *parts.ads;
+    parts.fail->mainMenu = menu;
+    parts.pause->run = run;
+    parts.pause->mainMenu = menu;
+    parts.settings->sound = *parts.sound;
+    parts.settings->mainMenu = menu;
+    parts.gift->mainMenu = menu;
+    parts.support->mainMenu = menu;
+    parts.leaderboard->enterNamePopup = *parts.enterName;
+    parts.leaderboard->mainMenu = menu;
+    parts.enterName->leaderboardScreen = *parts.leaderboard;
+    WireShopItems({&parts.avatarSelect->object(), parts.avatarSelect->avatarShopTemplate.Get()}, *parts.ads);
+}
+
 }  // namespace
 
 GameSceneParts BuildGameScene(Engine::Scene& scene, GameData& data, TemplateRegistry& templates,
                               const DebugCanvasTools& debugTools) {
     GameSceneParts parts;
-    Engine::SceneObject& controllerObject = scene.CreateObject("GameController");
-    controllerObject.SetTag("GameController");
-    Common::GameController& controller = controllerObject.AddComponent<Common::GameController>();
-    parts.controller = &controller;
+    Engine::SceneObject& startUpObject = scene.CreateObject("GameController");
+    startUpObject.SetTag("GameController");
+    Common::GameStartUp& startUp = startUpObject.AddComponent<Common::GameStartUp>();
+    Common::ActiveGameConfig& activeConfig = startUpObject.AddComponent<Common::ActiveGameConfig>();
+    parts.startUp = &startUp;
+    parts.activeConfig = &activeConfig;
 
     // Canvases: the display at the bottom, the menus above it, popups above those and the debug
     // panel on top. The debug canvas is no window root: its panel is shown by its own button.
@@ -112,7 +208,8 @@ GameSceneParts BuildGameScene(Engine::Scene& scene, GameData& data, TemplateRegi
     parts.racing = BuildRacingScene(scene, hudCanvas, templates);
     BuildMenuTemplates(scene, templates);
     data.LoadSceneData();
-    data.BindScene(&scene);
+    Common::CoreGame& run = *parts.racing.coreGame;
+    data.BindRun(&run);
 
     Engine::SceneObject& adsObject = scene.CreateObject("AdvertisementModule");
     parts.ads = &adsObject.AddComponent<Common::AdvertisementModule>();
@@ -128,7 +225,7 @@ GameSceneParts BuildGameScene(Engine::Scene& scene, GameData& data, TemplateRegi
     // The chase view stays while the fail window shows the crashed run.
     if (parts.racing.cameraBlend) parts.racing.cameraBlend->raceViews.emplace_back(fail);
     fail.secondChancereward = dynamic_cast<Common::SecondChanceReward*>(&data.secondChanceReward());
-    auto& settings = BuildSettingsScreen(menuCanvas, controller, *parts.sound);
+    auto& settings = BuildSettingsScreen(menuCanvas, *parts.playerData, *parts.sound);
     auto& gift = BuildGiftScreen(menuCanvas);
     auto& support = BuildSupportWindow(menuCanvas);
     auto& leaderboard = BuildLeaderboardWindow(menuCanvas);
@@ -138,40 +235,42 @@ GameSceneParts BuildGameScene(Engine::Scene& scene, GameData& data, TemplateRegi
     AddQuitControls(*menu.menu, quit);
     menu.carsButton->onClick.AddListener([menuRef = Engine::Ref<Common::MainMenu>(menu.menu),
                                           shopRef = Engine::Ref<Common::AvatarSelectScreen>(avatarSelect)] {
-        if (!menuRef || !shopRef || menuRef->IsClosing()) return;
-        menuRef->SetNextDialogToBeOpen(shopRef.Get());
-        menuRef->CloseDialog();
+        if (menuRef) menuRef->CloseTowards(shopRef.Get());
     });
 
-    controller.advertisementModule = parts.ads;
-    controller.debugModule = parts.debug;
-    controller.soundManager = parts.sound;
-    controller.coreGame = parts.racing.coreGame;
-    controller.failScreen = &fail;
-    controller.settingsScreen = &settings;
-    controller.supportScreen = &support;
-    controller.leaderboardScreen = &leaderboard;
-    controller.giftScreen = &gift;
-    controller.enterNamePopup = &enterName;
-    controller.playerDataModule = parts.playerData;
-    controller.mainMenuModule = menu.menu;
-    controller.pauseScreen = &pause;
-    controller.avatarSelectScreen = &avatarSelect;
-    for (Engine::SceneObject* root : parts.canvasRoots) controller.canvasRoots.emplace_back(root);
-    controller.loadGameConfig = [&data](const std::string& path) { return &data.Config(path); };
-    BindSessionScreens(controller);
+    parts.mainMenu = menu.menu;
+    parts.pause = &pause;
+    parts.fail = &fail;
+    parts.settings = &settings;
+    parts.gift = &gift;
+    parts.support = &support;
+    parts.leaderboard = &leaderboard;
+    parts.avatarSelect = &avatarSelect;
+    parts.enterName = &enterName;
+    parts.quit = &quit;
+    parts.windows = {parts.mainMenu, parts.racing.hud, &pause,        &fail,      &settings, &gift,
+                     &support,       &leaderboard,     &avatarSelect, &enterName, &quit};
+    WireModules(parts, run, activeConfig);
+    WireRun(parts, run, activeConfig);
+    WireWindows(parts, run, activeConfig);
+    startUp.activeConfig = activeConfig;
+    startUp.run = run;
+    startUp.sound = *parts.sound;
+    startUp.playerData = *parts.playerData;
+    startUp.mainMenu = *parts.mainMenu;
+    for (Engine::SceneObject* root : parts.canvasRoots) startUp.canvasRoots.emplace_back(root);
+    startUp.loadGameConfig = [&data](const std::string& path) { return &data.Config(path); };
+
+    BindSessionScreens(pause, fail, settings, gift);
     BuildAdvertising(scene, *parts.ads, 90);
-    parts.backend = &BuildBackend(scene, controller, leaderboard);
+    parts.backend = &BuildBackend(scene, run, leaderboard);
     if (debugTools)
-        debugTools(debugCanvas, controller,
-                   dynamic_cast<RacingPrototype::RacingCoreGame*>(parts.racing.coreGame), data);
+        debugTools(debugCanvas, activeConfig, dynamic_cast<RacingPrototype::RacingCoreGame*>(&run), data);
 
     std::vector<Engine::SceneObject*> clickRoots(parts.canvasRoots.begin(), parts.canvasRoots.end());
     if (Engine::SceneObject* entry = avatarSelect.avatarShopTemplate.Get()) clickRoots.push_back(entry);
     AddClickSounds(clickRoots, *parts.sound);
 
-    parts.windows = {menu.menu, parts.racing.hud, &pause,        &fail,      &settings, &gift,
-                     &support,  &leaderboard,     &avatarSelect, &enterName, &quit};
     return parts;
 }
 

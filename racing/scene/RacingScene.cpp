@@ -101,16 +101,16 @@ SceneObject& BuildCar(Scene& scene, RacingCoreGame& game) {
     motion.AddStatePose({acceleration, "Decelerating", 0.0f, -3.0f, 0.45f, false});
     motion.AddStatePose({moving, "Moving", 0.0f, 0.0f, 0.0f, true});
 
-    game.avatar = car;
-    game.avatarRigidbody = body;
-    game.avatarCollision = collision;
-    game.visual = visual;
+    game.parts.avatar = car;
+    game.parts.avatarRigidbody = body;
+    game.parts.avatarCollision = collision;
+    game.parts.visual = visual;
     game.currentAvatarVisualRoot = visual;
-    game.laneChangingAnimator = laneChange;
-    game.acceleratingAnimator = acceleration;
-    game.movingAnimator = moving;
-    game.carEngineStartup = EngineSource(scene, "EngineStartup", car, "engine_start", 1.2f, false);
-    game.carEngineLoop = EngineSource(scene, "EngineLoop", car, "engine_loop", 2.0f, true);
+    game.parts.laneChangingAnimator = laneChange;
+    game.parts.acceleratingAnimator = acceleration;
+    game.parts.movingAnimator = moving;
+    game.parts.carEngineStartup = EngineSource(scene, "EngineStartup", car, "engine_start", 1.2f, false);
+    game.parts.carEngineLoop = EngineSource(scene, "EngineLoop", car, "engine_loop", 2.0f, true);
     return magnetTrigger;
 }
 
@@ -129,7 +129,7 @@ void BuildPolice(Scene& scene, RacingCoreGame& game) {
     box.size = {kCarLength, kCarHeight, kCarWidth};
     police.AddComponent<RacingPrototype::PoliceCollision>().coreGame = game;
     PoliceCarModel(scene, police);
-    game.policeVehicle = police;
+    game.parts.policeVehicle = police;
 }
 
 Engine::CameraBlend& BuildCamera(Scene& scene, RacingCoreGame& game) {
@@ -154,7 +154,7 @@ Engine::CameraBlend& BuildCamera(Scene& scene, RacingCoreGame& game) {
     blend.menuPosition = {15.0f, 8.5f, -1.5f};
     blend.menuRotation = Engine::EulerDegrees(22.0f, -95.0f, 0.0f);
     blend.raceViews = {Engine::Ref<Engine::Component>(game)};
-    game.mainCamera = camera;
+    game.parts.mainCamera = camera;
     return blend;
 }
 
@@ -206,8 +206,8 @@ RacingSceneParts BuildRacingScene(Scene& scene, SceneObject& hudCanvasRoot, Temp
     SceneObject& powerUps = scene.CreateObject("PowerUps", &controller);
     auto& magnet = powerUps.AddComponent<RacingPrototype::Magnet>();
     auto& doubler = powerUps.AddComponent<RacingPrototype::Double>();
-    game.magnet = magnet;
-    game.doubleScore = doubler;
+    game.parts.magnet = magnet;
+    game.parts.doubleScore = doubler;
     doubler.coreGame = game;
 
     magnet.magnetTrigger = BuildCar(scene, game);
@@ -222,60 +222,49 @@ RacingSceneParts BuildRacingScene(Scene& scene, SceneObject& hudCanvasRoot, Temp
     siren.loop = true;
     siren.volume = 0.0f;
     runSounds.siren = siren;
-    game.lanes = Markers(scene, "Lane");
-    game.collectibleLanes = Markers(scene, "CollectibleLane");
+    game.parts.lanes = Markers(scene, "Lane");
+    game.parts.collectibleLanes = Markers(scene, "CollectibleLane");
 
     SceneObject& ground = scene.CreateObject("Ground");
     auto& groundBox = ground.AddComponent<Engine::BoxCollider>();
     groundBox.center = {0.0f, -0.55f, 0.0f};
     groundBox.size = {300.0f, 1.0f, 80.0f};
-    game.ground = ground;
+    game.parts.ground = ground;
 
     RoadTemplates road = BuildRoadTemplates(scene);
     HandRunToRoadTemplates(road, game);
-    game.firstSector = road.startSector;
-    game.sectors = road.sectors;
-    game.vehicleVisuals = road.trafficVisuals;
-    game.difficulties = road.difficulties;
-    game.coinTemplates = road.coinGroups;
-    game.powerUps = road.powerUps;
-    game.collisionParticle = road.crashParticle;
+    game.parts.firstSector = road.startSector;
+    game.parts.sectors = road.sectors;
+    game.parts.vehicleVisuals = road.trafficVisuals;
+    game.parts.difficulties = road.difficulties;
+    game.parts.coinTemplates = road.coinGroups;
+    game.parts.powerUps = road.powerUps;
+    game.parts.collisionParticle = road.crashParticle;
     if (auto* trigger = road.startSector->GetComponent<RacingPrototype::SectorStartTrigger>())
         trigger->SetCoreGame(game);
 
     SceneObject& sectors = Parent(scene, "SpawnedSectors");
-    game.spawnedSectors = sectors;
+    game.parts.spawnedSectors = sectors;
     SceneObject& older = scene.Instantiate(*road.startSector, {kFirstSectorX, 0.0f, 0.0f},
                                            Engine::IdentityRotation(), &sectors);
     SceneObject& newer = scene.Instantiate(*road.startSector, {kFirstSectorX - kSectorLength, 0.0f, 0.0f},
                                            Engine::IdentityRotation(), &sectors);
-    game.lastThreeSectors[0] = newer;
-    game.lastThreeSectors[1] = older;
-    game.lastSectorEndPoint = newer.GetChild(0)->GetChild(0);
-    SceneObject& traffic = Parent(scene, "SpawnedNPCVehicles", {kFirstTrafficX, 0.0f, 0.0f});
-    game.spawnedNPCVehicles = traffic;
-    game.lastNPCGroupEndPoint = traffic;
-    game.spawnedCoins = Parent(scene, "SpawnedCoins");
-    game.spawnedPowerUps = Parent(scene, "SpawnedPowerUps");
-    game.spawnedPoliceBarriers = Parent(scene, "SpawnedPoliceBarriers");
-    game.spawnedVehicleVisuals = Parent(scene, "SpawnedVehicleVisuals");
+    game.parts.spawnedNPCVehicles = Parent(scene, "SpawnedNPCVehicles", {kFirstTrafficX, 0.0f, 0.0f});
+    game.PlaceStartRoad(older, newer);
+    game.parts.spawnedCoins = Parent(scene, "SpawnedCoins");
+    game.parts.spawnedPowerUps = Parent(scene, "SpawnedPowerUps");
+    game.parts.spawnedPoliceBarriers = Parent(scene, "SpawnedPoliceBarriers");
+    game.parts.spawnedVehicleVisuals = Parent(scene, "SpawnedVehicleVisuals");
 
     Common::CoreGameScreen& hud = BuildHud(scene, hudCanvasRoot);
     game.coreGameScreen = &hud;
-    game.hud = &hud;
-    game.onScoreChanged = [display = Engine::Ref<Common::CoreGameScreen>(hud)] {
-        if (display) display->UpdateScoreText();
-    };
-    game.onCoinsChanged = [display = Engine::Ref<Common::CoreGameScreen>(hud)] {
-        if (display) display->UpdateCoinCountText();
-    };
+    game.parts.hud = &hud;
     cameraBlend.raceViews.emplace_back(hud);  // the chase view also while the crashed run waits
     if (auto* feedback = hud.object().GetComponent<RacingPrototype::RunFeedback>()) feedback->coreGame = game;
     magnet.cooldownIndicator = hud.magnetIndicator;
     doubler.cooldownIndicator = hud.doubleIndicator;
-    if (SceneObject* pause = hud.object().FindChild("PauseButton"))
-        pause->GetComponent<Engine::Button>()->onClick.Bind(static_cast<Common::CoreGame&>(game),
-                                                            &Common::CoreGame::RequestPause);
+    if (Engine::Button* pause = hud.pauseButton.Get())
+        pause->onClick.Bind(static_cast<Common::CoreGame&>(game), &Common::CoreGame::RequestPause);
 
     BuildAvatarVisuals(scene, templates);
     return RacingSceneParts{&game, &hud, &cameraBlend};

@@ -110,7 +110,7 @@ Common::CoreGameScreen& BuildHud(Scene& scene, SceneObject& hudCanvasRoot) {
         Element(scene, "PauseButton", window, {1.0f, 1.0f}, {-64.0f, -70.0f}, {84.0f, 84.0f});
     Engine::Image& pauseImage = Picture(pause, "pause", kPanel);
     pauseImage.raycastTarget = true;
-    pause.AddComponent<Engine::Button>();
+    hud.pauseButton = pause.AddComponent<Engine::Button>();
     SceneObject& pauseLabel = Element(scene, "Label", pause, {0.5f, 0.5f}, {0.0f, 0.0f}, {84.0f, 84.0f});
     Label(pauseLabel, "II", 40.0f, TextAnchor::MiddleCenter);
 

@@ -16,7 +16,7 @@
 #include "online/LeaderboardScreen.h"
 #include "online/SqliteBackend.h"
 #include "scene/UiFactory.h"
-#include "session/GameController.h"
+#include "session/CoreGame.h"
 #include "ui/Button.h"
 #include "ui/Canvas.h"
 #include "ui/Image.h"
@@ -159,11 +159,11 @@ Common::EnterNamePopup& BuildEnterNameWindow(Engine::SceneObject& canvas) {
     return popup;
 }
 
-Common::BackendController& BuildBackend(Engine::Scene& scene, Common::GameController& controller,
+Common::BackendController& BuildBackend(Engine::Scene& scene, Common::CoreGame& run,
                                         Common::LeaderboardScreen& leaderboard) {
     const Common::BackendSettings settings = Common::BackendSettings::Load();
     auto& backend = scene.CreateObject("BackendController").AddComponent<Common::BackendController>();
-    backend.gameController = controller;
+    backend.run = run;
     backend.leaderboardScreen = leaderboard;
     backend.titleId = settings.titleId;
     if (!settings.backendUrl.empty()) {
@@ -214,22 +214,15 @@ void BuildAdvertising(Engine::Scene& scene, Common::AdvertisementModule& ads, in
     panel.object().SetActive(false);
 }
 
-void BindSessionScreens(Common::GameController& controller) {
-    if (Common::PauseScreen* pause = controller.pauseScreen) {
-        BindButton(pause->object(), "PauseContinueButton", *pause, &Common::PauseScreen::ContinueOnClick);
-        BindButton(pause->object(), "PauseQuitButton", *pause, &Common::PauseScreen::QuitOnClick);
-    }
-    if (auto* fail = dynamic_cast<Common::FailScreen*>(controller.failScreen)) {
-        BindButton(fail->object(), "ContinueWithRewardedAdButton", *fail,
-                   &Common::FailScreen::ContinueOnClick);
-        BindButton(fail->object(), "RestartButton", *fail, &Common::FailScreen::Restart);
-        BindButton(fail->object(), "FailQuitButton", *fail, &Common::FailScreen::QuitOnClick);
-    }
-    if (Common::SettingsScreen* settings = controller.settingsScreen)
-        BindButton(settings->object(), "SettingsBackButton", *settings,
-                   &Common::SettingsScreen::quitButtonOnClick);
-    if (Common::GiftScreen* gift = controller.giftScreen)
-        BindButton(gift->object(), "GiftCloseButton", *gift, &Common::GiftScreen::CloseButtonOnClick);
+void BindSessionScreens(Common::PauseScreen& pause, Common::FailScreen& fail,
+                        Common::SettingsScreen& settings, Common::GiftScreen& gift) {
+    BindButton(pause.object(), "PauseContinueButton", pause, &Common::PauseScreen::ContinueOnClick);
+    BindButton(pause.object(), "PauseQuitButton", pause, &Common::PauseScreen::QuitOnClick);
+    BindButton(fail.object(), "ContinueWithRewardedAdButton", fail, &Common::FailScreen::ContinueOnClick);
+    BindButton(fail.object(), "RestartButton", fail, &Common::FailScreen::Restart);
+    BindButton(fail.object(), "FailQuitButton", fail, &Common::FailScreen::QuitOnClick);
+    BindButton(settings.object(), "SettingsBackButton", settings, &Common::SettingsScreen::quitButtonOnClick);
+    BindButton(gift.object(), "GiftCloseButton", gift, &Common::GiftScreen::CloseButtonOnClick);
 }
 
 }  // namespace Vantorel::Scenes

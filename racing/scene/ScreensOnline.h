@@ -12,9 +12,13 @@ class Scene;
 namespace Vantorel::Common {
 class AdvertisementModule;
 class BackendController;
+class CoreGame;
 class EnterNamePopup;
-class GameController;
+class FailScreen;
+class GiftScreen;
 class LeaderboardScreen;
+class PauseScreen;
+class SettingsScreen;
 }  // namespace Vantorel::Common
 
 namespace Vantorel::Scenes {
@@ -24,7 +28,8 @@ Common::EnterNamePopup& BuildEnterNameWindow(Engine::SceneObject& canvas);
 
 // The back-end controller, on the embedded back end in the data folder (in memory when the
 // program has no data folder), with the title and file name of "Data/BackendSettings".
-Common::BackendController& BuildBackend(Engine::Scene& scene, Common::GameController& controller,
+// A newly named player posts the last score of `run`.
+Common::BackendController& BuildBackend(Engine::Scene& scene, Common::CoreGame& run,
                                         Common::LeaderboardScreen& leaderboard);
 
 // The desktop advertising service next to the ad module, the adapter's settings from
@@ -32,6 +37,7 @@ Common::BackendController& BuildBackend(Engine::Scene& scene, Common::GameContro
 void BuildAdvertising(Engine::Scene& scene, Common::AdvertisementModule& ads, int sortOrder);
 
 // Binds the buttons of the pause, fail, settings and gift windows to their screens.
-void BindSessionScreens(Common::GameController& controller);
+void BindSessionScreens(Common::PauseScreen& pause, Common::FailScreen& fail,
+                        Common::SettingsScreen& settings, Common::GiftScreen& gift);
 
 }  // namespace Vantorel::Scenes

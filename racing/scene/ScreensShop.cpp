@@ -4,7 +4,6 @@
 #include "core/Scene.h"
 #include "log/Console.h"
 #include "scene/UiFactory.h"
-#include "session/GameController.h"
 #include "ui/Button.h"
 #include "ui/Image.h"
 #include "ui/LayoutGroup.h"
@@ -119,10 +118,7 @@ Common::AvatarSelectScreen& BuildAvatarSelectWindow(Engine::SceneObject& canvas,
     Engine::Button& back =
         MakeButton(root, "AvatarSelectBackButton", "BACK", {0.0f, -410.0f}, {240.0f, 80.0f}, Palette::Button);
     back.onClick.AddListener([window = Engine::Ref<Common::AvatarSelectScreen>(shop)] {
-        if (!window || window->IsClosing()) return;
-        window->SetNextDialogToBeOpen(window->gameController ? window->gameController->mainMenuModule
-                                                             : nullptr);
-        window->CloseDialog();
+        if (window) window->CloseTowards(window->mainMenu.Get());
     });
     AddElement(shop, backdrop.object(), UIAnimType::FadeAnim);
     AddElement(shop, title.object(), UIAnimType::MoveFromTopToMiddle);
@@ -146,7 +142,7 @@ Common::SupportScreen& BuildSupportWindow(Engine::SceneObject& canvas) {
         asset.ReadOrKeep("instagramURL", support.instagramURL);
         asset.ReadOrKeep("youtubeURL", support.youtubeURL);
     } catch (const Engine::AssetError& error) {
-        Engine::Console::Error(std::string(error.what()) + "; the support window has no addresses");
+        Engine::Console::Warning(std::string(error.what()) + "; the support window has no addresses");
     }
 
     Engine::SceneObject& root = support.object();

@@ -5,7 +5,6 @@
 namespace Vantorel::Common {
 class AdReward;
 class AvatarSelectScreen;
-class GameController;
 class SupportScreen;
 }  // namespace Vantorel::Common
 

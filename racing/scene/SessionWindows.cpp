@@ -1,4 +1,5 @@
 #include "core/Scene.h"
+#include "playerdata/PlayerDataModule.h"
 #include "playerdata/PlayerDataTags.h"
 #include "scene/UiFactory.h"
 #include "scene/Windows.h"
@@ -94,13 +95,14 @@ namespace {
 template <class B>
 B& MakeSwitch(Engine::SceneObject& parent, const std::string& name, const std::string& caption,
               const std::string& sprite, Engine::Vector2 at, const std::string& key,
-              Common::GameController& controller, Common::SoundModule& sound) {
+              Common::PlayerDataModule& playerData, Common::SoundModule& sound) {
     Engine::Button& button = MakeButton(parent, name, caption, at, {320.0f, 90.0f}, Palette::Button);
     Engine::SceneObject& object = button.object();
     if (Engine::SceneObject* label = object.FindChild("Caption"))
         label->GetComponent<Engine::RectTransform>()->anchoredPosition = {-30.0f, 0.0f};
     B& switchButton = object.AddComponent<B>();
-    switchButton.gameController = &controller;
+    switchButton.playerData = playerData;
+    switchButton.sound = sound;
     switchButton.soundModule = sound;
     switchButton.playerDataTag = key;
     auto state = [&](const char* stateName, const char* text, const Engine::Vector4& colour,
@@ -120,7 +122,7 @@ B& MakeSwitch(Engine::SceneObject& parent, const std::string& name, const std::s
 }
 }  // namespace
 
-Common::SettingsScreen& BuildSettingsScreen(Engine::SceneObject& canvas, Common::GameController& controller,
+Common::SettingsScreen& BuildSettingsScreen(Engine::SceneObject& canvas, Common::PlayerDataModule& playerData,
                                             Common::SoundModule& sound) {
     auto& settings = MakeWindow<Common::SettingsScreen>(canvas, "SettingsScreen");
     Engine::SceneObject& root = settings.object();
@@ -129,9 +131,9 @@ Common::SettingsScreen& BuildSettingsScreen(Engine::SceneObject& canvas, Common:
     MakeLabel(panel.object(), "Title", "SETTINGS", {0.0f, 240.0f}, {360.0f, 80.0f}, 50.0f);
     auto& music =
         MakeSwitch<Common::MusicButton>(panel.object(), "MusicButton", "MUSIC", "music", {0.0f, 150.0f},
-                                        Common::PlayerDataTags::Music, controller, sound);
+                                        Common::PlayerDataTags::Music, playerData, sound);
     auto& sfx = MakeSwitch<Common::SFXButton>(panel.object(), "SFXButton", "SOUND", "sound", {0.0f, 50.0f},
-                                              Common::PlayerDataTags::SFX, controller, sound);
+                                              Common::PlayerDataTags::SFX, playerData, sound);
     (void)music;
     (void)sfx;
     settings.versionText =

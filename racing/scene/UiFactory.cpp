@@ -139,7 +139,7 @@ Engine::SceneObject& MakeWindowObject(Engine::SceneObject& canvas, const std::st
     return object;
 }
 
-void AddElement(Common::VantorelWindow& window, Engine::SceneObject& element, Common::UIAnimType type,
+void AddElement(Common::AnimatedWindow& window, Engine::SceneObject& element, Common::UIAnimType type,
                 const std::string& startTrigger, const std::string& endTrigger) {
     Common::AnimatableUIElement e;
     e.rectTransform = element.GetComponent<Engine::RectTransform>();

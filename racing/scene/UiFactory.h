@@ -6,7 +6,7 @@
 
 #include "core/Math.h"
 #include "core/SceneObject.h"
-#include "windows/VantorelWindow.h"
+#include "windows/AnimatedWindow.h"
 
 namespace Engine {
 class Scene;
@@ -73,7 +73,7 @@ Engine::SceneObject& MakeWindowObject(Engine::SceneObject& canvas, const std::st
 
 // Appends an animated element to the window. Elements with animator triggers get an animator
 // with a state for each trigger.
-void AddElement(Common::VantorelWindow& window, Engine::SceneObject& element, Common::UIAnimType type,
+void AddElement(Common::AnimatedWindow& window, Engine::SceneObject& element, Common::UIAnimType type,
                 const std::string& startTrigger = {}, const std::string& endTrigger = {});
 
 template <class W>

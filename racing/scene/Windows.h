@@ -14,11 +14,11 @@ class FailScreen;
 class SettingsScreen;
 class GiftScreen;
 class SupportScreen;
-class VantorelWindow;
+class AnimatedWindow;
 class AvatarSelectScreen;
 class DebugModule;
 class SoundModule;
-class GameController;
+class PlayerDataModule;
 class QuitPopup;
 }  // namespace Vantorel::Common
 
@@ -32,7 +32,8 @@ struct MainMenuParts {
 MainMenuParts BuildMainMenu(Engine::SceneObject& canvas);
 Common::PauseScreen& BuildPauseScreen(Engine::SceneObject& canvas);
 Common::FailScreen& BuildFailScreen(Engine::SceneObject& canvas);
-Common::SettingsScreen& BuildSettingsScreen(Engine::SceneObject& canvas, Common::GameController& controller,
+// The switches store their state through `playerData` and click through `sound`.
+Common::SettingsScreen& BuildSettingsScreen(Engine::SceneObject& canvas, Common::PlayerDataModule& playerData,
                                             Common::SoundModule& sound);
 Common::GiftScreen& BuildGiftScreen(Engine::SceneObject& canvas);
 // The master, music and effects volume rows (a label, "-" and "+"), from `top` downwards.

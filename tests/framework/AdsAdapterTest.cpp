@@ -16,9 +16,9 @@
 #include "debug/DebugModule.h"
 #include "log/Console.h"
 #include "playerdata/PlayerDataStore.h"
+#include "session/ActiveGameConfig.h"
 #include "session/CoreGame.h"
 #include "session/GameConfig.h"
-#include "session/GameController.h"
 #include "support/GameTestSupport.h"
 
 using namespace Vantorel::Common;
@@ -36,7 +36,7 @@ struct AdsRig {
     Engine::Scene scene;
     Vantorel::Common::GameConfig config;
     Engine::ConsoleCapture console;
-    GameController* game = nullptr;
+    ActiveGameConfig* activeConfig = nullptr;
     DebugModule* debug = nullptr;
     CoreGame* run = nullptr;
     AdvertisementModule* module = nullptr;
@@ -47,14 +47,15 @@ struct AdsRig {
     AdsRig() { Engine::Console::SetStderrEnabled(false); }
     ~AdsRig() { Engine::Console::SetStderrEnabled(true); }
 
-    // The scene as start-up leaves it: the ad object with module, adapter and service, and the
-    // controller holding the debug module, the run controller and the configuration.
+    // The scene as start-up leaves it: the ad object with module, adapter and service, wired to
+    // the run controller and the configuration in force, and the debug module hearing the console.
     void Build(Engine::PlatformKind platform = Engine::PlatformKind::Desktop,
                const std::function<void(ScriptedAdService&)>& script = {}) {
         scene.services().platform = platform;
-        game = &scene.CreateObject("GameController").AddComponent<GameController>();
-        game->SetEnabled(false);
+        activeConfig = &scene.CreateObject("GameController").AddComponent<ActiveGameConfig>();
+        activeConfig->Change(&config);
         debug = &scene.CreateObject("Debug").AddComponent<DebugModule>();
+        debug->ListenToConsole();
         run = &scene.CreateObject("Run").AddComponent<CoreGame>();
         Engine::SceneObject& ads = scene.CreateObject("AdvertisementModule");
         module = &ads.AddComponent<AdvertisementModule>();
@@ -62,12 +63,11 @@ struct AdsRig {
         service = &ads.AddComponent<ScriptedAdService>();
         adapter->ApplySettings(AdSettings{});
         if (script) script(*service);
-        game->debugModule = debug;
-        game->coreGame = run;
-        game->advertisementModule = module;
-        game->activeGameConfig = &config;
-        module->ConnectToGameController(*game);
-        run->gameController = game;
+        module->run = *run;
+        module->activeConfig = *activeConfig;
+        run->activeConfig = *activeConfig;
+        // As the game's scene binds it: a restart from the fail screen may show an interstitial.
+        run->OnRunRestarting.Bind(*module, &AdvertisementModule::ShowInterstitial);
         scene.Begin();
     }
     void Frames(int n = 2) { scene.RunFrames(n, 0.02f); }
@@ -285,7 +285,7 @@ TEST(AdsAdapter, TheInterstitialCadence) {
         if (c.before != kAbsent) PlayerDataStore::SetInt("GamePlayCountToInterstitial", c.before);
         f.module->bypassRewardedAds = true;  // the continue's reward comes at once
         SecondChanceReward secondChance;
-        secondChance.BindScene(&f.scene);
+        secondChance.BindRun(f.run);
         int step = 0;
         for (const Step& s : c.steps) {
             const int shownBefore = f.Count(f.service->shows, "Interstitial_Android");

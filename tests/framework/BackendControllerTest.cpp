@@ -8,7 +8,6 @@
 #include "online/BackendController.h"
 #include "session/CoreGame.h"
 #include "session/GameConfig.h"
-#include "session/GameController.h"
 #include "support/BackendTestSupport.h"
 #include "support/GameTestSupport.h"
 
@@ -16,15 +15,14 @@ using namespace BackendTest;
 
 namespace {
 
-// The controller in a small scene: a game controller (only holding its modules), the debug
-// module whose panel takes the controller's lines, a run controller for the last run's score,
-// and a recording client in front of the embedded back end.
+// The controller in a small scene: the debug module, whose panel hears the controller's lines
+// on the console, a run controller for the last run's score, and a recording client in front of
+// the embedded back end.
 class BackendControllerTest : public BackendFixture {
 public:
     GameTest::MemoryStoreScope store;
     Engine::ConsoleCapture console;
     std::shared_ptr<RecordingClient> client;
-    GameController* game = nullptr;
     DebugModule* debug = nullptr;
     CoreGame* run = nullptr;
     BackendController* controller = nullptr;
@@ -40,17 +38,13 @@ public:
 
     // Creates the controller; its log-in starts before its first frame.
     BackendController& AddController(const std::string& name = "BackendController") {
-        if (!game) {
-            Engine::SceneObject& object = scene.CreateObject("GameController");
-            game = &object.AddComponent<GameController>();
-            game->SetEnabled(false);  // holds the modules; its start-up is not under test here
+        if (!debug) {
             debug = &scene.CreateObject("Debug").AddComponent<DebugModule>();
+            debug->ListenToConsole();
             run = &scene.CreateObject("Run").AddComponent<CoreGame>();
-            game->debugModule = debug;
-            game->coreGame = run;
         }
         BackendController& added = scene.CreateObject(name).AddComponent<BackendController>();
-        added.gameController = *game;
+        added.run = *run;
         added.client = client;
         added.titleId = kTitle;
         if (!controller) controller = &added;

@@ -11,7 +11,6 @@
 #include "online/LeaderboardScreen.h"
 #include "playerdata/PlayerDataStore.h"
 #include "session/CoreGame.h"
-#include "session/GameController.h"
 #include "support/BackendTestSupport.h"
 #include "support/GameTestSupport.h"
 #include "ui/Button.h"
@@ -32,7 +31,6 @@ public:
     GameTest::MemoryStoreScope store;
     Engine::ConsoleCapture console;
     std::shared_ptr<RecordingClient> client;
-    GameController* game = nullptr;
     CoreGame* run = nullptr;
     BackendController* controller = nullptr;
     LeaderboardScreen* screen = nullptr;
@@ -55,11 +53,8 @@ public:
 
     // The windows without animated elements, so they open and close at once.
     void Build() {
-        game = &scene.CreateObject("GameController").AddComponent<GameController>();
-        game->SetEnabled(false);
-        game->debugModule = &scene.CreateObject("Debug").AddComponent<DebugModule>();
+        scene.CreateObject("Debug").AddComponent<DebugModule>().ListenToConsole();
         run = &scene.CreateObject("Run").AddComponent<CoreGame>();
-        game->coreGame = run;
 
         Engine::SceneObject& canvas = scene.CreateObject("Canvas");
         Engine::SceneObject& screenObject = scene.CreateObject("LeaderboardScreen", &canvas);
@@ -90,16 +85,14 @@ public:
         popup->nameInput = Panel(popupObject, "NameInput").AddComponent<Engine::InputField>();
         popup->nameRefusalText = Panel(popupObject, "NameRefusal").AddComponent<Engine::Text>();
         menu = &scene.CreateObject("MainMenu", &canvas).AddComponent<MainMenu>();
-        for (VantorelWindow* window : std::initializer_list<VantorelWindow*>{screen, popup, menu}) {
-            window->ConnectToGameController(*game);
+        for (AnimatedWindow* window : std::initializer_list<AnimatedWindow*>{screen, popup, menu})
             window->object().SetActive(false);
-        }
-        game->leaderboardScreen = screen;
-        game->enterNamePopup = popup;
-        game->mainMenuModule = menu;
+        screen->enterNamePopup = *popup;
+        screen->mainMenu = *menu;
+        popup->leaderboardScreen = *screen;
 
         controller = &scene.CreateObject("BackendController").AddComponent<BackendController>();
-        controller->gameController = *game;
+        controller->run = *run;
         controller->leaderboardScreen = *screen;
         controller->client = client;
         controller->titleId = kTitle;

@@ -9,8 +9,8 @@
 #include "playerdata/PlayerData.h"
 #include "playerdata/PlayerDataModule.h"
 #include "resources/PlayerResource.h"
+#include "session/ActiveGameConfig.h"
 #include "session/GameConfig.h"
-#include "session/GameController.h"
 #include "support/GameTestSupport.h"
 
 using namespace Vantorel::Common;
@@ -18,8 +18,8 @@ using Engine::ConsoleCapture;
 
 namespace {
 
-// A controller with a connected player data module, a defaults asset and four cars, as start-up
-// leaves them, but without running start-up.
+// A player data module wired to the configuration in force, a defaults asset and four cars, as
+// start-up leaves them, but without running start-up.
 class PlayerDataModuleTest : public ::testing::Test {
 protected:
     PlayerDataModuleTest() {
@@ -40,12 +40,11 @@ protected:
         config.defaultAvatar = cars[1].get();  // not the first, so the two rules can be told apart
 
         Engine::SceneObject& object = scene.CreateObject("GameController");
-        controller = &object.AddComponent<GameController>();
+        activeConfig = &object.AddComponent<ActiveGameConfig>();
         module = &object.AddComponent<PlayerDataModule>();
-        controller->playerDataModule = module;
-        controller->activeGameConfig = &config;
+        activeConfig->Change(&config);
         module->playerData = &data;
-        module->ConnectToGameController(*controller);
+        module->activeConfig = *activeConfig;
         scene.Begin();
     }
 
@@ -64,7 +63,7 @@ protected:
     PlayerResource coins;
     std::vector<std::unique_ptr<Avatar>> cars;
     Vantorel::Common::GameConfig config;
-    GameController* controller = nullptr;
+    ActiveGameConfig* activeConfig = nullptr;
     PlayerDataModule* module = nullptr;
 };
 

@@ -5,11 +5,11 @@
 
 #include "animation/Animator.h"
 #include "core/Scene.h"
+#include "session/ActiveGameConfig.h"
 #include "session/GameConfig.h"
-#include "session/GameController.h"
 #include "ui/Image.h"
 #include "ui/RectTransform.h"
-#include "windows/VantorelWindow.h"
+#include "windows/AnimatedWindow.h"
 
 using namespace Vantorel::Common;
 using Engine::Vector2;
@@ -25,7 +25,7 @@ const Vector3 kDesignedScale{1.5f, 1.5f, 1.0f};
 constexpr float kDesignedAlpha = 0.8f;
 
 // A window that notes its hooks, and its notifications, in one shared journal.
-class JournalWindow : public Engine::ComponentOf<JournalWindow, VantorelWindow> {
+class JournalWindow : public Engine::ComponentOf<JournalWindow, AnimatedWindow> {
 public:
     std::vector<std::string>* journal = nullptr;
     void Note(const std::string& what) {
@@ -52,11 +52,11 @@ protected:
         config.defaultDelayBetweenElements = kDelay;
         config.elementMovementTime = kMoveTime;
         config.ease = Engine::Ease::Linear;
-        // Never active: the controller only carries the configuration here.
+        // Never active: it only carries the configuration here.
         Engine::SceneObject& holder = scene.CreateObject("Controller");
         holder.SetActive(false);
-        controller = &holder.AddComponent<GameController>();
-        controller->activeGameConfig = &config;
+        activeConfig = &holder.AddComponent<ActiveGameConfig>();
+        activeConfig->Change(&config);
     }
 
     JournalWindow& MakeWindow(const std::string& name, const std::vector<UIAnimType>& types) {
@@ -67,7 +67,7 @@ protected:
         object.AddComponent<Engine::RectTransform>();
         JournalWindow& window = object.AddComponent<JournalWindow>();
         window.journal = &journal;
-        window.ConnectToGameController(*controller);
+        window.activeConfig = *activeConfig;
         for (std::size_t i = 0; i < types.size(); ++i) {
             Engine::SceneObject& element = scene.CreateObject(name + "Element" + std::to_string(i), &object);
             auto& rect = element.AddComponent<Engine::RectTransform>();
@@ -91,7 +91,7 @@ protected:
     }
     void Run(float seconds) { scene.RunSeconds(seconds, kFrame); }
 
-    static Look LookOf(const VantorelWindow& window, std::size_t index) {
+    static Look LookOf(const AnimatedWindow& window, std::size_t index) {
         const Engine::SceneObject& element = window.animatableUIElements[index].rectTransform->object();
         const auto* animator = element.GetComponent<Engine::Animator>();
         return {element.GetComponent<Engine::RectTransform>()->anchoredPosition,
@@ -101,7 +101,7 @@ protected:
 
     Engine::Scene scene;
     Vantorel::Common::GameConfig config;
-    GameController* controller = nullptr;
+    ActiveGameConfig* activeConfig = nullptr;
     std::vector<std::string> journal;
 };
 

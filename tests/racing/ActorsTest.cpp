@@ -43,9 +43,9 @@ class ActorsTest : public RacingScene {
 protected:
     // A coin group on the road `ahead` units in front of the car, its first coin in the car's lane.
     SceneObject& CoinsAhead(float ahead) {
-        SceneObject& group = scene->pool().Spawn(*game->coinTemplates[0], {Car().x - ahead, 0.0f, Car().z},
-                                                 Engine::IdentityRotation());
-        group.SetParent(game->spawnedCoins.Get(), true);
+        SceneObject& group = scene->pool().Spawn(
+            *game->parts.coinTemplates[0], {Car().x - ahead, 0.0f, Car().z}, Engine::IdentityRotation());
+        group.SetParent(game->parts.spawnedCoins.Get(), true);
         return group;
     }
 };
@@ -57,7 +57,7 @@ TEST_F(ActorsTest, ACoinCountsWhenItArrivesAtItsIconNotWhenItIsTouched) {
     SceneObject* coin = group.GetChild(0);
     const Vector3 restingPlace = coin->transform().localPosition();
     ASSERT_TRUE(FramesUntil([&] { return coin->Parent() != &group; }, 120));
-    EXPECT_EQ(coin->Parent(), game->avatar.Get());  // flying into the car
+    EXPECT_EQ(coin->Parent(), game->parts.avatar.Get());  // flying into the car
     EXPECT_FALSE(coin->GetComponent<Engine::BoxCollider>()->enabled());
     EXPECT_EQ(game->GetCoinsEarnedInThisSession(), 0);
     Seconds(0.3f);
@@ -74,12 +74,12 @@ TEST_F(ActorsTest, ACoinCountsWhenItArrivesAtItsIconNotWhenItIsTouched) {
 TEST_F(ActorsTest, ACoinIsWorthTheMultiplierOfItsArrival) {
     game->numberOfStartingNPCGroups = 0;
     StartDriving();
-    game->doubleScore->StartPowerUp();
-    ASSERT_EQ(game->doubleCoinMultiplier, 2);
+    game->parts.doubleScore->StartPowerUp();
+    ASSERT_EQ(game->Pickups().CoinWorth(), 2);
     SceneObject& group = CoinsAhead(8.0f);
     SceneObject* coin = group.GetChild(0);
     ASSERT_TRUE(FramesUntil([&] { return coin->Parent() != &group; }, 120));
-    game->doubleScore->TurnOffPowerUp();  // the doubler ends while the coin flies
+    game->parts.doubleScore->TurnOffPowerUp();  // the doubler ends while the coin flies
     ASSERT_TRUE(FramesUntil([&] { return coin->Parent() == &group; }, 120));
     EXPECT_EQ(game->GetCoinsEarnedInThisSession(), 1);
 }
@@ -100,14 +100,14 @@ TEST_F(ActorsTest, APickupWithoutAnXScaleIsCountedAndStaysFinite) {
 TEST_F(ActorsTest, APowerUpPickupStartsItsPowerUpOnArrival) {
     game->numberOfStartingNPCGroups = 0;
     StartDriving();
-    SceneObject& pickup =
-        scene->pool().Spawn(*game->powerUps[0], {Car().x - 8.0f, 0.0f, Car().z}, Engine::IdentityRotation());
+    SceneObject& pickup = scene->pool().Spawn(*game->parts.powerUps[0], {Car().x - 8.0f, 0.0f, Car().z},
+                                              Engine::IdentityRotation());
     Vantorel::RacingPrototype::PowerUp* power =
         pickup.CompareTag("MagnetPowerUp")
-            ? static_cast<Vantorel::RacingPrototype::PowerUp*>(game->magnet.Get())
-            : game->doubleScore.Get();
+            ? static_cast<Vantorel::RacingPrototype::PowerUp*>(game->parts.magnet.Get())
+            : game->parts.doubleScore.Get();
     ConsoleCapture log;
-    ASSERT_TRUE(FramesUntil([&] { return pickup.Parent() == game->avatar.Get(); }, 120));
+    ASSERT_TRUE(FramesUntil([&] { return pickup.Parent() == game->parts.avatar.Get(); }, 120));
     EXPECT_FALSE(power->isActive);
     ASSERT_TRUE(FramesUntil([&] { return power->isActive; }, 120));
     EXPECT_FALSE(pickup.activeSelf());
@@ -117,7 +117,7 @@ TEST_F(ActorsTest, APowerUpPickupStartsItsPowerUpOnArrival) {
 TEST_F(ActorsTest, PowerUpTimersEmptyTheirIndicatorAndEnd) {
     game->numberOfStartingNPCGroups = 0;
     DriveAtTopSpeed();
-    auto& magnet = *game->magnet;
+    auto& magnet = *game->parts.magnet;
     const float duration = 5.0f;
     magnet.BaseTimer(duration);
     magnet.StartPowerUp();
@@ -137,12 +137,12 @@ TEST_F(ActorsTest, PowerUpTimersEmptyTheirIndicatorAndEnd) {
     // With both doubling switches off the doubler still counts down but doubles nothing.
     Config().isDoublingCoins = false;
     Config().isDoublingScore = false;
-    auto& doubler = *game->doubleScore;
+    auto& doubler = *game->parts.doubleScore;
     doubler.TurnOffPowerUp();  // in case a doubler from the road is running
     doubler.StartPowerUp();
     EXPECT_TRUE(doubler.cooldownIndicator->activeSelf());
-    EXPECT_EQ(game->doubleScoreMultiplier, 1);
-    EXPECT_EQ(game->doubleCoinMultiplier, 1);
+    EXPECT_EQ(game->Pickups().ScoreStep(), 1);
+    EXPECT_EQ(game->Pickups().CoinWorth(), 1);
     Seconds(1.0f);
     EXPECT_LT(doubler.cooldownCounter->fillAmount, 1.0f);
 
@@ -158,14 +158,14 @@ TEST_F(ActorsTest, RoadObjectsLeaveJustBeyondTheirDistanceBehindTheCamera) {
     game->numberOfStartingNPCGroups = 0;
     StartDriving();
     // Hold the car and what is placed still, so that the distances stay exact.
-    game->avatarRigidbody->constraints = Engine::RigidbodyConstraints::FreezeAll;
+    game->parts.avatarRigidbody->constraints = Engine::RigidbodyConstraints::FreezeAll;
     Frames(2);
     const float camera = game->CameraX();
     const float despawn = Config().despawnDistance;
-    SceneObject& coins = scene->pool().Spawn(*game->coinTemplates[0], {camera + 10.0f, 0.0f, 30.0f},
+    SceneObject& coins = scene->pool().Spawn(*game->parts.coinTemplates[0], {camera + 10.0f, 0.0f, 30.0f},
                                              Engine::IdentityRotation());
-    SceneObject& pickup =
-        scene->pool().Spawn(*game->powerUps[0], {camera + 10.0f, 0.0f, 30.0f}, Engine::IdentityRotation());
+    SceneObject& pickup = scene->pool().Spawn(*game->parts.powerUps[0], {camera + 10.0f, 0.0f, 30.0f},
+                                              Engine::IdentityRotation());
     SceneObject& group = PlaceTrafficAhead(0.0f);
     group.GetComponent<Engine::Rigidbody>()->constraints = Engine::RigidbodyConstraints::FreezeAll;
     const float endOffset = group.FindChild("EndPoint")->transform().localPosition().x;
@@ -188,12 +188,12 @@ TEST_F(ActorsTest, RoadObjectsLeaveJustBeyondTheirDistanceBehindTheCamera) {
 
 TEST_F(ActorsTest, TrafficStandsWhileTheRunStandsAndDrawsASpeedWhenItMoves) {
     StartRun();
-    ASSERT_FALSE(game->spawnedVehicleGroups.empty());
+    ASSERT_FALSE(game->Road().Groups().empty());
     Frames(30);
-    for (const auto& group : game->spawnedVehicleGroups)
+    for (const auto& group : game->Road().Groups())
         EXPECT_EQ(group->GetComponent<Engine::Rigidbody>()->velocity, Vector3(0.0f));
     SwipeUp();
-    for (const auto& group : game->spawnedVehicleGroups) {
+    for (const auto& group : game->Road().Groups()) {
         const float vx = group->GetComponent<Engine::Rigidbody>()->velocity.x;
         const auto& speeds = Config().NPCVehicleSpeeds;
         EXPECT_NE(std::find(speeds.begin(), speeds.end(), -vx), speeds.end()) << vx;
@@ -202,13 +202,13 @@ TEST_F(ActorsTest, TrafficStandsWhileTheRunStandsAndDrawsASpeedWhenItMoves) {
 
 TEST_F(ActorsTest, ABarrierStopsTheTrafficBetweenItAndTheCar) {
     StartDriving();
-    ASSERT_GE(game->spawnedVehicleGroups.size(), 3u);
-    SceneObject& middle = *game->spawnedVehicleGroups[1];
+    ASSERT_GE(game->Road().Groups().size(), 3u);
+    SceneObject& middle = *game->Road().Groups()[1];
     ConsoleCapture log;
     game->SlowDownVehiclesBehind(middle);
-    EXPECT_NE(game->spawnedVehicleGroups[0]->GetComponent<Engine::Rigidbody>()->velocity, Vector3(0.0f));
-    for (std::size_t i = 1; i < game->spawnedVehicleGroups.size(); ++i)
-        EXPECT_EQ(game->spawnedVehicleGroups[i]->GetComponent<Engine::Rigidbody>()->velocity, Vector3(0.0f));
+    EXPECT_NE(game->Road().Groups()[0]->GetComponent<Engine::Rigidbody>()->velocity, Vector3(0.0f));
+    for (std::size_t i = 1; i < game->Road().Groups().size(); ++i)
+        EXPECT_EQ(game->Road().Groups()[i]->GetComponent<Engine::Rigidbody>()->velocity, Vector3(0.0f));
     EXPECT_TRUE(log.Contains("Slowing Down The Group: " + middle.name()));
     Frames(10);  // nothing gives them their speed back while the run goes on
     EXPECT_EQ(middle.GetComponent<Engine::Rigidbody>()->velocity, Vector3(0.0f));
@@ -218,31 +218,32 @@ TEST_F(ActorsTest, ThePoliceFreezesTrafficItTouchesAndItsCrashRestartsTheChase) 
     game->numberOfStartingNPCGroups = 0;
     DriveAtTopSpeed();
     Seconds(Config().timeBeforePoliceStarts + 0.5f);
-    ASSERT_TRUE(game->isPoliceStarted);
+    ASSERT_TRUE(game->Police().IsChasing());
     SceneObject& group = PlaceTrafficAhead(30.0f);
     Frames(1);
     SceneObject& trafficCar = *group.GetChild(0)->GetChild(0);
     auto& vehicle = *group.GetComponent<Vantorel::RacingPrototype::NPCVehicle>();
-    vehicle.OnCollisionEnter(ContactWith(*game->policeVehicle));
+    vehicle.OnCollisionEnter(ContactWith(*game->parts.policeVehicle));
     EXPECT_EQ(group.GetComponent<Engine::Rigidbody>()->constraints, Engine::RigidbodyConstraints::FreezeAll);
-    vehicle.OnCollisionExit(ContactWith(*game->policeVehicle));
+    vehicle.OnCollisionExit(ContactWith(*game->parts.policeVehicle));
     EXPECT_EQ(group.GetComponent<Engine::Rigidbody>()->constraints,
               Engine::RigidbodyConstraints::FreezeAll & ~Engine::RigidbodyConstraints::FreezePositionX);
 
-    auto& police = *game->policeVehicle->GetComponent<Vantorel::RacingPrototype::PoliceCollision>();
-    police.OnCollisionEnter(ContactWith(*game->avatar));  // not traffic: nothing here
-    EXPECT_FALSE(game->spawnedPoliceCollisionParticle);
-    EXPECT_TRUE(game->isPoliceStarted);
+    auto& police = *game->parts.policeVehicle->GetComponent<Vantorel::RacingPrototype::PoliceCollision>();
+    police.OnCollisionEnter(ContactWith(*game->parts.avatar));  // not traffic: nothing here
+    EXPECT_FALSE(game->Police().CrashParticle());
+    EXPECT_TRUE(game->Police().IsChasing());
     police.OnCollisionEnter(ContactWith(trafficCar));
-    SceneObject* first = game->spawnedPoliceCollisionParticle.Get();
+    const SceneObject* first = game->Police().CrashParticle();
     ASSERT_NE(first, nullptr);
-    EXPECT_FALSE(game->isPoliceStarted);
-    EXPECT_FLOAT_EQ(game->policeVehicle->transform().position().x, Car().x + Config().maxPoliceDistance);
-    EXPECT_FLOAT_EQ(game->policeVehicle->transform().position().z, Car().z);
+    EXPECT_FALSE(game->Police().IsChasing());
+    EXPECT_FLOAT_EQ(game->parts.policeVehicle->transform().position().x,
+                    Car().x + Config().maxPoliceDistance);
+    EXPECT_FLOAT_EQ(game->parts.policeVehicle->transform().position().z, Car().z);
     police.OnCollisionEnter(ContactWith(trafficCar));
-    EXPECT_TRUE(game->spawnedPoliceCollisionParticle);
+    EXPECT_TRUE(game->Police().CrashParticle());
     Seconds(Config().timeBeforePoliceStarts + 0.1f);
-    EXPECT_TRUE(game->isPoliceStarted);
+    EXPECT_TRUE(game->Police().IsChasing());
 }
 
 TEST_F(ActorsTest, AtTheTopStepThePoliceIsHeldBehindWithItsColliderOff) {
@@ -250,14 +251,14 @@ TEST_F(ActorsTest, AtTheTopStepThePoliceIsHeldBehindWithItsColliderOff) {
     DriveAtTopSpeed();
     Seconds(Config().timeBeforePoliceStarts + 4.0f);
     EXPECT_NEAR(PoliceGap(), Config().maxPoliceDistance, 1.0f);
-    EXPECT_FALSE(game->policeCollider->enabled());
+    EXPECT_FALSE(game->Police().Collider()->enabled());
 }
 
 TEST_F(ActorsTest, AtTheFirstStepThePoliceCatchesTheCar) {
     game->numberOfStartingNPCGroups = 0;
     StartDriving();
-    ASSERT_TRUE(FramesUntil([&] { return game->isFailWaiting; }, 60 * 30));
-    EXPECT_EQ(game->avatarCollision->colliderVehicle.Get(), game->policeVehicle.Get());
+    ASSERT_TRUE(FramesUntil([&] { return game->IsFailing(); }, 60 * 30));
+    EXPECT_EQ(game->parts.avatarCollision->colliderVehicle.Get(), game->parts.policeVehicle.Get());
 }
 
 }  // namespace RacingTest

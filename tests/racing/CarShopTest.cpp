@@ -11,7 +11,6 @@
 #include "render/MeshRenderer.h"
 #include "resources/PlayerResource.h"
 #include "scene/Game.h"
-#include "session/GameController.h"
 #include "store/MemoryStore.h"
 #include "ui/EventSystem.h"
 #include "ui/RectTransform.h"
@@ -34,7 +33,7 @@ protected:
         ASSERT_TRUE(game->Start());
         game->RunSeconds(1.5f);
     }
-    Common::AvatarSelectScreen& shop() { return *game->controller().avatarSelectScreen; }
+    Common::AvatarSelectScreen& shop() { return *game->parts().avatarSelect; }
     void OpenShop() {
         ASSERT_TRUE(game->scene().eventSystem().ClickButtonNamed("CarsButton"));
         game->RunSeconds(2.0f);
@@ -51,7 +50,7 @@ protected:
     Engine::Vector4 ModelTint(Common::ShopAvatar& entry) {
         return entry.avatarModel->GetComponentInChildren<Engine::MeshRenderer>(true)->materialColor;
     }
-    std::string ActiveCar() { return game->controller().playerDataModule->activeAvatar->assetName; }
+    std::string ActiveCar() { return game->parts().playerData->activeAvatar->assetName; }
     int Coins() { return store.GetInt("CoinCount").value_or(-1); }
 
     Engine::MemoryStore store;
@@ -94,7 +93,7 @@ TEST_F(CarShopTest, ChoosingAnOwnedCarReturnsToTheMenuAndLastsAcrossRestarts) {
     coupe.UseAvatarOnClick();  // choose
     game->RunSeconds(2.0f);
     EXPECT_EQ(ActiveCar(), "Car_Coupe");
-    Common::MainMenu& menu = *game->controller().mainMenuModule;
+    Common::MainMenu& menu = *game->parts().mainMenu;
     EXPECT_TRUE(menu.object().activeSelf());
     EXPECT_FALSE(shop().object().activeSelf());
     game->scene().Tick(Scenes::Game::kFrameTime);  // the old model is destroyed at the end of a frame
@@ -124,7 +123,7 @@ TEST_F(CarShopTest, TheFreeCoinsItemAsksForARewardedAd) {
     store.SetInt("CoinCount", 10);
     StartGame();
     OpenShop();
-    game->controller().advertisementModule->bypassRewardedAds = true;  // granted without the ad
+    game->parts().ads->bypassRewardedAds = true;  // granted without the ad
     Engine::ConsoleCapture log;
     ASSERT_TRUE(game->scene().eventSystem().ClickButtonNamed("FreeCoinsButton"));
     EXPECT_TRUE(log.Contains("Click On Shop Item"));

@@ -68,6 +68,34 @@ TEST_F(DataAssetTest, TheShippedConfigurationsLoad) {
     }
 }
 
+// Designers' files spell three keys the old way; the correct spellings load the same values.
+TEST_F(DataAssetTest, OldAndCorrectSpellingsOfAKeyBothLoad) {
+    const Json shipped = Shipped("Data/GameConfig1");
+    Json respelt = shipped;
+    for (const char* oldKey : {"swipeThresold", "swipeDirectionThresold", "diffcultyChangeInterval"})
+        respelt.erase(oldKey);
+    respelt["swipeThreshold"] = 150;
+    respelt["swipeDirectionThreshold"] = 0.25;
+    respelt["difficultyChangeInterval"] = 321;
+    const auto load = [this](const Json& json) {
+        const auto document = Engine::AssetDocument::Parse(json.dump(), "GameConfigX.json");
+        return RacingPrototype::ReadGameConfig(document.Root(), resources,
+                                               [this](std::string_view) { return &visual; });
+    };
+    const auto old = load(shipped);
+    EXPECT_FLOAT_EQ(old->swipeThreshold, shipped["swipeThresold"].get<float>());
+    EXPECT_FLOAT_EQ(old->swipeDirectionThreshold, shipped["swipeDirectionThresold"].get<float>());
+    EXPECT_EQ(old->difficultyChangeInterval, shipped["diffcultyChangeInterval"].get<int>());
+    const auto correct = load(respelt);
+    EXPECT_FLOAT_EQ(correct->swipeThreshold, 150.0f);
+    EXPECT_FLOAT_EQ(correct->swipeDirectionThreshold, 0.25f);
+    EXPECT_EQ(correct->difficultyChangeInterval, 321);
+    // Neither spelling given is a missing field under the correct name.
+    Json neither = shipped;
+    neither.erase("diffcultyChangeInterval");
+    EXPECT_NE(ConfigProblem(neither).find("field \"difficultyChangeInterval\": missing"), std::string::npos);
+}
+
 TEST_F(DataAssetTest, TheShippedCarsArePricedInCoinsAndKeyedByTheirNames) {
     const auto config = RacingPrototype::LoadGameConfig("Data/GameConfig1", resources,
                                                         [this](std::string_view) { return &visual; });
@@ -133,8 +161,16 @@ TEST_F(DataAssetTest, AConfigurationThatBreaksARuleIsRejectedNamingTheField) {
          "field \"avatars[1]\": \"Resources/CoinCount\" is not an avatar"},
         {"a default car outside the list", [](Json& j) { j["avatars"].erase(0); },
          "field \"defaultAvatar\": must be one of the avatars"},
-        {"a misspelt field", [](Json& j) { j["swipeThreshold"] = 200; },
-         "field \"swipeThreshold\": not a configuration field"},
+        {"a misspelt field", [](Json& j) { j["swipeTreshold"] = 200; },
+         "field \"swipeTreshold\": not a configuration field"},
+        {"both spellings of one key", [](Json& j) { j["swipeThreshold"] = 200; },
+         "field \"swipeThreshold\": given twice, also under its old spelling \"swipeThresold\""},
+        {"a correctly spelt key out of range",
+         [](Json& j) {
+             j.erase("swipeDirectionThresold");
+             j["swipeDirectionThreshold"] = 3;
+         },
+         "field \"swipeDirectionThreshold\": must lie between 0 and 1, found 3"},
         {"an unknown easing", [](Json& j) { j["ease"] = "Wobbly"; },
          "field \"ease\": unknown easing \"Wobbly\""},
         {"a text for a number", [](Json& j) { j["gameEndTime"] = "soon"; },

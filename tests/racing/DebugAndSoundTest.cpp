@@ -10,7 +10,6 @@
 #include "log/Console.h"
 #include "playerdata/PlayerDataModule.h"
 #include "scene/Game.h"
-#include "session/GameController.h"
 #include "sound/SoundModule.h"
 #include "store/MemoryStore.h"
 #include "ui/Button.h"
@@ -205,7 +204,7 @@ TEST_F(DebugAndSoundTest, SwitchButtonsFlipTheirSwitchAndShowIt) {
     game.RunSeconds(2.0f);
     ASSERT_TRUE(game.scene().eventSystem().ClickButtonNamed("SettingsButton"));
     game.RunSeconds(2.0f);
-    ASSERT_TRUE(game.controller().settingsScreen->object().activeSelf());
+    ASSERT_TRUE(game.parts().settings->object().activeSelf());
     Engine::SceneObject& sfxObject = *FindInScene("SFXButton");
     auto& sfx = *sfxObject.GetComponent<Common::SFXButton>();
     EXPECT_TRUE(sfx.imgOn->activeSelf());
@@ -228,9 +227,9 @@ TEST_F(DebugAndSoundTest, SwitchButtonsFlipTheirSwitchAndShowIt) {
 
     // A change made elsewhere shows the next time the window opens.
     store.SetInt("SFX", 0);
-    game.controller().settingsScreen->CloseDialog();
+    game.parts().settings->CloseDialog();
     game.RunSeconds(2.0f);
-    game.controller().settingsScreen->OpenDialog();
+    game.parts().settings->OpenDialog();
     EXPECT_TRUE(sfx.imgOff->activeSelf());
 }
 

@@ -11,12 +11,12 @@ namespace RacingTest {
 class FailWordsTest : public RacingScene {};
 
 TEST_F(FailWordsTest, TheFailWindowSaysCrashedAfterTrafficAndCaughtAfterThePolice) {
-    auto& fail = static_cast<Vantorel::Common::FailScreen&>(*controller->failScreen);
+    auto& fail = static_cast<Vantorel::Common::FailScreen&>(*parts->fail);
     game->numberOfStartingNPCGroups = 0;
     DriveAtTopSpeed();
     game->IncreaseCoinCountsEarnedInThisSession(7);
     PlaceTrafficAhead(15.0f);
-    ASSERT_TRUE(FramesUntil([&] { return IsOpen(controller->failScreen); }, 600));
+    ASSERT_TRUE(FramesUntil([&] { return IsOpen(parts->fail); }, 600));
     EXPECT_EQ(fail.failTitleText->text, "crashed");
     EXPECT_EQ(fail.runCoinsText->text, std::to_string(game->GetCoinsEarnedInThisSession()));
 
@@ -25,7 +25,7 @@ TEST_F(FailWordsTest, TheFailWindowSaysCrashedAfterTrafficAndCaughtAfterThePolic
     Frames(60);
     game->numberOfStartingNPCGroups = 0;
     SwipeUp();
-    ASSERT_TRUE(FramesUntil([&] { return IsOpen(controller->failScreen); }, 1800));
+    ASSERT_TRUE(FramesUntil([&] { return IsOpen(parts->fail); }, 1800));
     EXPECT_EQ(fail.failTitleText->text, "caught");
     EXPECT_EQ(fail.runCoinsText->text, std::to_string(game->GetCoinsEarnedInThisSession()));
 }

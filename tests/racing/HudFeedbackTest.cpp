@@ -19,7 +19,7 @@ protected:
     bool PromptShown() { return hud->firstActionTutorial->activeInHierarchy(); }
     void CrashIntoTraffic() {
         PlaceTrafficAhead(15.0f);
-        ASSERT_TRUE(FramesUntil([&] { return IsOpen(controller->failScreen); }, 600));
+        ASSERT_TRUE(FramesUntil([&] { return IsOpen(parts->fail); }, 600));
     }
 };
 
@@ -75,7 +75,7 @@ TEST_F(HudFeedback, CoinsPopAndPowerUpsAndCrashesAreAnnounced) {
 
     EXPECT_FALSE(Feedback().crashFlash->object().activeInHierarchy());
     PlaceTrafficAhead(12.0f);
-    ASSERT_TRUE(FramesUntil([&] { return game->isFailWaiting; }, 300));
+    ASSERT_TRUE(FramesUntil([&] { return game->IsFailing(); }, 300));
     Frames(1);
     EXPECT_TRUE(Feedback().crashFlash->object().activeInHierarchy());
     EXPECT_GT(Feedback().crashFlash->color.w, 0.5f);

@@ -10,7 +10,6 @@
 #include "log/Console.h"
 #include "scene/Game.h"
 #include "session/CoreGame.h"
-#include "session/GameController.h"
 #include "store/MemoryStore.h"
 #include "ui/Button.h"
 #include "ui/Canvas.h"
@@ -125,7 +124,7 @@ TEST(Layout, EveryScreenFitsEveryWindowSize) {
         {"FailScreen",
          [](Scenes::Game& g) {
              Click(g, "PauseContinueButton");
-             g.controller().coreGame->PlayerFailed();
+             g.parts().racing.coreGame->PlayerFailed();
              g.RunSeconds(2.5f);
          }},
     };

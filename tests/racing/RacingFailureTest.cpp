@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "actors/AvatarCollision.h"
+#include "debug/DebugModule.h"
 #include "log/Console.h"
 #include "physics/BoxCollider.h"
 #include "physics/Collision.h"
@@ -48,19 +49,64 @@ TEST_F(RacingFailureTest, ATrafficCrashOpensTheFailWindowGameEndTimeLater) {
     DriveAtTopSpeed();
     ConsoleCapture log;
     PlaceTrafficAhead(15.0f);
-    ASSERT_TRUE(FramesUntil([&] { return game->isFailWaiting; }, 240));
-    EXPECT_TRUE(log.Contains("Col:" + game->avatarCollision->colliderVehicle->name()));
+    ASSERT_TRUE(FramesUntil([&] { return game->IsFailing(); }, 240));
+    EXPECT_TRUE(log.Contains("Col:" + game->parts.avatarCollision->colliderVehicle->name()));
     EXPECT_FALSE(game->object().activeSelf());
-    EXPECT_EQ(game->avatarRigidbody->velocity.x, 0.0f);
-    EXPECT_NE(game->avatarRigidbody->constraints, Engine::RigidbodyConstraints::FreezeAll);  // tumbling
-    EXPECT_TRUE(game->spawnedCollisionParticle);
+    EXPECT_EQ(game->parts.avatarRigidbody->velocity.x, 0.0f);
+    EXPECT_NE(game->parts.avatarRigidbody->constraints, Engine::RigidbodyConstraints::FreezeAll);  // tumbling
+    EXPECT_TRUE(game->CrashParticle());
     const double crashedAt = scene->time().time;
     ASSERT_TRUE(FramesUntil([&] { return log.Contains("froze the constraints"); }, 120));
     EXPECT_NEAR(scene->time().time - crashedAt, Config().gameEndTime, kFrame * 1.5);
-    EXPECT_EQ(game->avatarRigidbody->constraints, Engine::RigidbodyConstraints::FreezeAll);
-    EXPECT_FALSE(game->isFailWaiting);
-    ASSERT_TRUE(FramesUntil([&] { return IsOpen(controller->failScreen); }, 300));
+    EXPECT_EQ(game->parts.avatarRigidbody->constraints, Engine::RigidbodyConstraints::FreezeAll);
+    EXPECT_FALSE(game->IsFailing());
+    ASSERT_TRUE(FramesUntil([&] { return IsOpen(parts->fail); }, 300));
     EXPECT_FALSE(IsOpen(hud));
+}
+
+// The crash names the traffic group it hit on the console (information level) and in the debug
+// panel, which hears the line on the console.
+TEST_F(RacingFailureTest, ACrashNamesTheGroupOnTheConsoleAndInTheDebugPanel) {
+    game->numberOfStartingNPCGroups = 0;
+    DriveAtTopSpeed();
+    ConsoleCapture log;
+    SceneObject& group = PlaceTrafficAhead(15.0f);
+    ASSERT_TRUE(FramesUntil([&] { return game->IsFailing(); }, 240));
+    const std::string line = "Collided Vehicle Group: " + group.name();
+    ASSERT_EQ(log.Count(line), 1);
+    const auto written = std::find_if(log.Lines().begin(), log.Lines().end(),
+                                      [&](const Engine::LogLine& l) { return l.text == line; });
+    EXPECT_EQ(written->level, Engine::LogLevel::Info);
+    const Vantorel::Common::BoundedLog& panel = parts->debug->PanelLog();
+    ASSERT_GT(panel.LineCount(), 0u);
+    EXPECT_EQ(panel.Line(panel.LineCount() - 1), line);
+}
+
+// The error level is kept for failures and for the lines whose level the design fixes; the
+// run's own traces (swipes, gears, traffic, police, the crash's steps) are no errors.
+TEST_F(RacingFailureTest, ARunToItsFailScreenWritesErrorsOnlyWhereTheDesignFixesThem) {
+    ConsoleCapture log;
+    DriveAtTopSpeed();
+    PlaceTrafficAhead(15.0f);
+    ASSERT_TRUE(FramesUntil([&] { return IsOpen(parts->fail); }, 600));
+    const char* fixedAtErrorLevel[] = {"Core Game : Player started to play a game",
+                                       "Updating :",
+                                       "Col:",
+                                       "Loading Ad: ",
+                                       "Showing Interstitial",
+                                       "Current Gameplay Score:",
+                                       "Current Weekly Score:"};
+    bool tracesSeen = false;
+    for (const Engine::LogLine& line : log.Lines()) {
+        if (line.level == Engine::LogLevel::Debug) tracesSeen = true;
+        if (line.level != Engine::LogLevel::Error) continue;
+        const bool fixed = std::any_of(std::begin(fixedAtErrorLevel), std::end(fixedAtErrorLevel),
+                                       [&](const char* prefix) { return line.text.rfind(prefix, 0) == 0; });
+        // Every contact of the car also names what it touched, alone on its line.
+        const bool touched = scene->Find(line.text) != nullptr;
+        EXPECT_TRUE(fixed || touched) << line.text;
+    }
+    EXPECT_TRUE(tracesSeen);
 }
 
 TEST_F(RacingFailureTest, FurtherContactsDuringACrashNeitherFailAgainNorBookCoinsAgain) {
@@ -68,13 +114,13 @@ TEST_F(RacingFailureTest, FurtherContactsDuringACrashNeitherFailAgainNorBookCoin
     DriveAtTopSpeed();
     const int balance = PlayerDataStore::GetInt(PlayerDataTags::CoinCount);
     SceneObject& group = PlaceTrafficAhead(15.0f);
-    ASSERT_TRUE(FramesUntil([&] { return game->isFailWaiting; }, 240));
+    ASSERT_TRUE(FramesUntil([&] { return game->IsFailing(); }, 240));
     const int coinsAtCrash = game->GetCoinsEarnedInThisSession();
     ConsoleCapture log;
     // The tumbling car touches the other traffic and the police while the crash plays out.
     SceneObject* car = group.GetChild(0)->GetChild(0);
-    game->avatarCollision->OnCollisionEnter(ContactWith(*car));
-    game->avatarCollision->OnCollisionEnter(ContactWith(*game->policeVehicle));
+    game->parts.avatarCollision->OnCollisionEnter(ContactWith(*car));
+    game->parts.avatarCollision->OnCollisionEnter(ContactWith(*game->parts.policeVehicle));
     Seconds(std::max(Config().policeFailTime, Config().gameEndTime) + 0.2f);
     EXPECT_EQ(PlayerDataStore::GetInt(PlayerDataTags::CoinCount), balance + coinsAtCrash);
     EXPECT_EQ(log.Count("froze the constraints"), 1);
@@ -86,39 +132,39 @@ TEST_F(RacingFailureTest, FurtherContactsDuringACrashNeitherFailAgainNorBookCoin
 TEST_F(RacingFailureTest, APoliceContactShorterThanThePoliceFailTimeIsNoCrash) {
     game->numberOfStartingNPCGroups = 0;
     StartDriving();
-    Vantorel::RacingPrototype::AvatarCollision& collision = *game->avatarCollision;
-    const Engine::Collision touch = ContactWith(*game->policeVehicle);
+    Vantorel::RacingPrototype::AvatarCollision& collision = *game->parts.avatarCollision;
+    const Engine::Collision touch = ContactWith(*game->parts.policeVehicle);
     collision.OnCollisionEnter(touch);
     EXPECT_TRUE(collision.isColliding);
     Seconds(Config().policeFailTime * 0.5f);
     collision.OnCollisionExit(touch);
     Seconds(Config().policeFailTime);
-    EXPECT_FALSE(game->isFailWaiting);
+    EXPECT_FALSE(game->IsFailing());
     EXPECT_FALSE(game->isGamePaused);
 
     collision.OnCollisionEnter(touch);
     Seconds(Config().policeFailTime + 2 * kFrame);
-    EXPECT_TRUE(game->isFailWaiting);
-    EXPECT_EQ(collision.colliderVehicle.Get(), game->policeVehicle.Get());
+    EXPECT_TRUE(game->IsFailing());
+    EXPECT_EQ(collision.colliderVehicle.Get(), game->parts.policeVehicle.Get());
 }
 
 TEST_F(RacingFailureTest, PauseAndResumeRestoreThePoliceVelocity) {
     game->numberOfStartingNPCGroups = 0;
     DriveAtTopSpeed();
     Seconds(Config().timeBeforePoliceStarts + 1.0f);
-    ASSERT_TRUE(game->isPoliceStarted);
-    const Engine::Vector3 chase = game->policeRigidbody->velocity;
+    ASSERT_TRUE(game->Police().IsChasing());
+    const Engine::Vector3 chase = PoliceBody().velocity;
     ASSERT_LT(chase.x, 0.0f);
     ASSERT_TRUE(scene->eventSystem().ClickButtonNamed("PauseButton"));
     Frames(1);
     EXPECT_FALSE(game->object().activeSelf());
-    EXPECT_EQ(game->policeVelocityBeforePause, chase);
-    EXPECT_EQ(game->policeRigidbody->velocity, Engine::Vector3(0.0f));
-    EXPECT_EQ(game->avatarRigidbody->velocity, Engine::Vector3(0.0f));
-    ASSERT_TRUE(FramesUntil([&] { return IsOpen(controller->pauseScreen); }, 300));
+    EXPECT_EQ(game->Police().VelocityBeforePause(), chase);
+    EXPECT_EQ(PoliceBody().velocity, Engine::Vector3(0.0f));
+    EXPECT_EQ(game->parts.avatarRigidbody->velocity, Engine::Vector3(0.0f));
+    ASSERT_TRUE(FramesUntil([&] { return IsOpen(parts->pause); }, 300));
     Seconds(1.0f);
     game->ResumeGame();
-    EXPECT_EQ(game->policeRigidbody->velocity, chase);
+    EXPECT_EQ(PoliceBody().velocity, chase);
     EXPECT_FALSE(game->isGamePaused);
     Frames(1);
     EXPECT_LT(CarVelocityX(), 0.0f);  // the car accelerates from standstill again
@@ -128,16 +174,16 @@ TEST_F(RacingFailureTest, APauseDuringThePoliceWaitRestartsTheWaitOnResume) {
     game->numberOfStartingNPCGroups = 0;
     DriveAtTopSpeed();
     Seconds(Config().timeBeforePoliceStarts * 0.5f);
-    ASSERT_TRUE(game->IsPoliceWaiting());
+    ASSERT_TRUE(game->Police().IsWaiting());
     game->PlayerPaused();
     Seconds(Config().timeBeforePoliceStarts * 2.0f);
-    EXPECT_FALSE(game->isPoliceStarted);
+    EXPECT_FALSE(game->Police().IsChasing());
     game->ResumeGame();
     Seconds(Config().timeBeforePoliceStarts - 0.1f);
-    EXPECT_FALSE(game->isPoliceStarted);  // a full wait from the resume
+    EXPECT_FALSE(game->Police().IsChasing());  // a full wait from the resume
     Seconds(0.2f);
-    EXPECT_TRUE(game->isPoliceStarted);
-    EXPECT_FALSE(game->IsPoliceWaiting());
+    EXPECT_TRUE(game->Police().IsChasing());
+    EXPECT_FALSE(game->Police().IsWaiting());
 }
 
 TEST_F(RacingFailureTest, APauseBeforeTheFirstSwipeResumesIntoTheWait) {
@@ -147,7 +193,7 @@ TEST_F(RacingFailureTest, APauseBeforeTheFirstSwipeResumesIntoTheWait) {
     game->ResumeGame();
     EXPECT_TRUE(game->object().activeSelf());
     EXPECT_TRUE(game->isGamePaused);
-    EXPECT_EQ(game->policeRigidbody->velocity, Engine::Vector3(0.0f));
+    EXPECT_EQ(PoliceBody().velocity, Engine::Vector3(0.0f));
     SwipeUp();
     EXPECT_FALSE(game->isGamePaused);
 }
@@ -157,12 +203,12 @@ TEST_F(RacingFailureTest, TheSecondChanceKeepsScoreAndCoinsAndWaitsForAnUpwardSw
     DriveAtTopSpeed();
     game->IncreaseCoinCountsEarnedInThisSession(3);
     SceneObject& group = PlaceTrafficAhead(15.0f);
-    ASSERT_TRUE(FramesUntil([&] { return IsOpen(controller->failScreen); }, 600));
+    ASSERT_TRUE(FramesUntil([&] { return IsOpen(parts->fail); }, 600));
     const int score = game->GetScore();
     const int coins = game->GetCoinsEarnedInThisSession();
     ASSERT_GE(coins, 3);
     const float crashX = Car().x;
-    SceneObject* hitCar = game->avatarCollision->colliderVehicle.Get();
+    SceneObject* hitCar = game->parts.avatarCollision->colliderVehicle.Get();
     ASSERT_TRUE(hitCar && hitCar->IsChildOf(group));
 
     game->SecondChance();
@@ -171,14 +217,14 @@ TEST_F(RacingFailureTest, TheSecondChanceKeepsScoreAndCoinsAndWaitsForAnUpwardSw
     EXPECT_EQ(game->GetCoinsEarnedInThisSession(), coins);
     EXPECT_TRUE(game->isAdUsedInThisTurn);
     EXPECT_TRUE(game->isGamePaused);
-    EXPECT_TRUE(game->isFirstStart);
-    EXPECT_EQ(game->currentSpeedIndex, -1);
+    EXPECT_TRUE(game->IsWaitingForFirstSwipe());
+    EXPECT_EQ(game->Lanes().Step(), -1);
     EXPECT_FALSE(hitCar->activeSelf());  // the car that was hit is gone
     EXPECT_NEAR(Car().x, crashX, 2.0f);
     EXPECT_EQ(Car().y, 0.0f);
-    EXPECT_FLOAT_EQ(Car().z,
-                    game->lanes[static_cast<std::size_t>(game->currentLane)]->transform().position().z);
-    EXPECT_FLOAT_EQ(game->policeVehicle->transform().position().x, game->policeMaxPosition.x);
+    EXPECT_FLOAT_EQ(
+        Car().z, game->parts.lanes[static_cast<std::size_t>(game->Lanes().Lane())]->transform().position().z);
+    EXPECT_FLOAT_EQ(game->parts.policeVehicle->transform().position().x, game->Police().MaxPosition().x);
     Seconds(1.0f);
     EXPECT_EQ(game->GetScore(), score);  // waiting
     SwipeUp();
@@ -192,22 +238,22 @@ TEST_F(RacingFailureTest, ARestartLeavesTheStartSectorsTheStartingGroupsOneCoinG
     SwipeUp();
     Seconds(4.0f);
     PlaceTrafficAhead(12.0f);
-    ASSERT_TRUE(FramesUntil([&] { return IsOpen(controller->failScreen); }, 600));
+    ASSERT_TRUE(FramesUntil([&] { return IsOpen(parts->fail); }, 600));
     game->PlayerRestartedGame();
     Frames(1);
-    EXPECT_EQ(ActiveChildren(game->spawnedSectors.Get()), 2);
-    for (const SceneObject* sector : game->spawnedSectors->Children()) {
+    EXPECT_EQ(ActiveChildren(game->parts.spawnedSectors.Get()), 2);
+    for (const SceneObject* sector : game->parts.spawnedSectors->Children()) {
         if (!sector->activeSelf()) continue;
-        EXPECT_EQ(sector->name(), game->firstSector->name() + "(Clone)");
+        EXPECT_EQ(sector->name(), game->parts.firstSector->name() + "(Clone)");
     }
-    EXPECT_EQ(static_cast<int>(game->spawnedVehicleGroups.size()), game->numberOfStartingNPCGroups);
-    EXPECT_EQ(ActiveChildren(game->spawnedNPCVehicles.Get()), game->numberOfStartingNPCGroups);
-    EXPECT_EQ(ActiveChildren(game->spawnedPoliceBarriers.Get()), 0);
-    EXPECT_EQ(ActiveChildren(game->spawnedCoins.Get()), 1);
-    EXPECT_EQ(ActiveChildren(game->spawnedPowerUps.Get()), 1);
-    EXPECT_EQ(Car(), game->avatarStartPosition);
-    EXPECT_EQ(game->currentLane, 0);
-    EXPECT_EQ(game->currentDifficultyIndex, 0);
+    EXPECT_EQ(static_cast<int>(game->Road().Groups().size()), game->numberOfStartingNPCGroups);
+    EXPECT_EQ(ActiveChildren(game->parts.spawnedNPCVehicles.Get()), game->numberOfStartingNPCGroups);
+    EXPECT_EQ(ActiveChildren(game->parts.spawnedPoliceBarriers.Get()), 0);
+    EXPECT_EQ(ActiveChildren(game->parts.spawnedCoins.Get()), 1);
+    EXPECT_EQ(ActiveChildren(game->parts.spawnedPowerUps.Get()), 1);
+    EXPECT_EQ(Car(), game->AvatarStartPosition());
+    EXPECT_EQ(game->Lanes().Lane(), 0);
+    EXPECT_EQ(game->Road().DifficultyLevel(), 0);
     EXPECT_TRUE(game->isGamePaused);
     EXPECT_EQ(game->GetScore(), 0);
     SwipeUp();
@@ -221,7 +267,7 @@ namespace RacingTest {
 namespace {
 
 // The labels a player sees on a window: active, with text, in scene order.
-std::vector<std::string> VisibleLabels(const Vantorel::Common::VantorelWindow& window) {
+std::vector<std::string> VisibleLabels(const Vantorel::Common::AnimatedWindow& window) {
     std::vector<Engine::Text*> labels;
     window.object().GetComponentsInChildren(labels, false);
     std::vector<std::string> texts;
@@ -244,17 +290,17 @@ TEST_F(RacingFailureTest, TheFailScreenShowsTheScoreUnderNewBestOrOverTheStoredB
     for (const Case c : {Case{0, true}, Case{1000000, false}}) {
         if (!c.newBest) {  // back to the menu for a second run
             ASSERT_TRUE(scene->eventSystem().ClickButtonNamed("FailQuitButton"));
-            ASSERT_TRUE(FramesUntil([&] { return !IsOpen(controller->failScreen); }, 300));
+            ASSERT_TRUE(FramesUntil([&] { return !IsOpen(parts->fail); }, 300));
         }
         PlayerDataStore::SetInt(PlayerDataTags::PlayerBestScore, c.storedBest);
         game->numberOfStartingNPCGroups = 0;
         DriveAtTopSpeed();
         PlaceTrafficAhead(15.0f);
-        ASSERT_TRUE(FramesUntil([&] { return IsOpen(controller->failScreen); }, 600));
+        ASSERT_TRUE(FramesUntil([&] { return IsOpen(parts->fail); }, 600));
         Frames(60);
         const std::string score = std::to_string(game->GetScore());
         ASSERT_GT(game->GetScore(), 0);
-        const std::vector<std::string> labels = VisibleLabels(*controller->failScreen);
+        const std::vector<std::string> labels = VisibleLabels(*parts->fail);
         const std::string shown = ::testing::PrintToString(labels);
         EXPECT_EQ(Shows(labels, "NEW BEST!"), c.newBest) << shown;
         EXPECT_EQ(Shows(labels, score), c.newBest) << "the big number " << shown;

@@ -22,7 +22,7 @@ namespace {
 
 class RunSoundsTest : public RacingScene {
 protected:
-    Engine::AudioSource& Effects() { return *controller->soundManager->audioSourceForSounds; }
+    Engine::AudioSource& Effects() { return *parts->sound->audioSourceForSounds; }
     RunSounds& Cues() { return *game->object().GetComponentInChildren<RunSounds>(true); }
     Engine::AudioSource& Siren() { return *Cues().siren; }
     // The clip names of the one-shots played since `from`.
@@ -58,7 +58,7 @@ TEST_F(RunSoundsTest, TheSirenIsSilentWhileThePoliceWaitsAndGrowsAsItClosesIn) {
     EXPECT_FALSE(Siren().isPlaying());
     EXPECT_EQ(Siren().volume, 0.0f);
     ASSERT_TRUE(FramesUntil(
-        [&] { return game->isPoliceStarted && PoliceGap() < Config().maxPoliceDistance - 1.0f; }, 600));
+        [&] { return game->Police().IsChasing() && PoliceGap() < Config().maxPoliceDistance - 1.0f; }, 600));
     // While it closes in, a smaller gap never sounds quieter.
     float lastGap = PoliceGap(), lastVolume = 0.0f;
     int louder = 0;
@@ -80,7 +80,7 @@ TEST_F(RunSoundsTest, WithEffectsOffTheSirenStaysSilent) {
     Vantorel::Common::PlayerDataStore::SetInt("SFX", 0);
     game->numberOfStartingNPCGroups = 0;
     StartDriving();
-    ASSERT_TRUE(FramesUntil([&] { return game->isPoliceStarted && PoliceGap() < 10.0f; }, 900));
+    ASSERT_TRUE(FramesUntil([&] { return game->Police().IsChasing() && PoliceGap() < 10.0f; }, 900));
     EXPECT_FALSE(Siren().isPlaying());
 }
 
@@ -103,29 +103,29 @@ TEST_F(RunSoundsTest, FastShiftsStillReachEveryStepsPitch) {
     game->numberOfStartingNPCGroups = 0;
     StartDriving();
     Frames(30);
-    const float start = game->startingPitch;
+    const float start = game->Lanes().StartingPitch();
     const int steps = static_cast<int>(Config().straightMovementSpeeds.size());
     // Shifts two frames apart, far quicker than the pitch's tweens, to the top and halfway back.
     for (int i = 1; i < steps; ++i) SwipeUp();
     Frames(30);
-    EXPECT_NEAR(game->carEngineLoop->pitch, start + game->pitchChangeAmount * static_cast<float>(steps - 1),
-                1e-4f);
+    EXPECT_NEAR(game->parts.carEngineLoop->pitch,
+                start + game->pitchChangeAmount * static_cast<float>(steps - 1), 1e-4f);
     SwipeDown();
     SwipeDown();
     Frames(30);
-    EXPECT_NEAR(game->carEngineLoop->pitch, start + game->pitchChangeAmount * static_cast<float>(steps - 3),
-                1e-4f);
+    EXPECT_NEAR(game->parts.carEngineLoop->pitch,
+                start + game->pitchChangeAmount * static_cast<float>(steps - 3), 1e-4f);
     // A lone shift still dips before it climbs.
     SwipeUp();
-    float lowest = game->carEngineLoop->pitch;
+    float lowest = game->parts.carEngineLoop->pitch;
     for (int i = 0; i < 30; ++i) {
         Frames(1);
-        lowest = std::min(lowest, game->carEngineLoop->pitch);
+        lowest = std::min(lowest, game->parts.carEngineLoop->pitch);
     }
     EXPECT_LT(lowest, start + game->pitchChangeAmount * static_cast<float>(steps - 3) -
                           0.5f * game->pitchChangeAmount);
-    EXPECT_NEAR(game->carEngineLoop->pitch, start + game->pitchChangeAmount * static_cast<float>(steps - 2),
-                1e-4f);
+    EXPECT_NEAR(game->parts.carEngineLoop->pitch,
+                start + game->pitchChangeAmount * static_cast<float>(steps - 2), 1e-4f);
 }
 
 TEST_F(RunSoundsTest, TheFailWindowOpensWithItsSting) {
@@ -133,7 +133,7 @@ TEST_F(RunSoundsTest, TheFailWindowOpensWithItsSting) {
     DriveAtTopSpeed();
     const long long before = Effects().oneShotCount();
     PlaceTrafficAhead(15.0f);
-    ASSERT_TRUE(FramesUntil([&] { return IsOpen(controller->failScreen); }, 600));
+    ASSERT_TRUE(FramesUntil([&] { return IsOpen(parts->fail); }, 600));
     EXPECT_EQ(Count(OneShotsSince(before), "fail_sting"), 1);
 }
 

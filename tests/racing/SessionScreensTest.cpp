@@ -13,7 +13,6 @@
 #include "online/BackendController.h"
 #include "scene/Game.h"
 #include "session/CoreGame.h"
-#include "session/GameController.h"
 #include "store/MemoryStore.h"
 #include "support/BackendTestSupport.h"
 #include "ui/EventSystem.h"
@@ -74,7 +73,7 @@ protected:
     }
 
     Common::CoreGame& run() { return *game.parts().racing.coreGame; }
-    Common::FailScreen& fail() { return static_cast<Common::FailScreen&>(*game.controller().failScreen); }
+    Common::FailScreen& fail() { return *game.parts().fail; }
     Common::BackendController& controller() { return *game.parts().backend; }
     std::optional<int> Stored(const char* statistic) {
         return backend->StoredStatistic(kTitle, controller().MyPlayerID, statistic);
@@ -207,7 +206,7 @@ TEST_F(SessionScreensTest, QuitFromTheFailScreenReturnsToTheMenuWithoutFades) {
     Engine::ConsoleCapture log;
     fail().QuitOnClick();
     game.RunSeconds(2.0f);
-    Common::MainMenu& menu = *game.controller().mainMenuModule;
+    Common::MainMenu& menu = *game.parts().mainMenu;
     EXPECT_TRUE(menu.object().activeSelf());
     EXPECT_FALSE(menu.IsFadeActive());
     EXPECT_FALSE(fail().IsFadeActive());

@@ -12,7 +12,6 @@
 #include "run/RacingGameConfig.h"
 #include "scene/Game.h"
 #include "session/CoreGame.h"
-#include "session/GameController.h"
 #include "store/MemoryStore.h"
 #include "ui/EventSystem.h"
 #include "ui/Text.h"
@@ -50,12 +49,12 @@ TEST_F(SessionTest, ThePlayButtonStartsARunWhenTheMenuHasClosed) {
     Engine::ConsoleCapture log;
     ASSERT_TRUE(game.scene().eventSystem().ClickButtonNamed("PlayButton"));
     // Still playing out: no run yet.
-    EXPECT_TRUE(game.controller().mainMenuModule->object().activeSelf());
+    EXPECT_TRUE(game.parts().mainMenu->object().activeSelf());
     EXPECT_FALSE(run().object().activeSelf());
-    EXPECT_TRUE(game.controller().mainMenuModule->IsFadeActive());
+    EXPECT_TRUE(game.parts().mainMenu->IsFadeActive());
     game.RunSeconds(2.0f);
     EXPECT_EQ(log.Count("Core Game : Player started to play a game"), 1);
-    EXPECT_FALSE(game.controller().mainMenuModule->object().activeSelf());
+    EXPECT_FALSE(game.parts().mainMenu->object().activeSelf());
     EXPECT_TRUE(run().object().activeSelf());
     EXPECT_TRUE(hud().object().activeSelf());
     EXPECT_EQ(Stored("GamePlayedCount"), 1);
@@ -72,7 +71,7 @@ TEST_F(SessionTest, AnotherCloseOfTheMenuStartsNoRun) {
     ASSERT_TRUE(game.scene().eventSystem().ClickButtonNamed("SupportButton"));
     game.RunSeconds(2.0f);
     EXPECT_FALSE(run().object().activeSelf());
-    EXPECT_TRUE(game.controller().supportScreen->object().activeSelf());
+    EXPECT_TRUE(game.parts().support->object().activeSelf());
     EXPECT_EQ(Stored("GamePlayedCount"), 0);
 }
 
@@ -85,7 +84,7 @@ TEST_F(SessionTest, EachCoinOfARunIsBookedOnce) {
     run().PlayerFailed();
     EXPECT_EQ(Stored("CoinCount"), 37);
     EXPECT_FALSE(run().object().activeSelf());
-    EXPECT_TRUE(game.controller().failScreen->IsFadeActive());
+    EXPECT_TRUE(game.parts().fail->IsFadeActive());
 
     run().SecondChance();
     EXPECT_TRUE(run().isAdUsedInThisTurn);
@@ -108,7 +107,7 @@ TEST_F(SessionTest, QuittingFromThePauseBooksNothing) {
     run().IncreaseCoinCountsEarnedInThisSession(12);
     run().PlayerPaused();
     game.RunSeconds(2.0f);
-    EXPECT_TRUE(game.controller().pauseScreen->object().activeSelf());
+    EXPECT_TRUE(game.parts().pause->object().activeSelf());
     EXPECT_FALSE(hud().object().activeSelf());
     run().PlayerQuitTheGame();
     EXPECT_EQ(Stored("CoinCount"), 0);
@@ -128,7 +127,7 @@ TEST_F(SessionTest, ARestartCountsTheGameAndResetsTheCounters) {
 TEST_F(SessionTest, ANewCarReplacesTheVisualAtTheNextStart) {
     Play();
     run().PlayerQuitTheGame();
-    Common::Avatar* pickup = game.controller().activeGameConfig->avatars[2];
+    Common::Avatar* pickup = game.activeConfig().Get()->avatars[2];
     game.parts().playerData->SetActiveAvatar(*pickup);
     run().StartPlayingGame();
     game.scene().Tick(Scenes::Game::kFrameTime);
@@ -145,7 +144,7 @@ TEST_F(SessionTest, ABypassedRewardedAdGrantsTheSecondChanceAtOnce) {
     run().IncreaseCoinCountsEarnedInThisSession(4);
     run().PlayerFailed();
     Common::AdvertisementModule& ads = *game.parts().ads;
-    Common::FailScreen& fail = static_cast<Common::FailScreen&>(*game.controller().failScreen);
+    Common::FailScreen& fail = *game.parts().fail;
     ASSERT_NE(fail.secondChancereward, nullptr);
     ads.ShowRewarded(*fail.secondChancereward);
     EXPECT_FALSE(run().object().activeSelf()) << "no service answers without the bypass";
@@ -171,7 +170,7 @@ TEST_F(SessionTest, TheCoinRewardAddsToTheBalance) {
 // used a rewarded continue, and resets it to the configured number of plays.
 TEST_F(SessionTest, TheInterstitialCadenceCountsRuns) {
     Common::AdvertisementModule& ads = *game.parts().ads;
-    const int playsBetween = game.controller().activeGameConfig->gameplayCountBeforeInterstitial;
+    const int playsBetween = game.activeConfig().Get()->gameplayCountBeforeInterstitial;
     struct Case {
         int counter;
         bool adUsed;
@@ -210,7 +209,7 @@ TEST_F(SessionTest, RestartsAndTheMenuCheckTheCadence) {
 
     store.SetInt("GamePlayCountToInterstitial", -1);
     run().PlayerQuitTheGame();
-    game.controller().mainMenuModule->OpenDialog();
+    game.parts().mainMenu->OpenDialog();
     EXPECT_EQ(log.Count("Showing Interstitial"), 2);
     EXPECT_EQ(Stored("GamePlayCountToInterstitial"), 2);
 }
@@ -219,17 +218,17 @@ TEST_F(SessionTest, LosingTheFocusPausesARunUntilThePlayerContinues) {
     game.RunSeconds(1.0f);
     game.scene().input().LoseFocus();  // at the menu: nothing to pause
     game.RunSeconds(0.5f);
-    EXPECT_FALSE(game.controller().pauseScreen->object().activeSelf());
+    EXPECT_FALSE(game.parts().pause->object().activeSelf());
 
     Play();
     game.scene().input().LoseFocus();
     game.RunSeconds(3.0f);  // the focus coming back is no press: still paused
-    EXPECT_TRUE(game.controller().pauseScreen->object().activeSelf());
+    EXPECT_TRUE(game.parts().pause->object().activeSelf());
     EXPECT_TRUE(run().isGamePaused);
     EXPECT_FALSE(run().object().activeSelf());
     ASSERT_TRUE(game.scene().eventSystem().ClickButtonNamed("PauseContinueButton"));
     game.RunSeconds(1.0f);
-    EXPECT_FALSE(game.controller().pauseScreen->object().activeSelf());
+    EXPECT_FALSE(game.parts().pause->object().activeSelf());
     EXPECT_TRUE(run().object().activeSelf());
 }
 
@@ -239,13 +238,13 @@ TEST_F(SessionTest, EscapePausesARunAndNothingElse) {
     game.scene().input().KeyDown("escape");
     game.RunSeconds(0.5f);
     game.scene().input().KeyUp("escape");
-    EXPECT_FALSE(game.controller().pauseScreen->object().activeSelf());
+    EXPECT_FALSE(game.parts().pause->object().activeSelf());
 
     Play();
     game.scene().input().KeyDown("escape");
     game.RunSeconds(2.0f);
     game.scene().input().KeyUp("escape");
-    EXPECT_TRUE(game.controller().pauseScreen->object().activeSelf());
+    EXPECT_TRUE(game.parts().pause->object().activeSelf());
     EXPECT_FALSE(run().object().activeSelf());
     EXPECT_TRUE(run().isGamePaused);
 }

@@ -8,7 +8,6 @@
 #include "core/Scene.h"
 #include "log/Console.h"
 #include "scene/Game.h"
-#include "session/GameController.h"
 #include "store/MemoryStore.h"
 #include "ui/EventSystem.h"
 #include "ui/Text.h"
@@ -28,7 +27,7 @@ protected:
     }
     ~ShopTextsTest() override { Engine::Console::SetStderrEnabled(true); }
 
-    Common::AvatarSelectScreen& shop() { return *game->controller().avatarSelectScreen; }
+    Common::AvatarSelectScreen& shop() { return *game->parts().avatarSelect; }
     void OpenShop() {
         ASSERT_TRUE(game->scene().eventSystem().ClickButtonNamed("CarsButton"));
         game->RunSeconds(2.0f);

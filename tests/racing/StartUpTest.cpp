@@ -17,7 +17,6 @@
 #include "run/RacingGameConfig.h"
 #include "scene/Game.h"
 #include "session/CoreGame.h"
-#include "session/GameController.h"
 #include "sound/SoundModule.h"
 #include "store/PlayerStore.h"
 #include "store/SqliteStore.h"
@@ -71,7 +70,7 @@ TEST(StartUp, SetsSixtyFramesPerSecondWithoutVerticalSync) {
 TEST(StartUp, StartBeginPrecedesTheConfigurationAndStartEndFollowsTheMenu) {
     Engine::MemoryStore store;
     Scenes::Game game(store);
-    Common::GameController& controller = game.controller();
+    Common::GameStartUp& controller = game.startUp();
     std::vector<std::string> journal;
     const auto load = controller.loadGameConfig;
     controller.loadGameConfig = [&](const std::string& path) {
@@ -79,10 +78,10 @@ TEST(StartUp, StartBeginPrecedesTheConfigurationAndStartEndFollowsTheMenu) {
         return load(path);
     };
     controller.OnStartBegin.AddListener([&] {
-        journal.push_back(controller.activeGameConfig ? "begin: configured" : "begin: no configuration");
+        journal.push_back(game.activeConfig().Get() ? "begin: configured" : "begin: no configuration");
     });
     controller.OnStartEnd.AddListener([&] {
-        const bool menuOpen = controller.mainMenuModule->object().activeSelf();
+        const bool menuOpen = game.parts().mainMenu->object().activeSelf();
         const bool paced = controller.scene().services().targetFrameRate == 60;
         journal.push_back(std::string("end: menu ") + (menuOpen ? "open" : "closed") +
                           (paced ? ", 60 fps" : ""));
@@ -130,7 +129,7 @@ TEST(StartUp, KeepsTheChosenCarAcrossARealRestart) {
         ASSERT_TRUE(game.Start());
         Common::PlayerDataModule& module = *game.parts().playerData;
         ASSERT_EQ(module.activeAvatar->PlayerDataTag, "Car_Sedan");
-        Common::Avatar* coupe = game.controller().activeGameConfig->avatars[1];
+        Common::Avatar* coupe = game.activeConfig().Get()->avatars[1];
         coupe->SetCurrentAmount(1);
         module.SetActiveAvatar(*coupe);
     }
@@ -195,7 +194,7 @@ TEST(StartUp, DoesNotStartOnARejectedConfiguration) {
     Scenes::Game game(store);
     ConsoleCapture log;
     EXPECT_FALSE(game.Start());
-    const std::string& message = game.controller().StartUpError();
+    const std::string& message = game.startUp().StartUpError();
     EXPECT_NE(message.find("Data/GameConfig1.json: field \"fovs\": must have one value per speed step"),
               std::string::npos)
         << message;
@@ -212,7 +211,7 @@ TEST(StartUp, EveryWindowSitsUnderACanvasRootAndEveryElementTypeIsUsed) {
     std::vector<bool> used(10, false);
     const auto& roots = game.parts().canvasRoots;
     ASSERT_EQ(game.parts().windows.size(), 11u);
-    for (const Common::VantorelWindow* window : game.parts().windows) {
+    for (const Common::AnimatedWindow* window : game.parts().windows) {
         SCOPED_TRACE(window->object().name());
         const Engine::SceneObject* parent = window->object().Parent();
         EXPECT_NE(std::find(roots.begin(), roots.end(), parent), roots.end());

@@ -4,7 +4,6 @@
 #include "core/Scene.h"
 #include "log/Console.h"
 #include "scene/Game.h"
-#include "session/GameController.h"
 #include "store/MemoryStore.h"
 #include "ui/EventSystem.h"
 #include "ui/LayoutGroup.h"
@@ -25,7 +24,7 @@ struct SupportRig {
         game.RunSeconds(2.0f);
     }
     ~SupportRig() { Engine::Console::SetStderrEnabled(true); }
-    Common::SupportScreen& support() { return *game.controller().supportScreen; }
+    Common::SupportScreen& support() { return *game.parts().support; }
     Engine::Services& services() { return game.scene().services(); }
 
     Engine::MemoryStore store;
@@ -71,5 +70,5 @@ TEST(SupportScreen, SocialPagesOpenAndTheRowLayoutIsSwitchedOffOnce) {
     ASSERT_TRUE(rig.game.scene().eventSystem().ClickButtonNamed("SupportBackButton"));
     rig.game.RunSeconds(2.0f);
     EXPECT_FALSE(rig.support().object().activeSelf());
-    EXPECT_TRUE(rig.game.controller().mainMenuModule->object().activeSelf());
+    EXPECT_TRUE(rig.game.parts().mainMenu->object().activeSelf());
 }

@@ -25,7 +25,7 @@ void RacingScene::SetUp() {
     built = std::make_unique<Game>();
     ASSERT_TRUE(built->game.Start());
     scene = &built->game.scene();
-    controller = &built->game.controller();
+    parts = &built->game.parts();
     game = dynamic_cast<RacingCoreGame*>(built->game.parts().racing.coreGame);
     hud = built->game.parts().racing.hud;
     ASSERT_NE(game, nullptr);
@@ -62,14 +62,14 @@ void RacingScene::DriveAtTopSpeed() {
     StartDriving();
     const int steps = static_cast<int>(Config().straightMovementSpeeds.size());
     for (int i = 1; i < steps; ++i) SwipeUp();
-    ASSERT_EQ(game->currentSpeedIndex, steps - 1);
+    ASSERT_EQ(game->Lanes().Step(), steps - 1);
     Seconds(1.5f);
 }
 
 SceneObject& RacingScene::PlaceTrafficAhead(float ahead) {
     const float carZ = Car().z;
     SceneObject* chosen = nullptr;
-    for (const auto& level : game->difficulties)
+    for (const auto& level : game->parts.difficulties)
         for (const auto& groupTemplate : level.vehicleGroup)
             if (!chosen &&
                 std::fabs(groupTemplate->GetChild(0)->transform().localPosition().z - carZ) < 0.01f)
@@ -78,15 +78,7 @@ SceneObject& RacingScene::PlaceTrafficAhead(float ahead) {
     SceneObject& attach = scene->CreateObject("TestAttachPoint");
     attach.transform().SetPosition(
         {Car().x - ahead - chosen->GetChild(0)->transform().localPosition().x, 0.0f, 0.0f});
-    const auto levelGroups = game->NPCVehicles;
-    const float chance = Config().policeBarrierSpawnChance;
-    game->NPCVehicles = {chosen};
-    Config().policeBarrierSpawnChance = -1.0f;
-    game->lastNPCGroupEndPoint = attach;
-    game->SpawnNPCGroup();
-    game->NPCVehicles = levelGroups;
-    Config().policeBarrierSpawnChance = chance;
-    return *game->spawnedVehicleGroups.front();
+    return game->PlaceTrafficGroup(*chosen, attach);
 }
 
 }  // namespace RacingTest

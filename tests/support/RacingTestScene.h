@@ -12,7 +12,9 @@
 #include "hud/CoreGameScreen.h"
 #include "physics/Rigidbody.h"
 #include "run/RacingCoreGame.h"
-#include "session/GameController.h"
+#include "scene/GameScene.h"
+#include "session/ActiveGameConfig.h"
+#include "windows/SessionScreens.h"
 
 namespace RacingTest {
 
@@ -56,17 +58,20 @@ protected:
     Engine::SceneObject& PlaceTrafficAhead(float ahead);
 
     Engine::Vector3 Car() const { return game->CarPosition(); }
-    float CarVelocityX() const { return game->avatarRigidbody->velocity.x; }
-    float PoliceGap() const { return game->policeVehicle->transform().position().x - Car().x; }
-    bool IsOpen(const Vantorel::Common::VantorelWindow* window) const {
+    float CarVelocityX() const { return game->parts.avatarRigidbody->velocity.x; }
+    Engine::Rigidbody& PoliceBody() const {
+        return *game->parts.policeVehicle->GetComponent<Engine::Rigidbody>();
+    }
+    float PoliceGap() const { return game->parts.policeVehicle->transform().position().x - Car().x; }
+    bool IsOpen(const Vantorel::Common::AnimatedWindow* window) const {
         return window && window->object().activeInHierarchy();
     }
-    GameConfig& Config() { return *Vantorel::RacingPrototype::AsRacingConfig(controller->activeGameConfig); }
+    GameConfig& Config() { return *Vantorel::RacingPrototype::AsRacingConfig(parts->activeConfig->Get()); }
 
     struct Game;
     std::unique_ptr<Game> built;
     Engine::Scene* scene = nullptr;
-    Vantorel::Common::GameController* controller = nullptr;
+    Vantorel::Scenes::GameSceneParts* parts = nullptr;
     RacingCoreGame* game = nullptr;
     Vantorel::Common::CoreGameScreen* hud = nullptr;
 };

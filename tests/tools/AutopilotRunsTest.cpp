@@ -9,7 +9,6 @@
 #include "autopilot/RunBlocks.h"
 #include "log/Console.h"
 #include "scene/Game.h"
-#include "session/GameController.h"
 #include "store/MemoryStore.h"
 
 using Vantorel::Debug::AutopilotSkill;
@@ -26,7 +25,7 @@ RunLengthReport PlayRuns(const std::string& configPath, int runs, float skill, s
     Engine::MemoryStore store;
     Vantorel::Scenes::Game game(store);
     EXPECT_TRUE(game.Start());
-    game.controller().ChangeActiveGameConfig(&game.data().Config(configPath));
+    game.activeConfig().Change(&game.data().Config(configPath));
     const RunLengthReport report = RunLengthReport::Of(
         Vantorel::Debug::PlayAutopilotRuns(game.scene(), runs, AutopilotSkill{skill}, seed, runTimeLimit));
     Engine::Console::SetStderrEnabled(true);

@@ -11,7 +11,6 @@
 #include "run/RacingCoreGame.h"
 #include "run/RacingGameConfig.h"
 #include "scene/Game.h"
-#include "session/GameController.h"
 #include "store/MemoryStore.h"
 #include "tuning/ScreensTuning.h"
 #include "tuning/SettingsManager.h"
@@ -40,7 +39,7 @@ protected:
     ~TuningPanelTest() override { Engine::Console::SetStderrEnabled(true); }
 
     RacingPrototype::GameConfig& config() {
-        return *RacingPrototype::AsRacingConfig(game.controller().activeGameConfig);
+        return *RacingPrototype::AsRacingConfig(game.activeConfig().Get());
     }
     RacingPrototype::RacingCoreGame& run() {
         return dynamic_cast<RacingPrototype::RacingCoreGame&>(*game.parts().racing.coreGame);
@@ -67,14 +66,14 @@ TEST_F(TuningPanelTest, TheFirstShowingFillsTheFormAndTheCopies) {
     EXPECT_EQ(panel->doubleScoreToggle->isOn(), config().isDoublingScore);
     EXPECT_FALSE(panel->configButtons[0]->interactable);
     EXPECT_TRUE(panel->configButtons[1]->interactable);
-    EXPECT_FLOAT_EQ(run().swipeManager.swipeThreshold, config().swipeThreshold);
+    EXPECT_FLOAT_EQ(run().Swipes().swipeThreshold, config().swipeThreshold);
 }
 
 TEST_F(TuningPanelTest, EditsGoStraightIntoTheConfigurationInForce) {
     panel->swipeThresholdText->SetText(" 150 ");
     panel->SetSwipeThresholdOnChange();
     EXPECT_FLOAT_EQ(config().swipeThreshold, 150.0f);
-    EXPECT_FLOAT_EQ(run().swipeManager.swipeThreshold, 150.0f);  // the swipe manager's own copy
+    EXPECT_FLOAT_EQ(run().Swipes().swipeThreshold, 150.0f);  // the swipe manager's own copy
 
     panel->difficultyChangeIntervalText->SetText("250");
     panel->SetDifficultyChangeInterval();
@@ -120,7 +119,7 @@ TEST_F(TuningPanelTest, SwitchingConfigurationsKeepsTheEditsOfEach) {
     EXPECT_NE(&config(), &first);
     EXPECT_FALSE(panel->configButtons[1]->interactable);
     EXPECT_TRUE(panel->configButtons[0]->interactable);
-    EXPECT_FLOAT_EQ(run().swipeManager.swipeThreshold, config().swipeThreshold);
+    EXPECT_FLOAT_EQ(run().Swipes().swipeThreshold, config().swipeThreshold);
     ASSERT_TRUE(game.scene().eventSystem().ClickButtonNamed("ConfigButton1"));
     EXPECT_EQ(&config(), &first);
     EXPECT_EQ(panel->laneChangeSpeedText->text(), "14");

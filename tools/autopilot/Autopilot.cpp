@@ -13,7 +13,7 @@
 #include "physics/BoxCollider.h"
 #include "physics/Rigidbody.h"
 #include "run/RacingCoreGame.h"
-#include "session/GameController.h"
+#include "session/GameStartUp.h"
 #include "ui/EventSystem.h"
 
 namespace Vantorel::Debug {
@@ -83,9 +83,9 @@ void Autopilot::Step() {
 }
 
 void Autopilot::Decide() {
-    if (!controller_) {
-        controller_ = scene_->FindComponent<Common::GameController>(true);
-    }
+    // The pilot plays the scene from outside, as a player would: it finds what it watches by type.
+    if (!startUp_) startUp_ = scene_->FindComponent<Common::GameStartUp>(true);
+    if (!ads_) ads_ = scene_->FindComponent<Common::AdvertisementModule>(true);
     if (!game_) game_ = scene_->FindComponent<RacingPrototype::RacingCoreGame>(true);
     Engine::Input& input = scene_->input();
     const Vector2 center(static_cast<float>(scene_->services().ScreenWidth()) * 0.5f,
@@ -122,16 +122,16 @@ void Autopilot::Decide() {
         --menuWaitFrames_;
         return;
     }
-    if (!controller_ || !game_ || !controller_->HasStarted()) return;
+    if (!startUp_ || !game_ || !startUp_->HasStarted()) return;
     // An ad stops the game while it covers the screen: close it as a player would, once it can be.
-    if (controller_->advertisementModule && controller_->advertisementModule->IsAdCoveringScreen()) {
+    if (ads_ && ads_->IsAdCoveringScreen()) {
         scene_->eventSystem().ClickButtonNamed(kAdCloseButton);
         return;
     }
 
     const bool onRoad = game_->object().activeInHierarchy();
     if (!onRoad) {
-        if (!game_->isFailWaiting && UseMenus()) menuWaitFrames_ = kFramesAfterMenuClick;
+        if (!game_->IsFailing() && UseMenus()) menuWaitFrames_ = kFramesAfterMenuClick;
         return;
     }
     if (quitting_) {
@@ -141,7 +141,7 @@ void Autopilot::Decide() {
     }
     Gesture gesture = Gesture::None;
     if (game_->isGamePaused) {
-        if (!game_->isFailWaiting) gesture = Gesture::Up;
+        if (!game_->IsFailing()) gesture = Gesture::Up;
     } else {
         Situation now = Situation::Calm;
         const Gesture wanted = DriveDecision(now);
@@ -178,12 +178,12 @@ bool Autopilot::UseMenus() {
 // change into it would hit it). `timeAhead` leaves out what is beside the car: the room a pilot
 // who misjudges the gap beside it believes there is.
 void Autopilot::LookAhead(float carSpeed) {
-    const std::size_t laneCount = game_->lanes.size();
+    const std::size_t laneCount = game_->parts.lanes.size();
     lanes_.assign(laneCount, LaneView{});
     const Vector3 car = game_->CarPosition();
     const float nose = car.x - kCarHalfLength;
     const float tail = car.x + kCarHalfLength;
-    for (const auto& groupRef : game_->spawnedVehicleGroups) {
+    for (const auto& groupRef : game_->Road().Groups()) {
         const SceneObject* group = groupRef.Get();
         if (!group || !group->activeInHierarchy()) continue;
         const Engine::Rigidbody* body = group->GetComponent<Engine::Rigidbody>();
@@ -198,7 +198,7 @@ void Autopilot::LookAhead(float carSpeed) {
             const Engine::Bounds b = box->bounds();
             if (b.min.x > tail + 1.5f) continue;  // behind the car
             for (std::size_t lane = 0; lane < laneCount; ++lane) {
-                const SceneObject* marker = game_->lanes[lane].Get();
+                const SceneObject* marker = game_->parts.lanes[lane].Get();
                 if (!marker) continue;
                 const float z = marker->transform().position().z;
                 const float half = kCarHalfWidth + kLaneMargin;
@@ -245,8 +245,8 @@ bool Autopilot::Reachable(int lane, int target) const {
 int Autopilot::LaneOf(float z) const {
     int best = -1;
     float bestDistance = 1e9f;
-    for (std::size_t lane = 0; lane < game_->lanes.size(); ++lane) {
-        const SceneObject* marker = game_->lanes[lane].Get();
+    for (std::size_t lane = 0; lane < game_->parts.lanes.size(); ++lane) {
+        const SceneObject* marker = game_->parts.lanes[lane].Get();
         if (!marker) continue;
         const float distance = std::fabs(marker->transform().position().z - z);
         if (distance < bestDistance) {
@@ -259,19 +259,19 @@ int Autopilot::LaneOf(float z) const {
 
 Autopilot::Gesture Autopilot::DriveDecision(Situation& situation) {
     situation = Situation::Calm;
-    const Engine::Rigidbody* body = game_->avatarRigidbody.Get();
+    const Engine::Rigidbody* body = game_->parts.avatarRigidbody.Get();
     const float speed = body ? std::max(0.0f, -body->velocity.x) : 0.0f;
     LookAhead(speed);
     const int laneCount = static_cast<int>(lanes_.size());
     if (laneCount == 0) return Gesture::None;
     const int steps = static_cast<int>(game_->Cfg().straightMovementSpeeds.size());
-    const int lane = std::clamp(game_->currentLane, 0, laneCount - 1);
+    const int lane = std::clamp(game_->Lanes().Lane(), 0, laneCount - 1);
     const float here = lanes_[static_cast<std::size_t>(lane)].timeToReach;
     // Stopped on a step that stands still (the first, on some configurations): lanes change only
     // while the car moves, so it waits until the road ahead leaves room to react at the next
     // step, then shifts up.
     const std::vector<float>& speeds = game_->Cfg().straightMovementSpeeds;
-    const int stepIndex = game_->currentSpeedIndex;
+    const int stepIndex = game_->Lanes().Step();
     if (speed < kStandingSpeed && stepIndex >= 0 && stepIndex < steps - 1 &&
         speeds[static_cast<std::size_t>(stepIndex)] <= 0.0f) {
         const float room = lanes_[static_cast<std::size_t>(lane)].gap;
@@ -282,18 +282,18 @@ Autopilot::Gesture Autopilot::DriveDecision(Situation& situation) {
         situation = Situation::Threat;
         return Evade(lane, laneCount);
     }
-    if (game_->isChangingLane) return Gesture::None;
+    if (game_->Lanes().IsChangingLane()) return Gesture::None;
     if (const Gesture toPickup = SteerForPickup(lane, laneCount); toPickup != Gesture::None) {
         situation = Situation::Chance;
         return toPickup;
     }
-    if (game_->currentSpeedIndex >= steps - 1) return Gesture::None;
-    const SceneObject* police = game_->policeVehicle.Get();
+    if (game_->Lanes().Step() >= steps - 1) return Gesture::None;
+    const SceneObject* police = game_->parts.policeVehicle.Get();
     const float policeGap = police ? police->transform().position().x - game_->CarPosition().x : 1e9f;
     // The police close behind: up whatever step it meant to keep. A less skilled pilot looks
     // into the mirror less and sees it only nearer.
     if (policeGap < kPoliceNear * skill_.Clamped()) return Gesture::Up;
-    if (here > kClearTime && game_->currentSpeedIndex < cruiseStep_) return Gesture::Up;
+    if (here > kClearTime && game_->Lanes().Step() < cruiseStep_) return Gesture::Up;
     return Gesture::None;
 }
 
@@ -318,7 +318,7 @@ Autopilot::Gesture Autopilot::Evade(int lane, int laneCount) {
     // Higher lane indices lie to the left.
     if (best > lane) return Gesture::Left;
     if (best < lane) return Gesture::Right;
-    if (here < kBrakeTime && game_->currentSpeedIndex > 0) return Gesture::Down;
+    if (here < kBrakeTime && game_->Lanes().Step() > 0) return Gesture::Down;
     return Gesture::None;
 }
 
@@ -338,13 +338,13 @@ Autopilot::Gesture Autopilot::SteerForPickup(int lane, int laneCount) {
         nearestAhead = ahead;
         nearestZ = pickup.transform().position().z;
     };
-    if (SceneObject* coins = game_->spawnedCoins.Get()) {
+    if (SceneObject* coins = game_->parts.spawnedCoins.Get()) {
         for (SceneObject* group : coins->Children()) {
             if (!group->activeInHierarchy()) continue;
             for (const SceneObject* coin : group->Children()) consider(*group, *coin);
         }
     }
-    if (SceneObject* powerUps = game_->spawnedPowerUps.Get()) {
+    if (SceneObject* powerUps = game_->parts.spawnedPowerUps.Get()) {
         for (SceneObject* pickup : powerUps->Children())
             if (pickup->activeInHierarchy()) consider(*pickup, *pickup);
     }
@@ -399,7 +399,7 @@ void Autopilot::Observe() {
         PickCruiseStep();
     }
     if (running && runOpen_) runSeconds_ += frameTime_;
-    if (game_->isFailWaiting && !wasFailWaiting_) {
+    if (game_->IsFailing() && !wasFailWaiting_) {
         summary_.crashes += 1;
         const int score = game_->GetScore();
         summary_.bestScore = std::max(summary_.bestScore, score);
@@ -407,7 +407,7 @@ void Autopilot::Observe() {
         summary_.coins += game_->GetCoinsEarnedInThisSession();
         if (runOpen_) {
             RunEnd end = RunEnd::Traffic;
-            const RacingPrototype::AvatarCollision* collision = game_->avatarCollision.Get();
+            const RacingPrototype::AvatarCollision* collision = game_->parts.avatarCollision.Get();
             if (const SceneObject* hit = collision ? collision->colliderVehicle.Get() : nullptr) {
                 if (hit->CompareTag("Police")) end = RunEnd::Police;
                 if (hit->CompareTag("PoliceBarrier")) end = RunEnd::Barrier;
@@ -421,7 +421,7 @@ void Autopilot::Observe() {
     }
     wasOnRoad_ = onRoad;
     wasRunning_ = running;
-    wasFailWaiting_ = game_->isFailWaiting;
+    wasFailWaiting_ = game_->IsFailing();
 }
 
 void Autopilot::EndRun(RunEnd end) {

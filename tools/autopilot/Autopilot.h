@@ -16,8 +16,9 @@ class BoxCollider;
 }  // namespace Engine
 
 namespace Vantorel::Common {
-class GameController;
-}
+class AdvertisementModule;
+class GameStartUp;
+}  // namespace Vantorel::Common
 
 namespace Vantorel::RacingPrototype {
 class RacingCoreGame;
@@ -50,7 +51,7 @@ struct AutopilotSummary {
 // power-up), swipes down when every lane is blocked, and restarts from the fail window after
 // each crash. Its skill (1 unless set) sets how late it reacts and how often it errs.
 //
-//   Autopilot pilot(scene);          // a started scene with its GameController
+//   Autopilot pilot(scene);          // a started scene with its start-up
 //   pilot.RunFor(600.0f);            // ten minutes of game time at 60 frames per second
 //   std::puts(pilot.Summary().ToText().c_str());
 class Autopilot {
@@ -97,7 +98,8 @@ private:
 
     Engine::Scene* scene_;
     float frameTime_;
-    Common::GameController* controller_ = nullptr;
+    Common::GameStartUp* startUp_ = nullptr;
+    Common::AdvertisementModule* ads_ = nullptr;
     RacingPrototype::RacingCoreGame* game_ = nullptr;
 
     // The pilot's nature and its own dice.

@@ -6,7 +6,6 @@
 
 #include "autopilot/Autopilot.h"
 #include "scene/Game.h"
-#include "session/GameController.h"
 #include "store/MemoryStore.h"
 
 namespace Vantorel::Debug {
@@ -20,9 +19,8 @@ struct FreshGame {
 
     explicit FreshGame(const RunSession& session) {
         if (!game.Start())
-            throw std::runtime_error("the game did not start: " + game.controller().StartUpError());
-        if (!session.configPath.empty())
-            game.controller().ChangeActiveGameConfig(&game.data().Config(session.configPath));
+            throw std::runtime_error("the game did not start: " + game.startUp().StartUpError());
+        if (!session.configPath.empty()) game.activeConfig().Change(&game.data().Config(session.configPath));
     }
 };
 

@@ -15,14 +15,13 @@
 #include "playerdata/PlayerDataStore.h"
 #include "run/RacingCoreGame.h"
 #include "script/ScriptParser.h"
-#include "session/GameController.h"
 #include "store/KeyValueStore.h"
 #include "ui/Button.h"
 #include "ui/EventSystem.h"
 #include "ui/InputField.h"
 #include "ui/Text.h"
 #include "ui/UIGeometry.h"
-#include "windows/VantorelWindow.h"
+#include "windows/AnimatedWindow.h"
 
 namespace Vantorel::Debug {
 
@@ -59,8 +58,8 @@ SceneObject* FindAnyNamed(SceneObject& object, std::string_view name) {
     return nullptr;
 }
 
-const Common::VantorelWindow* WindowOf(const SceneObject& object) {
-    return object.GetComponentInParent<Common::VantorelWindow>(true);
+const Common::AnimatedWindow* WindowOf(const SceneObject& object) {
+    return object.GetComponentInParent<Common::AnimatedWindow>(true);
 }
 
 }  // namespace
@@ -239,20 +238,20 @@ void ScriptRunner::Print(const std::string& what) {
         out << "coins: " << (game ? game->GetCoinsEarnedInThisSession() : 0) << "\n";
     } else if (what == "window") {
         // Every open window, in scene order.
-        std::vector<Common::VantorelWindow*> windows;
+        std::vector<Common::AnimatedWindow*> windows;
         for (SceneObject* root : scene_->Roots()) root->GetComponentsInChildren(windows, false);
         out << "window:";
         if (windows.empty()) out << " none";
-        for (const Common::VantorelWindow* window : windows) out << " " << window->object().name();
+        for (const Common::AnimatedWindow* window : windows) out << " " << window->object().name();
         out << "\n";
     } else if (what == "step") {
-        out << "step: " << (game ? game->currentSpeedIndex : -1) << "\n";
+        out << "step: " << (game ? game->Lanes().Step() : -1) << "\n";
     } else if (what == "lane") {
-        out << "lane: " << (game ? game->currentLane : 0) << "\n";
+        out << "lane: " << (game ? game->Lanes().Lane() : 0) << "\n";
     } else if (what == "difficulty") {
-        out << "difficulty: " << (game ? game->currentDifficultyIndex : 0) << "\n";
+        out << "difficulty: " << (game ? game->Road().DifficultyLevel() : 0) << "\n";
     } else if (what == "police-gap") {
-        const SceneObject* police = game ? game->policeVehicle.Get() : nullptr;
+        const SceneObject* police = game ? game->parts.policeVehicle.Get() : nullptr;
         const float gap = police ? police->transform().position().x - game->CarPosition().x : 0.0f;
         out << "police-gap: " << gap << "\n";
     } else if (what == "ad") {
@@ -286,8 +285,8 @@ void ScriptRunner::Print(const std::string& what) {
                 count += child->activeSelf() ? 1 : 0;
             return count;
         };
-        out << "road: " << (game ? active(game->spawnedSectors.Get()) : 0) << " sectors, "
-            << (game ? active(game->spawnedNPCVehicles.Get()) : 0) << " traffic groups\n";
+        out << "road: " << (game ? active(game->parts.spawnedSectors.Get()) : 0) << " sectors, "
+            << (game ? active(game->parts.spawnedNPCVehicles.Get()) : 0) << " traffic groups\n";
     } else if (what == "leaderboard") {
         // The rows of the leaderboard table, as "position name score" separated by " | ".
         const auto* screen = scene_->FindComponent<Common::LeaderboardScreen>(true);
@@ -332,7 +331,7 @@ void ListUi(Engine::Scene& scene, std::ostream& out) {
     std::vector<Engine::Button*> buttons;
     for (SceneObject* root : scene.Roots()) root->GetComponentsInChildren(buttons, true);
     for (const Engine::Button* button : buttons) {
-        const Common::VantorelWindow* window = WindowOf(button->object());
+        const Common::AnimatedWindow* window = WindowOf(button->object());
         out << (window ? window->object().name() : std::string("-")) << "/" << button->object().name()
             << "\n";
     }

@@ -11,7 +11,7 @@
 #include "run/RacingGameConfig.h"
 #include "scene/GameData.h"
 #include "scene/UiFactory.h"
-#include "session/GameController.h"
+#include "session/ActiveGameConfig.h"
 #include "tuning/SettingsManager.h"
 #include "ui/Button.h"
 #include "ui/Image.h"
@@ -87,13 +87,13 @@ Engine::Toggle& MakeToggle(Engine::SceneObject& parent, const std::string& name,
 
 }  // namespace
 
-SettingsManager& BuildTuningPanel(Engine::SceneObject& debugCanvas, Common::GameController& controller,
+SettingsManager& BuildTuningPanel(Engine::SceneObject& debugCanvas, Common::ActiveGameConfig& activeConfig,
                                   RacingPrototype::RacingCoreGame* run, GameData& data) {
     Engine::Image& panelImage =
         MakeImage(debugCanvas, "TuningPanel", {0.0f, 0.0f}, {520.0f, 900.0f}, Palette::Backdrop);
     Engine::SceneObject& panel = panelImage.object();
     auto& settings = panel.AddComponent<SettingsManager>();
-    settings.gameController = controller;
+    settings.activeConfig = activeConfig;
     settings.coreGameController = run;
     MakeLabel(panel, "Title", "TUNING", {0.0f, 420.0f}, {300.0f, 40.0f}, 30.0f);
 
@@ -112,7 +112,7 @@ SettingsManager& BuildTuningPanel(Engine::SceneObject& debugCanvas, Common::Game
                 ref->SetGameConfigOnClick(data.Config(path));
                 ref->OnButtonClicked(*self);
             } catch (const Engine::AssetError& error) {
-                Engine::Console::Error(std::string(error.what()) + "; the configuration in force stays");
+                Engine::Console::Warning(std::string(error.what()) + "; the configuration in force stays");
             }
         });
     }
@@ -197,9 +197,9 @@ SettingsManager& BuildTuningPanel(Engine::SceneObject& debugCanvas, Common::Game
 }
 
 DebugCanvasTools TuningPanelTools() {
-    return [](Engine::SceneObject& debugCanvas, Common::GameController& controller,
+    return [](Engine::SceneObject& debugCanvas, Common::ActiveGameConfig& activeConfig,
               RacingPrototype::RacingCoreGame* run,
-              GameData& data) { BuildTuningPanel(debugCanvas, controller, run, data); };
+              GameData& data) { BuildTuningPanel(debugCanvas, activeConfig, run, data); };
 }
 
 }  // namespace Vantorel::Scenes

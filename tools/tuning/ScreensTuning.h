@@ -5,7 +5,7 @@
 #include "scene/GameScene.h"
 
 namespace Vantorel::Common {
-class GameController;
+class ActiveGameConfig;
 }
 namespace Vantorel::RacingPrototype {
 class RacingCoreGame;
@@ -19,7 +19,7 @@ class GameData;
 // The panel starts hidden; its first showing fills it from the configuration in force. Its
 // buttons switch between "Data/GameConfig1" to "Data/GameConfig3".
 RacingPrototype::SettingsManager& BuildTuningPanel(Engine::SceneObject& debugCanvas,
-                                                   Common::GameController& controller,
+                                                   Common::ActiveGameConfig& activeConfig,
                                                    RacingPrototype::RacingCoreGame* run, GameData& data);
 
 // The tuning panel and the frame-rate label as the game's debug-canvas tools.

@@ -9,7 +9,7 @@
 #include "log/Console.h"
 #include "run/RacingCoreGame.h"
 #include "run/RacingGameConfig.h"
-#include "session/GameController.h"
+#include "session/ActiveGameConfig.h"
 #include "ui/Button.h"
 #include "ui/InputField.h"
 #include "ui/Toggle.h"
@@ -31,36 +31,42 @@ void Show(const Engine::Ref<Engine::InputField>& input, const std::string& text)
 }  // namespace
 
 GameConfig* SettingsManager::Config() {
-    GameConfig* config = gameController ? AsRacingConfig(gameController->activeGameConfig) : nullptr;
+    GameConfig* config = AsRacingConfig(Common::ConfigOf(activeConfig));
     if (!config) Engine::Console::Error("Tuning panel: no configuration in force");
     return config;
 }
 
-bool SettingsManager::ReadFloat(const Engine::Ref<Engine::InputField>& input, float& field,
-                                std::string_view name) {
+namespace {
+
+// Reads the input with `parse` into `field`; a text that does not parse leaves the field as it
+// was and reports a format error naming what the text is not (`kind`).
+template <class T, class Parse>
+bool ReadNumber(const Engine::Ref<Engine::InputField>& input, T& field, std::string_view name, Parse parse,
+                std::string_view kind) {
     if (!input) return false;
-    const std::optional<float> value = Engine::ParseFloat(input->text());
+    const std::optional<T> value = parse(input->text());
     if (!value) {
-        Engine::Console::Error("Tuning panel: format error: \"" + input->text() + "\" is not a number; " +
-                               std::string(name) + " keeps " + Engine::ToText(field));
+        Engine::Console::Warning("Tuning panel: format error: \"" + input->text() + "\" is not " +
+                                 std::string(kind) + "; " + std::string(name) + " keeps " +
+                                 Engine::ToText(field));
         return false;
     }
     field = *value;
     return true;
 }
 
+}  // namespace
+
+bool SettingsManager::ReadFloat(const Engine::Ref<Engine::InputField>& input, float& field,
+                                std::string_view name) {
+    return ReadNumber(
+        input, field, name, [](std::string_view text) { return Engine::ParseFloat(text); }, "a number");
+}
+
 bool SettingsManager::ReadInt(const Engine::Ref<Engine::InputField>& input, int& field,
                               std::string_view name) {
-    if (!input) return false;
-    const std::optional<int> value = Engine::ParseInt(input->text());
-    if (!value) {
-        Engine::Console::Error("Tuning panel: format error: \"" + input->text() +
-                               "\" is not a whole number; " + std::string(name) + " keeps " +
-                               Engine::ToText(field));
-        return false;
-    }
-    field = *value;
-    return true;
+    return ReadNumber(
+        input, field, name, [](std::string_view text) { return Engine::ParseInt(text); }, "a whole number");
 }
 
 void SettingsManager::ReadArray(const Engine::Ref<Engine::SceneObject>& container,
@@ -87,7 +93,7 @@ void SettingsManager::Start() {
 }
 
 void SettingsManager::SetGameConfigOnClick(GameConfig& gameConfig) {
-    if (gameController) gameController->ChangeActiveGameConfig(&gameConfig);
+    if (activeConfig) activeConfig->Change(&gameConfig);
     UpdateGameConfigUI(gameConfig);
 }
 
@@ -146,17 +152,16 @@ void SettingsManager::UpdateGameConfigUI(GameConfig& gameConfig) {
 }
 
 void SettingsManager::CopySwipeThresholds() {
-    GameConfig* config = gameController ? AsRacingConfig(gameController->activeGameConfig) : nullptr;
+    GameConfig* config = AsRacingConfig(Common::ConfigOf(activeConfig));
     RacingCoreGame* run = coreGameController.Get();
     if (!config || !run) return;
-    run->swipeManager.swipeThreshold = config->swipeThreshold;
-    run->swipeManager.swipeDirectionThreshold = config->swipeDirectionThreshold;
+    run->SetSwipeThresholds(config->swipeThreshold, config->swipeDirectionThreshold);
 }
 
 void SettingsManager::CopyMagnetTime() {
-    GameConfig* config = gameController ? AsRacingConfig(gameController->activeGameConfig) : nullptr;
+    GameConfig* config = AsRacingConfig(Common::ConfigOf(activeConfig));
     RacingCoreGame* run = coreGameController.Get();
-    if (config && run && run->magnet) run->magnet->BaseTimer(config->maxMagnetTime);
+    if (config && run && run->parts.magnet) run->parts.magnet->BaseTimer(config->maxMagnetTime);
 }
 
 #define VANTOREL_FLOAT_SETTER(Setter, input, field)                                 \

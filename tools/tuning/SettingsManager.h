@@ -14,7 +14,7 @@ class Toggle;
 }  // namespace Engine
 
 namespace Vantorel::Common {
-class GameController;
+class ActiveGameConfig;
 }
 
 namespace Vantorel::RacingPrototype {
@@ -28,7 +28,7 @@ class RacingCoreGame;
 // also copied to the swipe manager and the magnet, which keep their own copies.
 class SettingsManager : public Engine::ComponentOf<SettingsManager> {
 public:
-    Engine::Ref<Common::GameController> gameController;
+    Engine::Ref<Common::ActiveGameConfig> activeConfig;  // the configuration in force
     Engine::Ref<RacingCoreGame> coreGameController;
     // Containers whose direct children are the inputs of the array entries, child i for entry i.
     Engine::Ref<Engine::SceneObject> movementSpeeds;

@@ -1,9 +1,9 @@
-#include "windows/VantorelWindow.h"
+#include "windows/AnimatedWindow.h"
 
 #include "animation/Animator.h"
 #include "core/Scene.h"
+#include "session/ActiveGameConfig.h"
 #include "session/GameConfig.h"
-#include "session/GameController.h"
 #include "tween/Tweens.h"
 #include "ui/Image.h"
 #include "ui/RectTransform.h"
@@ -18,12 +18,12 @@ struct Timing {
     Engine::Ease ease = Engine::Ease::Default;
 };
 
-Timing TimingOf(const GameController* controller) {
+Timing TimingOf(const GameConfig* config) {
     Timing t;
-    if (controller && controller->activeGameConfig) {
-        t.delay = controller->activeGameConfig->defaultDelayBetweenElements;
-        t.moveTime = controller->activeGameConfig->elementMovementTime;
-        t.ease = controller->activeGameConfig->ease;
+    if (config) {
+        t.delay = config->defaultDelayBetweenElements;
+        t.moveTime = config->elementMovementTime;
+        t.ease = config->ease;
     }
     return t;
 }
@@ -47,13 +47,13 @@ bool IsMove(UIAnimType type) {
 
 }  // namespace
 
-void VantorelWindow::Awake() {
+void AnimatedWindow::Awake() {
     CreateWindow();
 }
 
 // Captures the resting layout as designed and computes the off-screen positions from the screen
 // size at this moment.
-void VantorelWindow::CreateWindow() {
+void AnimatedWindow::CreateWindow() {
     if (created) return;
     created = true;
     closeAction = CloseActions::None;
@@ -90,7 +90,7 @@ void VantorelWindow::CreateWindow() {
     }
 }
 
-void VantorelWindow::OpenDialog() {
+void AnimatedWindow::OpenDialog() {
     object().SetActive(true);
     CreateWindow();  // when the object was never active before, Awake has just run it
     closeAction = CloseActions::None;
@@ -101,7 +101,7 @@ void VantorelWindow::OpenDialog() {
     if (closeTowards) StartRoutine(CloseTowardsAfterOpening());
 }
 
-Engine::Routine VantorelWindow::SetTheUIElementsIn() {
+Engine::Routine AnimatedWindow::SetTheUIElementsIn() {
     if (!animateOnOpen) {
         for (AnimatableUIElement& e : animatableUIElements) {
             if (!e.rectTransform) continue;
@@ -138,7 +138,7 @@ Engine::Routine VantorelWindow::SetTheUIElementsIn() {
         AnimatableUIElement& e = animatableUIElements[i];
         const bool last = i + 1 == n;
         // The configuration is read at each element, so a switch of configuration applies at once.
-        const Timing timing = TimingOf(gameController);
+        const Timing timing = TimingOf(ConfigOf(activeConfig));
         Engine::TweenHandle tween;
         if (e.rectTransform) {
             switch (e.animType) {
@@ -173,7 +173,7 @@ Engine::Routine VantorelWindow::SetTheUIElementsIn() {
             }
         }
         if (last && tween.IsActive()) {
-            Engine::Ref<VantorelWindow> self(this);
+            Engine::Ref<AnimatedWindow> self(this);
             tween.OnComplete([self] {
                 if (self) self->OnEnterAnimEnd.Invoke();
             });
@@ -182,7 +182,14 @@ Engine::Routine VantorelWindow::SetTheUIElementsIn() {
     }
 }
 
-void VantorelWindow::CloseDialog() {
+bool AnimatedWindow::CloseTowards(AnimatedWindow* next) {
+    if (IsClosing()) return false;
+    SetNextDialogToBeOpen(next);
+    CloseDialog();
+    return true;
+}
+
+void AnimatedWindow::CloseDialog() {
     if (closing) return;
     closing = true;
     if (animateOnClose) {
@@ -201,7 +208,7 @@ void VantorelWindow::CloseDialog() {
     OnWindowDisable.Invoke();
 }
 
-Engine::Routine VantorelWindow::SetTheUIElementsOut() {
+Engine::Routine AnimatedWindow::SetTheUIElementsOut() {
     if (animatableUIElements.empty()) {
         // Nothing to play out: the close completes at once.
         CompleteClose();
@@ -210,7 +217,7 @@ Engine::Routine VantorelWindow::SetTheUIElementsOut() {
     for (std::size_t k = animatableUIElements.size(); k-- > 0;) {
         if (k >= animatableUIElements.size()) continue;
         AnimatableUIElement& e = animatableUIElements[k];
-        const Timing timing = TimingOf(gameController);
+        const Timing timing = TimingOf(ConfigOf(activeConfig));
         Engine::TweenHandle tween;
         bool completesNow = false;
         if (e.rectTransform) {
@@ -257,7 +264,7 @@ Engine::Routine VantorelWindow::SetTheUIElementsOut() {
         }
         if (k == 0) {
             if (tween.IsActive()) {
-                Engine::Ref<VantorelWindow> self(this);
+                Engine::Ref<AnimatedWindow> self(this);
                 tween.OnComplete([self] {
                     if (self) self->CompleteClose();
                 });
@@ -270,7 +277,7 @@ Engine::Routine VantorelWindow::SetTheUIElementsOut() {
     }
 }
 
-void VantorelWindow::CloseTowardsWhenOpen(VantorelWindow* window) {
+void AnimatedWindow::CloseTowardsWhenOpen(AnimatedWindow* window) {
     closeTowards = window;
     if (!window || !object().activeInHierarchy() || closing) return;
     closeTowards = nullptr;
@@ -279,23 +286,23 @@ void VantorelWindow::CloseTowardsWhenOpen(VantorelWindow* window) {
 }
 
 // A frame after the open, not inside it: the window that opened this one hands over first.
-Engine::Routine VantorelWindow::CloseTowardsAfterOpening() {
+Engine::Routine AnimatedWindow::CloseTowardsAfterOpening() {
     co_await Engine::NextFrame{};
-    VantorelWindow* next = closeTowards.Get();
+    AnimatedWindow* next = closeTowards.Get();
     if (!next || closing) co_return;
     closeTowards = nullptr;
     SetNextDialogToBeOpen(next);
     CloseDialog();
 }
 
-void VantorelWindow::CompleteClose() {
+void AnimatedWindow::CompleteClose() {
     closing = false;
     OnCloseComplete();
     ProceedToTheNextScreen();
 }
 
-void VantorelWindow::ProceedToTheNextScreen() {
-    if (VantorelWindow* next = nextDialogToBeOpenedWhenClosed.Get()) next->OpenDialog();
+void AnimatedWindow::ProceedToTheNextScreen() {
+    if (AnimatedWindow* next = nextDialogToBeOpenedWhenClosed.Get()) next->OpenDialog();
     object().SetActive(false);
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,40 +10,25 @@
 
 namespace Vantorel::Common {
 
-class GameConfig;
-class AdvertisementModule;
-class DebugModule;
-class SoundModule;
+class ActiveGameConfig;
+class AnimatedWindow;
 class CoreGame;
-class VantorelWindow;
-class SettingsScreen;
-class SupportScreen;
-class GiftScreen;
+class GameConfig;
 class PlayerDataModule;
-class MainMenu;
-class PauseScreen;
-class AvatarSelectScreen;
+class SoundModule;
 
-// The composition root: holds every module, window and the run controller, and runs the
-// start-up sequence once before the first frame.
-class GameController : public Engine::ComponentOf<GameController> {
+// The start-up of a game of the framework, on the scene object "GameController": once, before
+// the first frame, it loads the configuration, hides every window, lets the run controller
+// prepare its scene, starts the music, resolves the chosen car, counts the session and opens
+// the main menu. The scene wires every other collaborator itself; nothing reaches through this.
+class GameStartUp : public Engine::ComponentOf<GameStartUp> {
 public:
-    AdvertisementModule* advertisementModule = nullptr;
-    DebugModule* debugModule = nullptr;
-    SoundModule* soundManager = nullptr;
-    CoreGame* coreGame = nullptr;
-    GameConfig* activeGameConfig = nullptr;
-    VantorelWindow* failScreen = nullptr;
-    SettingsScreen* settingsScreen = nullptr;
-    SupportScreen* supportScreen = nullptr;
-    // The leaderboard window; its own behaviour lives with the online leaderboards.
-    VantorelWindow* leaderboardScreen = nullptr;
-    GiftScreen* giftScreen = nullptr;
-    VantorelWindow* enterNamePopup = nullptr;
-    PlayerDataModule* playerDataModule = nullptr;
-    MainMenu* mainMenuModule = nullptr;
-    PauseScreen* pauseScreen = nullptr;
-    AvatarSelectScreen* avatarSelectScreen = nullptr;
+    // What the start-up steps act on, wired by the scene.
+    Engine::Ref<ActiveGameConfig> activeConfig;
+    Engine::Ref<CoreGame> run;
+    Engine::Ref<SoundModule> sound;
+    Engine::Ref<PlayerDataModule> playerData;
+    Engine::Ref<AnimatedWindow> mainMenu;
     std::vector<Engine::Ref<Engine::SceneObject>> canvasRoots;
     Engine::EventList OnStartBegin;
     Engine::EventList OnStartEnd;
@@ -59,7 +43,6 @@ public:
     void Start() override;
     void DoCommonThingsAtStart();
     virtual void DoGameSpecificThingsAtStart();
-    void ChangeActiveGameConfig(GameConfig* gameConfig) { activeGameConfig = gameConfig; }
 
     bool HasStarted() const { return startedUp; }
     // A start-up that could not load its configuration stops there: no window opens and the

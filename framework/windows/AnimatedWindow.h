@@ -14,7 +14,7 @@ class RectTransform;
 
 namespace Vantorel::Common {
 
-class GameController;
+class ActiveGameConfig;
 
 enum class UIAnimType : int {
     NoMovement = 0,
@@ -46,12 +46,13 @@ struct AnimatableUIElement {
 
 // A screen or popup: opens by playing its elements in one by one and closes by playing them out
 // in reverse, then opens the window that is to follow and deactivates itself.
-class VantorelWindow : public Engine::ComponentOf<VantorelWindow> {
+class AnimatedWindow : public Engine::ComponentOf<AnimatedWindow> {
 public:
-    GameController* gameController = nullptr;
-    std::vector<Engine::Ref<VantorelWindow>> dialogsToBeRefreshedAfterClose;
+    // The configuration whose element delay, movement time and easing the window plays with.
+    Engine::Ref<ActiveGameConfig> activeConfig;
+    std::vector<Engine::Ref<AnimatedWindow>> dialogsToBeRefreshedAfterClose;
     bool refreshConnectedDialogs = false;
-    Engine::Ref<VantorelWindow> nextDialogToBeOpenedWhenClosed;
+    Engine::Ref<AnimatedWindow> nextDialogToBeOpenedWhenClosed;
     bool animateOnOpen = true;
     bool animateOnClose = true;
     std::vector<AnimatableUIElement> animatableUIElements;
@@ -75,12 +76,14 @@ public:
     // is, else the frame after it next opens. A failed run whose continue ad was not watched
     // goes back from the display to the fail screen this way, even while the fail screen's own
     // exit towards the display still plays.
-    void CloseTowardsWhenOpen(VantorelWindow* window);
-    void SetNextDialogToBeOpen(VantorelWindow* window) { nextDialogToBeOpenedWhenClosed = window; }
+    void CloseTowardsWhenOpen(AnimatedWindow* window);
+    void SetNextDialogToBeOpen(AnimatedWindow* window) { nextDialogToBeOpenedWhenClosed = window; }
     void SetCloseAndopenAction(CloseActions action) { closeAction = action; }
     void SetFade(bool fadeStatus) { fadeActive = fadeStatus; }
     bool IsFadeActive() const { return fadeActive; }
-    void ConnectToGameController(GameController& controller) { gameController = &controller; }
+    // A button's way to another window: closes towards `next` unless a close is under way
+    // already (a second tap during the exit completes nothing twice). False when ignored.
+    bool CloseTowards(AnimatedWindow* next);
 
     void Awake() override;
 
@@ -97,7 +100,7 @@ private:
 
     bool created = false;
     bool closing = false;                      // from CloseDialog until the hand-over (or a new open)
-    Engine::Ref<VantorelWindow> closeTowards;  // see CloseTowardsWhenOpen
+    Engine::Ref<AnimatedWindow> closeTowards;  // see CloseTowardsWhenOpen
 };
 
 }  // namespace Vantorel::Common

@@ -1,0 +1,102 @@
+#include "run/PickupPlacer.h"
+
+#include "core/Random.h"
+#include "core/Scene.h"
+#include "run/RacingCoreGame.h"
+
+namespace Vantorel::RacingPrototype {
+
+using Engine::SceneObject;
+using Engine::Vector3;
+
+namespace {
+
+constexpr float kPowerUpLead = 100.0f;  // power-ups are placed this far ahead of the car
+
+SceneObject* PickTemplate(const std::vector<Engine::Ref<SceneObject>>& templates) {
+    if (templates.empty()) return nullptr;
+    return templates[static_cast<std::size_t>(Engine::Random::Range(0, static_cast<int>(templates.size())))]
+        .Get();
+}
+
+}  // namespace
+
+void PickupPlacer::SpawnFirstCoins() {
+    SceneObject* middle = run_.parts.CollectibleLane(1);
+    if (!middle) return;
+    if (SceneObject* group = SpawnRandomCoin(middle->transform().position())) {
+        lastCoinGroupPosition_ = group->transform().position();
+        group->SetParent(run_.parts.spawnedCoins.Get(), true);
+    }
+}
+
+SceneObject* PickupPlacer::SpawnRandomCoin(const Vector3& spawnPoint) {
+    const GameConfig& config = run_.Cfg();
+    const float distance = Engine::Random::Range(config.minCoinSpawnDistance, config.maxCoinSpawnDistance);
+    SceneObject* coinTemplate = PickTemplate(run_.parts.coinTemplates);
+    if (!coinTemplate) return nullptr;
+    const Vector3 at(run_.CarPosition().x - distance, 0.0f, spawnPoint.z);
+    return &run_.scene().pool().Spawn(*coinTemplate, at, Engine::IdentityRotation());
+}
+
+void PickupPlacer::SpawnCoins() {
+    SceneObject* middle = run_.parts.CollectibleLane(1);
+    if (!middle) return;
+    const GameConfig& config = run_.Cfg();
+    const Vector3 spawnPoint(run_.CarPosition().x - config.coinSpawnDistanceFromPlayer, 0.0f,
+                             middle->transform().position().z);
+    if (lastCoinGroupPosition_.x - spawnPoint.x < coinGap_) return;
+    SceneObject* coinTemplate = PickTemplate(run_.parts.coinTemplates);
+    if (!coinTemplate) return;
+    SceneObject& group = run_.scene().pool().Spawn(*coinTemplate, spawnPoint, Engine::IdentityRotation());
+    for (SceneObject* coin : group.Children()) coin->SetActive(true);
+    group.SetParent(run_.parts.spawnedCoins.Get(), true);
+    lastCoinGroupPosition_ = group.transform().position();
+    coinGap_ = Engine::Random::Range(config.minCoinSpawnDistance, config.maxCoinSpawnDistance);
+}
+
+void PickupPlacer::SpawnFirstPowerUp() {
+    powerUpPoint_ = run_.CarPosition() + Vector3(-kPowerUpLead, 0.0f, 0.0f);
+    PlacePowerUp();
+}
+
+SceneObject* PickupPlacer::SpawnRandomPowerUp() {
+    const RunParts& parts = run_.parts;
+    if (parts.collectibleLanes.empty() || parts.powerUps.empty()) return nullptr;
+    SceneObject* lane =
+        parts.CollectibleLane(Engine::Random::Range(0, static_cast<int>(parts.collectibleLanes.size())));
+    SceneObject* powerUpTemplate = PickTemplate(parts.powerUps);
+    if (!lane || !powerUpTemplate) return nullptr;
+    const Vector3 at(powerUpPoint_.x, 0.0f, lane->transform().position().z);
+    return &run_.scene().pool().Spawn(*powerUpTemplate, at, Engine::IdentityRotation());
+}
+
+void PickupPlacer::PlacePowerUp() {
+    if (SceneObject* powerUp = SpawnRandomPowerUp()) {
+        lastPowerUp_ = powerUp;
+        powerUp->SetParent(run_.parts.spawnedPowerUps.Get(), true);
+    }
+    const GameConfig& config = run_.Cfg();
+    powerUpGap_ = Engine::Random::Range(config.minPowerUpSpawnDistance, config.maxPowerUpSpawnDistance);
+}
+
+// The previous frame's placement point is compared, then moved on; the last power-up's
+// position counts even once it has been collected or removed.
+void PickupPlacer::SpawnPowerUp() {
+    const SceneObject* last = lastPowerUp_.Get();
+    const float lastX = last ? last->transform().position().x : powerUpPoint_.x + powerUpGap_;
+    if (lastX - powerUpPoint_.x >= powerUpGap_) PlacePowerUp();
+    powerUpPoint_ = run_.CarPosition() + Vector3(-kPowerUpLead, 0.0f, 0.0f);
+}
+
+void PickupPlacer::DoubleRewards(bool coins, bool score) {
+    if (coins) coinMultiplier_ = 2;
+    if (score) scoreMultiplier_ = 2;
+}
+
+void PickupPlacer::EndDoubleRewards() {
+    scoreMultiplier_ = 1;
+    coinMultiplier_ = 1;
+}
+
+}  // namespace Vantorel::RacingPrototype
