@@ -15,7 +15,7 @@ using namespace Vantorel;
 
 namespace {
 
-class PostgresStoreRace : public ::testing::Test {
+class PostgresStoreTest : public ::testing::Test {
 protected:
     static constexpr int kCallers = 8;
     void SetUp() override {
@@ -42,7 +42,7 @@ protected:
     std::unique_ptr<Stores::PostgresBackendStore> store;
 };
 
-TEST_F(PostgresStoreRace, OneDeviceGetsOneAccount) {
+TEST_F(PostgresStoreTest, OneDeviceGetsOneAccount) {
     std::vector<std::optional<Common::StoredAccount>> accounts(kCallers);
     Race([&](int i) {
         accounts[i] = store->FindOrCreateAccount("VRACER", "device", "player-" + std::to_string(i));
@@ -58,7 +58,7 @@ TEST_F(PostgresStoreRace, OneDeviceGetsOneAccount) {
     EXPECT_EQ(created, 1);
 }
 
-TEST_F(PostgresStoreRace, ANameIgnoringCaseHasOneHolder) {
+TEST_F(PostgresStoreTest, ANameIgnoringCaseHasOneHolder) {
     for (int i = 0; i < kCallers; ++i)
         store->FindOrCreateAccount("VRACER", "device-" + std::to_string(i), "player-" + std::to_string(i));
     std::vector<Common::NameChange> changes(kCallers);
@@ -70,7 +70,7 @@ TEST_F(PostgresStoreRace, ANameIgnoringCaseHasOneHolder) {
     EXPECT_EQ(std::count(changes.begin(), changes.end(), Common::NameChange::Taken), kCallers - 1);
 }
 
-TEST_F(PostgresStoreRace, RacingRaisesKeepTheHighest) {
+TEST_F(PostgresStoreTest, RacingRaisesKeepTheHighest) {
     store->FindOrCreateAccount("VRACER", "device", "player");
     std::vector<std::vector<Common::RaisedStatistic>> raised(kCallers);
     Race([&](int i) {
