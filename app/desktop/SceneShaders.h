@@ -14,10 +14,15 @@ layout(location = 6) in vec4 iParams;
 layout(location = 7) in vec3 aNormal;
 uniform mat4 uViewProjection;
 uniform vec3 uCameraPosition;
+uniform vec3 uTowardsSun;
+uniform vec3 uZenith;
+uniform vec3 uGround;
 out vec3 vWorld;
 flat out vec4 vColor;
 flat out vec4 vParams;
 flat out vec3 vNormal;
+flat out float vFacing;
+flat out vec3 vSkyLight;
 void main() {
     mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
     vec4 world = model * vec4(aPosition, 1.0);
@@ -31,6 +36,10 @@ void main() {
     vec3 n = mat3(cross(m[1], m[2]), cross(m[2], m[0]), cross(m[0], m[1])) * aNormal;
     n *= inversesqrt(max(dot(n, n), 1e-30));
     vNormal = dot(n, uCameraPosition - world.xyz) < 0.0 ? -n : n;
+    // The light that depends on the normal alone is the same over the whole triangle: the
+    // sun's angle, and the sky's and ground's light (mostly white, so colours keep their hue).
+    vFacing = dot(vNormal, uTowardsSun);
+    vSkyLight = mix(uGround, mix(uZenith, vec3(1.0), 0.6), vNormal.y * 0.5 + 0.5) * 0.55;
     gl_Position = uViewProjection * world;
 }
 )";
@@ -44,6 +53,8 @@ in vec3 vWorld;
 flat in vec4 vColor;
 flat in vec4 vParams;
 flat in vec3 vNormal;
+flat in float vFacing;
+flat in vec3 vSkyLight;
 uniform vec3 uCameraPosition;
 uniform vec3 uTowardsSun;
 uniform vec3 uSunColor;
@@ -161,11 +172,9 @@ void main() {
 
     vec3 colour = albedo;
     if (!glow) {
-        float facing = dot(normal, uTowardsSun);
+        float facing = vFacing;
         float diffuse = max(facing, 0.0) * Shadow(normal, facing);
-        // Light from the sky, mostly white so that colours keep their hue, and from the ground.
-        vec3 sky = mix(uGround, mix(uZenith, vec3(1.0), 0.6), normal.y * 0.5 + 0.5);
-        colour = albedo * (uSunColor * diffuse * 0.85 + sky * 0.55);
+        colour = albedo * (uSunColor * (diffuse * 0.85) + vSkyLight);
 #if DETAIL == 0
         shine = 0.0;
 #endif
