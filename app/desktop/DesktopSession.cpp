@@ -280,6 +280,13 @@ void DesktopSession::ScriptAction(const std::string& verb, const std::string& ar
         pendingShot_ = argument;
         return;
     }
+    if (verb == "mark") {
+        // Where this frame is in the sound: a recording of a real-time run is read at the frames
+        // it names, however unevenly a loaded machine draws them.
+        std::printf("mark %s at %.4f s of the sound\n", argument.c_str(), audio_->ClockSeconds());
+        std::fflush(stdout);
+        return;
+    }
     if (verb == "pad") {
         if (!gamepads_->Script(argument))
             Engine::Console::Error("desktop: input script: pad " + argument + " failed");
@@ -351,6 +358,9 @@ void DesktopSession::DrawFrame() {
         Engine::Console::Info("desktop: the scene has no camera; only its UI is drawn");
     }
     renderer_->Draw(*renderList_, width_, height_);
+    // The world goes to the rasteriser now: a software driver's threads shade it while this one
+    // builds and submits the UI.
+    glFlush();
 
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
@@ -441,10 +451,12 @@ bool DesktopSession::Frame() {
         screenshotFailed_ = !SaveScreenshot(options_.screenshotPath, width_, height_);
     window_->Swap();
     const std::uint64_t frameEnd = SDL_GetPerformanceCounter();
+    const QualityLevel before = governor_.level();
     if (governor_.AddFrame(Seconds(frameEnd - frameStart))) {
         renderer_->SetQuality(SettingsOf(governor_.level()));
         char line[120];
-        std::snprintf(line, sizeof line, "desktop: quality lowered to %s (frames took %.1f ms)",
+        std::snprintf(line, sizeof line, "desktop: quality %s to %s (frames took %.1f ms)",
+                      governor_.level() < before ? "lowered" : "raised",
                       std::string(NameOf(governor_.level())).c_str(), 1000.0 * governor_.lastWindowMean());
         Engine::Console::Info(line);
     }
