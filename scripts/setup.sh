@@ -6,6 +6,8 @@ packages=(build-essential cmake pkg-config libsqlite3-dev nlohmann-json3-dev lib
           libcli11-dev)
 # The online back end as a service: HTTP server and client, random tickets and hashing.
 packages+=(libcpp-httplib-dev libsodium-dev)
+# racer-server past one machine: the PostgreSQL and Redis client libraries.
+packages+=(libpqxx-dev libhiredis-dev)
 # The desktop front end: window, GL, UI, sound, PNG writing, fonts.
 packages+=(libsdl2-dev libepoxy-dev libimgui-dev libopenal-dev libstb-dev fonts-dejavu-core
            libgl1-mesa-dri)
@@ -14,6 +16,8 @@ if [ "${1:-}" != play ]; then
     packages+=(libgtest-dev libgmock-dev libbenchmark-dev clang-format xvfb xauth)
     # The fuzz targets: clang with its libFuzzer and sanitizer runtimes (scripts/fuzz.sh).
     packages+=(clang libclang-rt-14-dev)
+    # The engines the back-end tests start for themselves (and the load benchmark).
+    packages+=(postgresql redis-server)
 fi
 missing=()
 for p in "${packages[@]}"; do
@@ -23,6 +27,14 @@ if [ ${#missing[@]} -gt 0 ]; then
     echo "Installing: ${missing[*]}"
     sudo_cmd=""
     [ "$(id -u)" -ne 0 ] && sudo_cmd="sudo"
+    # Installing postgresql or redis-server would start their system services; the tests start
+    # their own engines, so the package scripts are told not to (policy-rc.d answering 101).
+    policy=/usr/sbin/policy-rc.d
+    if [ ! -e "$policy" ]; then
+        printf '#!/bin/sh\nexit 101\n' | $sudo_cmd tee "$policy" >/dev/null
+        $sudo_cmd chmod 755 "$policy"
+        trap '$sudo_cmd rm -f "$policy"' EXIT
+    fi
     $sudo_cmd apt-get update -qq
     DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -qq "${missing[@]}"
 fi

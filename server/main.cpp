@@ -12,6 +12,8 @@
 #include "BackendHttpServer.h"
 #include "log/Console.h"
 #include "online/SqliteBackend.h"
+#include "postgres/PostgresBackendStore.h"
+#include "redis/RedisLeaderboardStore.h"
 
 using namespace Vantorel;
 
@@ -51,8 +53,14 @@ int main(int argc, char** argv) {
     int sessionDays = 30;
     bool quiet = false;
     std::string sync = "full";
+    std::string boards;
+    bool rebuildBoards = false;
     Server::BackendHttpServer::Options options;
-    app.add_option("--db", database, "where the data lives: sqlite:PATH")->required();
+    app.add_option("--db", database, "where the data lives: sqlite:PATH or postgres:URL")->required();
+    app.add_option("--boards", boards,
+                   "leaderboards in Redis sorted sets: redis://HOST:PORT (with postgres:)");
+    app.add_flag("--rebuild-boards", rebuildBoards,
+                 "copy every leaderboard from PostgreSQL into Redis (with --boards), then exit");
     app.add_option("--listen", listen, "HOST:PORT to serve on (port 0: any free one)")->capture_default_str();
     app.add_option("--title", titles, "a title identifier served (repeat for more)")->capture_default_str();
     app.add_option("--threads", options.threads, "worker threads")
@@ -86,8 +94,26 @@ int main(int argc, char** argv) {
         return 2;
     }
     constexpr std::string_view sqlite = "sqlite:";
-    if (database.rfind(sqlite, 0) != 0 || database.size() == sqlite.size()) {
-        std::cerr << "racer-server: --db must be sqlite:PATH, not \"" << database << "\"\n";
+    constexpr std::string_view postgres = "postgres:";
+    const bool onSqlite = database.rfind(sqlite, 0) == 0 && database.size() > sqlite.size();
+    const bool onPostgres = database.rfind(postgres, 0) == 0 && database.size() > postgres.size();
+    if (!onSqlite && !onPostgres) {
+        std::cerr << "racer-server: --db must be sqlite:PATH or postgres:URL, not \""
+                  << Stores::WithoutPassword(database) << "\"\n";
+        return 2;
+    }
+    Stores::RedisAddress redis;
+    if (!boards.empty() && !Stores::ParseRedisUrl(boards, redis)) {
+        std::cerr << "racer-server: --boards must be redis://HOST:PORT, not \"" << boards << "\"\n";
+        return 2;
+    }
+    if (!boards.empty() && !onPostgres) {
+        std::cerr
+            << "racer-server: --boards keeps a copy of PostgreSQL's boards; it needs --db postgres:URL\n";
+        return 2;
+    }
+    if (rebuildBoards && boards.empty()) {
+        std::cerr << "racer-server: --rebuild-boards needs --boards redis://HOST:PORT\n";
         return 2;
     }
 
@@ -104,9 +130,50 @@ int main(int argc, char** argv) {
     serviceOptions.sessionLifetime = std::chrono::hours{24 * sessionDays};
     if (!clockFile.empty()) serviceOptions.clock = FileClock(clockFile);
     Engine::Console::SetStderrEnabled(true);
-    auto service = Common::OpenSqliteBackend(
-        database.substr(sqlite.size()), std::move(serviceOptions),
-        sync == "full" ? Common::SqliteBackendStore::Sync::Full : Common::SqliteBackendStore::Sync::Normal);
+    std::shared_ptr<Common::BackendService> service;
+    if (onSqlite) {
+        service = Common::OpenSqliteBackend(database.substr(sqlite.size()), std::move(serviceOptions),
+                                            sync == "full" ? Common::SqliteBackendStore::Sync::Full
+                                                           : Common::SqliteBackendStore::Sync::Normal);
+    } else {
+        const std::string url = database.substr(postgres.size());
+        std::string error;
+        std::shared_ptr<Stores::PostgresBackendStore> store =
+            Stores::PostgresBackendStore::Open(url, static_cast<std::size_t>(options.threads),
+                                               sync == "full" ? Stores::PostgresBackendStore::Sync::Full
+                                                              : Stores::PostgresBackendStore::Sync::Normal,
+                                               error);
+        if (!store) {
+            std::cerr << "racer-server: the database " << Stores::WithoutPassword(url) << " is unusable ("
+                      << error << ")\n";
+            return 1;
+        }
+        std::shared_ptr<Common::LeaderboardStore> boardStore = store;
+        if (!boards.empty()) {
+            auto redisBoards = std::make_shared<Stores::RedisLeaderboardStore>(
+                redis, store, serviceOptions.clock, static_cast<std::size_t>(options.threads));
+            if (rebuildBoards) {
+                try {
+                    const auto report = redisBoards->Rebuild();
+                    std::printf("racer-server: copied %lld board rows into Redis at %s%s\n",
+                                static_cast<long long>(report.rows), redis.Text().c_str(),
+                                report.trusted ? "" : "; a write failed meanwhile, so run it again");
+                    return report.trusted ? 0 : 1;
+                } catch (const std::exception& failure) {
+                    std::cerr << "racer-server: the boards could not be rebuilt: "
+                              << Stores::WithoutPassword(failure.what()) << "\n";
+                    return 1;
+                }
+            }
+            if (!redisBoards->Trusted())
+                std::printf(
+                    "racer-server: the boards in Redis at %s are not current; they are read from PostgreSQL "
+                    "until racer-server --rebuild-boards copies them\n",
+                    redis.Text().c_str());
+            boardStore = redisBoards;
+        }
+        service = std::make_shared<Common::BackendService>(store, boardStore, std::move(serviceOptions));
+    }
     if (!service->IsAvailable()) return 1;
 
     std::mutex logMutex;

@@ -1,6 +1,7 @@
 #include "online/EmbeddedBackendClient.h"
 
 #include "core/MainThreadQueue.h"
+#include "online/BackendDelivery.h"
 #include "online/BackendService.h"
 
 namespace Vantorel::Common {
@@ -23,14 +24,7 @@ void EmbeddedBackendClient::Send(Call call, BackendSuccess<Result> onSuccess, Ba
                           return service->LoginWithDeviceId(how.titleId, how.request);
                       })
                 : BackendOutcome<Result>::Failure({"", BackendErrorCode::ServiceUnavailable, "no back end"});
-        promised->Post(
-            [outcome = std::move(outcome), onSuccess = std::move(onSuccess), onError = std::move(onError)]() {
-                if (outcome.ok()) {
-                    if (onSuccess) onSuccess(*outcome.result);
-                } else if (onError) {
-                    onError(outcome.error);
-                }
-            });
+        DeliverOutcome<Result>(*promised, std::move(outcome), std::move(onSuccess), std::move(onError));
     });
 }
 
@@ -38,16 +32,11 @@ void EmbeddedBackendClient::LoginWithDeviceId(const LoginWithDeviceIdRequest& re
                                               BackendSuccess<LoginResult> onSuccess, BackendFailure onError) {
     // The session starts when the answer arrives, as it would over a network.
     LoginEnvelope envelope{settings().titleId, request};
-    std::weak_ptr<BackendSession> session = session_;
-    auto startSession = [session, envelope, onSuccess = std::move(onSuccess)](const LoginResult& result) {
-        if (auto live = session.lock()) live->Start(result.sessionTicket, envelope);
-        if (onSuccess) onSuccess(result);
-    };
     Send<LoginResult>(
         [envelope](BackendService& service, const std::string&) {
             return service.LoginWithDeviceId(envelope.titleId, envelope.request);
         },
-        std::move(startSession), std::move(onError));
+        StartingSession(session_, envelope, std::move(onSuccess)), std::move(onError));
 }
 
 // The other requests send the session ticket the client holds at the moment of the call.

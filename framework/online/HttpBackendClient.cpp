@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "core/MainThreadQueue.h"
+#include "online/BackendDelivery.h"
 #include "online/BackendWire.h"
 
 namespace Vantorel::Common {
@@ -115,27 +116,15 @@ void HttpBackendClient::Send(const char* operation, Request request, BackendSucc
             [&](const LoginEnvelope& how) {
                 return connection->Exchange<LoginResult>("LoginWithDeviceId", Wire::Encode(how), {});
             });
-        promised->Post(
-            [outcome = std::move(outcome), onSuccess = std::move(onSuccess), onError = std::move(onError)]() {
-                if (outcome.ok()) {
-                    if (onSuccess) onSuccess(*outcome.result);
-                } else if (onError) {
-                    onError(outcome.error);
-                }
-            });
+        DeliverOutcome<Result>(*promised, std::move(outcome), std::move(onSuccess), std::move(onError));
     });
 }
 
 void HttpBackendClient::LoginWithDeviceId(const LoginWithDeviceIdRequest& request,
                                           BackendSuccess<LoginResult> onSuccess, BackendFailure onError) {
     LoginEnvelope envelope{settings().titleId, request};
-    // The session starts when the answer arrives, as the client's other requests expect.
-    std::weak_ptr<BackendSession> session = session_;
-    auto startSession = [session, envelope, onSuccess = std::move(onSuccess)](const LoginResult& result) {
-        if (auto live = session.lock()) live->Start(result.sessionTicket, envelope);
-        if (onSuccess) onSuccess(result);
-    };
-    Send<LoginResult>("LoginWithDeviceId", envelope, std::move(startSession), std::move(onError));
+    Send<LoginResult>("LoginWithDeviceId", envelope,
+                      StartingSession(session_, envelope, std::move(onSuccess)), std::move(onError));
 }
 
 #define VANTOREL_FORWARD(Operation, Request, Result)                                            \

@@ -1,6 +1,8 @@
 #include "online/SqliteBackendStore.h"
 
-#include <sqlite3.h>
+#include "sqlite/SqliteDatabase.h"
+#include "sqlite/SqliteError.h"
+#include "sqlite/SqliteStatement.h"
 
 namespace Vantorel::Common {
 
@@ -30,130 +32,87 @@ static_assert(std::size(Migrations) == SqliteBackendStore::SchemaVersion);
 
 }  // namespace
 
-// A kept prepared statement, bound and stepped for one use and reset afterwards.
+// A kept prepared statement, bound and stepped for one use and made ready for the next one
+// afterwards.
 class SqliteBackendStore::Statement {
 public:
-    Statement(SqliteBackendStore& store, const char* sql) : db_(store.db_), handle_(store.Prepared(sql)) {}
-    ~Statement() {
-        sqlite3_reset(handle_);
-        sqlite3_clear_bindings(handle_);
-    }
+    Statement(SqliteBackendStore& store, const char* sql) : statement_(store.Prepared(sql)) {}
+    ~Statement() { statement_.Reset(); }
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
 
     Statement& Bind(int index, std::string_view text) {
-        Check(
-            sqlite3_bind_text(handle_, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT));
+        statement_.Bind(index, text);
         return *this;
     }
     Statement& Bind(int index, std::int64_t value) {
-        Check(sqlite3_bind_int64(handle_, index, value));
+        statement_.Bind(index, value);
         return *this;
     }
     Statement& Bind(int index, int value) { return Bind(index, static_cast<std::int64_t>(value)); }
-    bool Step() {
-        const int code = sqlite3_step(handle_);
-        if (code == SQLITE_ROW) return true;
-        if (code == SQLITE_DONE) return false;
-        Fail("step");
-    }
-    void Run() {
-        while (Step()) {
-        }
-    }
-    std::string Text(int column) const {
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(handle_, column));
-        return text ? std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(handle_, column)))
-                    : std::string();
-    }
-    bool IsNull(int column) const { return sqlite3_column_type(handle_, column) == SQLITE_NULL; }
-    std::int64_t Int(int column) const { return sqlite3_column_int64(handle_, column); }
+    bool Step() { return statement_.Step(); }
+    void Run() { statement_.Run(); }
+    std::string Text(int column) const { return statement_.Text(column); }
+    bool IsNull(int column) const { return statement_.IsNull(column); }
+    std::int64_t Int(int column) const { return statement_.Int(column); }
 
 private:
-    void Check(int code) {
-        if (code != SQLITE_OK) Fail("bind");
-    }
-    [[noreturn]] void Fail(const char* what) {
-        throw StorageFailure(std::string(what) + ": " + sqlite3_errmsg(db_));
-    }
-
-    sqlite3* db_;
-    sqlite3_stmt* handle_;
+    Engine::SqliteStatement& statement_;
 };
 
-// BEGIN IMMEDIATE takes the write lock before the first read, so a check and the write that
-// depends on it see the same data even with another process on the file.
-class SqliteBackendStore::Transaction {
-public:
-    explicit Transaction(SqliteBackendStore& store) : store_(store) { store_.Execute("BEGIN IMMEDIATE"); }
-    ~Transaction() {
-        if (!committed_) sqlite3_exec(store_.db_, "ROLLBACK", nullptr, nullptr, nullptr);
-    }
-    Transaction(const Transaction&) = delete;
-    Transaction& operator=(const Transaction&) = delete;
-    void Commit() {
-        store_.Execute("COMMIT");
-        committed_ = true;
-    }
-
-private:
-    SqliteBackendStore& store_;
-    bool committed_ = false;
-};
+SqliteBackendStore::SqliteBackendStore(std::unique_ptr<Engine::SqliteDatabase> database)
+    : database_(std::move(database)) {}
 
 std::unique_ptr<SqliteBackendStore> SqliteBackendStore::Open(const std::filesystem::path& file,
                                                              std::string& error, Sync sync, bool* damaged) {
     if (damaged) *damaged = false;
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(file.string().c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
-        SQLITE_OK) {
-        error = db ? sqlite3_errmsg(db) : "out of memory";
-        sqlite3_close(db);
+    std::unique_ptr<SqliteBackendStore> store;
+    try {
+        // A path that is a link is opened where it points, as it always was for the server.
+        std::error_code ignored;
+        const std::filesystem::path target =
+            std::filesystem::is_symlink(file, ignored) ? std::filesystem::canonical(file, ignored) : file;
+        store.reset(new SqliteBackendStore(std::make_unique<Engine::SqliteDatabase>(
+            target.empty() ? file : target, Engine::SqliteDatabase::Access::ReadWriteCreate)));
+    } catch (const Engine::SqliteError& failure) {
+        error = failure.what();
         return nullptr;
     }
-    std::unique_ptr<SqliteBackendStore> store(new SqliteBackendStore(db));
-    sqlite3_busy_timeout(db, 5000);
     try {
-        store->Execute("PRAGMA journal_mode=WAL");
-        store->Execute(sync == Sync::Full ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL");
+        // Several server processes may share the file: a writer waits its turn for a while.
+        store->database_->Execute("PRAGMA busy_timeout = 5000");
+        store->database_->Execute("PRAGMA journal_mode=WAL");
+        store->database_->Execute(sync == Sync::Full ? "PRAGMA synchronous=FULL"
+                                                     : "PRAGMA synchronous=NORMAL");
         store->Migrate();
+    } catch (const Engine::SqliteError& failure) {
+        error = failure.what();
+        if (damaged) *damaged = failure.IsDamage();
+        return nullptr;
     } catch (const StorageFailure& failure) {
         error = failure.what();
-        const int code = sqlite3_errcode(db);
-        if (damaged) *damaged = code == SQLITE_CORRUPT || code == SQLITE_NOTADB;
         return nullptr;
     }
     return store;
 }
 
 SqliteBackendStore::~SqliteBackendStore() {
-    for (auto& [sql, statement] : statements_) sqlite3_finalize(statement);
-    sqlite3_close(db_);
+    statements_.clear();  // finalised before the connection closes
 }
 
-void SqliteBackendStore::Execute(const char* sql) {
-    char* message = nullptr;
-    if (sqlite3_exec(db_, sql, nullptr, nullptr, &message) != SQLITE_OK) {
-        const std::string text = message ? message : sqlite3_errmsg(db_);
-        sqlite3_free(message);
-        throw StorageFailure(text);
-    }
-}
-
-sqlite3_stmt* SqliteBackendStore::Prepared(const char* sql) {
+Engine::SqliteStatement& SqliteBackendStore::Prepared(const char* sql) {
     auto it = statements_.find(sql);
-    if (it != statements_.end()) return it->second;
-    sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr) != SQLITE_OK)
-        throw StorageFailure(std::string("prepare: ") + sqlite3_errmsg(db_));
-    statements_.emplace(sql, statement);
-    return statement;
+    if (it != statements_.end()) return *it->second;
+    return *statements_.emplace(sql, std::make_unique<Engine::SqliteStatement>(*database_, sql, true))
+                .first->second;
 }
 
-int SqliteBackendStore::FileSchemaVersion() {
+int SqliteBackendStore::FileSchemaVersion() try {
     std::lock_guard lock(mutex_);
     Statement read(*this, "PRAGMA user_version");
     return read.Step() ? static_cast<int>(read.Int(0)) : 0;
+} catch (const Engine::SqliteError& failure) {
+    throw StorageFailure(failure.what());
 }
 
 std::string SqliteBackendStore::IntegrityCheck() {
@@ -161,22 +120,30 @@ std::string SqliteBackendStore::IntegrityCheck() {
     try {
         Statement check(*this, "PRAGMA integrity_check(1)");
         return check.Step() ? check.Text(0) : std::string("no answer");
-    } catch (const StorageFailure& failure) {
+    } catch (const Engine::SqliteError& failure) {
         return failure.what();
     }
 }
 
 void SqliteBackendStore::Migrate() {
-    const int version = FileSchemaVersion();
+    // Read on the connection itself, so that a file that is no database fails as SQLite reports it.
+    Engine::SqliteStatement read(*database_, "PRAGMA user_version");
+    const int version = read.Step() ? static_cast<int>(read.Int(0)) : 0;
+    read.Reset();
     if (version > SchemaVersion)
         throw StorageFailure("the file has schema version " + std::to_string(version) + ", newer than " +
                              std::to_string(SchemaVersion) + " of this program; it is left untouched");
     for (int step = version; step < SchemaVersion; ++step) {
-        Transaction transaction(*this);
-        Execute(Migrations[step]);
-        Execute(("PRAGMA user_version = " + std::to_string(step + 1)).c_str());
+        Engine::SqliteTransaction transaction(*database_);
+        database_->Execute(Migrations[step]);
+        database_->Execute(("PRAGMA user_version = " + std::to_string(step + 1)).c_str());
         transaction.Commit();
     }
+}
+
+std::int64_t SqliteBackendStore::Changes() {
+    Statement read(*this, "SELECT changes()");
+    return read.Step() ? read.Int(0) : 0;
 }
 
 std::int64_t SqliteBackendStore::NextSequence() {
@@ -189,9 +156,9 @@ std::int64_t SqliteBackendStore::NextSequence() {
 }
 
 std::optional<StoredAccount> SqliteBackendStore::FindOrCreateAccount(
-    std::string_view titleId, std::string_view deviceId, const std::optional<std::string>& newPlayerId) {
+    std::string_view titleId, std::string_view deviceId, const std::optional<std::string>& newPlayerId) try {
     std::lock_guard lock(mutex_);
-    Transaction transaction(*this);
+    Engine::SqliteTransaction transaction(*database_);
     std::optional<StoredAccount> account;
     {
         Statement find(*this, "SELECT player_id FROM players WHERE title_id = ?1 AND device_id = ?2");
@@ -208,10 +175,12 @@ std::optional<StoredAccount> SqliteBackendStore::FindOrCreateAccount(
     }
     transaction.Commit();
     return account;
+} catch (const Engine::SqliteError& failure) {
+    throw StorageFailure(failure.what());
 }
 
 std::optional<StoredPlayer> SqliteBackendStore::FindPlayer(std::string_view titleId,
-                                                           std::string_view playerId) {
+                                                           std::string_view playerId) try {
     std::lock_guard lock(mutex_);
     Statement read(*this, "SELECT display_name FROM players WHERE title_id = ?1 AND player_id = ?2");
     read.Bind(1, titleId).Bind(2, playerId);
@@ -219,10 +188,12 @@ std::optional<StoredPlayer> SqliteBackendStore::FindPlayer(std::string_view titl
     StoredPlayer player{std::string(playerId), std::nullopt};
     if (!read.IsNull(0)) player.displayName = read.Text(0);
     return player;
+} catch (const Engine::SqliteError& failure) {
+    throw StorageFailure(failure.what());
 }
 
 std::unordered_map<std::string, std::string> SqliteBackendStore::DisplayNames(
-    std::string_view titleId, const std::vector<std::string>& playerIds) {
+    std::string_view titleId, const std::vector<std::string>& playerIds) try {
     std::lock_guard lock(mutex_);
     std::unordered_map<std::string, std::string> names;
     for (const std::string& playerId : playerIds) {
@@ -231,12 +202,14 @@ std::unordered_map<std::string, std::string> SqliteBackendStore::DisplayNames(
         if (read.Step() && !read.IsNull(0)) names.emplace(playerId, read.Text(0));
     }
     return names;
+} catch (const Engine::SqliteError& failure) {
+    throw StorageFailure(failure.what());
 }
 
 NameChange SqliteBackendStore::SetDisplayName(std::string_view titleId, std::string_view playerId,
-                                              std::string_view name, std::string_view nameKey) {
+                                              std::string_view name, std::string_view nameKey) try {
     std::lock_guard lock(mutex_);
-    Transaction transaction(*this);
+    Engine::SqliteTransaction transaction(*database_);
     {
         Statement holder(*this,
                          "SELECT player_id FROM players WHERE title_id = ?1 AND display_name_key = ?2");
@@ -247,12 +220,14 @@ NameChange SqliteBackendStore::SetDisplayName(std::string_view titleId, std::str
                     "UPDATE players SET display_name = ?3, display_name_key = ?4"
                     " WHERE title_id = ?1 AND player_id = ?2");
     write.Bind(1, titleId).Bind(2, playerId).Bind(3, name).Bind(4, nameKey).Run();
-    if (sqlite3_changes(db_) == 0) return NameChange::NoPlayer;
+    if (Changes() == 0) return NameChange::NoPlayer;
     transaction.Commit();
     return NameChange::Set;
+} catch (const Engine::SqliteError& failure) {
+    throw StorageFailure(failure.what());
 }
 
-void SqliteBackendStore::SaveSession(std::string_view ticketHash, const StoredSession& session) {
+void SqliteBackendStore::SaveSession(std::string_view ticketHash, const StoredSession& session) try {
     std::lock_guard lock(mutex_);
     Statement(*this,
               "INSERT OR REPLACE INTO sessions (ticket_hash, title_id, player_id, expires_at)"
@@ -262,23 +237,29 @@ void SqliteBackendStore::SaveSession(std::string_view ticketHash, const StoredSe
         .Bind(3, session.playerId)
         .Bind(4, session.expiresAt)
         .Run();
+} catch (const Engine::SqliteError& failure) {
+    throw StorageFailure(failure.what());
 }
 
-std::optional<StoredSession> SqliteBackendStore::FindSession(std::string_view ticketHash) {
+std::optional<StoredSession> SqliteBackendStore::FindSession(std::string_view ticketHash) try {
     std::lock_guard lock(mutex_);
     Statement read(*this, "SELECT title_id, player_id, expires_at FROM sessions WHERE ticket_hash = ?1");
     read.Bind(1, ticketHash);
     if (!read.Step()) return std::nullopt;
     return StoredSession{read.Text(0), read.Text(1), read.Int(2)};
+} catch (const Engine::SqliteError& failure) {
+    throw StorageFailure(failure.what());
 }
 
-void SqliteBackendStore::DeleteSessionsExpiredBy(std::int64_t now) {
+void SqliteBackendStore::DeleteSessionsExpiredBy(std::int64_t now) try {
     std::lock_guard lock(mutex_);
     Statement(*this, "DELETE FROM sessions WHERE expires_at <= ?1").Bind(1, now).Run();
+} catch (const Engine::SqliteError& failure) {
+    throw StorageFailure(failure.what());
 }
 
 std::vector<StatisticRecord> SqliteBackendStore::Statistics(std::string_view titleId,
-                                                            std::string_view playerId) {
+                                                            std::string_view playerId) try {
     std::lock_guard lock(mutex_);
     Statement read(*this,
                    "SELECT name, value, period FROM statistics WHERE title_id = ?1 AND player_id = ?2"
@@ -288,14 +269,16 @@ std::vector<StatisticRecord> SqliteBackendStore::Statistics(std::string_view tit
     while (read.Step())
         statistics.push_back({read.Text(0), static_cast<int>(read.Int(1)), static_cast<int>(read.Int(2))});
     return statistics;
+} catch (const Engine::SqliteError& failure) {
+    throw StorageFailure(failure.what());
 }
 
 std::vector<RaisedStatistic> SqliteBackendStore::RaiseStatistics(std::string_view titleId,
                                                                  std::string_view playerId,
                                                                  const std::vector<StatisticRaise>& raises,
-                                                                 bool recordEvent) {
+                                                                 bool recordEvent) try {
     std::lock_guard lock(mutex_);
-    Transaction transaction(*this);
+    Engine::SqliteTransaction transaction(*database_);
     std::vector<RaisedStatistic> results;
     for (const StatisticRaise& raise : raises) {
         std::optional<std::int64_t> stored;
@@ -333,19 +316,23 @@ std::vector<RaisedStatistic> SqliteBackendStore::RaiseStatistics(std::string_vie
             .Run();
     transaction.Commit();
     return results;
+} catch (const Engine::SqliteError& failure) {
+    throw StorageFailure(failure.what());
 }
 
-int SqliteBackendStore::EventCount(std::string_view titleId, std::string_view playerId) {
+int SqliteBackendStore::EventCount(std::string_view titleId, std::string_view playerId) try {
     std::lock_guard lock(mutex_);
     Statement read(*this, "SELECT events FROM players WHERE title_id = ?1 AND player_id = ?2");
     read.Bind(1, titleId).Bind(2, playerId);
     return read.Step() ? static_cast<int>(read.Int(0)) : 0;
+} catch (const Engine::SqliteError& failure) {
+    throw StorageFailure(failure.what());
 }
 
 // The boards read the statistics table itself (through its board index), so a raise is on the
 // board at once; a submission is a raise-only write of the same row.
 void SqliteBackendStore::Submit(const BoardKey& board, std::string_view playerId, int value,
-                                std::int64_t sequence) {
+                                std::int64_t sequence) try {
     std::lock_guard lock(mutex_);
     Statement(*this,
               "INSERT INTO statistics (title_id, player_id, name, value, period, sequence)"
@@ -359,9 +346,11 @@ void SqliteBackendStore::Submit(const BoardKey& board, std::string_view playerId
         .Bind(5, board.period)
         .Bind(6, sequence)
         .Run();
+} catch (const Engine::SqliteError& failure) {
+    throw StorageFailure(failure.what());
 }
 
-std::vector<BoardRow> SqliteBackendStore::Range(const BoardKey& board, int offset, int limit) {
+std::vector<BoardRow> SqliteBackendStore::Range(const BoardKey& board, int offset, int limit) try {
     std::lock_guard lock(mutex_);
     Statement read(*this,
                    "SELECT player_id, value FROM statistics WHERE title_id = ?1 AND name = ?2 AND period = ?3"
@@ -370,9 +359,11 @@ std::vector<BoardRow> SqliteBackendStore::Range(const BoardKey& board, int offse
     std::vector<BoardRow> rows;
     while (read.Step()) rows.push_back({read.Text(0), static_cast<int>(read.Int(1))});
     return rows;
+} catch (const Engine::SqliteError& failure) {
+    throw StorageFailure(failure.what());
 }
 
-std::optional<std::int64_t> SqliteBackendStore::RankOf(const BoardKey& board, std::string_view playerId) {
+std::optional<std::int64_t> SqliteBackendStore::RankOf(const BoardKey& board, std::string_view playerId) try {
     std::lock_guard lock(mutex_);
     std::int64_t value = 0;
     std::int64_t sequence = 0;
@@ -392,13 +383,17 @@ std::optional<std::int64_t> SqliteBackendStore::RankOf(const BoardKey& board, st
     before.Bind(1, board.titleId).Bind(2, board.statistic).Bind(3, board.period).Bind(4, value);
     before.Bind(5, sequence).Bind(6, playerId);
     return before.Step() ? before.Int(0) : 0;
+} catch (const Engine::SqliteError& failure) {
+    throw StorageFailure(failure.what());
 }
 
-std::int64_t SqliteBackendStore::Size(const BoardKey& board) {
+std::int64_t SqliteBackendStore::Size(const BoardKey& board) try {
     std::lock_guard lock(mutex_);
     Statement all(*this, "SELECT COUNT(*) FROM statistics WHERE title_id = ?1 AND name = ?2 AND period = ?3");
     all.Bind(1, board.titleId).Bind(2, board.statistic).Bind(3, board.period);
     return all.Step() ? all.Int(0) : 0;
+} catch (const Engine::SqliteError& failure) {
+    throw StorageFailure(failure.what());
 }
 
 }  // namespace Vantorel::Common

@@ -7,8 +7,10 @@
 
 #include "online/BackendStore.h"
 
-struct sqlite3;
-struct sqlite3_stmt;
+namespace Engine {
+class SqliteDatabase;
+class SqliteStatement;
+}  // namespace Engine
 
 namespace Vantorel::Common {
 
@@ -63,17 +65,16 @@ public:
 
 private:
     class Statement;
-    class Transaction;
-    explicit SqliteBackendStore(sqlite3* db) : db_(db) {}
+    explicit SqliteBackendStore(std::unique_ptr<Engine::SqliteDatabase> database);
 
     void Migrate();
-    void Execute(const char* sql);
-    sqlite3_stmt* Prepared(const char* sql);
+    Engine::SqliteStatement& Prepared(const char* sql);
     std::int64_t NextSequence();
+    std::int64_t Changes();
 
-    sqlite3* db_ = nullptr;
+    std::unique_ptr<Engine::SqliteDatabase> database_;
     std::recursive_mutex mutex_;
-    std::unordered_map<const char*, sqlite3_stmt*> statements_;
+    std::unordered_map<const char*, std::unique_ptr<Engine::SqliteStatement>> statements_;
 };
 
 }  // namespace Vantorel::Common

@@ -18,23 +18,14 @@ namespace {
 // The controller in a small scene: the debug module, whose panel hears the controller's lines
 // on the console, a run controller for the last run's score, and a recording client in front of
 // the embedded back end.
-class BackendControllerFixture : public BackendFixture {
+class BackendControllerFixture : public RecordedClientFixture {
 public:
-    GameTest::MemoryStoreScope store;
-    Engine::ConsoleCapture console;
-    std::shared_ptr<RecordingClient> client;
     DebugModule* debug = nullptr;
     CoreGame* run = nullptr;
     BackendController* controller = nullptr;
     static constexpr const char* kDevice = "device-1";
 
-    BackendControllerFixture() {
-        Engine::Console::SetStderrEnabled(false);
-        scene.services().OverrideDeviceId(kDevice);
-        client = std::make_shared<RecordingClient>(
-            NewClient(""), [this](std::function<void()> work) { scene.Post(std::move(work)); });
-    }
-    ~BackendControllerFixture() override { Engine::Console::SetStderrEnabled(true); }
+    BackendControllerFixture() : RecordedClientFixture(kDevice) {}
 
     // Creates the controller; its log-in starts before its first frame.
     BackendController& AddController(const std::string& name = "BackendController") {

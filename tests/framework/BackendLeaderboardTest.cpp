@@ -26,11 +26,8 @@ namespace {
 
 const Engine::Vector4 kRowColour{0.2f, 0.4f, 0.8f, 1.0f};
 
-class LeaderboardFixture : public BackendFixture {
+class LeaderboardFixture : public RecordedClientFixture {
 public:
-    GameTest::MemoryStoreScope store;
-    Engine::ConsoleCapture console;
-    std::shared_ptr<RecordingClient> client;
     CoreGame* run = nullptr;
     BackendController* controller = nullptr;
     LeaderboardScreen* screen = nullptr;
@@ -39,13 +36,7 @@ public:
     Engine::SceneObject* content = nullptr;
     static constexpr const char* kDevice = "device-me";
 
-    LeaderboardFixture() {
-        Engine::Console::SetStderrEnabled(false);
-        scene.services().OverrideDeviceId(kDevice);
-        client = std::make_shared<RecordingClient>(
-            NewClient(""), [this](std::function<void()> work) { scene.Post(std::move(work)); });
-    }
-    ~LeaderboardFixture() override { Engine::Console::SetStderrEnabled(true); }
+    LeaderboardFixture() : RecordedClientFixture(kDevice) {}
 
     Engine::SceneObject& Panel(Engine::SceneObject& parent, const char* name) {
         return scene.CreateObject(name, &parent);

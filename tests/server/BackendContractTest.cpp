@@ -16,12 +16,16 @@
 #include "online/HttpBackendClient.h"
 #include "online/LeaderboardScreen.h"
 #include "online/SqliteBackend.h"
+#include "postgres/PostgresBackendStore.h"
+#include "redis/RedisLeaderboardStore.h"
+#include "support/BackendEngines.h"
 #include "support/ServerProcess.h"
 #include "ui/Text.h"
 
 using namespace BackendContract;
 using namespace std::chrono;
 using Player = Driver::Player;
+namespace Stores = Vantorel::Stores;
 
 namespace {
 
@@ -84,6 +88,57 @@ private:
         EXPECT_TRUE(server_->Running()) << server_->Output();
     }
     std::unique_ptr<TestSupport::ServerProcess> server_;
+};
+
+// The service in the process on a fresh database of the test's PostgreSQL, its boards either in
+// PostgreSQL itself or in the test's Redis (copied once, so that they are read from Redis). A
+// restart opens new stores on the same data.
+class PostgresDriver final : public Driver {
+public:
+    explicit PostgresDriver(bool withRedis) : withRedis_(withRedis) {
+        TestSupport::BackendEngines& engines = TestSupport::BackendEngines::Shared();
+        url_ = engines.postgres.NewDatabase();
+        Open();
+        if (boards_) {
+            redisFlush_ = std::make_unique<Stores::RedisConnection>(
+                Stores::RedisAddress{"127.0.0.1", engines.redis.port()}, std::chrono::milliseconds{1000});
+            redisFlush_->Command({"FLUSHALL"});
+            EXPECT_TRUE(boards_->Rebuild().trusted);
+        }
+    }
+    std::shared_ptr<BackendClient> NewClient(const std::string& title) override {
+        auto client = std::make_shared<EmbeddedBackendClient>(service_, scene.mainThread());
+        client->settings().titleId = title;
+        return client;
+    }
+    void SetNow(system_clock::time_point now) override { *now_ = now; }
+    void Restart() override { Open(); }
+    bool Running() const { return service_ && service_->IsAvailable(); }
+
+private:
+    void Open() {
+        BackendService::Options options;
+        options.clock = [now = now_] { return *now; };
+        std::string error;
+        std::shared_ptr<Stores::PostgresBackendStore> store =
+            Stores::PostgresBackendStore::Open(url_, 4, Stores::PostgresBackendStore::Sync::Full, error);
+        EXPECT_TRUE(store) << error;
+        std::shared_ptr<LeaderboardStore> boards = store;
+        if (withRedis_ && store) {
+            boards_ = std::make_shared<Stores::RedisLeaderboardStore>(
+                Stores::RedisAddress{"127.0.0.1", TestSupport::BackendEngines::Shared().redis.port()}, store,
+                options.clock);
+            boards = boards_;
+        }
+        service_ = std::make_shared<BackendService>(store, boards, std::move(options));
+    }
+    bool withRedis_;
+    std::string url_;
+    std::shared_ptr<system_clock::time_point> now_ =
+        std::make_shared<system_clock::time_point>(At(year{2026} / 3 / 11));
+    std::shared_ptr<Stores::RedisLeaderboardStore> boards_;
+    std::unique_ptr<Stores::RedisConnection> redisFlush_;
+    std::shared_ptr<BackendService> service_;
 };
 
 std::vector<std::string> Ids(const LeaderboardResult& result) {
@@ -413,9 +468,12 @@ const std::vector<Case>& Cases() {
 }
 
 using DriverFactory = std::unique_ptr<Driver> (*)();
+// Why a transport cannot run here (its engines are not installed), or empty when it can.
+using Missing = std::string (*)();
 struct Transport {
     const char* name;
     DriverFactory make;
+    Missing missing = nullptr;
     friend void PrintTo(const Transport& transport, std::ostream* out) { *out << transport.name; }
 };
 
@@ -423,6 +481,10 @@ class BackendContractTest : public ::testing::TestWithParam<std::tuple<Transport
 
 TEST_P(BackendContractTest, Case) {
     const auto& [transport, index] = GetParam();
+    if (transport.missing) {
+        const std::string why = transport.missing();
+        if (!why.empty()) GTEST_SKIP() << why;
+    }
     std::unique_ptr<Driver> driver = transport.make();
     ASSERT_TRUE(driver);
     Cases()[index].run(*driver);
@@ -434,14 +496,26 @@ std::vector<std::size_t> CaseIndices() {
     return indices;
 }
 
-INSTANTIATE_TEST_SUITE_P(Transports, BackendContractTest,
-                         ::testing::Combine(::testing::Values(Transport{"Embedded", &MakeEmbeddedDriver},
-                                                              Transport{"Server", &MakeServerDriver}),
-                                            ::testing::ValuesIn(CaseIndices())),
-                         [](const auto& info) {
-                             return std::string(std::get<0>(info.param).name) + "_" +
-                                    Cases()[std::get<1>(info.param)].name;
-                         });
+std::string MissingPostgres() {
+    const auto& engines = TestSupport::BackendEngines::Shared();
+    return engines.postgres.available() ? "" : engines.postgres.reason();
+}
+std::string MissingPostgresRedis() {
+    const auto& engines = TestSupport::BackendEngines::Shared();
+    if (!engines.postgres.available()) return engines.postgres.reason();
+    return engines.redis.available() ? "" : engines.redis.reason();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Transports, BackendContractTest,
+    ::testing::Combine(
+        ::testing::Values(Transport{"Embedded", &MakeEmbeddedDriver}, Transport{"Server", &MakeServerDriver},
+                          Transport{"Postgres", &MakePostgresDriver, &MissingPostgres},
+                          Transport{"PostgresRedis", &MakePostgresRedisDriver, &MissingPostgresRedis}),
+        ::testing::ValuesIn(CaseIndices())),
+    [](const auto& info) {
+        return std::string(std::get<0>(info.param).name) + "_" + Cases()[std::get<1>(info.param)].name;
+    });
 
 }  // namespace
 
@@ -451,6 +525,18 @@ std::unique_ptr<Driver> BackendContract::MakeEmbeddedDriver() {
 
 std::unique_ptr<Driver> BackendContract::MakeServerDriver() {
     auto driver = std::make_unique<ServerDriver>();
+    if (!driver->Running()) return nullptr;
+    return driver;
+}
+
+std::unique_ptr<Driver> BackendContract::MakePostgresDriver() {
+    auto driver = std::make_unique<PostgresDriver>(false);
+    if (!driver->Running()) return nullptr;
+    return driver;
+}
+
+std::unique_ptr<Driver> BackendContract::MakePostgresRedisDriver() {
+    auto driver = std::make_unique<PostgresDriver>(true);
     if (!driver->Running()) return nullptr;
     return driver;
 }

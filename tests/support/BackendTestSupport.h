@@ -9,8 +9,10 @@
 #include <string>
 
 #include "core/Scene.h"
+#include "log/Console.h"
 #include "online/EmbeddedBackendClient.h"
 #include "online/SqliteBackend.h"
+#include "support/GameTestSupport.h"
 #include "support/TempFolder.h"
 
 namespace BackendTest {
@@ -113,31 +115,20 @@ private:
     Post post_;
 };
 
-class BackendFixture : public ::testing::Test {
+// Requests to a back end through its clients, as the game makes them, each answered in the next
+// frame of the scene: what the back-end fixture and the contract drivers share.
+class BackendRequests {
 public:
+    explicit BackendRequests(std::string title) : title_(std::move(title)) {}
+    virtual ~BackendRequests() = default;
+
+    // A client of the back end for the title (not logged in).
+    virtual std::shared_ptr<BackendClient> MakeClient(const std::string& title) = 0;
+
     Engine::Scene scene;
-    std::chrono::system_clock::time_point now = At(std::chrono::year{2026} / 3 / 11);
-    // A folder of its own for each test, so that concurrent runs of the suite never share a file.
-    TestSupport::TempFolder folder{"racer-backend"};
-    std::filesystem::path databaseFile = folder.path() / "backend.db";
-    std::shared_ptr<BackendService> backend = OpenBackend();
 
-    // The back end as the game opens it: a damaged file is moved aside.
-    std::shared_ptr<BackendService> OpenBackend() {
-        BackendService::Options options;
-        options.clock = [this] { return now; };
-        return OpenSqliteBackend(databaseFile, std::move(options), SqliteBackendStore::Sync::Full,
-                                 OnDamage::MoveAside);
-    }
-
-    std::shared_ptr<EmbeddedBackendClient> NewClient(const std::string& title = kTitle) {
-        auto client = std::make_shared<EmbeddedBackendClient>(backend, scene.mainThread());
-        client->settings().titleId = title;
-        return client;
-    }
-
-    // Sends a request, checks that its answer does not come within the call, runs one frame and
-    // returns the answer.
+    // Sends a request, checks that its answer does not come within the call, runs one frame
+    // (which waits for the answers promised to it) and returns the answer.
     template <class Result, class Send>
     BackendOutcome<Result> Await(Send send) {
         BackendOutcome<Result> outcome = BackendOutcome<Result>::Failure({"(no answer)", {}, {}});
@@ -159,19 +150,22 @@ public:
 
     // A player: a client logged in with its own device.
     struct Player {
-        std::shared_ptr<EmbeddedBackendClient> client;
+        std::shared_ptr<BackendClient> client;
         std::string id;
     };
-    Player LogIn(const std::string& device, const std::string& title = kTitle) {
-        Player player{NewClient(title), {}};
-        auto login = Await<LoginResult>([&](auto ok, auto fail) {
-            player.client->LoginWithDeviceId({device, true}, ok, fail);
+    BackendOutcome<LoginResult> TryLogIn(Player& player, const std::string& device, bool create = true) {
+        return Await<LoginResult>([&](auto ok, auto fail) {
+            player.client->LoginWithDeviceId({device, create}, ok, fail);
         });
+    }
+    Player LogIn(const std::string& device) { return LogIn(device, title_); }
+    Player LogIn(const std::string& device, const std::string& title) {
+        Player player{MakeClient(title), {}};
+        auto login = TryLogIn(player, device);
         EXPECT_TRUE(login.ok()) << login.error.GenerateErrorReport();
         if (login.ok()) player.id = login.result->playerId;
         return player;
     }
-
     BackendOutcome<ExecuteCloudFunctionResult> Push(Player& player, nlohmann::json argument) {
         return Await<ExecuteCloudFunctionResult>([&](auto ok, auto fail) {
             player.client->ExecuteCloudFunction({"UpdatePlayerStats", std::move(argument), true}, ok, fail);
@@ -186,14 +180,81 @@ public:
             player.client->GetLeaderboard({statistic, start, 10}, ok, fail);
         });
     }
-    BackendOutcome<LeaderboardResult> Around(Player& player, const std::string& playerId) {
+    BackendOutcome<LeaderboardResult> Around(Player& player, const std::string& playerId = "") {
         return Await<LeaderboardResult>([&](auto ok, auto fail) {
             player.client->GetLeaderboardAroundPlayer({"AllTimeLeaderboard", 10, playerId}, ok, fail);
         });
     }
+    BackendOutcome<PlayerStatisticsResult> Statistics(Player& player) {
+        return Await<PlayerStatisticsResult>(
+            [&](auto ok, auto fail) { player.client->GetPlayerStatistics({}, ok, fail); });
+    }
+    // The player's value of a statistic in its current period, as the back end reports it.
+    std::optional<int> Stat(Player& player, const std::string& statistic) {
+        auto read = Statistics(player);
+        EXPECT_TRUE(read.ok()) << read.error.GenerateErrorReport();
+        if (read.ok())
+            for (const StatisticValue& value : read.result->statistics)
+                if (value.statisticName == statistic) return value.value;
+        return std::nullopt;
+    }
+    BackendOutcome<PlayerProfileResult> Profile(Player& player, const std::string& playerId = "") {
+        return Await<PlayerProfileResult>([&](auto ok, auto fail) {
+            player.client->GetPlayerProfile({playerId, true}, ok, fail);
+        });
+    }
+
+private:
+    std::string title_;
+};
+
+// The embedded back end on a fresh database file of the test's own, with a clock the test sets.
+class BackendFixture : public ::testing::Test, public BackendRequests {
+public:
+    BackendFixture() : BackendRequests(kTitle) {}
+
+    std::chrono::system_clock::time_point now = At(std::chrono::year{2026} / 3 / 11);
+    // A folder of its own for each test, so that concurrent runs of the suite never share a file.
+    TestSupport::TempFolder folder{"racer-backend"};
+    std::filesystem::path databaseFile = folder.path() / "backend.db";
+    std::shared_ptr<BackendService> backend = OpenBackend();
+
+    // The back end as the game opens it: a damaged file is moved aside.
+    std::shared_ptr<BackendService> OpenBackend() {
+        BackendService::Options options;
+        options.clock = [this] { return now; };
+        return OpenSqliteBackend(databaseFile, std::move(options), SqliteBackendStore::Sync::Full,
+                                 OnDamage::MoveAside);
+    }
+
+    std::shared_ptr<EmbeddedBackendClient> NewClient(const std::string& title = kTitle) {
+        auto client = std::make_shared<EmbeddedBackendClient>(backend, scene.mainThread());
+        client->settings().titleId = title;
+        return client;
+    }
+    std::shared_ptr<BackendClient> MakeClient(const std::string& title) override { return NewClient(title); }
+
     std::optional<int> Stored(const Player& player, const std::string& statistic) const {
         return backend->StoredStatistic(kTitle, player.id, statistic);
     }
+};
+
+// The back-end fixture with what the controller's tests share: player data in memory, the
+// console captured and kept off stderr, the scene's device, and a recording client in front of
+// the embedded back end (its title left empty, for the controller to set).
+class RecordedClientFixture : public BackendFixture {
+public:
+    explicit RecordedClientFixture(const char* device) {
+        Engine::Console::SetStderrEnabled(false);
+        scene.services().OverrideDeviceId(device);
+        client = std::make_shared<RecordingClient>(
+            NewClient(""), [this](std::function<void()> work) { scene.Post(std::move(work)); });
+    }
+    ~RecordedClientFixture() override { Engine::Console::SetStderrEnabled(true); }
+
+    GameTest::MemoryStoreScope store;
+    Engine::ConsoleCapture console;
+    std::shared_ptr<RecordingClient> client;
 };
 
 }  // namespace BackendTest

@@ -67,6 +67,13 @@ public:
         exitStatus_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         return exitStatus_;
     }
+    // SIGKILL: the process ends at once, as in a crash, with its requests in flight.
+    void Kill() {
+        if (pid_ <= 0) return;
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+    }
     std::string Output() {
         std::lock_guard lock(mutex_);
         return text_;

@@ -1,0 +1,458 @@
+#include "postgres/PostgresBackendStore.h"
+
+#include <pqxx/pqxx>
+
+namespace Vantorel::Stores {
+
+using namespace Common;
+
+namespace {
+
+// The steps of the SQLite store in PostgreSQL's words: each brings the database from the version
+// before it to the next. Change numbers come from a sequence (rather than a counter row that
+// every raise would have to lock in turn).
+constexpr const char* Migrations[] = {
+    // 0 -> 1: accounts, statistics, the counters and the change numbers.
+    "CREATE TABLE players ("
+    " title_id TEXT NOT NULL, player_id TEXT NOT NULL, device_id TEXT NOT NULL,"
+    " display_name TEXT, display_name_key TEXT, events INTEGER NOT NULL DEFAULT 0,"
+    " PRIMARY KEY (title_id, player_id), UNIQUE (title_id, device_id), UNIQUE (title_id, display_name_key));"
+    "CREATE TABLE statistics ("
+    " title_id TEXT NOT NULL, player_id TEXT NOT NULL, name TEXT NOT NULL, value INTEGER NOT NULL,"
+    " period INTEGER NOT NULL, sequence BIGINT NOT NULL, PRIMARY KEY (title_id, player_id, name));"
+    "CREATE TABLE counters (name TEXT PRIMARY KEY, value BIGINT NOT NULL);"
+    "CREATE SEQUENCE statistic_sequence;",
+    // 1 -> 2: sessions that outlive the process, and the index in leaderboard order.
+    "CREATE TABLE sessions (ticket_hash TEXT PRIMARY KEY, title_id TEXT NOT NULL, player_id TEXT NOT NULL,"
+    " expires_at BIGINT NOT NULL);"
+    "CREATE INDEX sessions_by_expiry ON sessions (expires_at);"
+    "CREATE INDEX statistics_by_board ON statistics (title_id, name, period, value DESC, sequence, "
+    "player_id);",
+};
+static_assert(std::size(Migrations) == PostgresBackendStore::SchemaVersion);
+
+// Any number, so that processes migrating the same database at once take turns.
+constexpr long long MigrationLock = 0x72616365;  // "race"
+
+struct Statement {
+    const char* name;
+    const char* sql;
+};
+constexpr Statement Statements[] = {
+    {"find_account", "SELECT player_id FROM players WHERE title_id = $1 AND device_id = $2"},
+    {"create_account",
+     "INSERT INTO players (title_id, player_id, device_id) VALUES ($1, $2, $3)"
+     " ON CONFLICT (title_id, device_id) DO NOTHING"},
+    {"find_player", "SELECT display_name FROM players WHERE title_id = $1 AND player_id = $2"},
+    {"display_names",
+     "SELECT player_id, display_name FROM players WHERE title_id = $1 AND player_id = ANY($2::text[])"
+     " AND display_name IS NOT NULL"},
+    {"name_holder", "SELECT player_id FROM players WHERE title_id = $1 AND display_name_key = $2"},
+    {"set_name",
+     "UPDATE players SET display_name = $3, display_name_key = $4 WHERE title_id = $1 AND player_id = $2"},
+    {"save_session",
+     "INSERT INTO sessions (ticket_hash, title_id, player_id, expires_at) VALUES ($1, $2, $3, $4)"
+     " ON CONFLICT (ticket_hash) DO UPDATE SET title_id = excluded.title_id, player_id = excluded.player_id,"
+     " expires_at = excluded.expires_at"},
+    {"find_session", "SELECT title_id, player_id, expires_at FROM sessions WHERE ticket_hash = $1"},
+    {"delete_sessions", "DELETE FROM sessions WHERE expires_at <= $1"},
+    {"statistics",
+     "SELECT name, value, period FROM statistics WHERE title_id = $1 AND player_id = $2 ORDER BY name"},
+    // Raise only: the row is written when the value is higher or the stored one is of another
+    // period; the returned row says it was.
+    {"raise",
+     "INSERT INTO statistics (title_id, player_id, name, value, period, sequence)"
+     " VALUES ($1, $2, $3, $4, $5, nextval('statistic_sequence'))"
+     " ON CONFLICT (title_id, player_id, name) DO UPDATE"
+     " SET value = excluded.value, period = excluded.period, sequence = excluded.sequence"
+     " WHERE statistics.period <> excluded.period OR excluded.value > statistics.value"
+     " RETURNING sequence"},
+    {"statistic", "SELECT value FROM statistics WHERE title_id = $1 AND player_id = $2 AND name = $3"},
+    {"count_event", "UPDATE players SET events = events + 1 WHERE title_id = $1 AND player_id = $2"},
+    {"event_count", "SELECT events FROM players WHERE title_id = $1 AND player_id = $2"},
+    {"submit",
+     "INSERT INTO statistics (title_id, player_id, name, value, period, sequence)"
+     " VALUES ($1, $2, $3, $4, $5, $6) ON CONFLICT (title_id, player_id, name) DO UPDATE"
+     " SET value = excluded.value, period = excluded.period, sequence = excluded.sequence"
+     " WHERE excluded.period <> statistics.period OR excluded.value > statistics.value"},
+    {"range",
+     "SELECT player_id, value FROM statistics WHERE title_id = $1 AND name = $2 AND period = $3"
+     " ORDER BY value DESC, sequence ASC, player_id ASC LIMIT $4 OFFSET $5"},
+    {"rank",
+     "SELECT (SELECT COUNT(*) FROM statistics s WHERE s.title_id = $1 AND s.name = $3 AND s.period = $4 AND"
+     " (s.value > own.value OR (s.value = own.value AND (s.sequence < own.sequence OR"
+     " (s.sequence = own.sequence AND s.player_id < $2))))) FROM statistics own"
+     " WHERE own.title_id = $1 AND own.player_id = $2 AND own.name = $3 AND own.period = $4"},
+    {"size", "SELECT COUNT(*) FROM statistics WHERE title_id = $1 AND name = $2 AND period = $3"},
+    {"generation", "SELECT value FROM counters WHERE name = 'boards_generation'"},
+    {"invalidate",
+     "INSERT INTO counters (name, value) VALUES ('boards_generation', 1)"
+     " ON CONFLICT (name) DO UPDATE SET value = counters.value + 1 RETURNING value"},
+    {"statistics_after",
+     "SELECT title_id, player_id, name, value, period, sequence FROM statistics"
+     " WHERE (title_id, player_id, name) > ($1, $2, $3) ORDER BY title_id, player_id, name LIMIT $4"},
+    {"seed_players",
+     "INSERT INTO players (title_id, player_id, device_id, display_name, display_name_key)"
+     " SELECT $1, p, d, NULLIF(n, ''), NULLIF(lower(n), '') FROM unnest($2::text[], $3::text[], $4::text[])"
+     " AS t(p, d, n) ON CONFLICT DO NOTHING"},
+    {"seed_statistics",
+     "INSERT INTO statistics (title_id, player_id, name, value, period, sequence)"
+     " SELECT $1, p, $2, v, 0, nextval('statistic_sequence') FROM unnest($3::text[], $4::int[]) AS t(p, v)"
+     " ON CONFLICT DO NOTHING"},
+};
+
+// A text[] literal: every element quoted, with its quotes and backslashes escaped.
+template <class Range, class Text>
+std::string ArrayLiteral(const Range& range, Text text) {
+    std::string literal = "{";
+    for (const auto& element : range) {
+        if (literal.size() > 1) literal += ',';
+        literal += '"';
+        const std::string& elementText = text(element);  // a returned copy lives as long as the name
+        for (char c : elementText) {
+            if (c == '"' || c == '\\') literal += '\\';
+            literal += c;
+        }
+        literal += '"';
+    }
+    return literal + "}";
+}
+
+using Work = pqxx::work;
+using Single = pqxx::nontransaction;
+
+std::string S(std::string_view text) {
+    return std::string(text);
+}
+
+}  // namespace
+
+std::string WithoutPassword(const std::string& url) {
+    // URI form: scheme://user:password@host...
+    const auto scheme = url.find("://");
+    if (scheme != std::string::npos) {
+        const auto at = url.find('@', scheme + 3);
+        const auto colon = url.find(':', scheme + 3);
+        if (at != std::string::npos && colon != std::string::npos && colon < at)
+            return url.substr(0, colon + 1) + "***" + url.substr(at);
+    }
+    // key=value form, and a password given as a URI parameter.
+    std::string text = url;
+    for (const std::string key : {"password=", "password ="}) {
+        for (auto at = text.find(key); at != std::string::npos; at = text.find(key, at + 1)) {
+            const auto start = at + key.size();
+            auto end = text.find_first_of(" &", start);
+            if (end == std::string::npos) end = text.size();
+            text.replace(start, end - start, "***");
+        }
+    }
+    return text;
+}
+
+PostgresBackendStore::PostgresBackendStore(std::unique_ptr<PostgresPool> pool) : pool_(std::move(pool)) {}
+
+PostgresBackendStore::~PostgresBackendStore() = default;
+
+std::unique_ptr<PostgresBackendStore> PostgresBackendStore::Open(const std::string& url,
+                                                                 std::size_t connections, Sync sync,
+                                                                 std::string& error) {
+    const auto settings = [sync](pqxx::connection_base& connection) {
+        if (sync == Sync::Normal) {
+            pqxx::nontransaction setting(connection);
+            setting.exec0("SET synchronous_commit = off");
+        }
+    };
+    // The migration runs on a connection of its own; the pool's connections then prepare every
+    // statement on the tables it made.
+    std::unique_ptr<PostgresBackendStore> store(
+        new PostgresBackendStore(std::make_unique<PostgresPool>(url, 1, settings)));
+    try {
+        store->Migrate();
+        store->pool_ =
+            std::make_unique<PostgresPool>(url, connections, [settings](pqxx::connection_base& connection) {
+                settings(connection);
+                for (const Statement& statement : Statements)
+                    connection.prepare(statement.name, statement.sql);
+            });
+        store->StoredSchemaVersion();
+    } catch (const std::exception& failure) {
+        error = WithoutPassword(failure.what());
+        return nullptr;
+    }
+    return store;
+}
+
+// Runs `body(transaction)` on a pooled connection, in one transaction (pqxx::work) or, for a
+// single statement, without BEGIN and COMMIT around it (pqxx::nontransaction: the statement is
+// its own transaction, two round trips fewer); the database's failures become StorageFailure,
+// and a broken connection is dropped from the pool.
+template <class Transaction, class Body>
+auto PostgresBackendStore::Run(Body body) {
+    try {
+        PostgresPool::Lease lease = pool_->Acquire();
+        try {
+            Transaction transaction(*lease);
+            if constexpr (std::is_void_v<decltype(body(transaction))>) {
+                body(transaction);
+                transaction.commit();
+            } else {
+                auto result = body(transaction);
+                transaction.commit();
+                return result;
+            }
+        } catch (const pqxx::broken_connection&) {
+            lease.Discard();
+            throw;
+        } catch (const pqxx::in_doubt_error&) {
+            lease.Discard();
+            throw;
+        }
+    } catch (const pqxx::broken_connection& failure) {
+        throw StorageFailure(std::string("database connection: ") + failure.what());
+    } catch (const pqxx::in_doubt_error& failure) {
+        throw StorageFailure(std::string("database commit in doubt: ") + failure.what());
+    } catch (const pqxx::failure& failure) {
+        throw StorageFailure(failure.what());
+    }
+}
+
+void PostgresBackendStore::Migrate() {
+    Run<Work>([](pqxx::work& work) {
+        work.exec_params("SELECT pg_advisory_xact_lock($1)", MigrationLock);
+        work.exec0("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)");
+        const pqxx::result read = work.exec("SELECT COALESCE(MAX(version), 0) FROM schema_version");
+        const int version = read[0][0].as<int>();
+        if (version > SchemaVersion)
+            throw StorageFailure("the database has schema version " + std::to_string(version) +
+                                 ", newer than " + std::to_string(SchemaVersion) +
+                                 " of this program; it is left untouched");
+        for (int step = version; step < SchemaVersion; ++step) work.exec0(Migrations[step]);
+        if (version < SchemaVersion) {
+            work.exec0("DELETE FROM schema_version");
+            work.exec_params0("INSERT INTO schema_version (version) VALUES ($1)", SchemaVersion);
+        }
+    });
+}
+
+int PostgresBackendStore::StoredSchemaVersion() {
+    return Run<Single>([](pqxx::transaction_base& work) {
+        return work.exec("SELECT COALESCE(MAX(version), 0) FROM schema_version")[0][0].as<int>();
+    });
+}
+
+std::optional<StoredAccount> PostgresBackendStore::FindOrCreateAccount(
+    std::string_view titleId, std::string_view deviceId, const std::optional<std::string>& newPlayerId) {
+    return Run<Work>([&](pqxx::work& work) -> std::optional<StoredAccount> {
+        pqxx::result found = work.exec_prepared("find_account", S(titleId), S(deviceId));
+        if (!found.empty()) return StoredAccount{found[0][0].as<std::string>(), false};
+        if (!newPlayerId) return std::nullopt;
+        // Another process may create the device's account at the same moment: the unique device
+        // key lets one insert win, and the other reads what it made.
+        const pqxx::result made = work.exec_prepared("create_account", S(titleId), *newPlayerId, S(deviceId));
+        if (made.affected_rows() == 1) return StoredAccount{*newPlayerId, true};
+        found = work.exec_prepared("find_account", S(titleId), S(deviceId));
+        if (found.empty()) throw StorageFailure("the device's new account could not be read back");
+        return StoredAccount{found[0][0].as<std::string>(), false};
+    });
+}
+
+std::optional<StoredPlayer> PostgresBackendStore::FindPlayer(std::string_view titleId,
+                                                             std::string_view playerId) {
+    return Run<Single>([&](pqxx::transaction_base& work) -> std::optional<StoredPlayer> {
+        const pqxx::result read = work.exec_prepared("find_player", S(titleId), S(playerId));
+        if (read.empty()) return std::nullopt;
+        StoredPlayer player{S(playerId), std::nullopt};
+        if (!read[0][0].is_null()) player.displayName = read[0][0].as<std::string>();
+        return player;
+    });
+}
+
+std::unordered_map<std::string, std::string> PostgresBackendStore::DisplayNames(
+    std::string_view titleId, const std::vector<std::string>& playerIds) {
+    if (playerIds.empty()) return {};
+    return Run<Single>([&](pqxx::transaction_base& work) {
+        std::unordered_map<std::string, std::string> names;
+        const pqxx::result read = work.exec_prepared(
+            "display_names", S(titleId), ArrayLiteral(playerIds, [](const std::string& id) { return id; }));
+        for (const auto& row : read) names.emplace(row[0].as<std::string>(), row[1].as<std::string>());
+        return names;
+    });
+}
+
+NameChange PostgresBackendStore::SetDisplayName(std::string_view titleId, std::string_view playerId,
+                                                std::string_view name, std::string_view nameKey) {
+    // Two processes naming two players alike at the same moment both pass the check; the unique
+    // index on the folded name lets one update win and refuses the other.
+    struct LostTheRace {};
+    try {
+        return Run<Work>([&](pqxx::work& work) {
+            const pqxx::result holder = work.exec_prepared("name_holder", S(titleId), S(nameKey));
+            if (!holder.empty() && holder[0][0].as<std::string>() != playerId) return NameChange::Taken;
+            try {
+                const pqxx::result written =
+                    work.exec_prepared("set_name", S(titleId), S(playerId), S(name), S(nameKey));
+                if (written.affected_rows() == 0) return NameChange::NoPlayer;
+            } catch (const pqxx::unique_violation&) {
+                throw LostTheRace{};
+            }
+            return NameChange::Set;
+        });
+    } catch (const LostTheRace&) {
+        return NameChange::Taken;
+    }
+}
+
+void PostgresBackendStore::SaveSession(std::string_view ticketHash, const StoredSession& session) {
+    Run<Single>([&](pqxx::transaction_base& work) {
+        work.exec_prepared("save_session", S(ticketHash), session.titleId, session.playerId,
+                           session.expiresAt);
+    });
+}
+
+std::optional<StoredSession> PostgresBackendStore::FindSession(std::string_view ticketHash) {
+    return Run<Single>([&](pqxx::transaction_base& work) -> std::optional<StoredSession> {
+        const pqxx::result read = work.exec_prepared("find_session", S(ticketHash));
+        if (read.empty()) return std::nullopt;
+        return StoredSession{read[0][0].as<std::string>(), read[0][1].as<std::string>(),
+                             read[0][2].as<std::int64_t>()};
+    });
+}
+
+void PostgresBackendStore::DeleteSessionsExpiredBy(std::int64_t now) {
+    Run<Single>([&](pqxx::transaction_base& work) { work.exec_prepared("delete_sessions", now); });
+}
+
+std::vector<StatisticRecord> PostgresBackendStore::Statistics(std::string_view titleId,
+                                                              std::string_view playerId) {
+    return Run<Single>([&](pqxx::transaction_base& work) {
+        std::vector<StatisticRecord> statistics;
+        for (const auto& row : work.exec_prepared("statistics", S(titleId), S(playerId)))
+            statistics.push_back({row[0].as<std::string>(), row[1].as<int>(), row[2].as<int>()});
+        return statistics;
+    });
+}
+
+std::vector<RaisedStatistic> PostgresBackendStore::RaiseStatistics(std::string_view titleId,
+                                                                   std::string_view playerId,
+                                                                   const std::vector<StatisticRaise>& raises,
+                                                                   bool recordEvent) {
+    return Run<Work>([&](pqxx::work& work) {
+        std::vector<RaisedStatistic> results;
+        for (const StatisticRaise& raise : raises) {
+            RaisedStatistic result{raise.name, raise.value, false, 0};
+            const pqxx::result written =
+                work.exec_prepared("raise", S(titleId), S(playerId), raise.name, raise.value, raise.period);
+            if (!written.empty()) {
+                result.raised = true;
+                result.sequence = written[0][0].as<std::int64_t>();
+            } else {
+                const pqxx::result stored =
+                    work.exec_prepared("statistic", S(titleId), S(playerId), raise.name);
+                if (!stored.empty()) result.value = stored[0][0].as<int>();
+            }
+            results.push_back(std::move(result));
+        }
+        if (recordEvent) work.exec_prepared("count_event", S(titleId), S(playerId));
+        return results;
+    });
+}
+
+int PostgresBackendStore::EventCount(std::string_view titleId, std::string_view playerId) {
+    return Run<Single>([&](pqxx::transaction_base& work) {
+        const pqxx::result read = work.exec_prepared("event_count", S(titleId), S(playerId));
+        return read.empty() ? 0 : read[0][0].as<int>();
+    });
+}
+
+void PostgresBackendStore::Submit(const BoardKey& board, std::string_view playerId, int value,
+                                  std::int64_t sequence) {
+    Run<Single>([&](pqxx::transaction_base& work) {
+        work.exec_prepared("submit", board.titleId, S(playerId), board.statistic, value, board.period,
+                           sequence);
+    });
+}
+
+std::vector<BoardRow> PostgresBackendStore::Range(const BoardKey& board, int offset, int limit) {
+    return Run<Single>([&](pqxx::transaction_base& work) {
+        std::vector<BoardRow> rows;
+        for (const auto& row :
+             work.exec_prepared("range", board.titleId, board.statistic, board.period, limit, offset))
+            rows.push_back({row[0].as<std::string>(), row[1].as<int>()});
+        return rows;
+    });
+}
+
+std::optional<std::int64_t> PostgresBackendStore::RankOf(const BoardKey& board, std::string_view playerId) {
+    return Run<Single>([&](pqxx::transaction_base& work) -> std::optional<std::int64_t> {
+        const pqxx::result read =
+            work.exec_prepared("rank", board.titleId, S(playerId), board.statistic, board.period);
+        if (read.empty()) return std::nullopt;
+        return read[0][0].as<std::int64_t>();
+    });
+}
+
+std::int64_t PostgresBackendStore::Size(const BoardKey& board) {
+    return Run<Single>([&](pqxx::transaction_base& work) {
+        return work.exec_prepared("size", board.titleId, board.statistic, board.period)[0][0]
+            .as<std::int64_t>();
+    });
+}
+
+std::int64_t PostgresBackendStore::BoardsGeneration() {
+    return Run<Single>([](pqxx::transaction_base& work) {
+        const pqxx::result read = work.exec_prepared("generation");
+        return read.empty() ? std::int64_t{0} : read[0][0].as<std::int64_t>();
+    });
+}
+
+std::int64_t PostgresBackendStore::InvalidateBoards() {
+    return Run<Single>([](pqxx::transaction_base& work) {
+        return work.exec_prepared("invalidate")[0][0].as<std::int64_t>();
+    });
+}
+
+void PostgresBackendStore::ForEachStatistic(
+    std::size_t batch, const std::function<void(const std::vector<StatisticRow>&)>& each) {
+    std::string title, player, name;  // where the next batch starts (keyset paging on the primary key)
+    for (;;) {
+        std::vector<StatisticRow> rows = Run<Single>([&](pqxx::transaction_base& work) {
+            std::vector<StatisticRow> read;
+            for (const auto& row : work.exec_prepared("statistics_after", title, player, name,
+                                                      static_cast<std::int64_t>(batch)))
+                read.push_back({{row[0].as<std::string>(), row[2].as<std::string>(), row[4].as<int>()},
+                                row[1].as<std::string>(),
+                                row[3].as<int>(),
+                                row[5].as<std::int64_t>()});
+            return read;
+        });
+        if (rows.empty()) return;
+        each(rows);
+        title = rows.back().board.titleId;
+        player = rows.back().playerId;
+        name = rows.back().board.statistic;
+        if (rows.size() < batch) return;
+    }
+}
+
+void PostgresBackendStore::Seed(std::string_view titleId, std::string_view allTimeStatistic,
+                                const std::vector<SeedPlayer>& players) {
+    Run<Work>([&](pqxx::work& work) {
+        work.exec_prepared(
+            "seed_players", S(titleId),
+            ArrayLiteral(players, [](const SeedPlayer& p) -> const std::string& { return p.playerId; }),
+            ArrayLiteral(players, [](const SeedPlayer& p) -> const std::string& { return p.deviceId; }),
+            ArrayLiteral(players, [](const SeedPlayer& p) -> const std::string& { return p.displayName; }));
+        std::string values = "{";
+        for (const SeedPlayer& p : players) {
+            if (values.size() > 1) values += ',';
+            values += std::to_string(p.allTime);
+        }
+        values += "}";
+        work.exec_prepared(
+            "seed_statistics", S(titleId), S(allTimeStatistic),
+            ArrayLiteral(players, [](const SeedPlayer& p) -> const std::string& { return p.playerId; }),
+            values);
+    });
+}
+
+}  // namespace Vantorel::Stores

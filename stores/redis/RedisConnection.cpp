@@ -1,0 +1,110 @@
+#include "redis/RedisConnection.h"
+
+#include <hiredis/hiredis.h>
+#include <sys/time.h>
+
+namespace Vantorel::Stores {
+
+bool ParseRedisUrl(const std::string& url, RedisAddress& address) {
+    constexpr std::string_view scheme = "redis://";
+    if (url.rfind(scheme, 0) != 0) return false;
+    const std::string rest = url.substr(scheme.size());
+    const auto colon = rest.rfind(':');
+    if (colon == std::string::npos || colon == 0) return false;
+    const std::string digits = rest.substr(colon + 1);
+    if (digits.empty() || digits.size() > 5 || digits.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    const int port = std::stoi(digits);
+    if (port < 1 || port > 65535) return false;
+    address = {rest.substr(0, colon), port};
+    return address.host.find('/') == std::string::npos;
+}
+
+void ReplyDeleter::operator()(redisReply* reply) const {
+    freeReplyObject(reply);
+}
+
+namespace {
+timeval ToTimeval(std::chrono::milliseconds timeout) {
+    return timeval{static_cast<time_t>(timeout.count() / 1000),
+                   static_cast<suseconds_t>(timeout.count() % 1000 * 1000)};
+}
+}  // namespace
+
+RedisConnection::RedisConnection(RedisAddress address, std::chrono::milliseconds timeout)
+    : address_(std::move(address)), timeout_(timeout) {}
+
+RedisConnection::~RedisConnection() {
+    Close();
+}
+
+void RedisConnection::Close() {
+    if (context_) redisFree(context_);
+    context_ = nullptr;
+}
+
+void RedisConnection::Connect() {
+    if (context_) return;
+    context_ = redisConnectWithTimeout(address_.host.c_str(), address_.port, ToTimeval(timeout_));
+    if (!context_ || context_->err) {
+        const std::string reason = context_ ? context_->errstr : "out of memory";
+        Close();
+        throw RedisUnavailable("Redis at " + address_.Text() + ": " + reason);
+    }
+    redisSetTimeout(context_, ToTimeval(timeout_));
+}
+
+std::vector<RedisReply> RedisConnection::Pipeline(const std::vector<std::vector<std::string>>& commands) {
+    Connect();
+    for (const std::vector<std::string>& command : commands) {
+        std::vector<const char*> argv;
+        std::vector<std::size_t> lengths;
+        for (const std::string& argument : command) {
+            argv.push_back(argument.data());
+            lengths.push_back(argument.size());
+        }
+        if (redisAppendCommandArgv(context_, static_cast<int>(argv.size()), argv.data(), lengths.data()) !=
+            REDIS_OK) {
+            Close();
+            throw RedisUnavailable("Redis at " + address_.Text() + ": the command could not be sent");
+        }
+    }
+    std::vector<RedisReply> replies;
+    for (std::size_t i = 0; i < commands.size(); ++i) {
+        void* reply = nullptr;
+        if (redisGetReply(context_, &reply) != REDIS_OK || !reply) {
+            const std::string reason = context_->errstr;
+            Close();
+            throw RedisUnavailable("Redis at " + address_.Text() + ": " + reason);
+        }
+        replies.emplace_back(static_cast<redisReply*>(reply));
+    }
+    return replies;
+}
+
+RedisReply RedisConnection::Command(std::vector<std::string> command) {
+    return std::move(Pipeline({std::move(command)}).front());
+}
+
+RedisPool::RedisPool(RedisAddress address, std::size_t size, std::chrono::milliseconds timeout)
+    : address_(std::move(address)), timeout_(timeout) {
+    for (std::size_t i = 0; i < size; ++i)
+        idle_.push_back(std::make_unique<RedisConnection>(address_, timeout_));
+}
+
+RedisPool::~RedisPool() = default;
+
+RedisPool::Lease RedisPool::Acquire() {
+    std::lock_guard lock(mutex_);
+    if (idle_.empty()) return Lease(*this, std::make_unique<RedisConnection>(address_, timeout_));
+    std::unique_ptr<RedisConnection> connection = std::move(idle_.back());
+    idle_.pop_back();
+    return Lease(*this, std::move(connection));
+}
+
+void RedisPool::Return(std::unique_ptr<RedisConnection> connection) {
+    std::lock_guard lock(mutex_);
+    idle_.push_back(std::move(connection));
+}
+
+}  // namespace Vantorel::Stores

@@ -1,0 +1,87 @@
+#pragma once
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "online/BackendStore.h"
+#include "postgres/PostgresBackendStore.h"
+#include "redis/RedisConnection.h"
+
+namespace Vantorel::Stores {
+
+// The leaderboards as Redis sorted sets in front of PostgreSQL, which stays the truth: one set per
+// statistic and period (all time, and each ISO week, which expires a day after the week ends),
+// raised only with ZADD GT, read with ZREVRANGE, ZREVRANK and ZCARD.
+//
+// The board order lives in the score, a double that holds integers up to 2^53 exactly:
+//   score = value * 2^31 + (2^31 - 1 - sequence)
+// so the higher value comes first and, at equal values, the lower sequence (the earlier change).
+// That leaves values from 0 to 2^22 - 1 (4,194,303) and sequences up to 2^31 - 1. Equal scores
+// (the same value and sequence) are ordered by member, which holds the player id with every
+// byte turned over (255 - b) and a 0xFF after it, so that Redis's reverse order of members is
+// the ascending order of player ids. A value or sequence outside that range marks its board as
+// not held in Redis, and that board is read from PostgreSQL.
+//
+// A copy is trusted only while Redis's generation key equals PostgreSQL's boards generation: a
+// flushed or new Redis has none, and a write that could not reach Redis moves PostgreSQL's on,
+// for every process at once. An untrusted board and any Redis failure are answered from
+// PostgreSQL; Rebuild() makes the copy trusted again.
+class RedisLeaderboardStore final : public Common::LeaderboardStore {
+public:
+    static constexpr int ValueBits = 22;
+    static constexpr int SequenceBits = 31;
+
+    using Clock = std::function<std::chrono::system_clock::time_point()>;
+
+    // `clock` is the service's (weekly sets expire by it); the system clock when empty.
+    RedisLeaderboardStore(RedisAddress address, std::shared_ptr<PostgresBackendStore> truth, Clock clock = {},
+                          std::size_t connections = 8, std::string prefix = "racer:");
+
+    void Submit(const Common::BoardKey& board, std::string_view playerId, int value,
+                std::int64_t sequence) override;
+    std::vector<Common::BoardRow> Range(const Common::BoardKey& board, int offset, int limit) override;
+    std::optional<std::int64_t> RankOf(const Common::BoardKey& board, std::string_view playerId) override;
+    std::int64_t Size(const Common::BoardKey& board) override;
+
+    struct RebuildReport {
+        std::int64_t rows = 0;
+        std::int64_t generation = 0;
+        bool trusted = false;  // false when a write failed meanwhile (run it again)
+    };
+    // Copies every board from PostgreSQL into fresh sets and trusts the copy. Throws
+    // RedisUnavailable or StorageFailure when either cannot be reached.
+    RebuildReport Rebuild();
+    // Whether reads are answered from Redis now.
+    bool Trusted();
+
+    static std::optional<double> PackScore(int value, std::int64_t sequence);
+    static int UnpackValue(double score);
+    static std::string Member(std::string_view playerId);
+    static std::string PlayerOf(std::string_view member);
+    // When a weekly board's set expires: a day after the end of its ISO week (seconds since 1970).
+    static std::int64_t WeeklyExpiry(int period);
+
+private:
+    std::string SetKey(const Common::BoardKey& board) const;
+    std::string OverflowKey(const Common::BoardKey& board) const;
+    std::vector<std::vector<std::string>> WriteCommands(const Common::BoardKey& board,
+                                                        std::string_view playerId, int value,
+                                                        std::int64_t sequence) const;
+    // Runs `command` after the checks that decide whether the board may be read from Redis; its
+    // reply, or none when PostgreSQL must answer.
+    std::optional<RedisReply> ReadTrusted(const Common::BoardKey& board, std::vector<std::string> command);
+    bool InBackoff() const;
+    void NoteFailure();
+
+    RedisPool pool_;
+    std::shared_ptr<PostgresBackendStore> truth_;
+    Clock clock_;
+    std::string prefix_;
+    std::atomic<std::int64_t> retryAfter_{0};  // steady-clock milliseconds; Redis is not tried before
+};
+
+}  // namespace Vantorel::Stores
