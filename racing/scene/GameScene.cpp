@@ -153,8 +153,7 @@ void WireRun(GameSceneParts& parts, Common::CoreGame& run, Common::ActiveGameCon
         // The car's contacts and the run's cues play their own sounds.
         if (RacingPrototype::AvatarCollision* car = racingRun->parts.avatarCollision.Get())
             car->sound = *parts.sound;
-        if (auto* cues = racingRun->object().GetComponentInChildren<RacingPrototype::RunSounds>(true))
-            cues->sound = *parts.sound;
+        if (RacingPrototype::RunSounds* cues = parts.racing.runSounds) cues->sound = *parts.sound;
     }
     parts.racing.hud->run = run;
     BindRunEvents(run, *parts.racing.hud, *parts.fail, *parts.sound, *parts.ads);

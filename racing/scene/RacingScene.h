@@ -12,6 +12,10 @@ class CoreGame;
 class CoreGameScreen;
 }  // namespace Vantorel::Common
 
+namespace Vantorel::RacingPrototype {
+class RunSounds;
+}
+
 namespace Vantorel::Scenes {
 
 struct RacingSceneParts {
@@ -19,6 +23,7 @@ struct RacingSceneParts {
     Common::CoreGameScreen* hud = nullptr;  // the heads-up display window, under hudCanvasRoot
     Engine::CameraBlend* cameraBlend =
         nullptr;  // the chase view while these (and other windows of a run) show
+    RacingPrototype::RunSounds* runSounds = nullptr;  // the siren and the lane-change whoosh
 };
 
 // Builds the racing part of the scene: the run controller with the player's car, camera rig,
