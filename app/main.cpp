@@ -158,7 +158,7 @@ int Run(const Options& options) {
     }
     if (!options.gameConfig.empty()) {
         try {
-            game->activeConfig().Change(&game->data().Config("Data/" + options.gameConfig));
+            game->UseGameConfig("Data/" + options.gameConfig);
         } catch (const Engine::AssetError& error) {
             std::fprintf(stderr, "racer: the game data was rejected: %s\n", error.what());
             return 2;

@@ -53,7 +53,7 @@ struct PilotedGame {
         Engine::Console::SetStderrEnabled(false);
         Engine::Random::Seed(1);
         game.Start();
-        run = dynamic_cast<RacingCoreGame*>(game.parts().racing.coreGame);
+        run = game.parts().racing.coreGame;
         if (run && trafficGroups > 0) run->numberOfStartingNPCGroups = trafficGroups;
         pilot = std::make_unique<Autopilot>(game.scene(), kFrame);
         pilot->KeepFrameTimes(false);

@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
-# Checks the formatting of the sources, builds the Release and the sanitizer build and runs the
-# whole suite in both (with a short crash-safety check and a five-minute soak), then fuzzes each
-# fuzz target for 20 seconds in its own clang build.
+# Checks the formatting of the sources and the test suites' names, builds the Release and the
+# sanitizer build and runs the whole suite in both (with a short crash-safety check and a
+# five-minute soak), then fuzzes each fuzz target for 20 seconds in its own clang build (as many
+# targets at a time as there are cores).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 jobs=${JOBS:-$(nproc)}
 echo "== formatting"
 git ls-files -z -- '*.h' '*.cpp' | xargs -0 clang-format --dry-run --Werror
+echo "== test names"
+bash scripts/check-test-names.sh
 for kind in release asan; do
     echo "== $kind build"
     bash scripts/build.sh "$kind"

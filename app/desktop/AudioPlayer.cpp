@@ -97,6 +97,17 @@ bool AudioPlayer::Open() {
     return true;
 }
 
+double AudioPlayer::ClockSeconds() const {
+    auto* device = static_cast<ALCdevice*>(device_);
+    if (!device || alcIsExtensionPresent(device, "ALC_SOFT_device_clock") != ALC_TRUE) return -1.0;
+    const auto getInteger64 =
+        reinterpret_cast<LPALCGETINTEGER64VSOFT>(alcGetProcAddress(device, "alcGetInteger64vSOFT"));
+    if (!getInteger64) return -1.0;
+    ALCint64SOFT nanoseconds = 0;
+    getInteger64(device, ALC_DEVICE_CLOCK_SOFT, 1, &nanoseconds);
+    return static_cast<double>(nanoseconds) / 1e9;
+}
+
 void AudioPlayer::Collect(const Engine::SceneObject& object) {
     for (const auto& component : object.Components())
         if (auto* source = dynamic_cast<Engine::AudioSource*>(component.get());

@@ -30,6 +30,9 @@ public:
 
     bool Open();
     bool IsOpen() const { return context_ != nullptr; }
+    // Seconds of sound the device has mixed since it opened (where a recording of the output is
+    // at), or -1 without a device or without OpenAL Soft's device clock.
+    double ClockSeconds() const;
     void Sync(Engine::Scene& scene);
     void Close();
 

@@ -280,6 +280,13 @@ void DesktopSession::ScriptAction(const std::string& verb, const std::string& ar
         pendingShot_ = argument;
         return;
     }
+    if (verb == "mark") {
+        // Where this frame is in the sound: a recording of a real-time run is read at the frames
+        // it names, however unevenly a loaded machine draws them.
+        std::printf("mark %s at %.4f s of the sound\n", argument.c_str(), audio_->ClockSeconds());
+        std::fflush(stdout);
+        return;
+    }
     if (verb == "pad") {
         if (!gamepads_->Script(argument))
             Engine::Console::Error("desktop: input script: pad " + argument + " failed");

@@ -54,7 +54,7 @@ bool InputScript::Parse(const std::string& text) {
         } else if (ok && verb == "key") {
             step.kind = Kind::Key;
             ok = static_cast<bool>(words >> step.argument);
-        } else if (ok && (verb == "shot" || verb == "window" || verb == "pad")) {
+        } else if (ok && (verb == "shot" || verb == "window" || verb == "pad" || verb == "mark")) {
             step.kind = Kind::Session;
             step.verb = verb;
             ok = static_cast<bool>(words >> step.argument);
@@ -68,7 +68,8 @@ bool InputScript::Parse(const std::string& text) {
             Engine::Console::Error(
                 "desktop: input script entry '" + entry +
                 "' is not FRAME:click NAME, FRAME:tap X Y, FRAME:swipe DIRECTION, FRAME:key NAME, "
-                "FRAME:shot FILE, FRAME:pad ACTION or FRAME:window focus-lost|focus-gained|minimised|close");
+                "FRAME:shot FILE, FRAME:pad ACTION, FRAME:mark NAME or FRAME:window "
+                "focus-lost|focus-gained|minimised|close");
             steps_.clear();
             return false;
         }

@@ -20,6 +20,8 @@ namespace Desktop {
 //   key NAME                press and release a named key ("up", "escape", ...); the front end's
 //                           own keys (F1, F2, F11) act as when pressed
 //   shot FILE               save this frame as a PNG and log the shown buttons and texts
+//   mark NAME               print where the sound output is at this frame ("mark NAME at S s
+//                           of the sound")
 //   window focus-lost|focus-gained|minimised|close   the window event, as the desktop sends it
 //   pad connect|a|b|start|dpad-up|...|stick-left|...  a virtual gamepad: plugged in, then pressed
 class InputScript {

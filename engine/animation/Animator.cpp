@@ -5,13 +5,6 @@
 
 namespace Engine {
 
-Animator::Animator(const Animator& other)
-    : ComponentOf<Animator>(other),
-      speed(other.speed),
-      entryState(other.entryState),
-      transitions_(other.transitions_),
-      currentState_(other.entryState) {}
-
 void Animator::AddTransition(std::string fromState, std::string trigger, std::string toState) {
     if (trigger.empty() || toState.empty()) {
         Console::Error("Animator on '" + object().name() +
@@ -23,7 +16,7 @@ void Animator::AddTransition(std::string fromState, std::string trigger, std::st
 }
 
 Animator::Trigger* Animator::FindTrigger(std::string_view name) {
-    for (Trigger& trigger : triggers_)
+    for (Trigger& trigger : triggers_.value)
         if (trigger.name == name) return &trigger;
     return nullptr;
 }
@@ -35,8 +28,8 @@ const Animator::Trigger* Animator::FindTrigger(std::string_view name) const {
 void Animator::SetTrigger(std::string_view name) {
     Trigger* trigger = FindTrigger(name);
     if (!trigger) {
-        triggers_.push_back(Trigger{std::string(name)});  // the first use of a name only
-        trigger = &triggers_.back();
+        triggers_.value.push_back(Trigger{std::string(name)});  // the first use of a name only
+        trigger = &triggers_.value.back();
     }
     trigger->set = true;
     trigger->setCount += 1;
@@ -57,8 +50,8 @@ int Animator::TriggerSetCount(std::string_view name) const {
 }
 
 void Animator::Enter(const std::string& state) {
-    currentState_ = state;
-    stateTime_ = 0.0f;
+    currentState_.value = state;
+    stateTime_.value = 0.0f;
 }
 
 void Animator::OnEnable() {
@@ -66,9 +59,9 @@ void Animator::OnEnable() {
 }
 
 void Animator::Update() {
-    stateTime_ += scene().time().deltaTime * speed;
+    stateTime_.value += scene().time().deltaTime * speed;
     for (const Transition& transition : transitions_) {
-        if (transition.from != kAnyState && transition.from != currentState_) continue;
+        if (transition.from != kAnyState && transition.from != currentState_.value) continue;
         Trigger* trigger = FindTrigger(transition.trigger);
         if (!trigger || !trigger->set) continue;
         trigger->set = false;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/Component.h"
+#include "core/Transient.h"
 
 namespace Engine {
 
@@ -24,8 +25,6 @@ public:
     std::string entryState = "Idle";
 
     Animator() = default;
-    // Copies the designer state (speed, entry state, transitions); triggers start unset.
-    Animator(const Animator& other);
 
     // From `fromState`, or from every state with "any", to `toState` when `trigger` is set.
     void AddTransition(std::string fromState, std::string trigger, std::string toState);
@@ -37,10 +36,10 @@ public:
     // that a transition has already consumed.
     int TriggerSetCount(std::string_view trigger) const;
 
-    const std::string& GetCurrentStateName() const { return currentState_; }
-    bool IsInState(std::string_view state) const { return currentState_ == state; }
+    const std::string& GetCurrentStateName() const { return currentState_.value; }
+    bool IsInState(std::string_view state) const { return currentState_.value == state; }
     // Seconds in the current state, scaled by `speed`.
-    float GetCurrentStateTime() const { return stateTime_; }
+    float GetCurrentStateTime() const { return stateTime_.value; }
 
     void OnEnable() override;
     void Update() override;
@@ -62,9 +61,9 @@ private:
     void Enter(const std::string& state);
 
     std::vector<Transition> transitions_;
-    std::vector<Trigger> triggers_;  // every trigger named so far; names are kept for reuse
-    std::string currentState_;
-    float stateTime_ = 0.0f;
+    Transient<std::vector<Trigger>> triggers_;  // every trigger named so far; names are kept for reuse
+    Transient<std::string> currentState_;
+    Transient<float> stateTime_;
 };
 
 }  // namespace Engine

@@ -12,14 +12,6 @@ namespace {
 constexpr float kEndTolerance = 1e-5f;  // frame times add up in float steps
 }
 
-AudioSource::AudioSource(const AudioSource& other)
-    : ComponentOf<AudioSource>(other),
-      clip(other.clip),
-      pitch(other.pitch),
-      volume(other.volume),
-      loop(other.loop),
-      playOnEnable(other.playOnEnable) {}
-
 void AudioSource::Play() {
     if (!IsActiveAndEnabled()) return;
     if (!clip) {
@@ -27,11 +19,11 @@ void AudioSource::Play() {
         Stop();
         return;
     }
-    playing_ = true;
-    paused_ = false;
-    position_ = pitch < 0.0f ? clip->length : 0.0f;  // a negative pitch plays backwards from the end
-    startFrame_ = scene().time().frameCount;
-    ++playCount_;
+    playing_.value = true;
+    paused_.value = false;
+    position_.value = pitch < 0.0f ? clip->length : 0.0f;  // a negative pitch plays backwards from the end
+    startFrame_.value = scene().time().frameCount;
+    ++playCount_.value;
 }
 
 void AudioSource::PlayOneShot(std::shared_ptr<const AudioClip> oneShot, float volumeScale) {
@@ -40,38 +32,38 @@ void AudioSource::PlayOneShot(std::shared_ptr<const AudioClip> oneShot, float vo
         return;
     }
     if (!IsActiveAndEnabled()) return;
-    OneShot& slot = oneShots_[static_cast<std::size_t>(oneShotCount_ % kKeptOneShots)];
+    OneShot& slot = oneShots_.value[static_cast<std::size_t>(oneShotCount_.value % kKeptOneShots)];
     slot.clip = std::move(oneShot);
     slot.volumeScale = volumeScale;
-    ++oneShotCount_;
+    ++oneShotCount_.value;
 }
 
 void AudioSource::Pause() {
-    if (playing_) paused_ = true;
+    if (playing_.value) paused_.value = true;
 }
 
 void AudioSource::UnPause() {
-    paused_ = false;
+    paused_.value = false;
 }
 
 void AudioSource::Stop() {
-    playing_ = false;
-    paused_ = false;
-    position_ = 0.0f;
+    playing_.value = false;
+    paused_.value = false;
+    position_.value = 0.0f;
 }
 
 void AudioSource::SetTime(float seconds) {
     const float length = clip ? clip->length : 0.0f;
-    position_ = seconds > 0.0f ? std::min(seconds, length) : 0.0f;  // NaN reads as 0
+    position_.value = seconds > 0.0f ? std::min(seconds, length) : 0.0f;  // NaN reads as 0
 }
 
 const AudioSource::OneShot* AudioSource::GetOneShot(long long n) const {
-    if (n < 0 || n >= oneShotCount_ || n < oneShotCount_ - kKeptOneShots) return nullptr;
-    return &oneShots_[static_cast<std::size_t>(n % kKeptOneShots)];
+    if (n < 0 || n >= oneShotCount_.value || n < oneShotCount_.value - kKeptOneShots) return nullptr;
+    return &oneShots_.value[static_cast<std::size_t>(n % kKeptOneShots)];
 }
 
 const AudioClip* AudioSource::lastOneShot() const {
-    const OneShot* last = GetOneShot(oneShotCount_ - 1);
+    const OneShot* last = GetOneShot(oneShotCount_.value - 1);
     return last ? last->clip.get() : nullptr;
 }
 
@@ -84,15 +76,16 @@ void AudioSource::OnDisable() {
 }
 
 void AudioSource::Update() {
-    if (!isPlaying() || scene().time().frameCount == startFrame_) return;
+    if (!isPlaying() || scene().time().frameCount == startFrame_.value) return;
     const float length = clip ? clip->length : 0.0f;
-    position_ += scene().time().deltaTime * pitch;
+    position_.value += scene().time().deltaTime * pitch;
     if (loop) {
-        position_ = length > 0.0f ? std::fmod(position_, length) : 0.0f;
-        if (position_ < 0.0f) position_ += length;
+        position_.value = length > 0.0f ? std::fmod(position_.value, length) : 0.0f;
+        if (position_.value < 0.0f) position_.value += length;
         return;
     }
-    const bool ended = pitch >= 0.0f ? position_ + kEndTolerance >= length : position_ <= kEndTolerance;
+    const bool ended =
+        pitch >= 0.0f ? position_.value + kEndTolerance >= length : position_.value <= kEndTolerance;
     if (ended) Stop();
 }
 

@@ -4,6 +4,7 @@
 
 #include "audio/AudioClip.h"
 #include "core/Component.h"
+#include "core/Transient.h"
 
 namespace Engine {
 
@@ -34,8 +35,6 @@ public:
     static constexpr int kKeptOneShots = 16;  // the most recent one-shots a front end can still read
 
     AudioSource() = default;
-    // Copies the designer state only; an instance starts silent.
-    AudioSource(const AudioSource& other);
 
     // Starts the clip from the beginning (a paused clip too). Without a clip nothing plays; an
     // inactive source cannot play.
@@ -46,15 +45,15 @@ public:
     void UnPause();
     void Stop();
 
-    bool isPlaying() const { return playing_ && !paused_; }
-    bool isPaused() const { return playing_ && paused_; }
+    bool isPlaying() const { return playing_.value && !paused_.value; }
+    bool isPaused() const { return playing_.value && paused_.value; }
     // Playback position in the clip, in seconds; 0 when stopped.
-    float time() const { return position_; }
+    float time() const { return position_.value; }
     void SetTime(float seconds);
 
     // What front ends and tests read.
-    long long playCount() const { return playCount_; }
-    long long oneShotCount() const { return oneShotCount_; }
+    long long playCount() const { return playCount_.value; }
+    long long oneShotCount() const { return oneShotCount_.value; }
     // One-shot number `n` (0 is the first ever played), or null once it is older than the
     // last kKeptOneShots.
     const OneShot* GetOneShot(long long n) const;
@@ -65,13 +64,13 @@ public:
     void Update() override;
 
 private:
-    bool playing_ = false;
-    bool paused_ = false;
-    float position_ = 0.0f;
-    long long startFrame_ = -1;
-    long long playCount_ = 0;
-    long long oneShotCount_ = 0;
-    std::array<OneShot, kKeptOneShots> oneShots_{};
+    Transient<bool> playing_;
+    Transient<bool> paused_;
+    Transient<float> position_;
+    Transient<long long, -1> startFrame_;
+    Transient<long long> playCount_;
+    Transient<long long> oneShotCount_;
+    Transient<std::array<OneShot, kKeptOneShots>> oneShots_;
 };
 
 }  // namespace Engine

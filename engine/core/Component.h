@@ -22,7 +22,10 @@ struct Collision;
 //   OnDisable    each time it stops being active and enabled
 //   OnDestroy    once, when destroyed at the end of a frame (only if it was awoken)
 //   OnCollision*, OnTrigger*  contacts of the colliders of its object or its body
-// Subclasses derive from ComponentOf<Self, Base> so that instantiation can copy them.
+// Subclasses derive from ComponentOf<Self, Base> so that instantiation can copy them. The copy
+// is the compiler's, so every designer field is copied without a line written for it; run-time
+// state that a copy must not take over sits in Transient members (core/Transient.h), and the
+// scene points the copied references at the copies afterwards (CloneContext in core/Ref.h).
 class Component : public Object {
 public:
     Component() = default;

@@ -10,14 +10,15 @@ namespace Engine {
 
 class RefBase;
 
-// While a subtree is being instantiated, every reference copied into the new components is
-// recorded here, so that references to objects inside the copied subtree can be pointed at
-// their copies afterwards.
+// The clone map of one instantiation. The scene makes one per copy and hands it to every object of
+// the original subtree before copying it (Object::cloning_); a reference copied while its target
+// is so marked records itself here, and once the whole subtree is copied the recorded references
+// are pointed at the copies of their targets. References to objects outside the subtree are
+// never recorded and keep their targets.
 struct CloneContext {
     std::vector<RefBase*> copiedRefs;
     std::unordered_map<const Object*, Object*> copies;
 
-    static CloneContext* active;
     void RemapAll();
 };
 
@@ -26,7 +27,9 @@ public:
     RefBase() = default;
     explicit RefBase(const Object* target) : link_(target ? target->Link() : nullptr) {}
     RefBase(const RefBase& other) : link_(other.link_) {
-        if (CloneContext::active) CloneContext::active->copiedRefs.push_back(this);
+        if (const Object* target = other.GetObject(); target && target->cloning_) {
+            target->cloning_->copiedRefs.push_back(this);
+        }
     }
     RefBase& operator=(const RefBase& other) = default;
     RefBase(RefBase&& other) noexcept = default;

@@ -9,8 +9,6 @@
 
 namespace Engine {
 
-CloneContext* CloneContext::active = nullptr;
-
 void CloneContext::RemapAll() {
     for (RefBase* ref : copiedRefs) {
         const auto found = copies.find(ref->GetObject());
@@ -120,15 +118,30 @@ SceneObject& Scene::CopySubtree(const SceneObject& original, CloneContext& conte
     return copy;
 }
 
+// Hands the clone map to every object and component of the subtree that will be copied, so
+// that references to them are recorded whichever part of the subtree is copied first; null
+// takes it back.
+void Scene::MarkSubtree(const SceneObject& original, CloneContext* context) {
+    original.cloning_ = context;
+    for (const auto& component : original.components_) component->cloning_ = context;
+    for (const SceneObject* child : original.children_) MarkSubtree(*child, context);
+}
+
 // The copied subtree, detached, with references into the original subtree pointed at the copy.
 SceneObject& Scene::CopyAndRemap(const SceneObject& original) {
     CloneContext context;
-    CloneContext* const outer = CloneContext::active;
-    CloneContext::active = &context;
-    SceneObject& copy = CopySubtree(original, context);
-    CloneContext::active = outer;
+    struct Marked {
+        const SceneObject& original;
+        ~Marked() { MarkSubtree(original, nullptr); }  // also when a copy throws
+    };
+    MarkSubtree(original, &context);
+    SceneObject* copy = nullptr;
+    {
+        const Marked marked{original};
+        copy = &CopySubtree(original, context);
+    }
     context.RemapAll();
-    return copy;
+    return *copy;
 }
 
 SceneObject& Scene::Instantiate(const SceneObject& original, SceneObject* parent,

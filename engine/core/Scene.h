@@ -108,6 +108,7 @@ private:
     void Register(Component& component);
     SceneObject& CopySubtree(const SceneObject& original, CloneContext& context);
     SceneObject& CopyAndRemap(const SceneObject& original);
+    static void MarkSubtree(const SceneObject& original, CloneContext* context);
     void DeliverActivation(SceneObject& object);
     void FlushDestroyed();
     void DestroyNow(SceneObject& object);

@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "core/Component.h"
+#include "core/Transient.h"
 #include "physics/Bounds.h"
 
 namespace Engine {
@@ -20,14 +21,13 @@ public:
     bool isTrigger = false;
 
     Collider() = default;
-    Collider(const Collider& other) : Component(other), isTrigger(other.isTrigger) {}
 
     // The world-aligned bounds of the volume now, from the transforms.
     virtual Bounds bounds() const = 0;
     // The body this collider moves with, or null (static).
     Rigidbody* attachedRigidbody() const;
     // Whether the physics world currently tracks it (active and enabled).
-    bool IsInPhysics() const { return worldIndex_ >= 0; }
+    bool IsInPhysics() const { return worldIndex_.value >= 0; }
 
     void OnEnable() override;
     void OnDisable() override;
@@ -35,8 +35,8 @@ public:
 private:
     friend class PhysicsWorld;
 
-    int worldIndex_ = -1;
-    bool reportedBadBounds_ = false;
+    Transient<int, -1> worldIndex_;
+    Transient<bool> reportedBadBounds_;
 };
 
 }  // namespace Engine

@@ -86,9 +86,9 @@ void PhysicsWorld::SetFriction(float friction) {
 // --- membership --------------------------------------------------------------------------
 
 void PhysicsWorld::Add(Collider& collider) {
-    if (collider.worldIndex_ >= 0) return;
+    if (collider.worldIndex_.value >= 0) return;
     const int index = static_cast<int>(proxies_.size());
-    collider.worldIndex_ = index;
+    collider.worldIndex_.value = index;
     ColliderProxy proxy;
     proxy.collider = &collider;
     proxies_.push_back(proxy);
@@ -98,35 +98,35 @@ void PhysicsWorld::Add(Collider& collider) {
 }
 
 void PhysicsWorld::Remove(Collider& collider, bool sendExits) {
-    const int index = collider.worldIndex_;
+    const int index = collider.worldIndex_.value;
     if (index < 0) return;
     const int last = static_cast<int>(proxies_.size()) - 1;
     if (index != last) {
         proxies_[static_cast<std::size_t>(index)] = proxies_.back();
         swept_[static_cast<std::size_t>(index)] = swept_.back();
-        proxies_[static_cast<std::size_t>(index)].collider->worldIndex_ = index;
+        proxies_[static_cast<std::size_t>(index)].collider->worldIndex_.value = index;
     }
     proxies_.pop_back();
     swept_.pop_back();
     broadPhase_.Remove(index, last);
-    collider.worldIndex_ = -1;
+    collider.worldIndex_.value = -1;
     tracker_.Remove(collider, sendExits);
 }
 
 void PhysicsWorld::Add(Rigidbody& body) {
-    if (body.worldIndex_ >= 0) return;
-    body.worldIndex_ = static_cast<int>(bodies_.size());
+    if (body.worldIndex_.value >= 0) return;
+    body.worldIndex_.value = static_cast<int>(bodies_.size());
     bodies_.push_back(&body);
     ++bodyEpoch_;
 }
 
 void PhysicsWorld::Remove(Rigidbody& body) {
-    const int index = body.worldIndex_;
+    const int index = body.worldIndex_.value;
     if (index < 0) return;
     bodies_[static_cast<std::size_t>(index)] = bodies_.back();
-    bodies_[static_cast<std::size_t>(index)]->worldIndex_ = index;
+    bodies_[static_cast<std::size_t>(index)]->worldIndex_.value = index;
     bodies_.pop_back();
-    body.worldIndex_ = -1;
+    body.worldIndex_.value = -1;
     ++bodyEpoch_;
     // Its colliders look for their body again before the next use; none may keep the pointer.
     for (ColliderProxy& proxy : proxies_)
@@ -137,7 +137,7 @@ Rigidbody* PhysicsWorld::FindBody(const SceneObject& object) {
     for (const SceneObject* o = &object; o; o = o->Parent()) {
         for (const auto& component : o->Components()) {
             auto* body = dynamic_cast<Rigidbody*>(component.get());
-            if (body && body->worldIndex_ >= 0) return body;
+            if (body && body->worldIndex_.value >= 0) return body;
         }
     }
     return nullptr;
@@ -152,8 +152,8 @@ void PhysicsWorld::RefreshBody(ColliderProxy& proxy) {
 }
 
 Rigidbody* PhysicsWorld::AttachedBody(const Collider& collider) {
-    if (collider.worldIndex_ < 0) return FindBody(collider.object());
-    ColliderProxy& proxy = proxies_[static_cast<std::size_t>(collider.worldIndex_)];
+    if (collider.worldIndex_.value < 0) return FindBody(collider.object());
+    ColliderProxy& proxy = proxies_[static_cast<std::size_t>(collider.worldIndex_.value)];
     RefreshBody(proxy);
     return proxy.body;
 }
@@ -183,29 +183,29 @@ void PhysicsWorld::Step(float dt) {
 void PhysicsWorld::PrepareBodies() {
     for (Rigidbody* body : bodies_) {
         Rigidbody& b = *body;
-        b.step_ = Rigidbody::StepState{};
+        b.step_.value = Rigidbody::StepState{};
         if (!(b.mass > 0.0f) || !std::isfinite(b.mass)) {
-            if (!b.reportedBadMass_) {
+            if (!b.reportedBadMass_.value) {
                 Console::Error("Rigidbody on '" + b.name() + "': mass " + ToText(b.mass) +
                                " must be a positive number; using 1");
-                b.reportedBadMass_ = true;
+                b.reportedBadMass_.value = true;
             }
             b.mass = 1.0f;
         }
         if (!IsFinite(b.velocity) || !IsFinite(b.angularVelocity)) {
-            if (!b.reportedBadMotion_) {
+            if (!b.reportedBadMotion_.value) {
                 Console::Error("Rigidbody on '" + b.name() + "': velocity " + ToText(b.velocity) +
                                " or angular velocity " + ToText(b.angularVelocity) +
                                " is not finite; stopped");
-                b.reportedBadMotion_ = true;
+                b.reportedBadMotion_.value = true;
             }
             b.velocity = Vector3(0.0f);
             b.angularVelocity = Vector3(0.0f);
         }
-        b.step_.movable = !b.isKinematic;
-        if (!b.step_.movable) continue;
+        b.step_.value.movable = !b.isKinematic;
+        if (!b.step_.value.movable) continue;
         for (int axis = 0; axis < 3; ++axis)
-            b.step_.inverseMass[axis] = b.IsPositionFrozen(axis) ? 0.0f : 1.0f / b.mass;
+            b.step_.value.inverseMass[axis] = b.IsPositionFrozen(axis) ? 0.0f : 1.0f / b.mass;
     }
 }
 
@@ -213,11 +213,11 @@ bool PhysicsWorld::MeasureBounds(ColliderProxy& proxy, Bounds& out) {
     out = proxy.collider->bounds();
     if (out.IsFinite()) return true;
     Collider& c = *proxy.collider;
-    if (!c.reportedBadBounds_) {
+    if (!c.reportedBadBounds_.value) {
         Console::Error("Collider on '" + c.name() +
                        "': its bounds are not finite (check the transform and size); "
                        "it takes part in no contact until they are");
-        c.reportedBadBounds_ = true;
+        c.reportedBadBounds_.value = true;
     }
     out = Bounds::Empty();
     return false;
@@ -229,11 +229,11 @@ void PhysicsWorld::MeasureStart() {
         proxy.valid = MeasureBounds(proxy, proxy.start);
         proxy.end = proxy.start;
         if (proxy.valid && proxy.body && !proxy.collider->isTrigger)
-            proxy.body->step_.massBounds.Encapsulate(proxy.start);
+            proxy.body->step_.value.massBounds.Encapsulate(proxy.start);
     }
     // Centre of mass and inertia of each movable body from its solid colliders (a solid box).
     for (Rigidbody* body : bodies_) {
-        Rigidbody::StepState& s = body->step_;
+        Rigidbody::StepState& s = body->step_.value;
         if (!s.movable) continue;
         Vector3 size(1.0f);
         if (s.massBounds.IsEmpty()) {
@@ -253,7 +253,7 @@ void PhysicsWorld::MeasureStart() {
 void PhysicsWorld::MoveBodies(float dt) {
     for (Rigidbody* body : bodies_) {
         Rigidbody& b = *body;
-        if (!b.step_.movable) continue;
+        if (!b.step_.value.movable) continue;
         Vector3 v = b.velocity;
         if (b.useGravity) v += gravity_ * dt;
         if (b.drag > 0.0f) v *= 1.0f / (1.0f + b.drag * dt);
@@ -274,7 +274,7 @@ void PhysicsWorld::MoveBodies(float dt) {
         if (angle > 0.0f) {
             // Turn about the centre of mass, which then moves on with the body.
             const Quaternion turn = glm::angleAxis(angle, glm::normalize(w));
-            const Vector3& center = b.step_.centerOfMass;
+            const Vector3& center = b.step_.value.centerOfMass;
             end = center + turn * (start - center) + v * dt;
             for (int axis = 0; axis < 3; ++axis)
                 if (b.IsPositionFrozen(axis)) end[axis] = start[axis];
@@ -282,7 +282,7 @@ void PhysicsWorld::MoveBodies(float dt) {
         } else if (end != start) {
             transform.SetPosition(end);
         }
-        b.step_.centerOfMass += v * dt;
+        b.step_.value.centerOfMass += v * dt;
     }
 }
 
@@ -321,9 +321,9 @@ void PhysicsWorld::FindCandidates() {
 void PhysicsWorld::FinishBodies(float dt) {
     for (Rigidbody* body : bodies_) {
         Rigidbody& b = *body;
-        if (!b.step_.movable) continue;
-        if (b.step_.correction != Vector3(0.0f)) b.transform().Translate(b.step_.correction);
-        if (b.step_.supported) b.angularVelocity *= std::max(0.0f, 1.0f - kSupportedSpinDamping * dt);
+        if (!b.step_.value.movable) continue;
+        if (b.step_.value.correction != Vector3(0.0f)) b.transform().Translate(b.step_.value.correction);
+        if (b.step_.value.supported) b.angularVelocity *= std::max(0.0f, 1.0f - kSupportedSpinDamping * dt);
         b.angularVelocity = LimitSpin(b.angularVelocity, b.maxAngularVelocity);  // impacts add spin
     }
 }

@@ -5,16 +5,6 @@
 
 namespace Engine {
 
-Rigidbody::Rigidbody(const Rigidbody& other)
-    : ComponentOf<Rigidbody>(other),
-      mass(other.mass),
-      drag(other.drag),
-      angularDrag(other.angularDrag),
-      maxAngularVelocity(other.maxAngularVelocity),
-      useGravity(other.useGravity),
-      isKinematic(other.isKinematic),
-      constraints(other.constraints) {}
-
 void Rigidbody::OnEnable() {
     scene().physics().Add(*this);
 }

@@ -1,6 +1,8 @@
 #pragma once
+
 #include "core/Component.h"
 #include "core/Math.h"
+#include "core/Transient.h"
 #include "physics/Bounds.h"
 #include "physics/RigidbodyConstraints.h"
 
@@ -15,21 +17,28 @@ namespace Engine {
 // A kinematic body is not moved by the physics world at all (neither by velocity nor by
 // contacts) but still touches other colliders and pushes dynamic bodies as if immovable; its
 // velocity field is not used.
-class Rigidbody : public ComponentOf<Rigidbody> {
-public:
+// The motion of a body: run-time state that a copy does not take over (an instantiated body
+// starts at rest), while the compiler's copy takes every other field of the body.
+struct RigidbodyMotion {
     Vector3 velocity{0.0f};         // world units per second
     Vector3 angularVelocity{0.0f};  // radians per second about the world axes
-    float mass = 1.0f;              // must be positive
-    float drag = 0.0f;              // linear damping per second
-    float angularDrag = 0.05f;      // angular damping per second
+
+    RigidbodyMotion() = default;
+    RigidbodyMotion(const RigidbodyMotion&) {}
+    RigidbodyMotion& operator=(const RigidbodyMotion&) = default;
+};
+
+class Rigidbody : public ComponentOf<Rigidbody>, public RigidbodyMotion {
+public:
+    float mass = 1.0f;          // must be positive
+    float drag = 0.0f;          // linear damping per second
+    float angularDrag = 0.05f;  // angular damping per second
     float maxAngularVelocity = 7.0f;
     bool useGravity = true;
     bool isKinematic = false;
     RigidbodyConstraints constraints = RigidbodyConstraints::None;
 
     Rigidbody() = default;
-    // Copies the designer settings; the copy starts at rest.
-    Rigidbody(const Rigidbody& other);
 
     bool IsPositionFrozen(int axis) const { return Frozen(RigidbodyConstraints::FreezePositionX, axis); }
     bool IsRotationFrozen(int axis) const { return Frozen(RigidbodyConstraints::FreezeRotationX, axis); }
@@ -58,10 +67,10 @@ private:
         bool supported = false;               // pressed against something this step
     };
 
-    StepState step_;
-    int worldIndex_ = -1;
-    bool reportedBadMass_ = false;
-    bool reportedBadMotion_ = false;
+    Transient<StepState> step_;
+    Transient<int, -1> worldIndex_;
+    Transient<bool> reportedBadMass_;
+    Transient<bool> reportedBadMotion_;
 };
 
 }  // namespace Engine

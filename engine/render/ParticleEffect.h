@@ -3,6 +3,7 @@
 
 #include "core/Component.h"
 #include "core/Math.h"
+#include "core/Transient.h"
 
 namespace Engine {
 
@@ -32,8 +33,6 @@ public:
     bool playOnEnable = true;
 
     ParticleEffect() = default;
-    // Copies the designer state only; an instance starts stopped.
-    ParticleEffect(const ParticleEffect& other);
 
     // Starts emitting from the beginning; an inactive effect cannot play.
     void Play();
@@ -43,15 +42,15 @@ public:
     // Seconds since the last Play (0 if never played).
     float TimeSincePlay() const;
     // Plays so far: a change tells a front end that the effect started over.
-    int playCount() const { return playCount_; }
+    int playCount() const { return playCount_.value; }
 
     void OnEnable() override;
     void OnDisable() override;
 
 private:
-    bool playing_ = false;
-    double playTime_ = 0.0;
-    int playCount_ = 0;
+    Transient<bool> playing_;
+    Transient<double> playTime_;
+    Transient<int> playCount_;
 };
 
 }  // namespace Engine

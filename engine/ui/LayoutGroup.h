@@ -2,8 +2,8 @@
 #include <cstdint>
 
 #include "core/Component.h"
+#include "core/Transient.h"
 #include "ui/TextAnchor.h"
-#include "ui/Transient.h"
 
 namespace Engine {
 

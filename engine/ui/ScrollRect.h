@@ -2,9 +2,9 @@
 #include "core/Component.h"
 #include "core/Math.h"
 #include "core/Ref.h"
+#include "core/Transient.h"
 #include "ui/Rect.h"
 #include "ui/RectTransform.h"
-#include "ui/Transient.h"
 
 namespace Engine {
 

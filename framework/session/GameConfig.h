@@ -9,12 +9,12 @@ namespace Vantorel::Common {
 
 class Avatar;
 
-// The base tuning values of a game of the framework (a data asset). The values come from the
-// asset; the constructor sets none of them beyond zero.
+// What the framework reads of a game's configuration asset: the cars of the shop, the main
+// menu's special elements, the windows' element animation and the interstitial pacing. A game
+// keeps its own values beside these, in a type of its own. The values come from the asset; the
+// constructor sets none of them beyond zero.
 class GameConfig {
 public:
-    virtual ~GameConfig() = default;
-
     std::vector<Avatar*> avatars;  // in shop order; owned by the data catalogue
     Avatar* defaultAvatar = nullptr;
     Engine::Ref<Engine::SceneObject> specialMainMenuTemplate;

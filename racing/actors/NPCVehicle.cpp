@@ -79,7 +79,7 @@ void NPCVehicle::DespawnVehicle() {
     RacingCoreGame* game = coreGame.Get();
     const SceneObject* end = endPoint.Get();
     if (!game || !end) return;
-    distanceBetweenCamera = game->CameraX() - end->transform().position().x;
+    const float distanceBetweenCamera = game->CameraX() - end->transform().position().x;
     if (distanceBetweenCamera < -game->Cfg().despawnDistance) {
         isFirstSpawn = true;
         game->DespawnNPCGroup(object());

@@ -27,16 +27,7 @@ public:
     Engine::Ref<Engine::Rigidbody> vehicleRigidbody;
     Engine::Ref<Engine::SceneObject> endPoint;
     bool isSlowingDown = false;
-    float distanceBetweenCamera = 0;
     bool isFirstSpawn = true;
-    // Carried for the designer; no behaviour reads them.
-    bool canChangeSpeed = true;
-    float leftLaneDespawnDistance = 10;
-    float rightLaneDespawnDistance = 500;
-    int indexInSpawnedVehicles = 0;
-    bool isSlowDownWaiting = false;
-    float stepSize = 50;
-    float otherVehicleVelocityX = 0;
 
     void Awake() override;
     void OnEnable() override;

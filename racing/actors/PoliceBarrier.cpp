@@ -16,8 +16,6 @@ using Engine::Vector3;
 void PoliceBarrier::Awake() {
     endPoint = object().FindChild("EndPoint");
     if (Engine::Rigidbody* body = GetComponent<Engine::Rigidbody>()) body->velocity = Vector3(0.0f);
-    policeStartPositions.clear();
-    policeStartRotations.clear();
 }
 
 void PoliceBarrier::Update() {
@@ -28,27 +26,8 @@ void PoliceBarrier::DespawnVehicle() {
     RacingCoreGame* game = coreGame.Get();
     const SceneObject* end = endPoint.Get();
     if (!game || !end) return;
-    distanceBetweenCamera = game->CameraX() - end->transform().position().x;
+    const float distanceBetweenCamera = game->CameraX() - end->transform().position().x;
     if (distanceBetweenCamera < -game->Cfg().despawnDistance) game->DespawnPoliceBarrier(object());
-}
-
-void PoliceBarrier::SaveTransforms() {
-    Console::Debug("saving transforms");
-    for (SceneObject* child : object().Children()) {
-        Console::Debug("police: " + child->name());
-        policeStartPositions.push_back(child->transform().localPosition());
-        policeStartRotations.push_back(child->transform().localRotation());
-    }
-}
-
-void PoliceBarrier::ReturnTransforms() {
-    const auto& children = object().Children();
-    for (std::size_t i = 0; i < children.size(); ++i) {
-        Console::Debug("police: " + children[i]->name());
-        if (i >= policeStartPositions.size() || i >= policeStartRotations.size()) break;
-        children[i]->transform().SetLocalPosition(policeStartPositions[i]);
-        children[i]->transform().SetLocalRotation(policeStartRotations[i]);
-    }
 }
 
 void PoliceCollision::OnCollisionEnter(const Engine::Collision& collision) {

@@ -18,10 +18,6 @@ class RacingCoreGame;
 // (the traffic trigger reacts to its cars), and it is removed once it lies behind the camera.
 class PoliceBarrier : public Engine::ComponentOf<PoliceBarrier> {
 public:
-    float distanceBetweenCamera = 0;
-    std::vector<Engine::Vector3> policeStartPositions;
-    std::vector<Engine::Quaternion> policeStartRotations;
-    bool isFirstStart = true;
     Engine::Ref<RacingCoreGame> coreGame;
     Engine::Ref<Engine::SceneObject> endPoint;
 
@@ -30,9 +26,6 @@ public:
 
 private:
     void DespawnVehicle();
-    // Offered for a reused barrier that should put its cars back; nothing calls them.
-    void SaveTransforms();
-    void ReturnTransforms();
 };
 
 // On the chasing police car: running into traffic shows a crash effect and starts the chase

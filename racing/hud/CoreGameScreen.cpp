@@ -3,8 +3,7 @@
 #include "core/Scene.h"
 #include "core/Text.h"
 #include "log/Console.h"
-#include "run/RacingGameConfig.h"
-#include "session/ActiveGameConfig.h"
+#include "run/RacingCoreGame.h"
 #include "session/CoreGame.h"
 #include "ui/Button.h"
 #include "ui/LayoutRebuilder.h"
@@ -33,7 +32,8 @@ void CoreGameScreen::DoSpecificThingsAtOpen() {
 // One entry per speed step, labelled from the step count on the first child down to 1 on the last.
 void CoreGameScreen::ConfigureGearPanel() {
     Engine::SceneObject* panel = gearPanel.Get();
-    const RacingPrototype::GameConfig* config = RacingPrototype::AsRacingConfig(ConfigOf(activeConfig));
+    const RacingPrototype::RacingCoreGame* racing = run.Get();
+    const RacingPrototype::GameConfig* config = racing ? racing->Config() : nullptr;
     if (!panel || !config) return;
     const int steps = static_cast<int>(config->straightMovementSpeeds.size());
     if (panel->ChildCount() == 0) {

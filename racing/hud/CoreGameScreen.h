@@ -8,6 +8,10 @@ class Button;
 class Text;
 }  // namespace Engine
 
+namespace Vantorel::RacingPrototype {
+class RacingCoreGame;
+}
+
 namespace Vantorel::Common {
 
 class CoreGame;
@@ -26,8 +30,9 @@ public:
     Engine::Ref<Engine::SceneObject> highSpeedParticles;
     // The display's pause button, which Escape and a loss of focus press (wired by the scene).
     Engine::Ref<Engine::Button> pauseButton;
-    // The run it shows (wired by the scene); the display listens to its score and coin events.
-    Engine::Ref<CoreGame> run;
+    // The run it shows (wired by the scene); the display listens to its score and coin events,
+    // and its configuration sets the number of gears.
+    Engine::Ref<RacingPrototype::RacingCoreGame> run;
 
     void UpdateScoreText();
     void UpdateCoinCountText();

@@ -37,7 +37,8 @@ RacingCoreGame::RacingCoreGame(const RacingCoreGame& other)
       lanes_(*this, police_),
       road_(*this),
       pickups_(*this),
-      police_(*this) {}
+      police_(*this),
+      config_(other.config_) {}
 
 void RacingCoreGame::SetSwipeThresholds(float distance, float direction) {
     swipeManager.swipeThreshold = distance;
@@ -50,10 +51,6 @@ void RacingCoreGame::PlaceStartRoad(SceneObject& older, SceneObject& newer) {
     } else {
         Console::Error("RacingCoreGame: no parent for traffic; the road has no traffic");
     }
-}
-
-const GameConfig* RacingCoreGame::Config() const {
-    return AsRacingConfig(Common::ConfigOf(activeConfig));
 }
 
 // A run controller without a configuration still runs on the defaults.

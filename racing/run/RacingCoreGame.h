@@ -106,9 +106,13 @@ public:
     void FixedUpdate() override;
     void OnDestroy() override;
 
-    // The active configuration (null before the controller is connected), and the one every
-    // step reads: the active one, or the defaults when there is none.
-    const GameConfig* Config() const;
+    // The racing part of the configuration in use, handed over at start-up and at every switch
+    // of configuration; null before start-up loaded one.
+    void UseConfig(GameConfig& config) { config_ = &config; }
+    const GameConfig* Config() const { return config_; }
+    // The same, for the tuning panel, which edits it live.
+    GameConfig* TunedConfig() { return config_; }
+    // What every step reads: the configuration in use, or the defaults when there is none.
     const GameConfig& Cfg() const;
     Engine::Vector3 CarPosition() const;
     float CameraX() const;
@@ -143,6 +147,7 @@ private:
     Engine::Vector3 avatarStartPosition{0.0f};
     Engine::Quaternion avatarRotationBeforeCollision{Engine::IdentityRotation()};
     Engine::Ref<Engine::SceneObject> crashParticle;
+    GameConfig* config_ = nullptr;
 };
 
 }  // namespace Vantorel::RacingPrototype

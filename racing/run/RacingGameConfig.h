@@ -6,9 +6,10 @@
 
 namespace Vantorel::RacingPrototype {
 
-// The racing game's tuning values, after the base values. The defaults are those a new
-// configuration carries before a designer edits it; `laneChangeSpeeds` has none.
-class GameConfig : public Vantorel::Common::GameConfig {
+// The racing run's tuning values: speed steps, lane changes, swipes, traffic, pickups,
+// difficulty and the police. The defaults are those a new configuration carries before a
+// designer edits it; `laneChangeSpeeds` has none.
+class GameConfig {
 public:
     std::vector<float> straightMovementSpeeds{0, 500, 1000, 1500, 2000};
     std::optional<std::vector<float>> laneChangeSpeeds;
@@ -53,12 +54,12 @@ struct Difficulty {
     std::vector<Engine::Ref<Engine::SceneObject>> policeBarriers;
 };
 
-// The racing values of a configuration held as the framework's base type; null when it is none.
-inline const GameConfig* AsRacingConfig(const Vantorel::Common::GameConfig* config) {
-    return dynamic_cast<const GameConfig*>(config);
-}
-inline GameConfig* AsRacingConfig(Vantorel::Common::GameConfig* config) {
-    return dynamic_cast<GameConfig*>(config);
-}
+// One configuration asset (for example "Data/GameConfig1"): the values the framework's menus,
+// car shop, windows and ads read, and the values the racing run reads. Switching configuration
+// hands each part to its reader.
+struct GameConfigAsset {
+    Vantorel::Common::GameConfig framework;
+    GameConfig racing;
+};
 
 }  // namespace Vantorel::RacingPrototype

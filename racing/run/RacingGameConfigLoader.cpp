@@ -169,33 +169,34 @@ void RejectUnknownFields(const AssetReader& root) {
 
 }  // namespace
 
-std::unique_ptr<GameConfig> ReadGameConfig(const AssetReader& root, Common::ResourceCatalogue& resources,
-                                           const Common::TemplateLookup& findTemplate) {
+std::unique_ptr<GameConfigAsset> ReadGameConfig(const AssetReader& root, Common::ResourceCatalogue& resources,
+                                                const Common::TemplateLookup& findTemplate) {
     RejectUnknownFields(root);
-    auto config = std::make_unique<GameConfig>();
+    auto asset = std::make_unique<GameConfigAsset>();
+    Common::GameConfig* base = &asset->framework;
+    GameConfig* config = &asset->racing;
 
     const AssetReader avatars = root.Array("avatars");
     if (avatars.Size() == 0) root.Fail("avatars", "must list at least one avatar");
     for (int i = 0; i < avatars.Size(); ++i) {
         Common::Avatar& avatar = resources.ResolveAvatar(avatars.Element(i));
-        if (std::find(config->avatars.begin(), config->avatars.end(), &avatar) != config->avatars.end())
+        if (std::find(base->avatars.begin(), base->avatars.end(), &avatar) != base->avatars.end())
             avatars.Element(i).Fail("lists the same avatar twice");
-        config->avatars.push_back(&avatar);
+        base->avatars.push_back(&avatar);
     }
-    config->defaultAvatar = &resources.ResolveAvatar(root, "defaultAvatar");
-    if (std::find(config->avatars.begin(), config->avatars.end(), config->defaultAvatar) ==
-        config->avatars.end())
+    base->defaultAvatar = &resources.ResolveAvatar(root, "defaultAvatar");
+    if (std::find(base->avatars.begin(), base->avatars.end(), base->defaultAvatar) == base->avatars.end())
         root.Fail("defaultAvatar", "must be one of the avatars");
-    config->specialMainMenuTemplate = OptionalTemplate(root, "specialMainMenuTemplate", findTemplate);
-    config->specialAvatarIcon = OptionalTemplate(root, "specialAvatarIcon", findTemplate);
-    config->defaultDelayBetweenElements = NotNegative(root, "defaultDelayBetweenElements", kMaxShortTime);
-    config->elementMovementTime = Positive(root, "elementMovementTime", kMaxShortTime);
+    base->specialMainMenuTemplate = OptionalTemplate(root, "specialMainMenuTemplate", findTemplate);
+    base->specialAvatarIcon = OptionalTemplate(root, "specialAvatarIcon", findTemplate);
+    base->defaultDelayBetweenElements = NotNegative(root, "defaultDelayBetweenElements", kMaxShortTime);
+    base->elementMovementTime = Positive(root, "elementMovementTime", kMaxShortTime);
     const std::string ease = root.String("ease");
     const std::optional<Engine::Ease> curve = Engine::EaseFromName(ease);
     if (!curve) root.Fail("ease", "unknown easing \"" + ease + "\"");
-    config->ease = *curve;
-    config->gameplayCountBeforeInterstitial = NotNegativeInt(root, "gameplayCountBeforeInterstitial");
-    config->showInterstitialIfRewardedIsShown = root.Bool("showInterstitialIfRewardedIsShown");
+    base->ease = *curve;
+    base->gameplayCountBeforeInterstitial = NotNegativeInt(root, "gameplayCountBeforeInterstitial");
+    base->showInterstitialIfRewardedIsShown = root.Bool("showInterstitialIfRewardedIsShown");
 
     // The three per-step arrays share the speed-step index.
     config->straightMovementSpeeds = NonEmptyArray(root, "straightMovementSpeeds", 0.0f, kMaxSpeed);
@@ -252,18 +253,18 @@ std::unique_ptr<GameConfig> ReadGameConfig(const AssetReader& root, Common::Reso
     config->numberOfSpawnedVehiclesNeededToSpawnNextPoliceBarrier =
         NotNegativeInt(root, "numberOfSpawnedVehiclesNeededToSpawnNextPoliceBarrier");
     config->policeBarrierSpawnDistance = NotNegative(root, "policeBarrierSpawnDistance", kMaxDistance);
-    return config;
+    return asset;
 }
 
-std::unique_ptr<GameConfig> LoadGameConfig(std::string_view resourcePath,
-                                           Common::ResourceCatalogue& resources,
-                                           const Common::TemplateLookup& findTemplate) {
+std::unique_ptr<GameConfigAsset> LoadGameConfig(std::string_view resourcePath,
+                                                Common::ResourceCatalogue& resources,
+                                                const Common::TemplateLookup& findTemplate) {
     const Engine::AssetDocument document = Engine::Assets::Load(resourcePath);
-    std::unique_ptr<GameConfig> config = ReadGameConfig(document.Root(), resources, findTemplate);
+    std::unique_ptr<GameConfigAsset> asset = ReadGameConfig(document.Root(), resources, findTemplate);
     const std::size_t slash = resourcePath.rfind('/');
-    config->assetName =
+    asset->framework.assetName =
         std::string(slash == std::string_view::npos ? resourcePath : resourcePath.substr(slash + 1));
-    return config;
+    return asset;
 }
 
 }  // namespace Vantorel::RacingPrototype

@@ -2,6 +2,7 @@
 
 #include "core/Scene.h"
 #include "playerdata/PlayerDataStore.h"
+#include "run/RacingCoreGame.h"
 #include "store/KeyValueStore.h"
 
 namespace Vantorel::Scenes {
@@ -32,6 +33,12 @@ bool Game::Start() {
 
 void Game::RunSeconds(float seconds) {
     scene_->RunSeconds(seconds, kFrameTime);
+}
+
+void Game::UseGameConfig(std::string_view path) {
+    RacingPrototype::GameConfigAsset& asset = data_->Config(path);
+    activeConfig().Change(&asset.framework);
+    if (RacingPrototype::RacingCoreGame* run = parts_.racing.coreGame) run->UseConfig(asset.racing);
 }
 
 }  // namespace Vantorel::Scenes

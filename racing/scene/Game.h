@@ -33,6 +33,9 @@ public:
     bool Start();
     // Runs frames of kFrameTime for `seconds` of game time.
     void RunSeconds(float seconds);
+    // Plays on the configuration at the resource path from now on (loaded on first use; throws
+    // Engine::AssetError when it is rejected), as the tuning panel's configuration buttons do.
+    void UseGameConfig(std::string_view path);
 
     Engine::Scene& scene() { return *scene_; }
     GameSceneParts& parts() { return parts_; }

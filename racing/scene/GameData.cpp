@@ -18,11 +18,11 @@ void GameData::LoadSceneData() {
     coinReward_ = Common::LoadAdReward(kCoinRewardPath, resources_);
 }
 
-RacingPrototype::GameConfig& GameData::Config(std::string_view path) {
+RacingPrototype::GameConfigAsset& GameData::Config(std::string_view path) {
     if (const auto it = configs_.find(path); it != configs_.end()) return *it->second;
-    std::unique_ptr<RacingPrototype::GameConfig> config =
+    std::unique_ptr<RacingPrototype::GameConfigAsset> config =
         RacingPrototype::LoadGameConfig(path, resources_, findTemplate_);
-    RacingPrototype::GameConfig& kept = *config;
+    RacingPrototype::GameConfigAsset& kept = *config;
     configs_.emplace(std::string(path), std::move(config));
     return kept;
 }

@@ -34,7 +34,7 @@ public:
     // Loads everything the scene is wired with (not the configurations, which start-up loads).
     void LoadSceneData();
     // The configuration at a resource path, loaded on first use and kept.
-    RacingPrototype::GameConfig& Config(std::string_view path);
+    RacingPrototype::GameConfigAsset& Config(std::string_view path);
     // The rewards act on this run.
     void BindRun(Common::CoreGame* run);
 
@@ -51,7 +51,7 @@ private:
     std::unique_ptr<Common::SoundClips> soundClips_;
     std::unique_ptr<Common::AdReward> secondChanceReward_;
     std::unique_ptr<Common::AdReward> coinReward_;
-    std::map<std::string, std::unique_ptr<RacingPrototype::GameConfig>, std::less<>> configs_;
+    std::map<std::string, std::unique_ptr<RacingPrototype::GameConfigAsset>, std::less<>> configs_;
 };
 
 }  // namespace Vantorel::Scenes

@@ -142,19 +142,17 @@ void WireModules(GameSceneParts& parts, Common::CoreGame& run, Common::ActiveGam
 
 // The run: its windows, the configuration and the chosen car; the racing run also its sound and
 // the in-game log; its display and its events.
-void WireRun(GameSceneParts& parts, Common::CoreGame& run, Common::ActiveGameConfig& activeConfig) {
+void WireRun(GameSceneParts& parts, RacingPrototype::RacingCoreGame& run,
+             Common::ActiveGameConfig& activeConfig) {
     run.activeConfig = activeConfig;
     run.playerData = *parts.playerData;
     run.failScreen = *parts.fail;
     run.pauseScreen = *parts.pause;
-    if (auto* racingRun = dynamic_cast<RacingPrototype::RacingCoreGame*>(&run)) {
-        racingRun->parts.sound = *parts.sound;
-        racingRun->parts.debugLog = *parts.debug;
-        // The car's contacts and the run's cues play their own sounds.
-        if (RacingPrototype::AvatarCollision* car = racingRun->parts.avatarCollision.Get())
-            car->sound = *parts.sound;
-        if (RacingPrototype::RunSounds* cues = parts.racing.runSounds) cues->sound = *parts.sound;
-    }
+    run.parts.sound = *parts.sound;
+    run.parts.debugLog = *parts.debug;
+    // The car's contacts and the run's cues play their own sounds.
+    if (RacingPrototype::AvatarCollision* car = run.parts.avatarCollision.Get()) car->sound = *parts.sound;
+    if (RacingPrototype::RunSounds* cues = parts.racing.runSounds) cues->sound = *parts.sound;
     parts.racing.hud->run = run;
     BindRunEvents(run, *parts.racing.hud, *parts.fail, *parts.sound, *parts.ads);
 }
@@ -214,7 +212,8 @@ GameSceneParts BuildGameScene(Engine::Scene& scene, GameData& data, TemplateRegi
     parts.racing = BuildRacingScene(scene, hudCanvas, templates);
     BuildMenuTemplates(scene, templates);
     data.LoadSceneData();
-    Common::CoreGame& run = *parts.racing.coreGame;
+    RacingPrototype::RacingCoreGame& racingRun = *parts.racing.coreGame;
+    Common::CoreGame& run = racingRun;
     data.BindRun(&run);
 
     Engine::SceneObject& adsObject = scene.CreateObject("AdvertisementModule");
@@ -257,7 +256,7 @@ GameSceneParts BuildGameScene(Engine::Scene& scene, GameData& data, TemplateRegi
     parts.windows = {parts.mainMenu, parts.racing.hud, &pause,        &fail,      &settings, &gift,
                      &support,       &leaderboard,     &avatarSelect, &enterName, &quit};
     WireModules(parts, run, activeConfig);
-    WireRun(parts, run, activeConfig);
+    WireRun(parts, racingRun, activeConfig);
     WireWindows(parts, run, activeConfig);
     startUp.activeConfig = activeConfig;
     startUp.run = run;
@@ -265,13 +264,19 @@ GameSceneParts BuildGameScene(Engine::Scene& scene, GameData& data, TemplateRegi
     startUp.playerData = *parts.playerData;
     startUp.mainMenu = *parts.mainMenu;
     for (Engine::SceneObject* root : parts.canvasRoots) startUp.canvasRoots.emplace_back(root);
-    startUp.loadGameConfig = [&data](const std::string& path) { return &data.Config(path); };
+    // Start-up's configuration: the framework's part becomes the active one, the racing part goes
+    // to the run.
+    startUp.loadGameConfig =
+        [&data, racing = Engine::Ref<RacingPrototype::RacingCoreGame>(racingRun)](const std::string& path) {
+            RacingPrototype::GameConfigAsset& asset = data.Config(path);
+            if (racing) racing->UseConfig(asset.racing);
+            return &asset.framework;
+        };
 
     BindSessionScreens(pause, fail, settings, gift);
     BuildAdvertising(scene, *parts.ads, 90);
     parts.backend = &BuildBackend(scene, run, leaderboard);
-    if (debugTools)
-        debugTools(debugCanvas, activeConfig, dynamic_cast<RacingPrototype::RacingCoreGame*>(&run), data);
+    if (debugTools) debugTools(debugCanvas, activeConfig, &racingRun, data);
 
     std::vector<Engine::SceneObject*> clickRoots(parts.canvasRoots.begin(), parts.canvasRoots.end());
     if (Engine::SceneObject* entry = avatarSelect.avatarShopTemplate.Get()) clickRoots.push_back(entry);

@@ -13,13 +13,15 @@ class CoreGameScreen;
 }  // namespace Vantorel::Common
 
 namespace Vantorel::RacingPrototype {
+class RacingCoreGame;
 class RunSounds;
-}
+}  // namespace Vantorel::RacingPrototype
 
 namespace Vantorel::Scenes {
 
 struct RacingSceneParts {
-    Common::CoreGame* coreGame = nullptr;   // the run controller (tag "CoreGame"), active until prepared
+    // The run controller (tag "CoreGame"), active until prepared.
+    RacingPrototype::RacingCoreGame* coreGame = nullptr;
     Common::CoreGameScreen* hud = nullptr;  // the heads-up display window, under hudCanvasRoot
     Engine::CameraBlend* cameraBlend =
         nullptr;  // the chase view while these (and other windows of a run) show

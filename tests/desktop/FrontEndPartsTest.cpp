@@ -59,10 +59,10 @@ TEST(FrontEndParts, InputScriptParsesOrRejectsWithTheEntry) {
     Desktop::InputScript script;
     EXPECT_TRUE(
         script.Parse(" 5:swipe left ; 2:key escape;3:tap 0.5 0.25; 9:click Play Button ; 4:shot a.png; "
-                     "4:window focus-lost; 6:pad connect"));
+                     "4:window focus-lost; 6:pad connect; 7:mark first"));
     EXPECT_EQ(script.LastFrame(), 17);
     for (const char* bad : {"5:swipe sideways", "x:key up", "-1:key up", "4:tap 0.5", "4:click", "7",
-                            "3:dance", "3:window shake", "3:shot", "3:pad"}) {
+                            "3:dance", "3:window shake", "3:shot", "3:pad", "3:mark"}) {
         Engine::ConsoleCapture capture;
         Engine::Console::SetStderrEnabled(false);
         EXPECT_FALSE(script.Parse(std::string("1:key up; ") + bad)) << bad;
@@ -70,7 +70,7 @@ TEST(FrontEndParts, InputScriptParsesOrRejectsWithTheEntry) {
         EXPECT_EQ(
             capture.Count(std::string("desktop: input script entry '") + bad +
                           "' is not FRAME:click NAME, FRAME:tap X Y, FRAME:swipe DIRECTION, FRAME:key NAME, "
-                          "FRAME:shot FILE, FRAME:pad ACTION or FRAME:window "
+                          "FRAME:shot FILE, FRAME:pad ACTION, FRAME:mark NAME or FRAME:window "
                           "focus-lost|focus-gained|minimised|close"),
             1)
             << bad;

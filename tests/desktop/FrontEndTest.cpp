@@ -95,22 +95,26 @@ TEST(FrontEnd, WithoutAnAudioDeviceItRunsSilentWithOneWarning) {
 
 TEST(FrontEnd, SoundPlaysThroughOpenAlWithPitchAndOneShots) {
     // Real-time frames (no screenshot): 1.5 s of the engine loop, then PLAY twice raises the pitch by two
-    // quarter steps and chimes a coin each time.
+    // quarter steps and chimes a coin each time. The recording is read at frames (0.3 s to 1.2 s and
+    // the last second but its end, at 60 a second), wherever a loaded machine drew them.
     const auto folder = ScratchFolder("sound");
     const auto wav = folder / "out.wav";
     const auto config = WaveOutputConfig(folder, wav);
-    const ProgramRun run =
-        RunProgram(kDemo, {"--frames", "240", "--input-script", "90:click PlayButton; 100:click PlayButton"},
-                   {{"ALSOFT_CONF", config.string()}});
+    const ProgramRun run = RunProgram(kDemo,
+                                      {"--frames", "240", "--input-script",
+                                       "90:click PlayButton; 100:click PlayButton; 18:mark 18; 72:mark 72; "
+                                       "180:mark 180; 228:mark 228"},
+                                      {{"ALSOFT_CONF", config.string()}});
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(run.Count("runs silent"), 0) << run.output;
     Sound sound;
     ASSERT_TRUE(sound.Load(wav)) << "no WAV written by OpenAL Soft's wave backend";
     ASSERT_GT(sound.mono.size(), static_cast<std::size_t>(sound.sampleRate * 3));
-    EXPECT_GT(sound.Rms(0.3f, 1.2f), 0.03f);
-    const float before = sound.Pitch(0.3f, 1.2f, 40.0f, 200.0f);
-    const float end = static_cast<float>(sound.mono.size()) / static_cast<float>(sound.sampleRate);
-    const float after = sound.Pitch(end - 1.0f, end - 0.2f, 40.0f, 200.0f);
+    const SoundClock clock = SoundClock::Read(run.output);
+    ASSERT_EQ(clock.marks.size(), 4u) << run.output;
+    EXPECT_GT(sound.Rms(clock.SecondsAt(18), clock.SecondsAt(72)), 0.03f);
+    const float before = sound.Pitch(clock.SecondsAt(18), clock.SecondsAt(72), 40.0f, 200.0f);
+    const float after = sound.Pitch(clock.SecondsAt(180), clock.SecondsAt(228), 40.0f, 200.0f);
     EXPECT_NEAR(before, 80.0f, 5.0f);  // the engine loop's firing tone
     EXPECT_NEAR(after / before, 1.5f, 0.1f);
 }

@@ -196,6 +196,7 @@ Sound PlayedRun(const std::string& name, const RunSound& how, ProgramRun& run,
 Sound PlayedRun(const std::string& name, bool sfx, ProgramRun& run) {
     RunSound how;
     how.sfx = sfx;
+    how.script += SoundClock::Script(how.frames, 10);
     return PlayedRun(name, how, run);
 }
 
@@ -233,20 +234,27 @@ TEST(Game, SoundEffectsFollowTheSwitchAndTheEnginePitchClimbsWithTheSteps) {
     ASSERT_GT(loud.mono.size(), static_cast<std::size_t>(loud.sampleRate * 6));
     ASSERT_GT(quiet.mono.size(), static_cast<std::size_t>(quiet.sampleRate * 6));
 
-    // With music off: a run's engine and effects with "SFX" on, nothing at all with it off.
-    EXPECT_GT(loud.Rms(2.0f, 7.5f), 0.02f);
-    EXPECT_LT(quiet.Rms(0.0f, 7.5f), 0.0005f);
+    // With music off: a run's engine and effects with "SFX" on, nothing at all with it off (from
+    // frame 120 or 0 to frame 450: 2 s or 0 s to 7.5 s at 60 a second, wherever they were drawn).
+    const SoundClock clock = SoundClock::Read(on.output);
+    const SoundClock quietClock = SoundClock::Read(off.output);
+    ASSERT_GE(clock.marks.size(), 2u) << on.output;
+    ASSERT_GE(quietClock.marks.size(), 2u) << off.output;
+    EXPECT_GT(loud.Rms(clock.SecondsAt(120), clock.SecondsAt(450)), 0.02f);
+    EXPECT_LT(quiet.Rms(0.0f, quietClock.SecondsAt(450)), 0.0005f);
 
     // The engine loop's pitch after each shift up. The swipes come at frames 100, 220 and 340 of
-    // 480; the frames run in real time, so each step holds a share of the time from the engine's
-    // start to the end of the recording, however fast this machine draws. Each step's pitch is
-    // read once its tween has settled (and, for the first, after the starter's clip).
-    const float start = SustainedOnset(loud), end = loud.Seconds();
+    // 480, so each step holds a share of the frames from the engine's start to the last; the run's
+    // marks tell where those frames are in the recording, however unevenly this machine drew
+    // them. Each step's pitch is read once its tween has settled (and, for the first, after the
+    // starter's clip).
+    const float start = SustainedOnset(loud);
     ASSERT_GT(start, 0.0f) << "no engine sound";
+    const float startFrame = clock.FrameAt(start), endFrame = 480.0f;
     // The police starts chasing with the third step, and its siren grows: the pitch is read
     // below it.
     const Sound engine = loud.LowPassed(300.0f);
-    auto at = [&](float share) { return start + (end - start) * share; };
+    auto at = [&](float share) { return clock.SecondsAt(startFrame + (endFrame - startFrame) * share); };
     const float first = MedianPitch(engine, at(0.21f), at(0.31f));
     const float second = MedianPitch(engine, at(0.45f), at(0.62f));
     const float third = MedianPitch(engine, at(0.80f), at(0.97f));

@@ -97,7 +97,7 @@ TEST(FrameLoop, AStoppedTimeScaleHaltsTheSimulationButNotTheClock) {
     }
 }
 
-TEST(MainThreadQueue, AFrameWaitsForPromisedAnswersFromOtherThreadsOnlyWhenAsked) {
+TEST(FrameLoop, AFrameWaitsForPromisedAnswersFromOtherThreadsOnlyWhenAsked) {
     Engine::Scene scene;
     std::vector<int> answers;
     auto promised = scene.mainThread().Promise();

@@ -8,7 +8,7 @@ using namespace Engine;
 namespace {
 
 // A car's acceleration animator: Idle -> Accelerating -> Decelerating, and a "Crash" from any state.
-struct AnimatorScene : ::testing::Test {
+struct ModelsAnimatorTest : ::testing::Test {
     Scene scene;
     SceneObject& car = scene.CreateObject("car");
     Animator& animator = car.AddComponent<Animator>();
@@ -23,7 +23,7 @@ struct AnimatorScene : ::testing::Test {
 
 }  // namespace
 
-TEST_F(AnimatorScene, TriggerMovesTheStateOnTheNextUpdateAndIsConsumed) {
+TEST_F(ModelsAnimatorTest, TriggerMovesTheStateOnTheNextUpdateAndIsConsumed) {
     EXPECT_EQ(animator.GetCurrentStateName(), "Idle");
     animator.SetTrigger("Accelerate");
     EXPECT_TRUE(animator.IsTriggerSet("Accelerate"));  // read back before the animator runs
@@ -36,7 +36,7 @@ TEST_F(AnimatorScene, TriggerMovesTheStateOnTheNextUpdateAndIsConsumed) {
     EXPECT_EQ(animator.GetCurrentStateName(), "Accelerating");  // consumed: no repeat
 }
 
-TEST_F(AnimatorScene, UnusedTriggerStaysSetUntilResetOrTaken) {
+TEST_F(ModelsAnimatorTest, UnusedTriggerStaysSetUntilResetOrTaken) {
     animator.SetTrigger("Decelerate");  // Idle has no way out on it
     scene.RunFrames(3, 0.02f);
     EXPECT_TRUE(animator.IsTriggerSet("Decelerate"));
@@ -61,7 +61,7 @@ TEST_F(AnimatorScene, UnusedTriggerStaysSetUntilResetOrTaken) {
     EXPECT_EQ(animator.TriggerSetCount("NeverSet"), 0);
 }
 
-TEST_F(AnimatorScene, AnyStateTransitionsLeaveEveryState) {
+TEST_F(ModelsAnimatorTest, AnyStateTransitionsLeaveEveryState) {
     for (const char* trigger : {"", "Accelerate", "Decelerate"}) {
         SCOPED_TRACE(trigger);
         car.SetActive(false);
@@ -77,7 +77,7 @@ TEST_F(AnimatorScene, AnyStateTransitionsLeaveEveryState) {
     }
 }
 
-TEST_F(AnimatorScene, SpeedScalesTheTimeInAState) {
+TEST_F(ModelsAnimatorTest, SpeedScalesTheTimeInAState) {
     animator.speed = 2.0f;
     scene.RunFrames(5, 0.1f);
     EXPECT_NEAR(animator.GetCurrentStateTime(), 1.0f, 1e-5f);
@@ -89,7 +89,7 @@ TEST_F(AnimatorScene, SpeedScalesTheTimeInAState) {
     EXPECT_EQ(animator.GetCurrentStateTime(), 0.0f);
 }
 
-TEST_F(AnimatorScene, InactiveAnimatorHoldsItsTriggers) {
+TEST_F(ModelsAnimatorTest, InactiveAnimatorHoldsItsTriggers) {
     car.SetActive(false);
     animator.SetTrigger("Accelerate");
     scene.RunFrames(3, 0.02f);
@@ -99,7 +99,7 @@ TEST_F(AnimatorScene, InactiveAnimatorHoldsItsTriggers) {
     EXPECT_EQ(animator.GetCurrentStateName(), "Accelerating");
 }
 
-TEST_F(AnimatorScene, InstanceCopiesTheMachineButNotTheTriggers) {
+TEST_F(ModelsAnimatorTest, InstanceCopiesTheMachineButNotTheTriggers) {
     animator.speed = 0.5f;
     animator.SetTrigger("Crash");
     SceneObject& copy = scene.Instantiate(car);

@@ -11,7 +11,7 @@ using namespace Engine;
 namespace {
 
 // A begun scene with one audio source holding a one-second clip.
-struct AudioScene : ::testing::Test {
+struct ModelsAudioTest : ::testing::Test {
     Scene scene;
     SceneObject& object = scene.CreateObject("speaker");
     AudioSource& source = object.AddComponent<AudioSource>();
@@ -24,7 +24,7 @@ struct AudioScene : ::testing::Test {
 
 }  // namespace
 
-TEST_F(AudioScene, NonLoopingClipPlaysForItsLengthOverThePitch) {
+TEST_F(ModelsAudioTest, NonLoopingClipPlaysForItsLengthOverThePitch) {
     struct Case {
         float pitch;
         float dt;
@@ -56,7 +56,7 @@ struct Starter : ComponentOf<Starter> {
 };
 }  // namespace
 
-TEST(AudioSourceTest, PlayInsideAFrameCountsFromTheNextFrame) {
+TEST(ModelsAudio, PlayInsideAFrameCountsFromTheNextFrame) {
     // Whether the source updates before or after the component that starts it, the clip
     // plays for its length from the frame after.
     for (bool starterFirst : {true, false}) {
@@ -78,7 +78,7 @@ TEST(AudioSourceTest, PlayInsideAFrameCountsFromTheNextFrame) {
     }
 }
 
-TEST_F(AudioScene, LoopingClipWrapsAndPlaysOn) {
+TEST_F(ModelsAudioTest, LoopingClipWrapsAndPlaysOn) {
     source.loop = true;
     source.Play();
     scene.RunFrames(13, 0.1f);
@@ -86,7 +86,7 @@ TEST_F(AudioScene, LoopingClipWrapsAndPlaysOn) {
     EXPECT_NEAR(source.time(), 0.3f, 1e-4f);
 }
 
-TEST_F(AudioScene, PauseHoldsThePositionAndStopRewinds) {
+TEST_F(ModelsAudioTest, PauseHoldsThePositionAndStopRewinds) {
     source.Play();
     scene.RunFrames(3, 0.1f);
     source.Pause();
@@ -117,7 +117,7 @@ TEST_F(AudioScene, PauseHoldsThePositionAndStopRewinds) {
     EXPECT_EQ(source.playCount(), 4);
 }
 
-TEST_F(AudioScene, OneShotsOverlapAndAreRecordedForTheFrontEnd) {
+TEST_F(ModelsAudioTest, OneShotsOverlapAndAreRecordedForTheFrontEnd) {
     const auto crash = AudioClip::Make("Crash", 0.8f);
     const auto coin = AudioClip::Make("CoinCollect", 0.2f);
     source.PlayOneShot(crash);
@@ -137,7 +137,7 @@ TEST_F(AudioScene, OneShotsOverlapAndAreRecordedForTheFrontEnd) {
     EXPECT_EQ(source.oneShotCount(), 2 + AudioSource::kKeptOneShots);
 }
 
-TEST_F(AudioScene, InactiveSourceStopsAndCannotPlay) {
+TEST_F(ModelsAudioTest, InactiveSourceStopsAndCannotPlay) {
     source.loop = true;
     source.Play();
     scene.Tick(0.1f);
@@ -158,7 +158,7 @@ TEST_F(AudioScene, InactiveSourceStopsAndCannotPlay) {
     EXPECT_FALSE(source.isPlaying());
 }
 
-TEST_F(AudioScene, MissingClipsAreReported) {
+TEST_F(ModelsAudioTest, MissingClipsAreReported) {
     ConsoleCapture capture;
     Console::SetStderrEnabled(false);
     source.clip = nullptr;
@@ -175,14 +175,14 @@ TEST_F(AudioScene, MissingClipsAreReported) {
     EXPECT_EQ(silent->length, 0.0f);
 }
 
-TEST(AudioClipTest, LengthFollowsTheSamples) {
+TEST(ModelsAudio, LengthFollowsTheSamples) {
     const auto clip = AudioClip::FromSamples("Beep", std::vector<std::int16_t>(44100, 0), 2, 22050);
     EXPECT_EQ(clip->length, 1.0f);
     EXPECT_EQ(clip->channels, 2);
     EXPECT_EQ(clip->samples.size(), 44100u);
 }
 
-TEST_F(AudioScene, InstanceCopiesTheSettingsButStartsSilent) {
+TEST_F(ModelsAudioTest, InstanceCopiesTheSettingsButStartsSilent) {
     source.pitch = 1.3f;
     source.volume = 0.4f;
     source.loop = true;

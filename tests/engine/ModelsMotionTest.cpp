@@ -32,7 +32,7 @@ struct Car {
 
 }  // namespace
 
-TEST(BodyMotionTest, LeansThroughAStateSwellingAndSettlingBack) {
+TEST(ModelsMotion, LeansThroughAStateSwellingAndSettlingBack) {
     Car car;
     car.scene.Tick(0.05f);
     EXPECT_TRUE(car.motion.pose().IsRest());
@@ -47,7 +47,7 @@ TEST(BodyMotionTest, LeansThroughAStateSwellingAndSettlingBack) {
     EXPECT_EQ(car.motion.PoseMatrix(), Matrix4(1.0f));
 }
 
-TEST(BodyMotionTest, BumpsKnockAcrossAndBackAndASpinHoldsUntilSettled) {
+TEST(ModelsMotion, BumpsKnockAcrossAndBackAndASpinHoldsUntilSettled) {
     Car car;
     car.motion.Bump(1.0f);
     car.scene.Tick(0.15f);
@@ -70,7 +70,7 @@ TEST(BodyMotionTest, BumpsKnockAcrossAndBackAndASpinHoldsUntilSettled) {
     EXPECT_EQ(car.motion.pose().yaw, 0.0f);
 }
 
-TEST(BodyMotionTest, HumsWhileMovingAndTheCopyFollowsItsOwnAnimators) {
+TEST(ModelsMotion, HumsWhileMovingAndTheCopyFollowsItsOwnAnimators) {
     Car car;
     car.moving.SetTrigger("Move");
     float lowest = 1.0f, highest = -1.0f;
@@ -90,7 +90,7 @@ TEST(BodyMotionTest, HumsWhileMovingAndTheCopyFollowsItsOwnAnimators) {
     EXPECT_EQ(copyMotion->pose().lift, 0.0f);  // the copy's moving animator is in its entry state
 }
 
-TEST(LampTest, FlashesInTurnAndGoesOutInTheAnimatorsOffState) {
+TEST(ModelsMotion, FlashesInTurnAndGoesOutInTheAnimatorsOffState) {
     Scene scene;
     SceneObject& bar = scene.CreateObject("Bar");
     Lamp& red = scene.CreateObject("Red", &bar).AddComponent<Lamp>();
@@ -114,7 +114,7 @@ TEST(LampTest, FlashesInTurnAndGoesOutInTheAnimatorsOffState) {
     EXPECT_EQ(steady.BrightnessAt(1.0f), 1.0f);
 }
 
-TEST(SpinnerTest, TurnsOutOfStepAlongTheRoadAndBobs) {
+TEST(ModelsMotion, TurnsOutOfStepAlongTheRoadAndBobs) {
     Spinner spinner;
     spinner.bobHeight = 0.2f;
     EXPECT_NE(spinner.AngleAt(1.0f, 0.0f), spinner.AngleAt(1.0f, 3.0f));
@@ -125,7 +125,7 @@ TEST(SpinnerTest, TurnsOutOfStepAlongTheRoadAndBobs) {
     EXPECT_LT(spinner.AngleAt(1e6f, 1e6f), 6.3f);
 }
 
-TEST(CameraBlendTest, ShowsTheMenuViewAwayFromARunAndBlendsBetween) {
+TEST(ModelsMotion, ShowsTheMenuViewAwayFromARunAndBlendsBetween) {
     Scene scene;
     SceneObject& run = scene.CreateObject("Run");
     Animator& runComponent = run.AddComponent<Animator>();  // stands for the run controller

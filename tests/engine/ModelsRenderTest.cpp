@@ -7,7 +7,7 @@
 
 using namespace Engine;
 
-TEST(ParticleEffectTest, PlaysWhenEnabledForItsDurationAndStopsWhenDeactivated) {
+TEST(ModelsRender, PlaysWhenEnabledForItsDurationAndStopsWhenDeactivated) {
     Scene scene;
     SceneObject& burst = scene.CreateObject("burst");
     ParticleEffect& effect = burst.AddComponent<ParticleEffect>();
@@ -45,7 +45,7 @@ TEST(ParticleEffectTest, PlaysWhenEnabledForItsDurationAndStopsWhenDeactivated) 
     EXPECT_FALSE(effect.isPlaying());
 }
 
-TEST(MeshRendererTest, TintAndShapePlacement) {
+TEST(ModelsRender, TintAndShapePlacement) {
     Scene scene;
     SceneObject& car = scene.CreateObject("car");
     car.transform().SetLocalPosition(Vector3(10.0f, 0.0f, 0.0f));
@@ -71,7 +71,7 @@ TEST(MeshRendererTest, TintAndShapePlacement) {
     EXPECT_EQ(copied.DrawColor(), body.DrawColor());
 }
 
-TEST(CameraTest, ProjectsWithForwardAheadAndRightToTheRight) {
+TEST(ModelsRender, ProjectsWithForwardAheadAndRightToTheRight) {
     Scene scene;
     SceneObject& rig = scene.CreateObject("rig");
     Camera& camera = rig.AddComponent<Camera>();
@@ -93,7 +93,7 @@ TEST(CameraTest, ProjectsWithForwardAheadAndRightToTheRight) {
     EXPECT_GT(ndc(Vector3(-20.0f, 2.0f, 0.0f)).z, ndc(Vector3(-5.0f, 2.0f, 0.0f)).z);  // further is deeper
 }
 
-TEST(CameraTest, MainIsTheTaggedCameraElseTheFirst) {
+TEST(ModelsRender, MainIsTheTaggedCameraElseTheFirst) {
     Scene scene;
     EXPECT_EQ(Camera::Main(scene), nullptr);
     Camera& overlay = scene.CreateObject("overlay").AddComponent<Camera>();

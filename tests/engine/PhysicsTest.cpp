@@ -27,7 +27,7 @@ public:
 
 // --- integration ---------------------------------------------------------------------------
 
-TEST(PhysicsIntegration, GravityVelocityAndConstraints) {
+TEST(Physics, GravityVelocityAndConstraints) {
     using C = RigidbodyConstraints;
     struct Case {
         const char* what;
@@ -65,7 +65,7 @@ TEST(PhysicsIntegration, GravityVelocityAndConstraints) {
     }
 }
 
-TEST(PhysicsIntegration, SpinTurnsTheObjectExceptOnFrozenAxes) {
+TEST(Physics, SpinTurnsTheObjectExceptOnFrozenAxes) {
     Scene scene;
     SceneObject& object = scene.CreateObject("spinner");
     auto& body = Mover(object, Vector3(0.0f));
@@ -79,7 +79,7 @@ TEST(PhysicsIntegration, SpinTurnsTheObjectExceptOnFrozenAxes) {
     EXPECT_NEAR(std::fabs(glm::dot(object.transform().rotation(), expected)), 1.0f, 1e-4f);
 }
 
-TEST(PhysicsIntegration, GameCodePlacingTheObjectEachFrameIsKept) {
+TEST(Physics, GameCodePlacingTheObjectEachFrameIsKept) {
     Scene scene;
     SceneObject& car = scene.CreateObject("car");
     Mover(car, {-10.0f, 0.0f, 0.0f});
@@ -90,7 +90,7 @@ TEST(PhysicsIntegration, GameCodePlacingTheObjectEachFrameIsKept) {
     EXPECT_FLOAT_EQ(car.transform().position().z, 3.0f);
 }
 
-TEST(PhysicsIntegration, SettableGravityAndBadValuesFallBack) {
+TEST(Physics, SettableGravityAndBadValuesFallBack) {
     ConsoleCapture capture;
     Console::SetStderrEnabled(false);
     Scene scene;
@@ -117,7 +117,7 @@ TEST(PhysicsIntegration, SettableGravityAndBadValuesFallBack) {
 
 // --- triggers ------------------------------------------------------------------------------
 
-TEST(PhysicsTriggers, MovingBodyEntersAndLeavesStaticTrigger) {
+TEST(Physics, MovingBodyEntersAndLeavesStaticTrigger) {
     std::vector<std::string> journal;
     Scene scene;
     SceneObject& gate = Box(scene, "gate", {0, 0, 0}, Vector3(1.0f), true);
@@ -138,7 +138,7 @@ TEST(PhysicsTriggers, MovingBodyEntersAndLeavesStaticTrigger) {
     EXPECT_EQ(journal, expected);
 }
 
-TEST(PhysicsTriggers, NeedAtLeastOneBodyKinematicOrNot) {
+TEST(Physics, NeedAtLeastOneBodyKinematicOrNot) {
     struct Case {
         const char* what;
         bool body;
@@ -162,7 +162,7 @@ TEST(PhysicsTriggers, NeedAtLeastOneBodyKinematicOrNot) {
 
 // --- collisions ----------------------------------------------------------------------------
 
-TEST(PhysicsCollisions, BeginAndEndReachBothSidesAndTheBodyObject) {
+TEST(Physics, BeginAndEndReachBothSidesAndTheBodyObject) {
     std::vector<std::string> journal;
     Scene scene;
     SceneObject& wall = Box(scene, "wall", {0, 0, 0});
@@ -206,7 +206,7 @@ TEST(PhysicsCollisions, BeginAndEndReachBothSidesAndTheBodyObject) {
     EXPECT_EQ(journal, ended);
 }
 
-TEST(PhysicsCollisions, ColliderAndBodyOnOneObjectHearOnce) {
+TEST(Physics, ColliderAndBodyOnOneObjectHearOnce) {
     std::vector<std::string> journal;
     Scene scene;
     Box(scene, "wall", {0, 0, 0});
@@ -220,7 +220,7 @@ TEST(PhysicsCollisions, ColliderAndBodyOnOneObjectHearOnce) {
 
 // The police car driving into a traffic group: both move along the road only, the police
 // faster, for many steps. The contact stays on the road axis, near the start and far down it.
-TEST(PhysicsCollisions, SteadyPushAlongTheRoadNeverPassesThrough) {
+TEST(Physics, SteadyPushAlongTheRoadNeverPassesThrough) {
     for (const float x : {0.0f, -150000.0f}) {
         std::vector<std::string> journal;
         Scene scene;
@@ -242,7 +242,7 @@ TEST(PhysicsCollisions, SteadyPushAlongTheRoadNeverPassesThrough) {
     }
 }
 
-TEST(PhysicsCollisions, KinematicBodiesPushButAreNotPushed) {
+TEST(Physics, KinematicBodiesPushButAreNotPushed) {
     std::vector<std::string> journal;
     Scene scene;
     SceneObject& pusher = Box(scene, "pusher", {2, 0, 0});
@@ -268,7 +268,7 @@ TEST(PhysicsCollisions, KinematicBodiesPushButAreNotPushed) {
     EXPECT_EQ(journal, std::vector<std::string>{"crate:CollisionEnter:pusher"});
 }
 
-TEST(PhysicsCollisions, CollidersOfOneBodyNeverTouch) {
+TEST(Physics, CollidersOfOneBodyNeverTouch) {
     std::vector<std::string> journal;
     Scene scene;
     SceneObject& group = scene.CreateObject("group");
@@ -280,7 +280,7 @@ TEST(PhysicsCollisions, CollidersOfOneBodyNeverTouch) {
     EXPECT_EQ(scene.physics().ContactCount(), 0);
 }
 
-TEST(PhysicsCollisions, LeavingTheWorldSendsTheExitToTheSideStillThere) {
+TEST(Physics, LeavingTheWorldSendsTheExitToTheSideStillThere) {
     enum class Leave { DisableCollider, Deactivate, Destroy, DestroyCollider };
     struct Case {
         const char* what;
@@ -323,7 +323,7 @@ TEST(PhysicsCollisions, LeavingTheWorldSendsTheExitToTheSideStillThere) {
     }
 }
 
-TEST(PhysicsCollisions, AttachedBodyFollowsReparentingAndLateBodies) {
+TEST(Physics, AttachedBodyFollowsReparentingAndLateBodies) {
     std::vector<std::string> journal;
     Scene scene;
     SceneObject& groupA = scene.CreateObject("groupA");
@@ -356,7 +356,7 @@ TEST(PhysicsCollisions, AttachedBodyFollowsReparentingAndLateBodies) {
     (void)bodyA;
 }
 
-TEST(PhysicsQueries, OverlapBoundsFindsActiveColliders) {
+TEST(Physics, OverlapBoundsFindsActiveColliders) {
     Scene scene;
     Box(scene, "a", {0, 0, 0});
     Box(scene, "b", {5, 0, 0}, Vector3(1.0f), true);
@@ -370,7 +370,7 @@ TEST(PhysicsQueries, OverlapBoundsFindsActiveColliders) {
     EXPECT_EQ(found[1]->name(), "b");
 }
 
-TEST(PhysicsQueries, BoxBoundsEncloseTheTurnedScaledBox) {
+TEST(Physics, BoxBoundsEncloseTheTurnedScaledBox) {
     Scene scene;
     SceneObject& parent = scene.CreateObject("parent");
     parent.transform().SetLocalPosition({4, -1, 2});

@@ -7,7 +7,7 @@
 
 using namespace Engine;
 
-TEST(RandomTest, SameSeedSameSequence) {
+TEST(Random, SameSeedSameSequence) {
     Random::Seed(42);
     const float a = Random::Range(0.0f, 1.0f);
     const int b = Random::Range(0, 100);
@@ -16,7 +16,7 @@ TEST(RandomTest, SameSeedSameSequence) {
     EXPECT_EQ(Random::Range(0, 100), b);
 }
 
-TEST(RandomTest, IntRangeExcludesMaxAndCoversAll) {
+TEST(Random, IntRangeExcludesMaxAndCoversAll) {
     Random::Seed(7);
     std::set<int> seen;
     for (int i = 0; i < 2000; ++i) {
@@ -32,7 +32,7 @@ TEST(RandomTest, IntRangeExcludesMaxAndCoversAll) {
     EXPECT_LT(wide, std::numeric_limits<int>::max());
 }
 
-TEST(RandomTest, FloatRangeStaysWithinBothBounds) {
+TEST(Random, FloatRangeStaysWithinBothBounds) {
     Random::Seed(1);
     for (int i = 0; i < 2000; ++i) {
         const float v = Random::Range(50.0f, 200.0f);
@@ -42,7 +42,7 @@ TEST(RandomTest, FloatRangeStaysWithinBothBounds) {
     EXPECT_EQ(Random::Range(4.0f, 4.0f), 4.0f);
 }
 
-TEST(TextTest, Forms) {
+TEST(Random, Forms) {
     EXPECT_EQ(ToText(-6666), "-6666");
     EXPECT_EQ(ToText(500.0f), "500");
     EXPECT_EQ(ToText(0.1f), "0.1");

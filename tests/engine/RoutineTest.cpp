@@ -35,7 +35,7 @@ public:
 };
 }  // namespace
 
-TEST(Routines, RunFirstStepAtOnceThenAfterWaits) {
+TEST(Routine, RunFirstStepAtOnceThenAfterWaits) {
     Scene scene;
     Runner& r = scene.CreateObject("r").AddComponent<Runner>();
     scene.Begin();
@@ -51,7 +51,7 @@ TEST(Routines, RunFirstStepAtOnceThenAfterWaits) {
     EXPECT_EQ(scene.routines().RunningCount(), 0);
 }
 
-TEST(Routines, StopWhenOwnerDeactivatedOrDestroyed) {
+TEST(Routine, StopWhenOwnerDeactivatedOrDestroyed) {
     for (bool destroy : {false, true}) {
         Scene scene;
         SceneObject& o = scene.CreateObject("r");
@@ -74,7 +74,7 @@ TEST(Routines, StopWhenOwnerDeactivatedOrDestroyed) {
     }
 }
 
-TEST(Routines, StoppingItselfMidStepIsSafe) {
+TEST(Routine, StoppingItselfMidStepIsSafe) {
     Scene scene;
     Runner& r = scene.CreateObject("r").AddComponent<Runner>();
     scene.Begin();
@@ -84,7 +84,7 @@ TEST(Routines, StoppingItselfMidStepIsSafe) {
     EXPECT_EQ(scene.routines().RunningCount(), 0);
 }
 
-TEST(Routines, InactiveOwnerCannotStart) {
+TEST(Routine, InactiveOwnerCannotStart) {
     Scene scene;
     SceneObject& o = scene.CreateObject("r");
     Runner& r = o.AddComponent<Runner>();
@@ -94,7 +94,7 @@ TEST(Routines, InactiveOwnerCannotStart) {
     EXPECT_TRUE(r.steps.empty());
 }
 
-TEST(Routines, StopById) {
+TEST(Routine, StopById) {
     Scene scene;
     Runner& r = scene.CreateObject("r").AddComponent<Runner>();
     scene.Begin();
@@ -104,7 +104,7 @@ TEST(Routines, StopById) {
     EXPECT_EQ(r.steps.size(), 1u);
 }
 
-TEST(DelayedCallsTest, FireWhileInactiveNotAfterDestroy) {
+TEST(Routine, FireWhileInactiveNotAfterDestroy) {
     Scene scene;
     SceneObject& o = scene.CreateObject("r");
     Runner& r = o.AddComponent<Runner>();
@@ -124,7 +124,7 @@ TEST(DelayedCallsTest, FireWhileInactiveNotAfterDestroy) {
     EXPECT_EQ(scene.delayedCalls().PendingCount(), 0);
 }
 
-TEST(DelayedCallsTest, CancelAndOrder) {
+TEST(Routine, CancelAndOrder) {
     Scene scene;
     Runner& r = scene.CreateObject("r").AddComponent<Runner>();
     scene.Begin();
@@ -138,7 +138,7 @@ TEST(DelayedCallsTest, CancelAndOrder) {
     EXPECT_EQ(r.calls, 1);
 }
 
-TEST(EventListTest, InvokesInOrderAndSurvivesChangesDuringInvoke) {
+TEST(Routine, InvokesInOrderAndSurvivesChangesDuringInvoke) {
     EventList list;
     std::vector<int> order;
     list.AddListener([&] { order.push_back(1); });

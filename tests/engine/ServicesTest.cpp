@@ -53,7 +53,7 @@ private:
 
 }  // namespace
 
-TEST(ServicesTest, DefaultsOfTheSceneServices) {
+TEST(Services, DefaultsOfTheSceneServices) {
     Scene scene;
     const Services& services = scene.services();
     EXPECT_EQ(services.ScreenWidth(), 540);
@@ -67,7 +67,7 @@ TEST(ServicesTest, DefaultsOfTheSceneServices) {
     EXPECT_FALSE(services.PendingResolution().has_value());
 }
 
-TEST(ServicesTest, ResolutionRequestsWaitForTheFrontEnd) {
+TEST(Services, ResolutionRequestsWaitForTheFrontEnd) {
     QuietConsole quiet;
     Services services;
     services.SetResolution(800, 1280, false);
@@ -91,7 +91,7 @@ TEST(ServicesTest, ResolutionRequestsWaitForTheFrontEnd) {
                                         "Screen size -5 x 10 refused: both sides must be positive"}));
 }
 
-TEST(ServicesTest, OpenUrlAndShareTextLogRememberAndCallTheHooks) {
+TEST(Services, OpenUrlAndShareTextLogRememberAndCallTheHooks) {
     QuietConsole quiet;
     Services services;
     std::vector<std::string> opened;
@@ -118,7 +118,7 @@ TEST(ServicesTest, OpenUrlAndShareTextLogRememberAndCallTheHooks) {
                                }));
 }
 
-TEST(DeviceIdTest, CreatedOnceAndTheSameOnEveryLaterRun) {
+TEST(Services, CreatedOnceAndTheSameOnEveryLaterRun) {
     QuietConsole quiet;
     TempFolder folder;
     const fs::path dataFolder = folder.path() / "racer";  // created when missing
@@ -140,7 +140,7 @@ TEST(DeviceIdTest, CreatedOnceAndTheSameOnEveryLaterRun) {
     EXPECT_EQ(DeviceId(dataFolder), "3F2504E0-4F89-11D3-9A0C-0305E82C3301");
 }
 
-TEST(DeviceIdTest, ABadFileIsReplacedWithAMessage) {
+TEST(Services, ABadFileIsReplacedWithAMessage) {
     QuietConsole quiet;
     struct Case {
         const char* name;
@@ -169,7 +169,7 @@ TEST(DeviceIdTest, ABadFileIsReplacedWithAMessage) {
     }
 }
 
-TEST(DeviceIdTest, AnUnreadableFileIsReplaced) {
+TEST(Services, AnUnreadableFileIsReplaced) {
     TempFolder folder;
     TestSupport::RunUnprivileged(folder.path(), [&] {
         QuietConsole quiet;
@@ -189,7 +189,7 @@ TEST(DeviceIdTest, AnUnreadableFileIsReplaced) {
 
 // A FIFO would block start-up for ever if it were opened to read; a link is not followed. Both
 // are left as they are.
-TEST(DeviceIdTest, ALinkOrFifoInItsPlaceIsLeftAlone) {
+TEST(Services, ALinkOrFifoInItsPlaceIsLeftAlone) {
     QuietConsole quiet;
     for (const char* kind : {"fifo", "link"}) {
         SCOPED_TRACE(kind);
@@ -212,7 +212,7 @@ TEST(DeviceIdTest, ALinkOrFifoInItsPlaceIsLeftAlone) {
     }
 }
 
-TEST(DeviceIdTest, WhenNothingCanBeWrittenTheIdLastsForTheRun) {
+TEST(Services, WhenNothingCanBeWrittenTheIdLastsForTheRun) {
     QuietConsole quiet;
     TempFolder folder;
     // A folder where the file should be: it can be neither read nor replaced.
@@ -230,7 +230,7 @@ TEST(DeviceIdTest, WhenNothingCanBeWrittenTheIdLastsForTheRun) {
     EXPECT_TRUE(fs::is_directory(file / "inside"));  // nothing of the player's is removed
 }
 
-TEST(DeviceIdTest, TheServicesReadItOnceFromTheirDataFolder) {
+TEST(Services, TheServicesReadItOnceFromTheirDataFolder) {
     QuietConsole quiet;
     TempFolder folder;
     Services services;

@@ -82,7 +82,7 @@ private:
 }  // namespace
 
 // The contract of every store, run against the memory store and the file store alike.
-class StoreContract : public ::testing::TestWithParam<std::string> {
+class StoreTest : public ::testing::TestWithParam<std::string> {
 protected:
     void SetUp() override {
         if (GetParam() == "memory") {
@@ -96,7 +96,7 @@ protected:
     std::unique_ptr<KeyValueStore> store;
 };
 
-TEST_P(StoreContract, AbsentKeysReadAsNothing) {
+TEST_P(StoreTest, AbsentKeysReadAsNothing) {
     EXPECT_FALSE(store->HasKey("CoinCount"));
     EXPECT_EQ(store->GetInt("CoinCount"), std::nullopt);
     EXPECT_EQ(store->GetString("CoinCount"), std::nullopt);
@@ -104,7 +104,7 @@ TEST_P(StoreContract, AbsentKeysReadAsNothing) {
     EXPECT_TRUE(store->Entries().empty());
 }
 
-TEST_P(StoreContract, ValuesRoundTrip) {
+TEST_P(StoreTest, ValuesRoundTrip) {
     const std::string withNul("a\0b", 3);
     store->SetInt("min", INT_MIN);
     store->SetInt("max", INT_MAX);
@@ -125,7 +125,7 @@ TEST_P(StoreContract, ValuesRoundTrip) {
     EXPECT_EQ(store->GetInt("digits"), std::nullopt);
 }
 
-TEST_P(StoreContract, AKeyHoldsOneKindAtATime) {
+TEST_P(StoreTest, AKeyHoldsOneKindAtATime) {
     store->SetInt("AvatarName", 5);
     EXPECT_EQ(store->GetString("AvatarName"), std::nullopt);
     store->SetString("AvatarName", "Car2");
@@ -138,7 +138,7 @@ TEST_P(StoreContract, AKeyHoldsOneKindAtATime) {
     EXPECT_EQ(store->GetInt("AvatarName"), 10);
 }
 
-TEST_P(StoreContract, DeleteAndEntries) {
+TEST_P(StoreTest, DeleteAndEntries) {
     store->SetInt("b", -6666);
     store->SetString("a", "x");
     store->SetInt("c", 3);
@@ -154,10 +154,10 @@ TEST_P(StoreContract, DeleteAndEntries) {
     EXPECT_EQ(store->GetInt("a"), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Stores, StoreContract, ::testing::Values("memory", "sqlite"),
+INSTANTIATE_TEST_SUITE_P(Stores, StoreTest, ::testing::Values("memory", "sqlite"),
                          [](const auto& info) { return info.param; });
 
-TEST(SqliteStore, ValuesSurviveReopening) {
+TEST(Store, ValuesSurviveReopening) {
     TempFolder folder;
     const fs::path file = folder.path() / "player-data.db";
     {
@@ -177,7 +177,7 @@ TEST(SqliteStore, ValuesSurviveReopening) {
     EXPECT_TRUE(OpenSqlite(file)->Entries().empty());
 }
 
-TEST(SqliteStore, WritesSurviveAProcessThatDiesWithoutClosing) {
+TEST(Store, WritesSurviveAProcessThatDiesWithoutClosing) {
     TempFolder folder;
     const fs::path file = folder.path() / "player-data.db";
     const pid_t child = fork();
@@ -223,7 +223,7 @@ private:
     void (*previousHandler_)(int) = SIG_DFL;
 };
 
-TEST(SqliteStore, AFailedSaveIsKeptAndWrittenByTheNextSaveThatSucceeds) {
+TEST(Store, AFailedSaveIsKeptAndWrittenByTheNextSaveThatSucceeds) {
     TempFolder folder;
     const fs::path file = folder.path() / "player-data.db";
     QuietConsole quiet;
@@ -261,7 +261,7 @@ TEST(SqliteStore, AFailedSaveIsKeptAndWrittenByTheNextSaveThatSucceeds) {
 
 // Each commit adds to the write-ahead log; without checkpoints it would outgrow a small disk after
 // a few dozen saves.
-TEST(SqliteStore, ManySavesFitOnASmallDisk) {
+TEST(Store, ManySavesFitOnASmallDisk) {
     TempFolder folder;
     const fs::path file = folder.path() / "player-data.db";
     auto store = OpenSqlite(file);
@@ -277,7 +277,7 @@ TEST(SqliteStore, ManySavesFitOnASmallDisk) {
     EXPECT_EQ(OpenSqlite(file)->GetInt("CoinCount"), 100);
 }
 
-TEST(SqliteStore, ABatchIsOneCommit) {
+TEST(Store, ABatchIsOneCommit) {
     TempFolder folder;
     StoreOpenProblem problem;
     auto store = SqliteStore::Open(folder.path() / "player-data.db", problem);
@@ -293,7 +293,7 @@ TEST(SqliteStore, ABatchIsOneCommit) {
 }
 
 // A full disk at start-up is no damage: the save stays where it is, untouched.
-TEST(PlayerStore, AFullDiskAtStartLeavesTheSaveAsItIs) {
+TEST(Store, AFullDiskAtStartLeavesTheSaveAsItIs) {
     TempFolder folder;
     const fs::path file = PlayerStoreFile(folder.path());
     OpenPlayerStore(folder.path())->SetInt("CoinCount", 5);
@@ -312,7 +312,7 @@ TEST(PlayerStore, AFullDiskAtStartLeavesTheSaveAsItIs) {
     EXPECT_EQ(OpenPlayerStore(folder.path())->GetInt("CoinCount"), 5);
 }
 
-TEST(PlayerStore, OpensInTheDataFolderAndCreatesIt) {
+TEST(Store, OpensInTheDataFolderAndCreatesIt) {
     TempFolder folder;
     const fs::path dataFolder = folder.path() / "nested" / "racer";
     ConsoleCapture capture;
@@ -326,7 +326,7 @@ TEST(PlayerStore, OpensInTheDataFolderAndCreatesIt) {
     EXPECT_TRUE(capture.Lines().empty());
 }
 
-TEST(PlayerStore, AnEmptyFileIsAFreshStoreNotACorruptOne) {
+TEST(Store, AnEmptyFileIsAFreshStoreNotACorruptOne) {
     // A crash right after the file was created leaves it empty; that is no damage.
     TempFolder folder;
     WriteFile(PlayerStoreFile(folder.path()), "");
@@ -337,7 +337,7 @@ TEST(PlayerStore, AnEmptyFileIsAFreshStoreNotACorruptOne) {
     EXPECT_TRUE(FilesStartingWith(folder.path(), "player-data.db.corrupt").empty());
 }
 
-TEST(PlayerStore, AnUnusableFileIsMovedAsideAndAFreshStoreStarts) {
+TEST(Store, AnUnusableFileIsMovedAsideAndAFreshStoreStarts) {
     struct Case {
         const char* name;
         std::function<void(const fs::path&)> spoil;
@@ -416,7 +416,7 @@ TEST(PlayerStore, AnUnusableFileIsMovedAsideAndAFreshStoreStarts) {
     }
 }
 
-TEST(PlayerStore, ASecondMoveInTheSameSecondGetsItsOwnName) {
+TEST(Store, ASecondMoveInTheSameSecondGetsItsOwnName) {
     TempFolder folder;
     QuietConsole quiet;
     for (int i = 0; i < 3; ++i) {
@@ -433,7 +433,7 @@ TEST(PlayerStore, ASecondMoveInTheSameSecondGetsItsOwnName) {
 
 // A sound save that this run may not write is never moved aside or changed: the game plays on a
 // copy of its values in memory (or on empty data when even reading fails) and says so.
-TEST(PlayerStore, ASoundFileThatCannotBeWrittenIsLeftAsItIs) {
+TEST(Store, ASoundFileThatCannotBeWrittenIsLeftAsItIs) {
     struct Case {
         const char* name;
         std::function<void(const fs::path& folder, const fs::path& file)> restrict;
@@ -484,7 +484,7 @@ TEST(PlayerStore, ASoundFileThatCannotBeWrittenIsLeftAsItIs) {
     }
 }
 
-TEST(PlayerStore, AnUnusableFileThatCannotBeMovedFallsBackToMemory) {
+TEST(Store, AnUnusableFileThatCannotBeMovedFallsBackToMemory) {
     TempFolder folder;
     TestSupport::RunUnprivileged(folder.path(), [&] {
         const fs::path file = PlayerStoreFile(folder.path());
@@ -507,7 +507,7 @@ TEST(PlayerStore, AnUnusableFileThatCannotBeMovedFallsBackToMemory) {
 
 // A link or special file where the save belongs is neither followed, nor written through, nor
 // waited on (a FIFO opened to read would block start-up).
-TEST(PlayerStore, ALinkOrSpecialFileInItsPlaceIsRefusedUntouched) {
+TEST(Store, ALinkOrSpecialFileInItsPlaceIsRefusedUntouched) {
     struct Case {
         const char* name;
         std::function<void(const fs::path& folder, const fs::path& file)> place;
@@ -563,7 +563,7 @@ TEST(PlayerStore, ALinkOrSpecialFileInItsPlaceIsRefusedUntouched) {
     }
 }
 
-TEST(PlayerStore, ALockedFileIsKeptAndTheRunUsesMemory) {
+TEST(Store, ALockedFileIsKeptAndTheRunUsesMemory) {
     // Another program holding the database is no fault of the file: it must not be moved aside.
     TempFolder folder;
     const fs::path file = PlayerStoreFile(folder.path());
@@ -591,7 +591,7 @@ TEST(PlayerStore, ALockedFileIsKeptAndTheRunUsesMemory) {
 
 // Two games on one data folder: the second plays on a copy and writes nothing, so no count that
 // the first one adds to is overwritten.
-TEST(PlayerStore, ASecondGameOnTheSameFileDoesNotWrite) {
+TEST(Store, ASecondGameOnTheSameFileDoesNotWrite) {
     TempFolder folder;
     const fs::path file = PlayerStoreFile(folder.path());
     auto first = OpenPlayerStore(folder.path());
@@ -617,7 +617,7 @@ TEST(PlayerStore, ASecondGameOnTheSameFileDoesNotWrite) {
     EXPECT_NE(dynamic_cast<SqliteStore*>(OpenPlayerStore(folder.path()).get()), nullptr);
 }
 
-TEST(PlayerStore, AFolderThatCannotBeCreatedFallsBackToMemory) {
+TEST(Store, AFolderThatCannotBeCreatedFallsBackToMemory) {
     TempFolder folder;
     WriteFile(folder.path() / "blocker", "a file where the data folder should go");
     QuietConsole quiet;
@@ -634,7 +634,7 @@ TEST(PlayerStore, AFolderThatCannotBeCreatedFallsBackToMemory) {
     EXPECT_TRUE(text.ends_with("); keeping the data in memory for this run only")) << text;
 }
 
-TEST(DataFolder, ResolvesFromTheEnvironmentAndIsCreated) {
+TEST(Store, ResolvesFromTheEnvironmentAndIsCreated) {
     TempFolder folder;
     const fs::path home = folder.path() / "home";
     const fs::path xdg = folder.path() / "xdg";

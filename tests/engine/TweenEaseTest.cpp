@@ -13,7 +13,7 @@ Ease At(int i) {
 }
 }  // namespace
 
-TEST(EaseTest, EveryCurveIsExactAtItsEndsAndClampsOutside) {
+TEST(TweenEase, EveryCurveIsExactAtItsEndsAndClampsOutside) {
     for (int i = 0; i < kEaseCount; ++i) {
         SCOPED_TRACE(EaseName(At(i)));
         EXPECT_EQ(Evaluate(At(i), 0.0f), 0.0f);
@@ -27,7 +27,7 @@ TEST(EaseTest, EveryCurveIsExactAtItsEndsAndClampsOutside) {
     }
 }
 
-TEST(EaseTest, PolynomialAndSmoothFamiliesNeverTurnBack) {
+TEST(TweenEase, PolynomialAndSmoothFamiliesNeverTurnBack) {
     const Ease families[] = {
         Ease::Linear,     Ease::InSine,  Ease::OutSine,  Ease::InOutSine,  Ease::InQuad,  Ease::OutQuad,
         Ease::InOutQuad,  Ease::InCubic, Ease::OutCubic, Ease::InOutCubic, Ease::InQuart, Ease::OutQuart,
@@ -45,7 +45,7 @@ TEST(EaseTest, PolynomialAndSmoothFamiliesNeverTurnBack) {
     }
 }
 
-TEST(EaseTest, KnownValuesAndShapes) {
+TEST(TweenEase, KnownValuesAndShapes) {
     struct Case {
         Ease ease;
         float t;
@@ -70,7 +70,7 @@ TEST(EaseTest, KnownValuesAndShapes) {
     EXPECT_LT(Evaluate(Ease::OutBounce, 0.5f), Evaluate(Ease::OutBounce, 1.0f / 2.75f));  // bounces back down
 }
 
-TEST(EaseTest, InOutCurvesArePointSymmetric) {
+TEST(TweenEase, InOutCurvesArePointSymmetric) {
     for (int i = 1; i < kEaseCount; i += 3) {
         const Ease inOut = At(i + 2);
         SCOPED_TRACE(EaseName(inOut));
@@ -84,7 +84,7 @@ TEST(EaseTest, InOutCurvesArePointSymmetric) {
     }
 }
 
-TEST(EaseTest, NamesRoundTrip) {
+TEST(TweenEase, NamesRoundTrip) {
     for (int i = 0; i < kEaseCount; ++i) EXPECT_EQ(EaseFromName(EaseName(At(i))), At(i));
     EXPECT_EQ(EaseName(Ease::OutQuad), "OutQuad");
     EXPECT_EQ(EaseFromName("Default"), Ease::OutQuad);

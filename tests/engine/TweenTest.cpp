@@ -23,7 +23,7 @@ void ExpectNear(const Vector3& actual, const Vector3& expected, float tolerance 
 }
 
 // A begun scene with one object carrying a UI rectangle, an image and an audio source.
-struct TweenScene : ::testing::Test {
+struct TweenTest : ::testing::Test {
     Scene scene;
     SceneObject& object = scene.CreateObject("item");
     RectTransform& rect = object.AddComponent<RectTransform>();
@@ -34,7 +34,7 @@ struct TweenScene : ::testing::Test {
 
 }  // namespace
 
-TEST_F(TweenScene, EveryKindGoesFromItsStartToTheExactEnd) {
+TEST_F(TweenTest, EveryKindGoesFromItsStartToTheExactEnd) {
     SceneObject& parent = scene.CreateObject("parent");
     parent.transform().SetLocalPosition(Vector3(0.0f, 0.0f, 10.0f));
     SceneObject& child = scene.CreateObject("child", &parent);
@@ -98,7 +98,7 @@ private:
 };
 }  // namespace
 
-TEST_F(TweenScene, AdvancesFromTheNextFrameAndEndsAfterItsDuration) {
+TEST_F(TweenTest, AdvancesFromTheNextFrameAndEndsAfterItsDuration) {
     // Started inside a frame (or between frames), a tween takes exactly its duration of frame
     // time from then on, on the default curve.
     Mover& mover = object.AddComponent<Mover>();
@@ -122,7 +122,7 @@ TEST_F(TweenScene, AdvancesFromTheNextFrameAndEndsAfterItsDuration) {
     EXPECT_FALSE(between.IsActive());
 }
 
-TEST_F(TweenScene, ZeroDurationCompletesOnTheNextFrame) {
+TEST_F(TweenTest, ZeroDurationCompletesOnTheNextFrame) {
     int completed = 0;
     TweenAlpha(image, 0.25f, 0.0f).OnComplete([&] { ++completed; });
     EXPECT_EQ(image.color.w, 1.0f);  // nothing happens within the call
@@ -131,7 +131,7 @@ TEST_F(TweenScene, ZeroDurationCompletesOnTheNextFrame) {
     EXPECT_EQ(completed, 1);
 }
 
-TEST_F(TweenScene, BadDurationIsReportedAndCompletesOnTheNextFrame) {
+TEST_F(TweenTest, BadDurationIsReportedAndCompletesOnTheNextFrame) {
     ConsoleCapture capture;
     Console::SetStderrEnabled(false);
     int completed = 0;
@@ -146,7 +146,7 @@ TEST_F(TweenScene, BadDurationIsReportedAndCompletesOnTheNextFrame) {
     EXPECT_EQ(object.transform().localScale(), Vector3(2.0f));
 }
 
-TEST_F(TweenScene, SnappingRoundsEveryFrameButEndsOnTheExactValue) {
+TEST_F(TweenTest, SnappingRoundsEveryFrameButEndsOnTheExactValue) {
     TweenAnchoredPosition(rect, Vector2(10.4f, -7.0f), 1.0f).SetEase(Ease::Linear).SetSnapping(true);
     TweenLocalMove(object, Vector3(10.4f, 0.0f, 0.0f), 1.0f).SetEase(Ease::Linear);  // not snapped
     std::vector<float> xs;
@@ -164,7 +164,7 @@ TEST_F(TweenScene, SnappingRoundsEveryFrameButEndsOnTheExactValue) {
     EXPECT_EQ(rect.anchoredPosition, Vector2(10.4f, -7.0f));
 }
 
-TEST_F(TweenScene, CompletionMayChainTweensOnTheSameProperty) {
+TEST_F(TweenTest, CompletionMayChainTweensOnTheSameProperty) {
     // A pitch dip and rise: down by 0.1 over 0.1 s, then from there up by 0.2 over 0.2 s.
     source.pitch = 1.0f;
     std::vector<std::string> steps;
@@ -197,7 +197,7 @@ TEST_F(TweenScene, CompletionMayChainTweensOnTheSameProperty) {
     EXPECT_EQ(object.transform().localScale(), Vector3(2.0f));
 }
 
-TEST_F(TweenScene, KillStopsWithOrWithoutCompletion) {
+TEST_F(TweenTest, KillStopsWithOrWithoutCompletion) {
     int completed = 0;
     TweenHandle plain = TweenLocalMove(object, Vector3(10.0f, 0.0f, 0.0f), 1.0f).SetEase(Ease::Linear);
     plain.OnComplete([&] { ++completed; });
@@ -228,7 +228,7 @@ TEST_F(TweenScene, KillStopsWithOrWithoutCompletion) {
     EXPECT_EQ(image.color.w, 1.0f);
 }
 
-TEST_F(TweenScene, SecondTweenOnAPropertyRunsBesideTheFirstUntilKilled) {
+TEST_F(TweenTest, SecondTweenOnAPropertyRunsBesideTheFirstUntilKilled) {
     SceneObject& other = scene.CreateObject("other");
     TweenHandle first = TweenLocalMove(object, Vector3(10.0f, 0.0f, 0.0f), 1.0f).SetEase(Ease::Linear);
     TweenHandle second = TweenLocalMove(object, Vector3(-10.0f, 0.0f, 0.0f), 1.0f).SetEase(Ease::Linear);
@@ -252,7 +252,7 @@ TEST_F(TweenScene, SecondTweenOnAPropertyRunsBesideTheFirstUntilKilled) {
     EXPECT_EQ(scene.tweens().ActiveCount(), 2);
 }
 
-TEST_F(TweenScene, DestroyedTargetIsDroppedWithoutTouchingIt) {
+TEST_F(TweenTest, DestroyedTargetIsDroppedWithoutTouchingIt) {
     // The completion actions touch their targets: were they called after destruction, the
     // sanitizer build would report a use after free.
     struct Case {
@@ -288,7 +288,7 @@ TEST_F(TweenScene, DestroyedTargetIsDroppedWithoutTouchingIt) {
     }
 }
 
-TEST_F(TweenScene, InactiveObjectKeepsTweening) {
+TEST_F(TweenTest, InactiveObjectKeepsTweening) {
     bool done = false;
     TweenLocalMove(object, Vector3(0.0f, 0.0f, 5.0f), 0.1f).OnComplete([&] { done = true; });
     object.SetActive(false);
@@ -320,7 +320,7 @@ std::vector<Vector3> ShakeTrack(std::uint64_t seed, float dt, int frames, float 
 }
 }  // namespace
 
-TEST(ShakeTest, ReturnsExactlyToTheStartAndFadesStepByStep) {
+TEST(Tween, ReturnsExactlyToTheStartAndFadesStepByStep) {
     // Vibrato 10 over 0.5 s: five moves; the first four end 0.5, 0.4, 0.3 and 0.2 units away.
     const std::vector<Vector3> track = ShakeTrack(7, 0.1f, 6);
     const float expected[] = {0.5f, 0.4f, 0.3f, 0.2f};
@@ -336,7 +336,7 @@ TEST(ShakeTest, ReturnsExactlyToTheStartAndFadesStepByStep) {
     for (const Vector3& offset : ShakeTrack(7, 0.01f, 60)) EXPECT_LE(glm::length(offset), 0.5f + 1e-4f);
 }
 
-TEST(ShakeTest, RandomnessBoundsTheTurnBetweenMoves) {
+TEST(Tween, RandomnessBoundsTheTurnBetweenMoves) {
     // With randomness 0 each move heads straight back through the start.
     const std::vector<Vector3> straight = ShakeTrack(3, 0.1f, 4, 1.0f, 10, 0.0f);
     const Vector3 first = glm::normalize(straight[0]);
@@ -351,7 +351,7 @@ TEST(ShakeTest, RandomnessBoundsTheTurnBetweenMoves) {
     }
 }
 
-TEST(ShakeTest, SameSeedSameShakeWhateverTheFrameRate) {
+TEST(Tween, SameSeedSameShakeWhateverTheFrameRate) {
     EXPECT_EQ(ShakeTrack(11, 0.02f, 30), ShakeTrack(11, 0.02f, 30));
     EXPECT_NE(ShakeTrack(11, 0.02f, 30), ShakeTrack(12, 0.02f, 30));
 

@@ -14,7 +14,7 @@
 using namespace Engine;
 using namespace UITest;
 
-TEST(UIToggle, ClicksFlipAndNotify) {
+TEST(UIWidget, ClicksFlipAndNotify) {
     Scene scene;
     SceneObject& canvas = MakeCanvas(scene, "Canvas").object();
     SceneObject& object = ImageBox(canvas, "Toggle", {100, 100}, {40, 40});
@@ -82,7 +82,7 @@ struct FormScene {
 
 }  // namespace
 
-TEST(UIInputField, TypingWhileFocusedAndEndingTheEdit) {
+TEST(UIWidget, TypingWhileFocusedAndEndingTheEdit) {
     FormScene s;
     s.Type("ignored");  // nothing focused yet
     EXPECT_TRUE(s.hint.enabled());
@@ -108,7 +108,7 @@ TEST(UIInputField, TypingWhileFocusedAndEndingTheEdit) {
     EXPECT_EQ(s.journal, expected);
 }
 
-TEST(UIInputField, PressingElsewhereEndsTheEditFirst) {
+TEST(UIWidget, PressingElsewhereEndsTheEditFirst) {
     FormScene s;
     Click(s.scene, s.onField);
     s.Type("Max");
@@ -132,7 +132,7 @@ TEST(UIInputField, PressingElsewhereEndsTheEditFirst) {
     EXPECT_FALSE(s.field.IsFocused());
 }
 
-TEST(UIInputField, LimitAndInteractable) {
+TEST(UIWidget, LimitAndInteractable) {
     FormScene s;
     s.field.characterLimit = 3;
     s.field.SetText("abcdef");
@@ -183,7 +183,7 @@ struct ScrollScene {
 
 }  // namespace
 
-TEST(UIScrollRect, NormalizedPositionAndWheel) {
+TEST(UIWidget, NormalizedPositionAndWheel) {
     ScrollScene s;
     EXPECT_FLOAT_EQ(s.scroll->verticalNormalizedPosition(), 1.0f);  // the top is shown
     struct Case {
@@ -213,7 +213,7 @@ TEST(UIScrollRect, NormalizedPositionAndWheel) {
     EXPECT_FLOAT_EQ(s.content->anchoredPosition.y, 0.0f);
 }
 
-TEST(UIScrollRect, DraggingScrollsAndCancelsThePress) {
+TEST(UIWidget, DraggingScrollsAndCancelsThePress) {
     struct Case {
         float scaleFactor;
         float contentY;  // after dragging 100 pixels up
@@ -243,7 +243,7 @@ TEST(UIScrollRect, DraggingScrollsAndCancelsThePress) {
     EXPECT_EQ(s.item.clicks, 1);
 }
 
-TEST(UIScrollRect, SmallContentStaysByItsPivot) {
+TEST(UIWidget, SmallContentStaysByItsPivot) {
     ScrollScene s(1.0f, {0.0f, 100.0f});
     s.content->anchoredPosition.y = -30.0f;  // a gap at the top
     s.scene.Tick(0.02f);

@@ -88,7 +88,7 @@ struct AdsRig {
     }
 };
 
-class AdsFixture : public ::testing::Test, public AdsRig {};
+class AdsAdapterTest : public ::testing::Test, public AdsRig {};
 
 }  // namespace
 
@@ -114,7 +114,7 @@ TEST(AdsAdapter, ThePlatformChoosesTheGameAndUnitIdentifiers) {
     }
 }
 
-TEST_F(AdsFixture, InitialisationLoadsBothUnitsAndOnlyTheRewardedMakesTheModuleReady) {
+TEST_F(AdsAdapterTest, InitialisationLoadsBothUnitsAndOnlyTheRewardedMakesTheModuleReady) {
     Build();
     scene.Tick(0.02f);  // initialisation answered: both loads requested
     EXPECT_TRUE(console.Contains("Advertising initialization complete."));
@@ -134,7 +134,7 @@ TEST_F(AdsFixture, InitialisationLoadsBothUnitsAndOnlyTheRewardedMakesTheModuleR
     EXPECT_TRUE(module->isRewardedAdReady());
 }
 
-TEST_F(AdsFixture, AnInterstitialLoadLeavesTheReadinessAlone) {
+TEST_F(AdsAdapterTest, AnInterstitialLoadLeavesTheReadinessAlone) {
     Build();
     service->unitsFailingToLoad = {"Rewarded_Android"};
     Frames();
@@ -144,7 +144,7 @@ TEST_F(AdsFixture, AnInterstitialLoadLeavesTheReadinessAlone) {
     EXPECT_EQ(service->loads.size(), 2u);  // no retry
 }
 
-TEST_F(AdsFixture, AnInitialisationFailureIsLoggedAndNothingIsLoaded) {
+TEST_F(AdsAdapterTest, AnInitialisationFailureIsLoggedAndNothingIsLoaded) {
     Build(Engine::PlatformKind::Desktop, [](ScriptedAdService& s) { s.initializationFails = true; });
     Frames(3);
     const std::string line =
@@ -190,7 +190,7 @@ TEST(AdsAdapter, ShowFinishedGrantsOnlyACompletedRewardedViewAndReloadsEveryRewa
     }
 }
 
-TEST_F(AdsFixture, AFailedShowGrantsNothingAndLoadsTheRewardedUnitAgain) {
+TEST_F(AdsAdapterTest, AFailedShowGrantsNothingAndLoadsTheRewardedUnitAgain) {
     Build();
     Frames();
     ASSERT_TRUE(module->isRewardedAdReady());
@@ -205,7 +205,7 @@ TEST_F(AdsFixture, AFailedShowGrantsNothingAndLoadsTheRewardedUnitAgain) {
     EXPECT_TRUE(module->isRewardedAdReady()) << "the new load completed";
 }
 
-TEST_F(AdsFixture, TheBypassGrantsAtOnceWithoutTheService) {
+TEST_F(AdsAdapterTest, TheBypassGrantsAtOnceWithoutTheService) {
     Build();
     Frames();
     module->bypassRewardedAds = true;
@@ -217,7 +217,7 @@ TEST_F(AdsFixture, TheBypassGrantsAtOnceWithoutTheService) {
     EXPECT_EQ(reward.granted, 1);
 }
 
-TEST_F(AdsFixture, OnlyTheLastRequestedRewardIsGranted) {
+TEST_F(AdsAdapterTest, OnlyTheLastRequestedRewardIsGranted) {
     Build();
     Frames();
     CountingReward first;

@@ -45,7 +45,7 @@ public:
 
 constexpr float kFrame = 0.1f;
 
-struct TestModeFixture : ::testing::Test {
+struct AdsServiceTest : ::testing::Test {
     Engine::Scene scene;
     Engine::SceneObject& ads = scene.CreateObject("Ads");
     TestModeAdService& service = ads.AddComponent<TestModeAdService>();
@@ -69,7 +69,7 @@ struct TestModeFixture : ::testing::Test {
 
 }  // namespace
 
-TEST_F(TestModeFixture, InitialisingAndLoadingCompleteAfterTheirDelays) {
+TEST_F(AdsServiceTest, InitialisingAndLoadingCompleteAfterTheirDelays) {
     service.Load("Rewarded_Android", recorder);  // before initialisation: refused
     service.Initialize("1000001", true, true, recorder);
     scene.RunFrames(4, kFrame);  // t = 0.4
@@ -87,7 +87,7 @@ TEST_F(TestModeFixture, InitialisingAndLoadingCompleteAfterTheirDelays) {
     EXPECT_EQ(recorder.heard.back().substr(recorder.heard.back().find(' ') + 1), "loaded Rewarded_Android");
 }
 
-TEST_F(TestModeFixture, AShownAdCoversTheScreenUntilClosedOrSkipped) {
+TEST_F(AdsServiceTest, AShownAdCoversTheScreenUntilClosedOrSkipped) {
     Ready("Rewarded_Android");
     service.Show("Rewarded_Android", recorder);
     EXPECT_TRUE(service.overlay().visible);
@@ -116,7 +116,7 @@ TEST_F(TestModeFixture, AShownAdCoversTheScreenUntilClosedOrSkipped) {
     EXPECT_NE(recorder.heard[2].find("finished Interstitial_Android Skipped"), std::string::npos);
 }
 
-TEST_F(TestModeFixture, ShowingWhatIsNotLoadedOrWhileShowingFails) {
+TEST_F(AdsServiceTest, ShowingWhatIsNotLoadedOrWhileShowingFails) {
     Ready("Rewarded_Android");
     service.Show("Interstitial_Android", recorder);
     service.Show("Rewarded_Android", recorder);
@@ -133,14 +133,14 @@ TEST_F(TestModeFixture, ShowingWhatIsNotLoadedOrWhileShowingFails) {
     EXPECT_NE(recorder.heard.back().find("finished Rewarded_Android Completed"), std::string::npos);
 }
 
-TEST_F(TestModeFixture, AnswersToADestroyedListenerAreDropped) {
+TEST_F(AdsServiceTest, AnswersToADestroyedListenerAreDropped) {
     service.Initialize("1000001", true, true, recorder);
     scene.Destroy(recorder);
     scene.RunSeconds(1.0f, kFrame);  // must not reach the destroyed recorder
     EXPECT_TRUE(service.IsInitialized());
 }
 
-TEST(ScriptedAdService, AnswersAsScriptedInTheNextFrame) {
+TEST(AdsService, AnswersAsScriptedInTheNextFrame) {
     Engine::Scene scene;
     Engine::SceneObject& ads = scene.CreateObject("Ads");
     ScriptedAdService& service = ads.AddComponent<ScriptedAdService>();
@@ -180,7 +180,7 @@ TEST(ScriptedAdService, AnswersAsScriptedInTheNextFrame) {
     EXPECT_FALSE(service.initializations[0].enablePerPlacementMode);
 }
 
-TEST(AdSettings, FieldsOfTheWrongKindKeepTheirDefaults) {
+TEST(AdsService, FieldsOfTheWrongKindKeepTheirDefaults) {
     Engine::Console::SetStderrEnabled(false);
     Engine::ConsoleCapture log;
     const auto document = Engine::AssetDocument::Parse(

@@ -18,14 +18,14 @@ namespace {
 // The controller in a small scene: the debug module, whose panel hears the controller's lines
 // on the console, a run controller for the last run's score, and a recording client in front of
 // the embedded back end.
-class BackendControllerFixture : public RecordedClientFixture {
+class BackendControllerTest : public RecordedClientFixture {
 public:
     DebugModule* debug = nullptr;
     CoreGame* run = nullptr;
     BackendController* controller = nullptr;
     static constexpr const char* kDevice = "device-1";
 
-    BackendControllerFixture() : RecordedClientFixture(kDevice) {}
+    BackendControllerTest() : RecordedClientFixture(kDevice) {}
 
     // Creates the controller; its log-in starts before its first frame.
     BackendController& AddController(const std::string& name = "BackendController") {
@@ -54,7 +54,7 @@ public:
 
 }  // namespace
 
-TEST_F(BackendControllerFixture, FirstStartCreatesTheAccountAndKeepsBothScoresAtZero) {
+TEST_F(BackendControllerTest, FirstStartCreatesTheAccountAndKeepsBothScoresAtZero) {
     AddController();
     Settle();
     EXPECT_EQ(controller->MyPlayerID, MyId());
@@ -66,7 +66,7 @@ TEST_F(BackendControllerFixture, FirstStartCreatesTheAccountAndKeepsBothScoresAt
     EXPECT_EQ(BackendController::ReturnMobileID(), kDevice);
 }
 
-TEST_F(BackendControllerFixture, TheStatisticsReadBackSetBothScores) {
+TEST_F(BackendControllerTest, TheStatisticsReadBackSetBothScores) {
     Player earlier = LogIn(kDevice);
     Push(earlier, {{"highScore", 900}, {"weeklyHighScore", 120}});
     AddController();
@@ -81,7 +81,7 @@ TEST_F(BackendControllerFixture, TheStatisticsReadBackSetBothScores) {
     EXPECT_EQ(Panel(), expected);
 }
 
-TEST_F(BackendControllerFixture, ALogInFailureIsOnlyLoggedAndLaterPushesAreStillSent) {
+TEST_F(BackendControllerTest, ALogInFailureIsOnlyLoggedAndLaterPushesAreStillSent) {
     client->loginError =
         BackendError{"LoginWithDeviceId", BackendErrorCode::ServiceUnavailable, "no network"};
     AddController();
@@ -97,7 +97,7 @@ TEST_F(BackendControllerFixture, ALogInFailureIsOnlyLoggedAndLaterPushesAreStill
     EXPECT_EQ(controller->playerHighScore, 300);
 }
 
-TEST_F(BackendControllerFixture, PushesCarryTheFieldsOfTheirMomentAndRaiseTheStoredStatistics) {
+TEST_F(BackendControllerTest, PushesCarryTheFieldsOfTheirMomentAndRaiseTheStoredStatistics) {
     AddController();
     Settle();
     controller->playerHighScore = 1000;
@@ -121,7 +121,7 @@ TEST_F(BackendControllerFixture, PushesCarryTheFieldsOfTheirMomentAndRaiseTheSto
     EXPECT_EQ(controller->GetPlayerWeeklyHighScore(), 40);
 }
 
-TEST_F(BackendControllerFixture, ACloudAnswerOfAnotherShapeIsReportedAndChangesNothing) {
+TEST_F(BackendControllerTest, ACloudAnswerOfAnotherShapeIsReportedAndChangesNothing) {
     AddController();
     Settle();
     for (const nlohmann::json& shape : {nlohmann::json(), nlohmann::json::array({1}), nlohmann::json("text"),
@@ -148,7 +148,7 @@ TEST_F(BackendControllerFixture, ACloudAnswerOfAnotherShapeIsReportedAndChangesN
             R"({"functionName":"UpdatePlayerStats","functionResult":{"messageValue":"done"}})", "done"}));
 }
 
-TEST_F(BackendControllerFixture, SetStatsIsRefusedSoNoScoreCanBeLowered) {
+TEST_F(BackendControllerTest, SetStatsIsRefusedSoNoScoreCanBeLowered) {
     AddController();
     Settle();
     controller->playerHighScore = 900;
@@ -167,7 +167,7 @@ TEST_F(BackendControllerFixture, SetStatsIsRefusedSoNoScoreCanBeLowered) {
     EXPECT_EQ(backend->StoredStatistic(kTitle, controller->MyPlayerID, "AllTimeLeaderboard"), 900);
 }
 
-TEST_F(BackendControllerFixture, OneInstanceLivesAndAPresetTitleIsKept) {
+TEST_F(BackendControllerTest, OneInstanceLivesAndAPresetTitleIsKept) {
     client->settings().titleId = "PRESET";
     BackendController& first = AddController();
     scene.Tick(0.02f);
@@ -180,7 +180,7 @@ TEST_F(BackendControllerFixture, OneInstanceLivesAndAPresetTitleIsKept) {
     EXPECT_EQ(first.MyPlayerID, LogIn(kDevice, "PRESET").id);
 }
 
-TEST_F(BackendControllerFixture, AnswersAfterTheControllerIsGoneAreDropped) {
+TEST_F(BackendControllerTest, AnswersAfterTheControllerIsGoneAreDropped) {
     AddController();
     scene.Destroy(controller->object());  // gone at the end of the frame that sends the log-in
     Settle();                             // the answer must not reach the destroyed controller

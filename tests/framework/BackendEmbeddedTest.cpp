@@ -30,9 +30,21 @@ std::vector<int> Positions(const LeaderboardResult& result) {
 
 }  // namespace
 
-using BackendAccounts = BackendFixture;
+// The embedded back end; the leaderboard cases rank twelve players first.
+class BackendEmbeddedTest : public BackendFixture {
+public:
+    std::vector<Player> players;
+    // Twelve players scoring 1200, 1100, ... 100; the last two without a display name.
+    void RankTwelvePlayers() {
+        for (int i = 0; i < 12; ++i) {
+            players.push_back(LogIn("device-" + std::to_string(i)));
+            if (i < 10) Rename(players.back(), "Player" + std::to_string(i));
+            Push(players.back(), {{"highScore", 1200 - 100 * i}, {"weeklyHighScore", 60 - 5 * i}});
+        }
+    }
+};
 
-TEST_F(BackendAccounts, ADeviceGetsOneAccountThatLastsAcrossRestarts) {
+TEST_F(BackendEmbeddedTest, ADeviceGetsOneAccountThatLastsAcrossRestarts) {
     auto client = NewClient();
     auto first = Await<LoginResult>([&](auto ok, auto fail) {
         client->LoginWithDeviceId({"device-A", true}, ok, fail);
@@ -62,7 +74,7 @@ TEST_F(BackendAccounts, ADeviceGetsOneAccountThatLastsAcrossRestarts) {
     EXPECT_FALSE(info.result->displayName.has_value());
 }
 
-TEST_F(BackendAccounts, RefusalsArriveAsErrors) {
+TEST_F(BackendEmbeddedTest, RefusalsArriveAsErrors) {
     struct Case {
         const char* what;
         std::string title;
@@ -94,7 +106,7 @@ TEST_F(BackendAccounts, RefusalsArriveAsErrors) {
               "GetPlayerStatistics: NotAuthenticated - log in before this request");
 }
 
-TEST_F(BackendAccounts, ASessionStartsWhenTheLogInAnswerArrives) {
+TEST_F(BackendEmbeddedTest, ASessionStartsWhenTheLogInAnswerArrives) {
     auto client = NewClient();
     client->LoginWithDeviceId({"device-A", true}, {}, {});
     bool failed = false;
@@ -107,7 +119,7 @@ TEST_F(BackendAccounts, ASessionStartsWhenTheLogInAnswerArrives) {
     EXPECT_TRUE(client->IsLoggedIn());
 }
 
-TEST_F(BackendAccounts, AnUnusableDatabaseAnswersEveryRequestWithAnError) {
+TEST_F(BackendEmbeddedTest, AnUnusableDatabaseAnswersEveryRequestWithAnError) {
     Engine::Console::SetStderrEnabled(false);
     Engine::ConsoleCapture log;
     const std::filesystem::path file = databaseFile;
@@ -127,7 +139,7 @@ TEST_F(BackendAccounts, AnUnusableDatabaseAnswersEveryRequestWithAnError) {
 
 // A damaged database would answer every request with an error for ever: it is moved aside and
 // the back end starts afresh, so the player can log in again.
-TEST_F(BackendAccounts, ADamagedDatabaseIsMovedAsideAndStartsAfresh) {
+TEST_F(BackendEmbeddedTest, ADamagedDatabaseIsMovedAsideAndStartsAfresh) {
     LogIn("device-A");
     backend.reset();
     {
@@ -155,9 +167,7 @@ TEST_F(BackendAccounts, ADamagedDatabaseIsMovedAsideAndStartsAfresh) {
     for (const auto& file : aside) std::filesystem::remove(file);
 }
 
-using BackendStatistics = BackendFixture;
-
-TEST_F(BackendStatistics, PushedValuesReadBackForTheirPlayerOnlyAndAreNeverWrittenDirectly) {
+TEST_F(BackendEmbeddedTest, PushedValuesReadBackForTheirPlayerOnlyAndAreNeverWrittenDirectly) {
     Player a = LogIn("device-A");
     Player b = LogIn("device-B");
     auto empty = Await<PlayerStatisticsResult>(
@@ -185,7 +195,7 @@ TEST_F(BackendStatistics, PushedValuesReadBackForTheirPlayerOnlyAndAreNeverWritt
     EXPECT_EQ(Stored(a, "AllTimeLeaderboard"), 900);
 }
 
-TEST_F(BackendStatistics, UpdatePlayerStatsRaisesEachStatisticOnlyUpwards) {
+TEST_F(BackendEmbeddedTest, UpdatePlayerStatsRaisesEachStatisticOnlyUpwards) {
     Player a = LogIn("device-A");
     auto first = Push(a, {{"highScore", 900}, {"weeklyHighScore", 120}});
     ASSERT_TRUE(first.ok()) << first.error.GenerateErrorReport();
@@ -204,7 +214,7 @@ TEST_F(BackendStatistics, UpdatePlayerStatsRaisesEachStatisticOnlyUpwards) {
     EXPECT_EQ(backend->RecordedEventCount(kTitle, a.id), 2);
 }
 
-TEST_F(BackendStatistics, CloudFunctionRefusesOtherNamesAndArguments) {
+TEST_F(BackendEmbeddedTest, CloudFunctionRefusesOtherNamesAndArguments) {
     Player a = LogIn("device-A");
     Push(a, {{"highScore", 10}, {"weeklyHighScore", 10}});
     const std::vector<nlohmann::json> bad = {
@@ -230,7 +240,7 @@ TEST_F(BackendStatistics, CloudFunctionRefusesOtherNamesAndArguments) {
     EXPECT_EQ(unknown.error.code, BackendErrorCode::CloudFunctionNotFound);
 }
 
-TEST(IsoWeek, WeeksStartOnMondayAndBelongToTheYearOfTheirThursday) {
+TEST(BackendEmbedded, WeeksStartOnMondayAndBelongToTheYearOfTheirThursday) {
     struct Case {
         year_month_day day;
         int year, week;
@@ -251,7 +261,7 @@ TEST(IsoWeek, WeeksStartOnMondayAndBelongToTheYearOfTheirThursday) {
     }
 }
 
-TEST_F(BackendStatistics, TheWeeklyStatisticStartsAfreshEachIsoWeek) {
+TEST_F(BackendEmbeddedTest, TheWeeklyStatisticStartsAfreshEachIsoWeek) {
     now = At(year{2024} / 12 / 29, 23, 59, 59);  // Sunday of week 52 of 2024, UTC
     Player a = LogIn("device-A");
     Player b = LogIn("device-B");
@@ -277,9 +287,7 @@ TEST_F(BackendStatistics, TheWeeklyStatisticStartsAfreshEachIsoWeek) {
     EXPECT_EQ(weekly.result->leaderboard[0].statValue, 100);
 }
 
-using BackendNames = BackendFixture;
-
-TEST_F(BackendNames, ANameHasThreeToTwentyFivePrintableCharacters) {
+TEST_F(BackendEmbeddedTest, ANameHasThreeToTwentyFivePrintableCharacters) {
     Player a = LogIn("device-A");
     struct Case {
         std::string name;
@@ -308,7 +316,7 @@ TEST_F(BackendNames, ANameHasThreeToTwentyFivePrintableCharacters) {
     }
 }
 
-TEST_F(BackendNames, NamesAreUniqueWithoutRegardToCase) {
+TEST_F(BackendEmbeddedTest, NamesAreUniqueWithoutRegardToCase) {
     Player a = LogIn("device-A");
     Player b = LogIn("device-B");
     ASSERT_TRUE(Rename(a, "Racer").ok());
@@ -340,20 +348,8 @@ TEST_F(BackendNames, NamesAreUniqueWithoutRegardToCase) {
     EXPECT_EQ(profile.error.code, BackendErrorCode::NotAllowed);  // another player's profile
 }
 
-class BackendLeaderboards : public BackendFixture {
-public:
-    std::vector<Player> players;
-    // Twelve players scoring 1200, 1100, ... 100; the last two without a display name.
-    void SetUp() override {
-        for (int i = 0; i < 12; ++i) {
-            players.push_back(LogIn("device-" + std::to_string(i)));
-            if (i < 10) Rename(players.back(), "Player" + std::to_string(i));
-            Push(players.back(), {{"highScore", 1200 - 100 * i}, {"weeklyHighScore", 60 - 5 * i}});
-        }
-    }
-};
-
-TEST_F(BackendLeaderboards, TopTenFromAStartPosition) {
+TEST_F(BackendEmbeddedTest, TopTenFromAStartPosition) {
+    RankTwelvePlayers();
     auto top = Top(players[0], "AllTimeLeaderboard");
     ASSERT_TRUE(top.ok());
     ASSERT_EQ(top.result->leaderboard.size(), 10u);
@@ -378,7 +374,8 @@ TEST_F(BackendLeaderboards, TopTenFromAStartPosition) {
     EXPECT_EQ(top.result->leaderboard[1].playerId, players[11].id);
 }
 
-TEST_F(BackendLeaderboards, TenEntriesAroundThePlayer) {
+TEST_F(BackendEmbeddedTest, TenEntriesAroundThePlayer) {
+    RankTwelvePlayers();
     struct Case {
         int player;
         int firstPosition;
@@ -403,7 +400,7 @@ TEST_F(BackendLeaderboards, TenEntriesAroundThePlayer) {
 }
 
 // The back end's database stays in the data folder: only a plain file name is taken.
-TEST(BackendSettings, TheDatabaseFileMustBeAPlainNameInTheDataFolder) {
+TEST(BackendEmbedded, TheDatabaseFileMustBeAPlainNameInTheDataFolder) {
     struct Case {
         std::string file;
         std::string expected;

@@ -26,7 +26,7 @@ namespace {
 
 const Engine::Vector4 kRowColour{0.2f, 0.4f, 0.8f, 1.0f};
 
-class LeaderboardFixture : public RecordedClientFixture {
+class BackendLeaderboardTest : public RecordedClientFixture {
 public:
     CoreGame* run = nullptr;
     BackendController* controller = nullptr;
@@ -36,7 +36,7 @@ public:
     Engine::SceneObject* content = nullptr;
     static constexpr const char* kDevice = "device-me";
 
-    LeaderboardFixture() : RecordedClientFixture(kDevice) {}
+    BackendLeaderboardTest() : RecordedClientFixture(kDevice) {}
 
     Engine::SceneObject& Panel(Engine::SceneObject& parent, const char* name) {
         return scene.CreateObject(name, &parent);
@@ -136,7 +136,7 @@ public:
 
 }  // namespace
 
-TEST_F(LeaderboardFixture, TopTenRowsAreNumberedAndMarkThePlayer) {
+TEST_F(BackendLeaderboardTest, TopTenRowsAreNumberedAndMarkThePlayer) {
     Seed({{"Ann", 900},
           {"Ben", 800},
           {"Cid", 700},
@@ -173,7 +173,7 @@ TEST_F(LeaderboardFixture, TopTenRowsAreNumberedAndMarkThePlayer) {
     EXPECT_EQ(content->ChildCount(), 10);
 }
 
-TEST_F(LeaderboardFixture, AroundThePlayerRowsAreNumberedFromOneAndAnUnnamedPlayerIsJustYou) {
+TEST_F(BackendLeaderboardTest, AroundThePlayerRowsAreNumberedFromOneAndAnUnnamedPlayerIsJustYou) {
     std::vector<std::pair<std::string, int>> others;
     for (int i = 0; i < 60; ++i)
         others.emplace_back(std::string("P").append(std::to_string(i)), 10000 - 10 * i);
@@ -194,7 +194,7 @@ TEST_F(LeaderboardFixture, AroundThePlayerRowsAreNumberedFromOneAndAnUnnamedPlay
                                  LogIn("seed-51").id + ", displayName: \"P51\", statValue: 9490}"));
 }
 
-TEST_F(LeaderboardFixture, EmptyResultsEmptyTheTable) {
+TEST_F(BackendLeaderboardTest, EmptyResultsEmptyTheTable) {
     now = At(year{2026} / 3 / 15, 23);  // a Sunday
     Seed({{"Ann", 900}});
     Build();
@@ -222,7 +222,7 @@ TEST_F(LeaderboardFixture, EmptyResultsEmptyTheTable) {
     EXPECT_TRUE(Rows().empty());
 }
 
-TEST_F(LeaderboardFixture, AnErrorLeavesTheTableAsItWas) {
+TEST_F(BackendLeaderboardTest, AnErrorLeavesTheTableAsItWas) {
     Seed({{"Ann", 900}});
     Build();
     controller->GetAlltimeLeaderboard();
@@ -237,7 +237,7 @@ TEST_F(LeaderboardFixture, AnErrorLeavesTheTableAsItWas) {
                          "its own player's data"));
 }
 
-TEST_F(LeaderboardFixture, TabsTurnGreenAndRequestTheirBoard) {
+TEST_F(BackendLeaderboardTest, TabsTurnGreenAndRequestTheirBoard) {
     Build();
     screen->OpenDialog();  // no name yet: the panel
     client->requests.clear();
@@ -253,7 +253,7 @@ TEST_F(LeaderboardFixture, TabsTurnGreenAndRequestTheirBoard) {
               (std::vector<std::string>{"GetLeaderboard", "GetLeaderboardAroundPlayer", "GetLeaderboard"}));
 }
 
-TEST_F(LeaderboardFixture, WithoutANameTheScreenAsksForOneWithoutAskingTheBackEnd) {
+TEST_F(BackendLeaderboardTest, WithoutANameTheScreenAsksForOneWithoutAskingTheBackEnd) {
     Build();
     client->requests.clear();
     screen->OpenDialog();
@@ -269,7 +269,7 @@ TEST_F(LeaderboardFixture, WithoutANameTheScreenAsksForOneWithoutAskingTheBackEn
     EXPECT_TRUE(ShowsNamePanel());
 }
 
-TEST_F(LeaderboardFixture, ANameFromThePanelPushesTheBestScoreOnceTheBackEndHasAcceptedIt) {
+TEST_F(BackendLeaderboardTest, ANameFromThePanelPushesTheBestScoreOnceTheBackEndHasAcceptedIt) {
     Build();
     PlayerDataStore::SetInt("PlayerBestScore", 700);
     run->SetScore(150);  // the last run's score
@@ -303,7 +303,7 @@ TEST_F(LeaderboardFixture, ANameFromThePanelPushesTheBestScoreOnceTheBackEndHasA
     EXPECT_TRUE(ShowsLeaderboards());
 }
 
-TEST_F(LeaderboardFixture, ARefusedNameShowsWhyAndSendsNoScore) {
+TEST_F(BackendLeaderboardTest, ARefusedNameShowsWhyAndSendsNoScore) {
     Seed({{"Ace", 10}});
     Build();
     PlayerDataStore::SetInt("PlayerBestScore", 700);
@@ -347,7 +347,7 @@ TEST_F(LeaderboardFixture, ARefusedNameShowsWhyAndSendsNoScore) {
     EXPECT_TRUE(ShowsLeaderboards());
 }
 
-TEST_F(LeaderboardFixture, ANamedFlagWithoutANameOnTheBackEndShowsThePanel) {
+TEST_F(BackendLeaderboardTest, ANamedFlagWithoutANameOnTheBackEndShowsThePanel) {
     Build();
     PlayerDataStore::SetBool("PlayerEneteredAName", true);
     screen->OpenDialog();
@@ -356,7 +356,7 @@ TEST_F(LeaderboardFixture, ANamedFlagWithoutANameOnTheBackEndShowsThePanel) {
     EXPECT_EQ(client->requests.back(), "GetPlayerProfile");
 }
 
-TEST_F(LeaderboardFixture, TheNamePopupHandsBackToTheScreen) {
+TEST_F(BackendLeaderboardTest, TheNamePopupHandsBackToTheScreen) {
     Build();
     screen->OpenDialog();
     screen->EnterNameOnClick();

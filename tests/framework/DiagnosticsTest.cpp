@@ -9,7 +9,7 @@
 using namespace Engine;
 using namespace Vantorel::Common;
 
-TEST(ShowFPS, ShowsTheSmoothedRateRoundedUp) {
+TEST(Diagnostics, ShowsTheSmoothedRateRoundedUp) {
     Scene scene;
     SceneObject& o = scene.CreateObject("FPS");
     Text& label = o.AddComponent<Text>();
@@ -30,7 +30,7 @@ TEST(ShowFPS, ShowsTheSmoothedRateRoundedUp) {
     EXPECT_EQ(label.text, "60");
 }
 
-TEST(ShowPosition, WritesTheWorldPositionOnce) {
+TEST(Diagnostics, WritesTheWorldPositionOnce) {
     Scene scene;
     SceneObject& parent = scene.CreateObject("Parent");
     parent.transform().SetLocalPosition({1, 2, 3});
@@ -47,7 +47,7 @@ TEST(ShowPosition, WritesTheWorldPositionOnce) {
     EXPECT_EQ(log.Lines()[0].level, LogLevel::Error);
 }
 
-TEST(AnimationSpeedSetter, AppliesItsFactorOnce) {
+TEST(Diagnostics, AppliesItsFactorOnce) {
     Scene scene;
     SceneObject& o = scene.CreateObject("Car");
     Animator& animator = o.AddComponent<Animator>();

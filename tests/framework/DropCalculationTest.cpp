@@ -163,7 +163,7 @@ TEST(DropCalculation, CalculateDropRatesRewritesTheTableFromItsStart) {
     EXPECT_EQ(Utilities::DropProbabilities.size(), 1000u);
 }
 
-TEST(Utilities, ExcludeElementFromIntegerArray) {
+TEST(DropCalculation, ExcludeElementFromIntegerArray) {
     Quiet quiet;
     const std::vector<int> a = {5, 6, 7, 8};
     EXPECT_EQ(Utilities::ExcludeElementFromIntegerArray(a, 1), (std::vector<int>{5, 7, 8}));
@@ -175,7 +175,7 @@ TEST(Utilities, ExcludeElementFromIntegerArray) {
     EXPECT_EQ(log.Count("ExcludeElementFromIntegerArray: index 4 is outside an array of 4"), 1);
 }
 
-TEST(Utilities, ChangeSpriteAndLabelOnTheGivenObject) {
+TEST(DropCalculation, ChangeSpriteAndLabelOnTheGivenObject) {
     Engine::Scene scene;
     Engine::SceneObject& icon = scene.CreateObject("Icon");
     Engine::Image& image = icon.AddComponent<Engine::Image>();

@@ -10,7 +10,7 @@ using Vantorel::Common::SceneObjectPool;
 
 namespace {
 
-struct PoolFixture : ::testing::Test {
+struct PoolTest : ::testing::Test {
     Scene scene;
     SceneObject& base = scene.CreateTemplate("Spark");
     SceneObject& root = scene.CreateObject("Sparks");
@@ -25,7 +25,7 @@ struct PoolFixture : ::testing::Test {
 
 }  // namespace
 
-TEST_F(PoolFixture, AnEmptyPoolMakesOneInstanceUnderTheRoot) {
+TEST_F(PoolTest, AnEmptyPoolMakesOneInstanceUnderTheRoot) {
     Transform* t = pool.GetPoolObject();
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(t->Object().Parent(), &root);
@@ -35,7 +35,7 @@ TEST_F(PoolFixture, AnEmptyPoolMakesOneInstanceUnderTheRoot) {
     EXPECT_EQ(pool.returningTransform.Get(), &t->Object());
 }
 
-TEST_F(PoolFixture, HandsOutTheLastReleasedFirst) {
+TEST_F(PoolTest, HandsOutTheLastReleasedFirst) {
     Transform* a = pool.GetPoolObject();
     Transform* b = pool.GetPoolObject();
     ASSERT_NE(a, b);
@@ -46,7 +46,7 @@ TEST_F(PoolFixture, HandsOutTheLastReleasedFirst) {
     EXPECT_EQ(root.ChildCount(), 2);  // nothing new was made
 }
 
-TEST_F(PoolFixture, HideObjectActivatesOnHandOutAndDeactivatesOnRelease) {
+TEST_F(PoolTest, HideObjectActivatesOnHandOutAndDeactivatesOnRelease) {
     pool.hideObject = true;
     Transform* t = pool.GetPoolObject();
     EXPECT_TRUE(t->Object().activeSelf());
@@ -60,7 +60,7 @@ TEST_F(PoolFixture, HideObjectActivatesOnHandOutAndDeactivatesOnRelease) {
     EXPECT_FALSE(pool.GetPoolObject()->Object().activeSelf());
 }
 
-TEST_F(PoolFixture, SetParentBringsAReleasedInstanceBackUnderTheRootInPlace) {
+TEST_F(PoolTest, SetParentBringsAReleasedInstanceBackUnderTheRootInPlace) {
     SceneObject& elsewhere = scene.CreateObject("Elsewhere");
     elsewhere.transform().SetLocalPosition({10, 0, 0});
     Transform* t = pool.GetPoolObject();
@@ -75,7 +75,7 @@ TEST_F(PoolFixture, SetParentBringsAReleasedInstanceBackUnderTheRootInPlace) {
     }
 }
 
-TEST_F(PoolFixture, ReleaseAllListsEveryChildOnceInChildOrder) {
+TEST_F(PoolTest, ReleaseAllListsEveryChildOnceInChildOrder) {
     Transform* a = pool.GetPoolObject();
     Transform* b = pool.GetPoolObject();
     Transform* c = pool.GetPoolObject();
@@ -90,7 +90,7 @@ TEST_F(PoolFixture, ReleaseAllListsEveryChildOnceInChildOrder) {
     EXPECT_EQ(pool.objects[2].Get(), &c->Object());
 }
 
-TEST_F(PoolFixture, DestroyedFreeInstancesAreSkippedAndAMissingBaseIsAnError) {
+TEST_F(PoolTest, DestroyedFreeInstancesAreSkippedAndAMissingBaseIsAnError) {
     Transform* a = pool.GetPoolObject();
     pool.ReleaseObject(*a);
     scene.Destroy(a->Object());

@@ -56,15 +56,15 @@ TEST_F(DataAssetTest, TheShippedConfigurationsLoad) {
         SCOPED_TRACE(path);
         const auto config =
             RacingPrototype::LoadGameConfig(path, resources, [this](std::string_view) { return &visual; });
-        ASSERT_EQ(config->avatars.size(), 4u);
-        EXPECT_EQ(config->defaultAvatar, config->avatars.front());
-        EXPECT_EQ(config->laneChangeSpeeds->size(), config->straightMovementSpeeds.size());
-        EXPECT_EQ(config->fovs.size(), config->straightMovementSpeeds.size());
-        EXPECT_EQ(config->assetName, std::string(path).substr(5));
+        ASSERT_EQ(config->framework.avatars.size(), 4u);
+        EXPECT_EQ(config->framework.defaultAvatar, config->framework.avatars.front());
+        EXPECT_EQ(config->racing.laneChangeSpeeds->size(), config->racing.straightMovementSpeeds.size());
+        EXPECT_EQ(config->racing.fovs.size(), config->racing.straightMovementSpeeds.size());
+        EXPECT_EQ(config->framework.assetName, std::string(path).substr(5));
         // The chase: the police at its final speed catches the first step and the top step
         // outruns it.
-        EXPECT_GT(config->policeFinalSpeed, config->straightMovementSpeeds.front());
-        EXPECT_LT(config->policeFinalSpeed, config->straightMovementSpeeds.back());
+        EXPECT_GT(config->racing.policeFinalSpeed, config->racing.straightMovementSpeeds.front());
+        EXPECT_LT(config->racing.policeFinalSpeed, config->racing.straightMovementSpeeds.back());
     }
 }
 
@@ -83,13 +83,13 @@ TEST_F(DataAssetTest, OldAndCorrectSpellingsOfAKeyBothLoad) {
                                                [this](std::string_view) { return &visual; });
     };
     const auto old = load(shipped);
-    EXPECT_FLOAT_EQ(old->swipeThreshold, shipped["swipeThresold"].get<float>());
-    EXPECT_FLOAT_EQ(old->swipeDirectionThreshold, shipped["swipeDirectionThresold"].get<float>());
-    EXPECT_EQ(old->difficultyChangeInterval, shipped["diffcultyChangeInterval"].get<int>());
+    EXPECT_FLOAT_EQ(old->racing.swipeThreshold, shipped["swipeThresold"].get<float>());
+    EXPECT_FLOAT_EQ(old->racing.swipeDirectionThreshold, shipped["swipeDirectionThresold"].get<float>());
+    EXPECT_EQ(old->racing.difficultyChangeInterval, shipped["diffcultyChangeInterval"].get<int>());
     const auto correct = load(respelt);
-    EXPECT_FLOAT_EQ(correct->swipeThreshold, 150.0f);
-    EXPECT_FLOAT_EQ(correct->swipeDirectionThreshold, 0.25f);
-    EXPECT_EQ(correct->difficultyChangeInterval, 321);
+    EXPECT_FLOAT_EQ(correct->racing.swipeThreshold, 150.0f);
+    EXPECT_FLOAT_EQ(correct->racing.swipeDirectionThreshold, 0.25f);
+    EXPECT_EQ(correct->racing.difficultyChangeInterval, 321);
     // Neither spelling given is a missing field under the correct name.
     Json neither = shipped;
     neither.erase("diffcultyChangeInterval");
@@ -99,8 +99,8 @@ TEST_F(DataAssetTest, OldAndCorrectSpellingsOfAKeyBothLoad) {
 TEST_F(DataAssetTest, TheShippedCarsArePricedInCoinsAndKeyedByTheirNames) {
     const auto config = RacingPrototype::LoadGameConfig("Data/GameConfig1", resources,
                                                         [this](std::string_view) { return &visual; });
-    for (std::size_t i = 0; i < config->avatars.size(); ++i) {
-        const Common::Avatar& car = *config->avatars[i];
+    for (std::size_t i = 0; i < config->framework.avatars.size(); ++i) {
+        const Common::Avatar& car = *config->framework.avatars[i];
         SCOPED_TRACE(car.assetName);
         EXPECT_EQ(car.assetName, car.PlayerDataTag);
         ASSERT_FALSE(car.neededResources.empty());
@@ -109,7 +109,8 @@ TEST_F(DataAssetTest, TheShippedCarsArePricedInCoinsAndKeyedByTheirNames) {
         EXPECT_EQ(car.template_.Get(), &visual);
     }
     // One resource object per asset: the cars' price and the defaults share the coins.
-    EXPECT_EQ(config->avatars[1]->neededResources[0].resource, &resources.Load("Resources/CoinCount"));
+    EXPECT_EQ(config->framework.avatars[1]->neededResources[0].resource,
+              &resources.Load("Resources/CoinCount"));
 }
 
 TEST_F(DataAssetTest, TheShippedTablesLoad) {

@@ -27,9 +27,9 @@ using Engine::LogLevel;
 
 namespace {
 
-class GameSceneTest : public ::testing::Test {
+class DebugAndSoundTest : public ::testing::Test {
 protected:
-    GameSceneTest() : game(store) { EXPECT_TRUE(game.Start()); }
+    DebugAndSoundTest() : game(store) { EXPECT_TRUE(game.Start()); }
 
     Common::DebugModule& debug() { return *game.parts().debug; }
     Common::SoundModule& sound() { return *game.parts().sound; }
@@ -52,7 +52,7 @@ protected:
 
 }  // namespace
 
-TEST_F(GameSceneTest, PanelLinesGoToTheConsoleOnlyWhenAsked) {
+TEST_F(DebugAndSoundTest, PanelLinesGoToTheConsoleOnlyWhenAsked) {
     struct Case {
         bool error;
         bool toConsole;
@@ -78,7 +78,7 @@ TEST_F(GameSceneTest, PanelLinesGoToTheConsoleOnlyWhenAsked) {
     }
 }
 
-TEST_F(GameSceneTest, TheInGameLogNumbersItsLines) {
+TEST_F(DebugAndSoundTest, TheInGameLogNumbersItsLines) {
     ConsoleCapture log;
     debug().WriteToDebug("UP", 0);
     debug().WriteToDebug("LEFT", 12);
@@ -87,7 +87,7 @@ TEST_F(GameSceneTest, TheInGameLogNumbersItsLines) {
 }
 
 // A long session: both logs keep their most recent 1,000 lines.
-TEST_F(GameSceneTest, BothLogsKeepTheirMostRecentThousandLines) {
+TEST_F(DebugAndSoundTest, BothLogsKeepTheirMostRecentThousandLines) {
     for (int i = 0; i < 2500; ++i) {
         debug().WriteToDebug("panel " + std::to_string(i), false, false);
         debug().WriteToDebug("step", i);
@@ -110,7 +110,7 @@ TEST_F(GameSceneTest, BothLogsKeepTheirMostRecentThousandLines) {
     EXPECT_EQ(panel.Line(0), "panel 1502");
 }
 
-TEST_F(GameSceneTest, TheInGameLogButtonTogglesTheLogAndItsCaption) {
+TEST_F(DebugAndSoundTest, TheInGameLogButtonTogglesTheLogAndItsCaption) {
     Engine::SceneObject& log = debug().ingameDebugLogText->object();
     ASSERT_FALSE(log.activeInHierarchy());
     debug().ShowInGameLogButtonOnClick();
@@ -121,7 +121,7 @@ TEST_F(GameSceneTest, TheInGameLogButtonTogglesTheLogAndItsCaption) {
     EXPECT_EQ(debug().showIngameLogText->text, "Show Ingame Log");
 }
 
-TEST_F(GameSceneTest, ThePanelShowsTheScreenSizeAndSetsTheResolution) {
+TEST_F(DebugAndSoundTest, ThePanelShowsTheScreenSizeAndSetsTheResolution) {
     game.scene().services().SetScreenSize(720, 1280);
     ASSERT_TRUE(game.scene().eventSystem().ClickButtonNamed("DebugButton"));
     ASSERT_TRUE(debug().object().activeInHierarchy());
@@ -148,7 +148,7 @@ TEST_F(GameSceneTest, ThePanelShowsTheScreenSizeAndSetsTheResolution) {
     }
 }
 
-TEST_F(GameSceneTest, TheDebugActionsResetDataAndBypassAds) {
+TEST_F(DebugAndSoundTest, TheDebugActionsResetDataAndBypassAds) {
     store.SetInt("CoinCount", 777);
     ASSERT_TRUE(game.scene().eventSystem().ClickButtonNamed("DebugButton"));
     ASSERT_TRUE(game.scene().eventSystem().ClickButtonNamed("ResetPlayerDataButton"));
@@ -160,7 +160,7 @@ TEST_F(GameSceneTest, TheDebugActionsResetDataAndBypassAds) {
     EXPECT_TRUE(debug().LogPanel->activeSelf());
 }
 
-TEST_F(GameSceneTest, EffectsObeyTheSwitchAtEveryUse) {
+TEST_F(DebugAndSoundTest, EffectsObeyTheSwitchAtEveryUse) {
     Engine::SceneObject& holder = game.scene().CreateObject("Loops");
     auto& looping = game.scene().CreateObject("Loop", &holder).AddComponent<Engine::AudioSource>();
     looping.clip = Engine::AudioClip::Make("engine", 2.0f);
@@ -189,7 +189,7 @@ TEST_F(GameSceneTest, EffectsObeyTheSwitchAtEveryUse) {
     EXPECT_FALSE(looping.isPlaying()) << "with effects off a resume stops the looping sources";
 }
 
-TEST_F(GameSceneTest, TheMusicFollowsItsSwitch) {
+TEST_F(DebugAndSoundTest, TheMusicFollowsItsSwitch) {
     Engine::AudioSource& music = *sound().audioSourceForMusic;
     ASSERT_TRUE(music.isPlaying());
     store.SetInt("Music", 0);
@@ -200,7 +200,7 @@ TEST_F(GameSceneTest, TheMusicFollowsItsSwitch) {
     EXPECT_TRUE(music.isPlaying());
 }
 
-TEST_F(GameSceneTest, SwitchButtonsFlipTheirSwitchAndShowIt) {
+TEST_F(DebugAndSoundTest, SwitchButtonsFlipTheirSwitchAndShowIt) {
     game.RunSeconds(2.0f);
     ASSERT_TRUE(game.scene().eventSystem().ClickButtonNamed("SettingsButton"));
     game.RunSeconds(2.0f);
@@ -233,7 +233,7 @@ TEST_F(GameSceneTest, SwitchButtonsFlipTheirSwitchAndShowIt) {
     EXPECT_TRUE(sfx.imgOff->activeSelf());
 }
 
-TEST_F(GameSceneTest, AButtonSquashesWhilePressed) {
+TEST_F(DebugAndSoundTest, AButtonSquashesWhilePressed) {
     game.RunSeconds(2.0f);
     Engine::SceneObject& play = *FindInScene("PlayButton");
     const Engine::Vector2 centre = play.GetComponent<Engine::RectTransform>()->ScreenRect().center();

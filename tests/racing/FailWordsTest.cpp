@@ -8,7 +8,9 @@
 
 namespace RacingTest {
 
-TEST_F(RacingScene, TheFailWindowSaysCrashedAfterTrafficAndCaughtAfterThePolice) {
+class FailWordsTest : public RacingScene {};
+
+TEST_F(FailWordsTest, TheFailWindowSaysCrashedAfterTrafficAndCaughtAfterThePolice) {
     auto& fail = static_cast<Vantorel::Common::FailScreen&>(*parts->fail);
     game->numberOfStartingNPCGroups = 0;
     DriveAtTopSpeed();

@@ -22,7 +22,9 @@ std::vector<std::string> GearLabels(const SceneObject& panel) {
 
 }  // namespace
 
-TEST_F(RacingScene, TheGearPanelShowsOneEntryPerStepCountingDownToOne) {
+class HudTest : public RacingScene {};
+
+TEST_F(HudTest, TheGearPanelShowsOneEntryPerStepCountingDownToOne) {
     StartRun();
     SceneObject& panel = *hud->gearPanel;
     const auto steps = [&](int count) {
@@ -47,7 +49,7 @@ TEST_F(RacingScene, TheGearPanelShowsOneEntryPerStepCountingDownToOne) {
     }
 }
 
-TEST_F(RacingScene, TheDisplayShowsTheRunsScoreAndCoins) {
+TEST_F(HudTest, TheDisplayShowsTheRunsScoreAndCoins) {
     StartRun();
     EXPECT_EQ(hud->scoreText->text, "0");
     EXPECT_EQ(hud->coinsText->text, "0");

@@ -8,6 +8,7 @@
 
 #include "core/Scene.h"
 #include "log/Console.h"
+#include "run/RacingCoreGame.h"
 #include "scene/Game.h"
 #include "session/CoreGame.h"
 #include "store/MemoryStore.h"

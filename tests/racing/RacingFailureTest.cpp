@@ -42,7 +42,9 @@ Engine::Collision ContactWith(SceneObject& other) {
 
 }  // namespace
 
-TEST_F(RacingScene, ATrafficCrashOpensTheFailWindowGameEndTimeLater) {
+class RacingFailureTest : public RacingScene {};
+
+TEST_F(RacingFailureTest, ATrafficCrashOpensTheFailWindowGameEndTimeLater) {
     game->numberOfStartingNPCGroups = 0;
     DriveAtTopSpeed();
     ConsoleCapture log;
@@ -64,7 +66,7 @@ TEST_F(RacingScene, ATrafficCrashOpensTheFailWindowGameEndTimeLater) {
 
 // The crash names the traffic group it hit on the console (information level) and in the debug
 // panel, which hears the line on the console.
-TEST_F(RacingScene, ACrashNamesTheGroupOnTheConsoleAndInTheDebugPanel) {
+TEST_F(RacingFailureTest, ACrashNamesTheGroupOnTheConsoleAndInTheDebugPanel) {
     game->numberOfStartingNPCGroups = 0;
     DriveAtTopSpeed();
     ConsoleCapture log;
@@ -82,7 +84,7 @@ TEST_F(RacingScene, ACrashNamesTheGroupOnTheConsoleAndInTheDebugPanel) {
 
 // The error level is kept for failures and for the lines whose level the design fixes; the
 // run's own traces (swipes, gears, traffic, police, the crash's steps) are no errors.
-TEST_F(RacingScene, ARunToItsFailScreenWritesErrorsOnlyWhereTheDesignFixesThem) {
+TEST_F(RacingFailureTest, ARunToItsFailScreenWritesErrorsOnlyWhereTheDesignFixesThem) {
     ConsoleCapture log;
     DriveAtTopSpeed();
     PlaceTrafficAhead(15.0f);
@@ -107,7 +109,7 @@ TEST_F(RacingScene, ARunToItsFailScreenWritesErrorsOnlyWhereTheDesignFixesThem) 
     EXPECT_TRUE(tracesSeen);
 }
 
-TEST_F(RacingScene, FurtherContactsDuringACrashNeitherFailAgainNorBookCoinsAgain) {
+TEST_F(RacingFailureTest, FurtherContactsDuringACrashNeitherFailAgainNorBookCoinsAgain) {
     game->numberOfStartingNPCGroups = 0;
     DriveAtTopSpeed();
     const int balance = PlayerDataStore::GetInt(PlayerDataTags::CoinCount);
@@ -127,7 +129,7 @@ TEST_F(RacingScene, FurtherContactsDuringACrashNeitherFailAgainNorBookCoinsAgain
     EXPECT_EQ(crashes, 0);
 }
 
-TEST_F(RacingScene, APoliceContactShorterThanThePoliceFailTimeIsNoCrash) {
+TEST_F(RacingFailureTest, APoliceContactShorterThanThePoliceFailTimeIsNoCrash) {
     game->numberOfStartingNPCGroups = 0;
     StartDriving();
     Vantorel::RacingPrototype::AvatarCollision& collision = *game->parts.avatarCollision;
@@ -146,7 +148,7 @@ TEST_F(RacingScene, APoliceContactShorterThanThePoliceFailTimeIsNoCrash) {
     EXPECT_EQ(collision.colliderVehicle.Get(), game->parts.policeVehicle.Get());
 }
 
-TEST_F(RacingScene, PauseAndResumeRestoreThePoliceVelocity) {
+TEST_F(RacingFailureTest, PauseAndResumeRestoreThePoliceVelocity) {
     game->numberOfStartingNPCGroups = 0;
     DriveAtTopSpeed();
     Seconds(Config().timeBeforePoliceStarts + 1.0f);
@@ -168,7 +170,7 @@ TEST_F(RacingScene, PauseAndResumeRestoreThePoliceVelocity) {
     EXPECT_LT(CarVelocityX(), 0.0f);  // the car accelerates from standstill again
 }
 
-TEST_F(RacingScene, APauseDuringThePoliceWaitRestartsTheWaitOnResume) {
+TEST_F(RacingFailureTest, APauseDuringThePoliceWaitRestartsTheWaitOnResume) {
     game->numberOfStartingNPCGroups = 0;
     DriveAtTopSpeed();
     Seconds(Config().timeBeforePoliceStarts * 0.5f);
@@ -184,7 +186,7 @@ TEST_F(RacingScene, APauseDuringThePoliceWaitRestartsTheWaitOnResume) {
     EXPECT_FALSE(game->Police().IsWaiting());
 }
 
-TEST_F(RacingScene, APauseBeforeTheFirstSwipeResumesIntoTheWait) {
+TEST_F(RacingFailureTest, APauseBeforeTheFirstSwipeResumesIntoTheWait) {
     StartRun();
     game->PlayerPaused();
     Frames(30);
@@ -196,7 +198,7 @@ TEST_F(RacingScene, APauseBeforeTheFirstSwipeResumesIntoTheWait) {
     EXPECT_FALSE(game->isGamePaused);
 }
 
-TEST_F(RacingScene, TheSecondChanceKeepsScoreAndCoinsAndWaitsForAnUpwardSwipe) {
+TEST_F(RacingFailureTest, TheSecondChanceKeepsScoreAndCoinsAndWaitsForAnUpwardSwipe) {
     game->numberOfStartingNPCGroups = 0;
     DriveAtTopSpeed();
     game->IncreaseCoinCountsEarnedInThisSession(3);
@@ -231,7 +233,7 @@ TEST_F(RacingScene, TheSecondChanceKeepsScoreAndCoinsAndWaitsForAnUpwardSwipe) {
     EXPECT_GT(game->GetScore(), score);
 }
 
-TEST_F(RacingScene, ARestartLeavesTheStartSectorsTheStartingGroupsOneCoinGroupAndOnePowerUp) {
+TEST_F(RacingFailureTest, ARestartLeavesTheStartSectorsTheStartingGroupsOneCoinGroupAndOnePowerUp) {
     StartDriving();
     SwipeUp();
     Seconds(4.0f);
@@ -280,7 +282,7 @@ bool Shows(const std::vector<std::string>& labels, const std::string& text) {
 
 }  // namespace
 
-TEST_F(RacingScene, TheFailScreenShowsTheScoreUnderNewBestOrOverTheStoredBest) {
+TEST_F(RacingFailureTest, TheFailScreenShowsTheScoreUnderNewBestOrOverTheStoredBest) {
     struct Case {
         int storedBest;
         bool newBest;

@@ -42,7 +42,9 @@ float LaneZ(const RacingCoreGame& game, int lane) {
 
 }  // namespace
 
-TEST_F(RacingScene, BeforeTheFirstUpwardSwipeNothingMovesAndOtherSwipesStayPending) {
+class RacingRunTest : public RacingScene {};
+
+TEST_F(RacingRunTest, BeforeTheFirstUpwardSwipeNothingMovesAndOtherSwipesStayPending) {
     StartRun();
     const float startX = Car().x;
     SwipeLeft();
@@ -57,7 +59,7 @@ TEST_F(RacingScene, BeforeTheFirstUpwardSwipeNothingMovesAndOtherSwipesStayPendi
     EXPECT_TRUE(hud->firstActionTutorial->activeSelf());
 }
 
-TEST_F(RacingScene, TheFirstUpwardSwipeStartsTheRunAndSelectsStepZeroInTheSameFrame) {
+TEST_F(RacingRunTest, TheFirstUpwardSwipeStartsTheRunAndSelectsStepZeroInTheSameFrame) {
     StartRun();
     ConsoleCapture log;
     scene->input().PointerDown({270, 300});
@@ -79,7 +81,7 @@ TEST_F(RacingScene, TheFirstUpwardSwipeStartsTheRunAndSelectsStepZeroInTheSameFr
     EXPECT_EQ(gear->color, Engine::Vector4(0, 1, 0, 1));
 }
 
-TEST_F(RacingScene, GearsFollowTheSpeedTableAndTheCarApproachesEachStep) {
+TEST_F(RacingRunTest, GearsFollowTheSpeedTableAndTheCarApproachesEachStep) {
     game->numberOfStartingNPCGroups = 0;
     StartDriving();
     const int steps = static_cast<int>(Config().straightMovementSpeeds.size());
@@ -102,7 +104,7 @@ TEST_F(RacingScene, GearsFollowTheSpeedTableAndTheCarApproachesEachStep) {
     EXPECT_GE(game->Lanes().RearLightsAnimator()->TriggerSetCount("LightsOn"), 1);
 }
 
-TEST_F(RacingScene, ASingleLaneChangeMovesTheCarThenThePoliceFollowsAfterItsDelay) {
+TEST_F(RacingRunTest, ASingleLaneChangeMovesTheCarThenThePoliceFollowsAfterItsDelay) {
     game->numberOfStartingNPCGroups = 0;
     DriveAtTopSpeed();
     Seconds(Config().timeBeforePoliceStarts);  // the chase is on: its speed can be cut
@@ -127,7 +129,7 @@ TEST_F(RacingScene, ASingleLaneChangeMovesTheCarThenThePoliceFollowsAfterItsDela
     EXPECT_EQ(log.Count("police is changing lane"), 1);
 }
 
-TEST_F(RacingScene, ADoubleLaneChangeHeadsForTheSecondLaneWithOneFollowUpAndOneCut) {
+TEST_F(RacingRunTest, ADoubleLaneChangeHeadsForTheSecondLaneWithOneFollowUpAndOneCut) {
     game->numberOfStartingNPCGroups = 0;
     DriveAtTopSpeed();
     Seconds(Config().timeBeforePoliceStarts + 0.5f);
@@ -160,7 +162,7 @@ TEST_F(RacingScene, ADoubleLaneChangeHeadsForTheSecondLaneWithOneFollowUpAndOneC
     EXPECT_EQ(PoliceVelocityLines(log), 0);
 }
 
-TEST_F(RacingScene, EveryAdvancingPhysicsStepScoresOnceAndTwiceWithTheDoubler) {
+TEST_F(RacingRunTest, EveryAdvancingPhysicsStepScoresOnceAndTwiceWithTheDoubler) {
     StartDriving();
     Seconds(0.5f);
     ASSERT_LT(CarVelocityX(), 0.0f);
@@ -178,7 +180,7 @@ TEST_F(RacingScene, EveryAdvancingPhysicsStepScoresOnceAndTwiceWithTheDoubler) {
     EXPECT_EQ(game->GetScore() - doubledScore, 2 * (scene->time().fixedStepCount - doubledFrom));
 }
 
-TEST_F(RacingScene, DifficultyClimbsToTheTopFallsToTheLowerLimitAndClimbsAgain) {
+TEST_F(RacingRunTest, DifficultyClimbsToTheTopFallsToTheLowerLimitAndClimbsAgain) {
     game->numberOfStartingNPCGroups = 0;  // an empty road: the car cannot crash
     StartDriving();
     Seconds(0.3f);
@@ -201,7 +203,7 @@ TEST_F(RacingScene, DifficultyClimbsToTheTopFallsToTheLowerLimitAndClimbsAgain) 
     }
 }
 
-TEST_F(RacingScene, BarriersWaitForTenGroupsAndKeepTwoGroupsBetweenThem) {
+TEST_F(RacingRunTest, BarriersWaitForTenGroupsAndKeepTwoGroupsBetweenThem) {
     game->numberOfStartingNPCGroups = 0;
     StartRun();
     Config().policeBarrierSpawnChance = 1.0f;  // every eligible placement becomes a barrier
@@ -234,7 +236,7 @@ TEST_F(RacingScene, BarriersWaitForTenGroupsAndKeepTwoGroupsBetweenThem) {
     }
 }
 
-TEST_F(RacingScene, CoinGroupsAndPowerUpsArePlacedAtTheirDistances) {
+TEST_F(RacingRunTest, CoinGroupsAndPowerUpsArePlacedAtTheirDistances) {
     game->numberOfStartingNPCGroups = 0;
     StartRun();
     const GameConfig& config = Config();
@@ -303,7 +305,7 @@ TEST_F(RacingScene, CoinGroupsAndPowerUpsArePlacedAtTheirDistances) {
     }
 }
 
-TEST_F(RacingScene, SectorsStreamAheadWithAtMostThreeOnTheRoad) {
+TEST_F(RacingRunTest, SectorsStreamAheadWithAtMostThreeOnTheRoad) {
     game->numberOfStartingNPCGroups = 0;
     StartDriving();
     for (int i = 1; i < static_cast<int>(Config().straightMovementSpeeds.size()); ++i) SwipeUp();
@@ -318,7 +320,7 @@ TEST_F(RacingScene, SectorsStreamAheadWithAtMostThreeOnTheRoad) {
     EXPECT_TRUE(game->Road().Sector(1));
 }
 
-TEST_F(RacingScene, TheTrafficQueueIsToppedUpOneGroupPerFrame) {
+TEST_F(RacingRunTest, TheTrafficQueueIsToppedUpOneGroupPerFrame) {
     StartRun();
     EXPECT_EQ(static_cast<int>(game->Road().Groups().size()), game->numberOfStartingNPCGroups);
     SwipeUp();
@@ -340,7 +342,7 @@ namespace RacingTest {
 
 // Every traffic group and every barrier of every level leaves a lane open all along itself,
 // with room for the car to pass.
-TEST_F(RacingScene, EveryRowOfTrafficAndEveryBarrierLeavesALaneOpen) {
+TEST_F(RacingRunTest, EveryRowOfTrafficAndEveryBarrierLeavesALaneOpen) {
     const auto lanesBlockedAt = [&](const SceneObject& root, float x) {
         std::vector<bool> blocked(game->parts.lanes.size(), false);
         for (const SceneObject* child : root.Children()) {
@@ -385,7 +387,7 @@ TEST_F(RacingScene, EveryRowOfTrafficAndEveryBarrierLeavesALaneOpen) {
 
 namespace RacingTest {
 
-TEST_F(RacingScene, DifficultyStaysPutWithOneLevelOrALowerLimitAtTheTop) {
+TEST_F(RacingRunTest, DifficultyStaysPutWithOneLevelOrALowerLimitAtTheTop) {
     struct Case {
         std::size_t levels;
         int lowerLimit;
@@ -416,7 +418,7 @@ TEST_F(RacingScene, DifficultyStaysPutWithOneLevelOrALowerLimitAtTheTop) {
     }
 }
 
-TEST_F(RacingScene, AShiftDownCutsThePoliceSpeedByItsPercentage) {
+TEST_F(RacingRunTest, AShiftDownCutsThePoliceSpeedByItsPercentage) {
     game->numberOfStartingNPCGroups = 0;
     StartDriving();
     SwipeUp();

@@ -20,7 +20,7 @@ using Vantorel::RacingPrototype::RunSounds;
 
 namespace {
 
-class RunSoundsScene : public RacingScene {
+class RunSoundsTest : public RacingScene {
 protected:
     Engine::AudioSource& Effects() { return *parts->sound->audioSourceForSounds; }
     RunSounds& Cues() { return *game->object().GetComponentInChildren<RunSounds>(true); }
@@ -40,7 +40,7 @@ protected:
 
 }  // namespace
 
-TEST(RunSoundsLevel, GrowsFromSilentAtTheFurthestGapToFullUpClose) {
+TEST(RunSounds, GrowsFromSilentAtTheFurthestGapToFullUpClose) {
     struct Case {
         float gap, maxGap, level;
     };
@@ -51,7 +51,7 @@ TEST(RunSoundsLevel, GrowsFromSilentAtTheFurthestGapToFullUpClose) {
         EXPECT_NEAR(RunSounds::SirenLevel(c.gap, c.maxGap), c.level, 1e-5f) << c.gap << " of " << c.maxGap;
 }
 
-TEST_F(RunSoundsScene, TheSirenIsSilentWhileThePoliceWaitsAndGrowsAsItClosesIn) {
+TEST_F(RunSoundsTest, TheSirenIsSilentWhileThePoliceWaitsAndGrowsAsItClosesIn) {
     game->numberOfStartingNPCGroups = 0;
     StartDriving();
     Frames(30);
@@ -76,7 +76,7 @@ TEST_F(RunSoundsScene, TheSirenIsSilentWhileThePoliceWaitsAndGrowsAsItClosesIn) 
     EXPECT_GT(lastVolume, 0.5f * Cues().sirenVolume);
 }
 
-TEST_F(RunSoundsScene, WithEffectsOffTheSirenStaysSilent) {
+TEST_F(RunSoundsTest, WithEffectsOffTheSirenStaysSilent) {
     Vantorel::Common::PlayerDataStore::SetInt("SFX", 0);
     game->numberOfStartingNPCGroups = 0;
     StartDriving();
@@ -84,7 +84,7 @@ TEST_F(RunSoundsScene, WithEffectsOffTheSirenStaysSilent) {
     EXPECT_FALSE(Siren().isPlaying());
 }
 
-TEST_F(RunSoundsScene, ALaneChangeWhooshesOnceAndARestartDoesNot) {
+TEST_F(RunSoundsTest, ALaneChangeWhooshesOnceAndARestartDoesNot) {
     game->numberOfStartingNPCGroups = 0;
     StartDriving();
     Frames(10);
@@ -99,7 +99,7 @@ TEST_F(RunSoundsScene, ALaneChangeWhooshesOnceAndARestartDoesNot) {
     EXPECT_EQ(Count(OneShotsSince(before), "lane_whoosh"), 1);
 }
 
-TEST_F(RunSoundsScene, FastShiftsStillReachEveryStepsPitch) {
+TEST_F(RunSoundsTest, FastShiftsStillReachEveryStepsPitch) {
     game->numberOfStartingNPCGroups = 0;
     StartDriving();
     Frames(30);
@@ -128,7 +128,7 @@ TEST_F(RunSoundsScene, FastShiftsStillReachEveryStepsPitch) {
                 start + game->pitchChangeAmount * static_cast<float>(steps - 2), 1e-4f);
 }
 
-TEST_F(RunSoundsScene, TheFailWindowOpensWithItsSting) {
+TEST_F(RunSoundsTest, TheFailWindowOpensWithItsSting) {
     game->numberOfStartingNPCGroups = 0;
     DriveAtTopSpeed();
     const long long before = Effects().oneShotCount();
@@ -137,7 +137,7 @@ TEST_F(RunSoundsScene, TheFailWindowOpensWithItsSting) {
     EXPECT_EQ(Count(OneShotsSince(before), "fail_sting"), 1);
 }
 
-TEST_F(RunSoundsScene, EveryButtonClicksOnceAndTheDesignedClicksStayAlone) {
+TEST_F(RunSoundsTest, EveryButtonClicksOnceAndTheDesignedClicksStayAlone) {
     struct Case {
         const char* button;
         const char* clip;

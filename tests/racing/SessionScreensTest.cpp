@@ -11,6 +11,7 @@
 #include "hud/CoreGameScreen.h"
 #include "log/Console.h"
 #include "online/BackendController.h"
+#include "run/RacingCoreGame.h"
 #include "scene/Game.h"
 #include "session/CoreGame.h"
 #include "store/MemoryStore.h"

@@ -9,6 +9,7 @@
 #include "log/Console.h"
 #include "playerdata/PlayerDataModule.h"
 #include "resources/PlayerResource.h"
+#include "run/RacingCoreGame.h"
 #include "run/RacingGameConfig.h"
 #include "scene/Game.h"
 #include "session/CoreGame.h"

@@ -31,6 +31,10 @@ public:
         http = std::make_unique<httplib::Client>(server->url());
         http->set_keep_alive(true);
         http->set_tcp_nodelay(true);
+        // Generous: a request that is slow on a loaded machine still gets its answer.
+        http->set_connection_timeout(60);
+        http->set_read_timeout(60);
+        http->set_write_timeout(60);
     }
     void SetNow(long long seconds) { std::ofstream(clockFile) << seconds; }
 

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <fstream>
 #include <set>
+#include <sstream>
 
 #include "desktop/WavFile.h"
 
@@ -283,6 +284,54 @@ double Sound::BandPower(float fromSeconds, float toSeconds, float loHz, float hi
         if (hz >= loHz && hz < hiHz) power += std::norm(x[k]);
     }
     return power;
+}
+
+SoundClock SoundClock::Read(const std::string& output) {
+    SoundClock clock;
+    std::istringstream lines(output);
+    std::string line;
+    while (std::getline(lines, line)) {
+        float frame = 0.0f, seconds = 0.0f;
+        char tail[16] = {};
+        if (std::sscanf(line.c_str(), "mark %f at %f s of the %15s", &frame, &seconds, tail) == 3 &&
+            seconds >= 0.0f)
+            clock.marks.emplace_back(frame, seconds);
+    }
+    std::sort(clock.marks.begin(), clock.marks.end());
+    return clock;
+}
+
+std::string SoundClock::Script(int frames, int step) {
+    std::string script;
+    for (int frame = 0; frame < frames - 1; frame += step)
+        script += "; " + std::to_string(frame) + ":mark " + std::to_string(frame);
+    return script + "; " + std::to_string(frames - 1) + ":mark " + std::to_string(frames - 1);
+}
+
+namespace {
+// Linear through the two marks around `x` (the first or last two beyond them): from a frame to
+// seconds of the sound, or back.
+float Interpolate(const std::vector<std::pair<float, float>>& marks, float x, bool fromFrame) {
+    if (marks.empty()) return 0.0f;
+    if (marks.size() == 1) return fromFrame ? marks[0].second : marks[0].first;
+    auto key = [&](const std::pair<float, float>& m) { return fromFrame ? m.first : m.second; };
+    auto value = [&](const std::pair<float, float>& m) { return fromFrame ? m.second : m.first; };
+    std::size_t i = 1;
+    while (i + 1 < marks.size() && key(marks[i]) < x) ++i;
+    const auto& a = marks[i - 1];
+    const auto& b = marks[i];
+    const float span = key(b) - key(a);
+    if (span <= 0.0f) return value(b);
+    return value(a) + (value(b) - value(a)) * (x - key(a)) / span;
+}
+}  // namespace
+
+float SoundClock::SecondsAt(float frame) const {
+    return Interpolate(marks, frame, true);
+}
+
+float SoundClock::FrameAt(float seconds) const {
+    return Interpolate(marks, seconds, false);
 }
 
 }  // namespace DesktopTest

@@ -71,4 +71,17 @@ struct Sound {
     float peak = 0.0f;
 };
 
+// Where the frames of a recorded real-time run are in its sound: read from the `mark F` lines
+// of its input script (F a frame number), so a test reads the recording at frames, however
+// unevenly a loaded machine drew them. Between and beyond the marks it interpolates linearly.
+struct SoundClock {
+    std::vector<std::pair<float, float>> marks;  // frame, seconds of the sound; by frame
+    // Reads the "mark F at S s of the sound" lines of a program's output.
+    static SoundClock Read(const std::string& output);
+    // The script entries that mark every `step`-th frame from 0 and the frame before `frames`.
+    static std::string Script(int frames, int step);
+    float SecondsAt(float frame) const;
+    float FrameAt(float seconds) const;
+};
+
 }  // namespace DesktopTest

@@ -26,7 +26,7 @@ void RacingScene::SetUp() {
     ASSERT_TRUE(built->game.Start());
     scene = &built->game.scene();
     parts = &built->game.parts();
-    game = dynamic_cast<RacingCoreGame*>(built->game.parts().racing.coreGame);
+    game = built->game.parts().racing.coreGame;
     hud = built->game.parts().racing.hud;
     ASSERT_NE(game, nullptr);
     ASSERT_NE(hud, nullptr);

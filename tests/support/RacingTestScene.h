@@ -66,7 +66,7 @@ protected:
     bool IsOpen(const Vantorel::Common::AnimatedWindow* window) const {
         return window && window->object().activeInHierarchy();
     }
-    GameConfig& Config() { return *Vantorel::RacingPrototype::AsRacingConfig(parts->activeConfig->Get()); }
+    GameConfig& Config() { return *game->TunedConfig(); }
 
     struct Game;
     std::unique_ptr<Game> built;

@@ -18,7 +18,8 @@ namespace TestSupport {
 
 class ServerProcess {
 public:
-    // Starts `program` with `arguments` and waits (up to ten seconds) for its "listening on" line.
+    // Starts `program` with `arguments` and waits for its "listening on" line (up to a minute: a
+    // deadline for a machine under any load, not a pace; it returns as soon as the line is there).
     ServerProcess(const std::string& program, std::vector<std::string> arguments) {
         int pipeEnds[2];
         if (pipe(pipeEnds) != 0) return;
@@ -43,7 +44,7 @@ public:
         output_ = pipeEnds[0];
         reader_ = std::thread([this] { Read(); });
         std::unique_lock lock(mutex_);
-        changed_.wait_for(lock, std::chrono::seconds{10}, [this] { return port_ != 0 || ended_; });
+        changed_.wait_for(lock, std::chrono::seconds{60}, [this] { return port_ != 0 || ended_; });
     }
     ~ServerProcess() {
         Stop();
@@ -78,10 +79,10 @@ public:
         std::lock_guard lock(mutex_);
         return text_;
     }
-    // Waits until the output holds `text` (up to five seconds).
+    // Waits until the output holds `text` (up to a minute, returning as soon as it does).
     bool WaitForOutput(const std::string& text) {
         std::unique_lock lock(mutex_);
-        return changed_.wait_for(lock, std::chrono::seconds{5}, [&] {
+        return changed_.wait_for(lock, std::chrono::seconds{60}, [&] {
             return text_.find(text) != std::string::npos || ended_;
         }) && text_.find(text) != std::string::npos;
     }

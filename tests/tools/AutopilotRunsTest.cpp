@@ -25,7 +25,7 @@ RunLengthReport PlayRuns(const std::string& configPath, int runs, float skill, s
     Engine::MemoryStore store;
     Vantorel::Scenes::Game game(store);
     EXPECT_TRUE(game.Start());
-    game.activeConfig().Change(&game.data().Config(configPath));
+    game.UseGameConfig(configPath);
     const RunLengthReport report = RunLengthReport::Of(
         Vantorel::Debug::PlayAutopilotRuns(game.scene(), runs, AutopilotSkill{skill}, seed, runTimeLimit));
     Engine::Console::SetStderrEnabled(true);

@@ -18,7 +18,7 @@ struct Outcome {
 
 }  // namespace
 
-class ScriptTest : public RacingScene {
+class ScriptRunnerTest : public RacingScene {
 protected:
     Outcome Run(const std::string& text) {
         std::istringstream script(text);
@@ -30,7 +30,7 @@ protected:
     }
 };
 
-TEST_F(ScriptTest, ASessionStartsARunSwipesAndPrintsWhatThePlayerSees) {
+TEST_F(ScriptRunnerTest, ASessionStartsARunSwipesAndPrintsWhatThePlayerSees) {
     const Outcome outcome =
         Run("# a short run\n"
             "wait 2\n"
@@ -58,7 +58,7 @@ TEST_F(ScriptTest, ASessionStartsARunSwipesAndPrintsWhatThePlayerSees) {
     EXPECT_EQ(outcome.out.find("score:"), std::string::npos);  // after quit nothing runs
 }
 
-TEST_F(ScriptTest, TheFirstFailureEndsTheSessionNamingItsLine) {
+TEST_F(ScriptRunnerTest, TheFirstFailureEndsTheSessionNamingItsLine) {
     struct Case {
         const char* script;
         const char* error;
@@ -80,7 +80,7 @@ TEST_F(ScriptTest, TheFirstFailureEndsTheSessionNamingItsLine) {
     }
 }
 
-TEST_F(ScriptTest, AnExpectationLooksOnlyAtLinesSinceThePreviousOne) {
+TEST_F(ScriptRunnerTest, AnExpectationLooksOnlyAtLinesSinceThePreviousOne) {
     const Outcome outcome =
         Run("wait 2\nclick PlayButton\nwait 2\nswipe up\n"
             "expect-log started the game\n"
@@ -89,7 +89,7 @@ TEST_F(ScriptTest, AnExpectationLooksOnlyAtLinesSinceThePreviousOne) {
     EXPECT_EQ(outcome.err.rfind("session.txt:6:", 0), 0u) << outcome.err;
 }
 
-TEST_F(ScriptTest, TheButtonListNamesEachButtonWithItsWindow) {
+TEST_F(ScriptRunnerTest, TheButtonListNamesEachButtonWithItsWindow) {
     std::ostringstream out;
     Vantorel::Debug::ListUi(*scene, out);
     EXPECT_NE(out.str().find("CoreGameScreen/PauseButton\n"), std::string::npos) << out.str();
@@ -111,7 +111,7 @@ private:
 };
 
 // A read error is no end of the script: the run stops with status 2 and says so.
-TEST_F(ScriptTest, AReadErrorIsNoEndOfTheScript) {
+TEST_F(ScriptRunnerTest, AReadErrorIsNoEndOfTheScript) {
     FailingAfter buffer("wait 0.1\nprint window\n");
     std::istream script(&buffer);
     std::ostringstream out;

@@ -66,7 +66,7 @@ std::vector<std::string> Folded(const std::vector<std::string>& values) {
 
 }  // namespace
 
-TEST(SessionDeadEnds, PausePressedAtEveryFrameFromTheCrashToTheFailScreenOpensTheFailScreen) {
+TEST(SessionDeadEndScript, PausePressedAtEveryFrameFromTheCrashToTheFailScreenOpensTheFailScreen) {
     ScriptSession session("PauseFromCrashToFailScreen.txt");
     ASSERT_TRUE(session.started);
     ASSERT_EQ(session.code, 0) << session.errors << session.printed;
@@ -81,7 +81,7 @@ TEST(SessionDeadEnds, PausePressedAtEveryFrameFromTheCrashToTheFailScreenOpensTh
     }
 }
 
-TEST(SessionDeadEnds, DoubleTapsOnPlayAndRestartCountOnePlayEach) {
+TEST(SessionDeadEndScript, DoubleTapsOnPlayAndRestartCountOnePlayEach) {
     ScriptSession session("DoubleTapPlayAndRestart.txt");
     ASSERT_TRUE(session.started);
     ASSERT_EQ(session.code, 0) << session.errors << session.printed;
@@ -101,7 +101,7 @@ TEST(SessionDeadEnds, DoubleTapsOnPlayAndRestartCountOnePlayEach) {
     EXPECT_EQ(road[0], road[1]) << "the road is placed once per start";
 }
 
-TEST(SessionDeadEnds, PauseAndContinueWithThePointerMakeNoSwipe) {
+TEST(SessionDeadEndScript, PauseAndContinueWithThePointerMakeNoSwipe) {
     ScriptSession session("PauseContinueWithThePointer.txt");
     ASSERT_TRUE(session.started);
     ASSERT_EQ(session.code, 0) << session.errors << session.printed;
@@ -112,7 +112,7 @@ TEST(SessionDeadEnds, PauseAndContinueWithThePointerMakeNoSwipe) {
     EXPECT_EQ(steps[1], steps[0]) << "the press on pause and the release on continue dropped a gear";
 }
 
-TEST(SessionDeadEnds, AnAdStopsTheGameBehindItUntilItCloses) {
+TEST(SessionDeadEndScript, AnAdStopsTheGameBehindItUntilItCloses) {
     ScriptSession session("AdCoversTheGame.txt");
     ASSERT_TRUE(session.started);
     ASSERT_EQ(session.code, 0) << session.errors << session.printed;
@@ -125,7 +125,7 @@ TEST(SessionDeadEnds, AnAdStopsTheGameBehindItUntilItCloses) {
     EXPECT_EQ(session.Values("step"), (std::vector<std::string>{"-1", "0"}));
 }
 
-TEST(SessionDeadEnds, ASkippedContinueAdBringsTheFailScreenBackWithTheContinueOfferedAgain) {
+TEST(SessionDeadEndScript, ASkippedContinueAdBringsTheFailScreenBackWithTheContinueOfferedAgain) {
     ScriptSession session("SkippedContinueAd.txt");
     ASSERT_TRUE(session.started);
     ASSERT_EQ(session.code, 0) << session.errors << session.printed;
@@ -135,7 +135,7 @@ TEST(SessionDeadEnds, ASkippedContinueAdBringsTheFailScreenBackWithTheContinueOf
     EXPECT_EQ(session.Values("step"), std::vector<std::string>{"0"}) << "the continued run drives on";
 }
 
-TEST(SessionDeadEnds, ARefusedNameSaysWhyOnThePanelAndATrimmedNameIsAccepted) {
+TEST(SessionDeadEndScript, ARefusedNameSaysWhyOnThePanelAndATrimmedNameIsAccepted) {
     ScriptSession session("NameRefusals.txt");
     ASSERT_TRUE(session.started);
     ASSERT_EQ(session.code, 0) << session.errors << session.printed;

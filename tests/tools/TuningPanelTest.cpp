@@ -38,12 +38,8 @@ protected:
     }
     ~TuningPanelTest() override { Engine::Console::SetStderrEnabled(true); }
 
-    RacingPrototype::GameConfig& config() {
-        return *RacingPrototype::AsRacingConfig(game.activeConfig().Get());
-    }
-    RacingPrototype::RacingCoreGame& run() {
-        return dynamic_cast<RacingPrototype::RacingCoreGame&>(*game.parts().racing.coreGame);
-    }
+    RacingPrototype::GameConfig& config() { return *game.parts().racing.coreGame->TunedConfig(); }
+    RacingPrototype::RacingCoreGame& run() { return *game.parts().racing.coreGame; }
     Engine::InputField& Entry(const Engine::Ref<Engine::SceneObject>& container, int i) {
         return *container->GetChild(i)->GetComponent<Engine::InputField>();
     }

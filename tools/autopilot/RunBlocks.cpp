@@ -20,7 +20,7 @@ struct FreshGame {
     explicit FreshGame(const RunSession& session) {
         if (!game.Start())
             throw std::runtime_error("the game did not start: " + game.startUp().StartUpError());
-        if (!session.configPath.empty()) game.activeConfig().Change(&game.data().Config(session.configPath));
+        if (!session.configPath.empty()) game.UseGameConfig(session.configPath);
     }
 };
 

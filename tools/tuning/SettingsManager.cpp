@@ -31,7 +31,8 @@ void Show(const Engine::Ref<Engine::InputField>& input, const std::string& text)
 }  // namespace
 
 GameConfig* SettingsManager::Config() {
-    GameConfig* config = AsRacingConfig(Common::ConfigOf(activeConfig));
+    RacingCoreGame* run = coreGameController.Get();
+    GameConfig* config = run ? run->TunedConfig() : nullptr;
     if (!config) Engine::Console::Error("Tuning panel: no configuration in force");
     return config;
 }
@@ -92,9 +93,10 @@ void SettingsManager::Start() {
     OnButtonClicked(*configButtons[0]);
 }
 
-void SettingsManager::SetGameConfigOnClick(GameConfig& gameConfig) {
-    if (activeConfig) activeConfig->Change(&gameConfig);
-    UpdateGameConfigUI(gameConfig);
+void SettingsManager::SetGameConfigOnClick(GameConfigAsset& asset) {
+    if (activeConfig) activeConfig->Change(&asset.framework);
+    if (RacingCoreGame* run = coreGameController.Get()) run->UseConfig(asset.racing);
+    UpdateGameConfigUI(asset.racing);
 }
 
 void SettingsManager::OnButtonClicked(Engine::Button& clickedButton) {
@@ -152,15 +154,15 @@ void SettingsManager::UpdateGameConfigUI(GameConfig& gameConfig) {
 }
 
 void SettingsManager::CopySwipeThresholds() {
-    GameConfig* config = AsRacingConfig(Common::ConfigOf(activeConfig));
     RacingCoreGame* run = coreGameController.Get();
+    const GameConfig* config = run ? run->Config() : nullptr;
     if (!config || !run) return;
     run->SetSwipeThresholds(config->swipeThreshold, config->swipeDirectionThreshold);
 }
 
 void SettingsManager::CopyMagnetTime() {
-    GameConfig* config = AsRacingConfig(Common::ConfigOf(activeConfig));
     RacingCoreGame* run = coreGameController.Get();
+    const GameConfig* config = run ? run->Config() : nullptr;
     if (config && run && run->parts.magnet) run->parts.magnet->BaseTimer(config->maxMagnetTime);
 }
 

@@ -20,6 +20,7 @@ class ActiveGameConfig;
 namespace Vantorel::RacingPrototype {
 
 class GameConfig;
+struct GameConfigAsset;
 class RacingCoreGame;
 
 // The tuning panel: shows the racing configuration in force in editable inputs, switches between
@@ -62,7 +63,8 @@ public:
 
     void Start() override;
 
-    void SetGameConfigOnClick(GameConfig& gameConfig);
+    // Plays on the asset's configuration from now on and shows its values.
+    void SetGameConfigOnClick(GameConfigAsset& asset);
     void OnButtonClicked(Engine::Button& clickedButton);
 
     void SetSpeedsOnChange();

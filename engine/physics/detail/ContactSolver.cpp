@@ -24,12 +24,12 @@ Vector3 PointVelocity(const Rigidbody* body, const Vector3& r) {
 }  // namespace
 
 Rigidbody* ContactSolver::Movable(const ColliderProxy& proxy) {
-    return proxy.body && proxy.body->step_.movable ? proxy.body : nullptr;
+    return proxy.body && proxy.body->step_.value.movable ? proxy.body : nullptr;
 }
 
 Bounds ContactSolver::CurrentEnd(const ColliderProxy& proxy) {
     const Rigidbody* body = Movable(proxy);
-    return body ? proxy.end.Translated(body->step_.correction) : proxy.end;
+    return body ? proxy.end.Translated(body->step_.value.correction) : proxy.end;
 }
 
 void ContactSolver::AddCandidate(int a, int b, std::uint64_t idA, std::uint64_t idB) {
@@ -77,8 +77,10 @@ void ContactSolver::Solve(std::vector<ColliderProxy>& proxies, const SolverSetti
     }
     for (const SolidContact& contact : contacts_) {
         if (!contact.touching || (contact.normalImpulse <= 0.0f && contact.depth <= 0.0f)) continue;
-        if (Rigidbody* a = Movable(proxies[static_cast<std::size_t>(contact.a)])) a->step_.supported = true;
-        if (Rigidbody* b = Movable(proxies[static_cast<std::size_t>(contact.b)])) b->step_.supported = true;
+        if (Rigidbody* a = Movable(proxies[static_cast<std::size_t>(contact.a)]))
+            a->step_.value.supported = true;
+        if (Rigidbody* b = Movable(proxies[static_cast<std::size_t>(contact.b)]))
+            b->step_.value.supported = true;
     }
 }
 
@@ -140,13 +142,13 @@ void ContactSolver::Separate(SolidContact& contact, const std::vector<ColliderPr
     Rigidbody* b = Movable(pb);
     if (contact.depth > 0.0f) {
         // Shared by inverse mass along the axis; a frozen axis or an immovable side takes none.
-        const float wa = a ? a->step_.inverseMass[axis] : 0.0f;
-        const float wb = b ? b->step_.inverseMass[axis] : 0.0f;
+        const float wa = a ? a->step_.value.inverseMass[axis] : 0.0f;
+        const float wb = b ? b->step_.value.inverseMass[axis] : 0.0f;
         const float total = wa + wb;
         if (total > 0.0f) {
             const Vector3 push = contact.normal * contact.depth;
-            if (a) a->step_.correction += push * (wa / total);
-            if (b) b->step_.correction -= push * (wb / total);
+            if (a) a->step_.value.correction += push * (wa / total);
+            if (b) b->step_.value.correction -= push * (wb / total);
             aEnd = CurrentEnd(pa);
             bEnd = CurrentEnd(pb);
         }
@@ -173,8 +175,8 @@ void ContactSolver::SolveVelocity(SolidContact& contact, const std::vector<Colli
     if (!a && !b) return;
     const Vector3& n = contact.normal;
     const int axis = contact.axis;
-    const Vector3 ra = a ? contact.point - a->step_.centerOfMass : Vector3(0.0f);
-    const Vector3 rb = b ? contact.point - b->step_.centerOfMass : Vector3(0.0f);
+    const Vector3 ra = a ? contact.point - a->step_.value.centerOfMass : Vector3(0.0f);
+    const Vector3 rb = b ? contact.point - b->step_.value.centerOfMass : Vector3(0.0f);
     const float approach = glm::dot(PointVelocity(a, ra) - PointVelocity(b, rb), n);
     if (first) {
         contact.targetVelocity =
@@ -184,11 +186,11 @@ void ContactSolver::SolveVelocity(SolidContact& contact, const std::vector<Colli
     // Effective inverse mass of the pair along the normal at the contact point.
     float k = 0.0f;
     if (a)
-        k += a->step_.inverseMass[axis] +
-             glm::dot(n, glm::cross(a->step_.inverseInertia * glm::cross(ra, n), ra));
+        k += a->step_.value.inverseMass[axis] +
+             glm::dot(n, glm::cross(a->step_.value.inverseInertia * glm::cross(ra, n), ra));
     if (b)
-        k += b->step_.inverseMass[axis] +
-             glm::dot(n, glm::cross(b->step_.inverseInertia * glm::cross(rb, n), rb));
+        k += b->step_.value.inverseMass[axis] +
+             glm::dot(n, glm::cross(b->step_.value.inverseInertia * glm::cross(rb, n), rb));
     if (!(k > 1e-9f)) return;
 
     const float previous = contact.normalImpulse;
@@ -197,12 +199,12 @@ void ContactSolver::SolveVelocity(SolidContact& contact, const std::vector<Colli
     if (impulse != 0.0f) {
         const Vector3 j = n * impulse;
         if (a) {
-            a->velocity += a->step_.inverseMass * j;
-            a->angularVelocity += a->step_.inverseInertia * glm::cross(ra, j);
+            a->velocity += a->step_.value.inverseMass * j;
+            a->angularVelocity += a->step_.value.inverseInertia * glm::cross(ra, j);
         }
         if (b) {
-            b->velocity -= b->step_.inverseMass * j;
-            b->angularVelocity -= b->step_.inverseInertia * glm::cross(rb, j);
+            b->velocity -= b->step_.value.inverseMass * j;
+            b->angularVelocity -= b->step_.value.inverseInertia * glm::cross(rb, j);
         }
     }
 
@@ -213,8 +215,8 @@ void ContactSolver::SolveVelocity(SolidContact& contact, const std::vector<Colli
     const float limit = settings.friction * contact.normalImpulse;
     for (int t = 0; t < 3; ++t) {
         if (t == axis) continue;
-        const float wa = a ? a->step_.inverseMass[t] : 0.0f;
-        const float wb = b ? b->step_.inverseMass[t] : 0.0f;
+        const float wa = a ? a->step_.value.inverseMass[t] : 0.0f;
+        const float wb = b ? b->step_.value.inverseMass[t] : 0.0f;
         if (wa + wb <= 0.0f) continue;
         const float slide = (a ? a->velocity[t] : 0.0f) - (b ? b->velocity[t] : 0.0f);
         const float before = contact.frictionImpulse[t];
