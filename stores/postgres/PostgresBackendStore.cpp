@@ -38,6 +38,15 @@ struct Statement {
     const char* name;
     const char* sql;
 };
+// The raise-only write of one statistic row, as a part of a statement.
+#define RAISE_ROW(name, value, period)                                                                  \
+    "INSERT INTO statistics (title_id, player_id, name, value, period, sequence) VALUES ($1, $2, " name \
+    ", " value ", " period                                                                              \
+    ", nextval('statistic_sequence')) ON CONFLICT (title_id, player_id, name)"                          \
+    " DO UPDATE SET value = excluded.value, period = excluded.period, sequence = excluded.sequence"     \
+    " WHERE statistics.period <> excluded.period OR excluded.value > statistics.value RETURNING sequence"
+#define FOUND_VALUE(name) \
+    "(SELECT value FROM statistics WHERE title_id = $1 AND player_id = $2 AND name = " name ")"
 constexpr Statement Statements[] = {
     {"find_account", "SELECT player_id FROM players WHERE title_id = $1 AND device_id = $2"},
     {"create_account",
@@ -68,6 +77,25 @@ constexpr Statement Statements[] = {
      " WHERE statistics.period <> excluded.period OR excluded.value > statistics.value"
      " RETURNING sequence"},
     {"statistic", "SELECT value FROM statistics WHERE title_id = $1 AND player_id = $2 AND name = $3"},
+    // One push in one statement (and so one transaction, one round trip): the raises and the
+    // event together; for each raise its new sequence when it was written, and the value the
+    // statement found (what a raise that was not written stays at).
+    {"raise_one",
+     "WITH r1 AS (" RAISE_ROW("$3", "$4", "$5") "),"
+                                                " counted AS (UPDATE players SET events = events + 1 WHERE "
+                                                "$6 AND title_id = $1 AND player_id = $2"
+                                                " RETURNING 1)"
+                                                " SELECT (SELECT sequence FROM r1), " FOUND_VALUE(
+                                                    "$3") ", (SELECT COUNT(*) FROM counted)"},
+    {"raise_two",
+     "WITH r1 AS (" RAISE_ROW("$3", "$4", "$5") "), r2 AS (" RAISE_ROW(
+         "$6", "$7", "$8") "),"
+                           " counted AS (UPDATE players SET events = events + 1 WHERE $9 AND title_id = $1 "
+                           "AND player_id = $2"
+                           " RETURNING 1)"
+                           " SELECT (SELECT sequence FROM r1), " FOUND_VALUE(
+                               "$3") ", (SELECT sequence FROM r2), " FOUND_VALUE("$6") ", (SELECT COUNT(*) "
+                                                                                       "FROM counted)"},
     {"count_event", "UPDATE players SET events = events + 1 WHERE title_id = $1 AND player_id = $2"},
     {"event_count", "SELECT events FROM players WHERE title_id = $1 AND player_id = $2"},
     {"submit",
@@ -125,23 +153,38 @@ std::string S(std::string_view text) {
     return std::string(text);
 }
 
+#undef RAISE_ROW
+#undef FOUND_VALUE
+
 }  // namespace
 
 std::string WithoutPassword(const std::string& url) {
-    // URI form: scheme://user:password@host...
-    const auto scheme = url.find("://");
-    if (scheme != std::string::npos) {
-        const auto at = url.find('@', scheme + 3);
-        const auto colon = url.find(':', scheme + 3);
-        if (at != std::string::npos && colon != std::string::npos && colon < at)
-            return url.substr(0, colon + 1) + "***" + url.substr(at);
-    }
-    // key=value form, and a password given as a URI parameter.
     std::string text = url;
+    // URI form: scheme://user:password@host... (the last @ before the path ends the password,
+    // so that one with a raw @ in it is hidden whole).
+    const auto scheme = text.find("://");
+    if (scheme != std::string::npos) {
+        const auto start = scheme + 3;
+        const auto authorityEnd = text.find_first_of("/?", start);
+        const std::string authority =
+            text.substr(start, authorityEnd == std::string::npos ? std::string::npos : authorityEnd - start);
+        const auto at = authority.rfind('@');
+        const auto colon = authority.find(':');
+        if (at != std::string::npos && colon != std::string::npos && colon < at)
+            text.replace(start + colon + 1, at - colon - 1, "***");
+    }
+    // key=value form (the value plain or in single quotes), and a password given as a URI parameter.
     for (const std::string key : {"password=", "password ="}) {
         for (auto at = text.find(key); at != std::string::npos; at = text.find(key, at + 1)) {
             const auto start = at + key.size();
-            auto end = text.find_first_of(" &", start);
+            std::size_t end = std::string::npos;
+            if (start < text.size() && text[start] == '\'') {
+                end = start + 1;
+                while (end < text.size() && text[end] != '\'') end += text[end] == '\\' ? 2 : 1;
+                end = std::min(end + 1, text.size());
+            } else {
+                end = text.find_first_of(" &", start);
+            }
             if (end == std::string::npos) end = text.size();
             text.replace(start, end - start, "***");
         }
@@ -336,6 +379,30 @@ std::vector<RaisedStatistic> PostgresBackendStore::RaiseStatistics(std::string_v
                                                                    std::string_view playerId,
                                                                    const std::vector<StatisticRaise>& raises,
                                                                    bool recordEvent) {
+    // The pushes the game makes (one or two statistics of different names) as one statement.
+    const auto result = [&](const StatisticRaise& raise, const pqxx::field& sequence,
+                            const pqxx::field& found) {
+        RaisedStatistic raised{raise.name, raise.value, !sequence.is_null(), 0};
+        if (raised.raised)
+            raised.sequence = sequence.as<std::int64_t>();
+        else if (!found.is_null())
+            raised.value = found.as<int>();
+        return raised;
+    };
+    if (raises.size() == 1)
+        return Run<Single>([&](pqxx::transaction_base& work) {
+            const pqxx::row row = work.exec_prepared1("raise_one", S(titleId), S(playerId), raises[0].name,
+                                                      raises[0].value, raises[0].period, recordEvent);
+            return std::vector<RaisedStatistic>{result(raises[0], row[0], row[1])};
+        });
+    if (raises.size() == 2 && raises[0].name != raises[1].name)
+        return Run<Single>([&](pqxx::transaction_base& work) {
+            const pqxx::row row = work.exec_prepared1("raise_two", S(titleId), S(playerId), raises[0].name,
+                                                      raises[0].value, raises[0].period, raises[1].name,
+                                                      raises[1].value, raises[1].period, recordEvent);
+            return std::vector<RaisedStatistic>{result(raises[0], row[0], row[1]),
+                                                result(raises[1], row[2], row[3])};
+        });
     return Run<Work>([&](pqxx::work& work) {
         std::vector<RaisedStatistic> results;
         for (const StatisticRaise& raise : raises) {

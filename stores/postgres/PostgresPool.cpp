@@ -9,7 +9,11 @@ PostgresPool::PostgresPool(std::string url, std::size_t size, Prepare prepare)
 
 PostgresPool::~PostgresPool() = default;
 
-PostgresPool::Lease::Lease(PostgresPool& pool, std::unique_ptr<pqxx::connection_base> connection)
+void PostgresPool::Closer::operator()(pqxx::connection_base* connection) const {
+    delete static_cast<pqxx::connection*>(connection);  // every pooled connection is one
+}
+
+PostgresPool::Lease::Lease(PostgresPool& pool, Connection connection)
     : pool_(pool), connection_(std::move(connection)) {}
 
 PostgresPool::Lease::~Lease() {
@@ -20,14 +24,14 @@ PostgresPool::Lease PostgresPool::Acquire() {
     std::unique_lock lock(mutex_);
     returned_.wait(lock, [this] { return !idle_.empty() || open_ < size_; });
     if (!idle_.empty()) {
-        std::unique_ptr<pqxx::connection_base> connection = std::move(idle_.back());
+        Connection connection = std::move(idle_.back());
         idle_.pop_back();
         return Lease(*this, std::move(connection));
     }
     ++open_;
     lock.unlock();
     try {
-        auto connection = std::make_unique<pqxx::connection>(url_);
+        Connection connection(new pqxx::connection(url_));
         if (prepare_) prepare_(*connection);
         return Lease(*this, std::move(connection));
     } catch (...) {
@@ -38,7 +42,7 @@ PostgresPool::Lease PostgresPool::Acquire() {
     }
 }
 
-void PostgresPool::Return(std::unique_ptr<pqxx::connection_base> connection, bool discard) {
+void PostgresPool::Return(Connection connection, bool discard) {
     std::lock_guard lock(mutex_);
     if (discard)
         --open_;

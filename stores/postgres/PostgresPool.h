@@ -17,6 +17,13 @@ namespace Vantorel::Stores {
 // closed and replaced by the next lease, so a database restart costs the requests in flight only.
 class PostgresPool {
 public:
+    // pqxx's connection base has no virtual destructor: a connection is deleted as what it was
+    // made as.
+    struct Closer {
+        void operator()(pqxx::connection_base* connection) const;
+    };
+    using Connection = std::unique_ptr<pqxx::connection_base, Closer>;
+
     using Prepare = std::function<void(pqxx::connection_base&)>;
 
     PostgresPool(std::string url, std::size_t size, Prepare prepare);
@@ -28,7 +35,7 @@ public:
     // when no connection can be opened.
     class Lease {
     public:
-        Lease(PostgresPool& pool, std::unique_ptr<pqxx::connection_base> connection);
+        Lease(PostgresPool& pool, Connection connection);
         ~Lease();
         Lease(const Lease&) = delete;
         Lease& operator=(const Lease&) = delete;
@@ -39,20 +46,20 @@ public:
 
     private:
         PostgresPool& pool_;
-        std::unique_ptr<pqxx::connection_base> connection_;
+        Connection connection_;
         bool discard_ = false;
     };
     Lease Acquire();
 
 private:
-    void Return(std::unique_ptr<pqxx::connection_base> connection, bool discard);
+    void Return(Connection connection, bool discard);
 
     std::string url_;
     std::size_t size_;
     Prepare prepare_;
     std::mutex mutex_;
     std::condition_variable returned_;
-    std::vector<std::unique_ptr<pqxx::connection_base>> idle_;
+    std::vector<Connection> idle_;
     std::size_t open_ = 0;
 };
 

@@ -1,0 +1,104 @@
+// The board order packed into Redis scores and members, and a board holding a value the packing
+// cannot hold, which must be answered from PostgreSQL in the right order.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
+#include "online/BackendService.h"
+#include "postgres/PostgresBackendStore.h"
+#include "redis/RedisLeaderboardStore.h"
+#include "support/BackendEngines.h"
+
+using Vantorel::Stores::RedisLeaderboardStore;
+using namespace Vantorel;
+
+namespace {
+
+TEST(RedisBoardOrder, ScoresFollowTheBoardOrderToTheEndsOfTheirRange) {
+    constexpr int maxValue = (1 << 22) - 1;
+    constexpr std::int64_t maxSequence = (std::int64_t{1} << 31) - 1;
+    // In board order: higher value first, then the earlier change.
+    const std::vector<std::pair<int, std::int64_t>> order = {
+        {maxValue, 0}, {maxValue, 1}, {maxValue, maxSequence}, {maxValue - 1, 0}, {1000, 5}, {1000, 6},
+        {1, 0},        {0, 0},        {0, maxSequence - 1},    {0, maxSequence},
+    };
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        const auto score = RedisLeaderboardStore::PackScore(order[i].first, order[i].second);
+        ASSERT_TRUE(score) << i;
+        EXPECT_EQ(RedisLeaderboardStore::UnpackValue(*score), order[i].first) << i;
+        if (i > 0) {
+            EXPECT_LT(*score, *RedisLeaderboardStore::PackScore(order[i - 1].first, order[i - 1].second))
+                << i;
+        }
+    }
+    for (const auto& [value, sequence] : std::vector<std::pair<int, std::int64_t>>{
+             {maxValue + 1, 0}, {2147483647, 0}, {-1, 0}, {0, maxSequence + 1}, {0, -1}})
+        EXPECT_FALSE(RedisLeaderboardStore::PackScore(value, sequence)) << value << " " << sequence;
+}
+
+TEST(RedisBoardOrder, MembersInReverseOrderAreThePlayerIdsAscending) {
+    std::vector<std::string> ids = {"b", "ab", "abc", "a", "0f", "ff", "00"};
+    std::vector<std::string> members;
+    for (const std::string& id : ids) {
+        members.push_back(RedisLeaderboardStore::Member(id));
+        EXPECT_EQ(RedisLeaderboardStore::PlayerOf(members.back()), id);
+    }
+    std::sort(members.rbegin(), members.rend());  // what ZREVRANGE does at equal scores
+    std::sort(ids.begin(), ids.end());
+    std::vector<std::string> back;
+    for (const std::string& member : members) back.push_back(RedisLeaderboardStore::PlayerOf(member));
+    EXPECT_EQ(back, ids);
+}
+
+TEST(RedisBoardOrder, AWeeklySetExpiresADayAfterItsIsoWeek) {
+    using namespace std::chrono;
+    const auto seconds = [](sys_days day) {
+        return duration_cast<std::chrono::seconds>(day.time_since_epoch()).count();
+    };
+    EXPECT_EQ(RedisLeaderboardStore::WeeklyExpiry(202601), seconds(sys_days{year{2026} / 1 / 6}));
+    EXPECT_EQ(RedisLeaderboardStore::WeeklyExpiry(202053), seconds(sys_days{year{2021} / 1 / 5}));
+    EXPECT_EQ(RedisLeaderboardStore::WeeklyExpiry(202611), seconds(sys_days{year{2026} / 3 / 17}));
+}
+
+TEST(RedisBoardOrder, ABoardWithAValueBeyondThePackingIsAnsweredFromPostgres) {
+    auto& engines = TestSupport::BackendEngines::Shared();
+    if (!engines.postgres.available()) GTEST_SKIP() << engines.postgres.reason();
+    if (!engines.redis.available()) GTEST_SKIP() << engines.redis.reason();
+    std::string error;
+    std::shared_ptr<Stores::PostgresBackendStore> store = Stores::PostgresBackendStore::Open(
+        engines.postgres.NewDatabase(), 2, Stores::PostgresBackendStore::Sync::Full, error);
+    ASSERT_TRUE(store) << error;
+    auto boards =
+        std::make_shared<RedisLeaderboardStore>(Stores::RedisAddress{"127.0.0.1", engines.redis.port()},
+                                                store, RedisLeaderboardStore::Clock{}, 2, "racer-order:");
+    ASSERT_TRUE(boards->Rebuild().trusted);
+    Common::BackendService service(store, boards, {});
+
+    std::vector<std::string> expected;
+    std::vector<std::string> tickets;
+    for (const int score : {100, 5000000, (1 << 22) - 1, 100}) {
+        const auto login =
+            service.LoginWithDeviceId("VRACER", {"device-" + std::to_string(tickets.size()), true});
+        ASSERT_TRUE(login.ok());
+        tickets.push_back(login.result->sessionTicket);
+        expected.push_back(login.result->playerId);
+        ASSERT_TRUE(
+            service.ExecuteCloudFunction(tickets.back(), {"UpdatePlayerStats", {{"highScore", score}}, true})
+                .ok());
+    }
+    expected = {expected[1], expected[2], expected[0], expected[3]};
+    const auto top = service.GetLeaderboard(tickets[0], {"AllTimeLeaderboard", 0, 10});
+    ASSERT_TRUE(top.ok()) << top.error.GenerateErrorReport();
+    std::vector<std::string> ids;
+    for (const auto& entry : top.result->leaderboard) ids.push_back(entry.playerId);
+    EXPECT_EQ(ids, expected);
+    EXPECT_EQ(top.result->leaderboard[0].statValue, 5000000);
+    const auto around = service.GetLeaderboardAroundPlayer(tickets[3], {"AllTimeLeaderboard", 10, ""});
+    ASSERT_TRUE(around.ok());
+    EXPECT_EQ(around.result->leaderboard.size(), 4u);
+    EXPECT_EQ(around.result->leaderboard.back().playerId, expected[3]);
+}
+
+}  // namespace
