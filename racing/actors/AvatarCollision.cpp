@@ -83,7 +83,7 @@ void AvatarCollision::RunOnCollision(const Contact& contact) {
     crashHandled = true;
     Console::Error(Joined("Col:", other->name()));
     colliderVehicle = other;
-    game->Crash(object(), *other, contact.point);
+    game->Crash({object(), *other, contact.point});
     Invoke<&AvatarCollision::DespawnParticle>(collisionParticleDespawnTime);
 }
 
