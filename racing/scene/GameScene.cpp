@@ -276,6 +276,7 @@ GameSceneParts BuildGameScene(Engine::Scene& scene, GameData& data, TemplateRegi
     BindSessionScreens(pause, fail, settings, gift);
     BuildAdvertising(scene, *parts.ads, 90);
     parts.backend = &BuildBackend(scene, run, leaderboard);
+    fail.backend = *parts.backend;
     if (debugTools) debugTools(debugCanvas, activeConfig, &racingRun, data);
 
     std::vector<Engine::SceneObject*> clickRoots(parts.canvasRoots.begin(), parts.canvasRoots.end());
