@@ -190,6 +190,13 @@ int Run(const Options& options) {
     return 0;
 }
 
+// An option whose value must lie within [lowest, highest].
+template <class T>
+CLI::Option* AddRangedOption(CLI::App& app, const char* name, T& value, const char* help, T lowest,
+                             T highest) {
+    return app.add_option(name, value, help)->check(CLI::Range(lowest, highest));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -205,22 +212,22 @@ int main(int argc, char** argv) {
                  "play from the main menu with swipes, restarting after each crash; print one summary");
     app.add_option("--seed", options.seed, "seed of the random numbers of an autopilot session (default 1)")
         ->check(CLI::Validator(CheckSeed, "SEED"));
-    app.add_option("--runs", options.runs,
-                   "with --autopilot: play this many runs on fresh player data and print the spread of their "
-                   "lengths and scores and what ended them")
-        ->check(CLI::Range(1, 100000));
-    app.add_option("--skill", options.skill,
-                   "with --autopilot: how well it drives, 0 (late, error-prone, below the top step) to 1 "
-                   "(default, perfect)")
-        ->check(CLI::Range(0.0f, 1.0f));
-    app.add_option("--run-time-limit", options.runTimeLimit,
-                   "with --runs: a run lasting this many game seconds is quit and counted as such "
-                   "(default 300; 0: none)")
-        ->check(CLI::Range(0.0f, 86400.0f));
-    app.add_option("--jobs", options.jobs,
-                   "with --runs: play the blocks of runs in this many processes (default 1; the report "
-                   "stays the same)")
-        ->check(CLI::Range(1, 64));
+    AddRangedOption(app, "--runs", options.runs,
+                    "with --autopilot: play this many runs on fresh player data and print the spread of "
+                    "their lengths and scores and what ended them",
+                    1, 100000);
+    AddRangedOption(app, "--skill", options.skill,
+                    "with --autopilot: how well it drives, 0 (late, error-prone, below the top step) to 1 "
+                    "(default, perfect)",
+                    0.0f, 1.0f);
+    AddRangedOption(app, "--run-time-limit", options.runTimeLimit,
+                    "with --runs: a run lasting this many game seconds is quit and counted as such "
+                    "(default 300; 0: none)",
+                    0.0f, 86400.0f);
+    AddRangedOption(app, "--jobs", options.jobs,
+                    "with --runs: play the blocks of runs in this many processes (default 1; the report "
+                    "stays the same)",
+                    1, 64);
     app.add_option("--game-config", options.gameConfig,
                    "play on this configuration of the data folder instead of GameConfig1 (GameConfig2: easy, "
                    "GameConfig3: hard)")

@@ -44,6 +44,15 @@ float Envelope(float t, float attack, float length, float releasePower = 1.0f) {
     return std::pow(rest, releasePower);
 }
 
+// A clip of `seconds` whose every sample is `sample(t)`, called in order of time t (seconds from
+// the start), so a generator may keep its state (phases, filters, noise) between calls.
+template <class Sample>
+Samples Synthesise(float seconds, Sample sample) {
+    Samples out = Silence(seconds);
+    for (std::size_t i = 0; i < out.size(); ++i) out[i] = sample(static_cast<float>(i) / kRate);
+    return out;
+}
+
 void MixTone(Samples& out, float start, float length, float frequency, float amplitude,
              float brightness = 0.0f, float attack = 0.005f, float releasePower = 1.5f) {
     const std::size_t first = static_cast<std::size_t>(start * kRate);
@@ -61,55 +70,44 @@ void MixTone(Samples& out, float start, float length, float frequency, float amp
 // 200 Hz, where small speakers play), a slow firing wobble and a little rasp. Every partial and
 // the wobble make whole cycles in the two seconds, so the end meets the start and it loops.
 Samples EngineLoop() {
-    const float seconds = 2.0f;
-    Samples out = Silence(seconds);
     const float base = 80.0f;
     // Amplitudes of harmonics 1..12: the fundamental carries the weight on big speakers, the
     // overtones the character on small ones.
     const float partials[12] = {0.42f, 0.36f, 0.40f, 0.30f, 0.26f, 0.22f,
                                 0.15f, 0.12f, 0.10f, 0.07f, 0.05f, 0.04f};
-    for (std::size_t i = 0; i < out.size(); ++i) {
-        const float t = static_cast<float>(i) / kRate;
+    return Synthesise(2.0f, [&](float t) {
         const float firing = 0.8f + 0.2f * std::sin(kTau * 10.0f * t);  // 20 wobbles in the clip
         float v = 0.0f;
         for (int k = 0; k < 12; ++k)
             v += partials[k] * std::sin(kTau * base * static_cast<float>(k + 1) * t + 0.7f * k);
-        out[i] = std::tanh(1.3f * v * firing);
-    }
-    return out;
+        return std::tanh(1.3f * v * firing);
+    });
 }
 
 // The police siren: a wail sweeping between about 700 and 1300 Hz twice a second round, with
 // odd overtones. Its phase makes whole cycles over the clip, so it loops without a click.
 Samples Siren() {
-    const float seconds = 2.0f;
-    Samples out = Silence(seconds);
     double phase = 0.0;
-    for (std::size_t i = 0; i < out.size(); ++i) {
-        const float t = static_cast<float>(i) / kRate;
+    return Synthesise(2.0f, [&](float t) {
         const float frequency = 1000.0f + 300.0f * std::sin(kTau * 1.0f * t);  // 2000 cycles in the clip
         phase += static_cast<double>(kTau) * frequency / kRate;
         const float p = static_cast<float>(phase);
-        out[i] = std::sin(p) + 0.3f * std::sin(3.0f * p) + 0.12f * std::sin(5.0f * p);
-    }
-    return out;
+        return std::sin(p) + 0.3f * std::sin(3.0f * p) + 0.12f * std::sin(5.0f * p);
+    });
 }
 
 // A lane change: a breath of band-passed noise rising and falling over a third of a second.
 Samples Whoosh() {
     const float seconds = 0.35f;
-    Samples out = Silence(seconds);
     Noise noise;
     float low = 0.0f, band = 0.0f;
-    for (std::size_t i = 0; i < out.size(); ++i) {
-        const float t = static_cast<float>(i) / kRate;
+    return Synthesise(seconds, [&](float t) {
         const float u = t / seconds;
         const float cutoff = 0.02f + 0.10f * std::sin(3.14159f * u);  // the filter opens and closes
         low += cutoff * (noise.Next() - low);
         band += cutoff * (low - band);
-        out[i] = (low - band) * std::sin(3.14159f * u) * std::sin(3.14159f * u);
-    }
-    return out;
+        return (low - band) * std::sin(3.14159f * u) * std::sin(3.14159f * u);
+    });
 }
 
 // The fail screen's sting: a falling minor figure over a low stab.
@@ -125,52 +123,41 @@ Samples FailSting() {
 
 Samples EngineStart() {
     const float seconds = 1.2f;
-    Samples out = Silence(seconds);
     Noise noise;
     float phase = 0.0f;
-    for (std::size_t i = 0; i < out.size(); ++i) {
-        const float t = static_cast<float>(i) / kRate;
+    return Synthesise(seconds, [&](float t) {
         // Starter crank for a moment, then the revs rise and settle.
         const float crank = t < 0.35f ? 0.5f * (0.5f + 0.5f * std::sin(kTau * 14.0f * t)) : 0.0f;
         const float rev = t < 0.35f ? 25.0f : 55.0f + 60.0f * std::exp(-(t - 0.55f) * (t - 0.55f) * 18.0f);
         phase += kTau * rev / kRate;
         const float hum = std::sin(phase) + 0.5f * std::sin(2.0f * phase) + 0.3f * std::sin(3.0f * phase);
         const float body = t < 0.3f ? 0.0f : std::min(1.0f, (t - 0.3f) * 6.0f);
-        out[i] = 0.45f * std::tanh(1.5f * hum * body) + crank * 0.25f * noise.Next();
-        out[i] *= Envelope(t, 0.01f, seconds, 0.3f);
-    }
-    return out;
+        const float sample = 0.45f * std::tanh(1.5f * hum * body) + crank * 0.25f * noise.Next();
+        return sample * Envelope(t, 0.01f, seconds, 0.3f);
+    });
 }
 
 Samples Crash() {
-    const float seconds = 1.2f;
-    Samples out = Silence(seconds);
     Noise noise;
     float low = 0.0f;
-    for (std::size_t i = 0; i < out.size(); ++i) {
-        const float t = static_cast<float>(i) / kRate;
+    return Synthesise(1.2f, [&](float t) {
         const float n = noise.Next();
         low += 0.08f * (n - low);  // darker noise for the body of the hit
         const float thump = std::sin(kTau * (70.0f - 30.0f * t) * t) * std::exp(-t * 7.0f);
         const float crunch = low * 2.2f * std::exp(-t * 3.5f);
         const float glass = n * 0.35f * std::exp(-t * 9.0f) * (0.6f + 0.4f * std::sin(kTau * 37.0f * t));
-        out[i] = 0.9f * std::tanh(thump * 0.9f + crunch + glass);
-    }
-    return out;
+        return 0.9f * std::tanh(thump * 0.9f + crunch + glass);
+    });
 }
 
 Samples Impact() {
-    const float seconds = 0.25f;
-    Samples out = Silence(seconds);
     Noise noise;
     float low = 0.0f;
-    for (std::size_t i = 0; i < out.size(); ++i) {
-        const float t = static_cast<float>(i) / kRate;
+    return Synthesise(0.25f, [&](float t) {
         low += 0.15f * (noise.Next() - low);
-        out[i] = 0.8f * std::tanh(std::sin(kTau * 120.0f * t) * std::exp(-t * 18.0f) +
-                                  low * 1.5f * std::exp(-t * 14.0f));
-    }
-    return out;
+        return 0.8f * std::tanh(std::sin(kTau * 120.0f * t) * std::exp(-t * 18.0f) +
+                                low * 1.5f * std::exp(-t * 14.0f));
+    });
 }
 
 Samples Coin() {
@@ -188,13 +175,10 @@ Samples PowerUp() {
 }
 
 Samples Click(float frequency) {
-    Samples out = Silence(0.12f);
     Noise noise;
-    for (std::size_t i = 0; i < out.size(); ++i) {
-        const float t = static_cast<float>(i) / kRate;
-        out[i] = (0.5f * std::sin(kTau * frequency * t) + 0.25f * noise.Next()) * std::exp(-t * 70.0f);
-    }
-    return out;
+    return Synthesise(0.12f, [&](float t) {
+        return (0.5f * std::sin(kTau * frequency * t) + 0.25f * noise.Next()) * std::exp(-t * 70.0f);
+    });
 }
 
 Samples CarBought() {

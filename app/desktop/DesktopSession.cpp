@@ -358,6 +358,9 @@ void DesktopSession::DrawFrame() {
         Engine::Console::Info("desktop: the scene has no camera; only its UI is drawn");
     }
     renderer_->Draw(*renderList_, width_, height_);
+    // The world goes to the rasteriser now: a software driver's threads shade it while this one
+    // builds and submits the UI.
+    glFlush();
 
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
@@ -448,10 +451,12 @@ bool DesktopSession::Frame() {
         screenshotFailed_ = !SaveScreenshot(options_.screenshotPath, width_, height_);
     window_->Swap();
     const std::uint64_t frameEnd = SDL_GetPerformanceCounter();
+    const QualityLevel before = governor_.level();
     if (governor_.AddFrame(Seconds(frameEnd - frameStart))) {
         renderer_->SetQuality(SettingsOf(governor_.level()));
         char line[120];
-        std::snprintf(line, sizeof line, "desktop: quality lowered to %s (frames took %.1f ms)",
+        std::snprintf(line, sizeof line, "desktop: quality %s to %s (frames took %.1f ms)",
+                      governor_.level() < before ? "lowered" : "raised",
                       std::string(NameOf(governor_.level())).c_str(), 1000.0 * governor_.lastWindowMean());
         Engine::Console::Info(line);
     }

@@ -6,30 +6,17 @@
 namespace Desktop {
 
 QualitySettings SettingsOf(QualityLevel level) {
-    QualitySettings s;
-    switch (level) {
-        case QualityLevel::Low:
-            s.renderScale = 1.0f;  // straight into the window: an extra pass costs more than it saves
-            s.shadowSize = 0;
-            s.shadowTaps = 0;
-            s.smoothing = QualitySettings::Smoothing::None;
-            s.effects = 0.5f;
-            break;
-        case QualityLevel::Medium:
-            s.renderScale = 0.85f;
-            s.shadowSize = 1024;
-            s.shadowTaps = 1;
-            s.smoothing = QualitySettings::Smoothing::PostFilter;
-            s.effects = 0.75f;
-            break;
-        case QualityLevel::High:
-            s.shadowSize = 2048;
-            s.shadowTaps = 4;
-            s.smoothing = QualitySettings::Smoothing::Multisample;
-            s.effects = 1.0f;
-            break;
-    }
-    return s;
+    using Smoothing = QualitySettings::Smoothing;
+    // Low draws the world at three quarters of the window's size with one grain layer and no
+    // shadow map; a software rasteriser's time goes on shading pixels, and a quarter of the
+    // pixels less costs more than the plain copy that scales them up saves.
+    static constexpr QualitySettings kLevels[] = {
+        {0.75f, 0, 0, Smoothing::None, 0.5f, false},
+        {0.85f, 1024, 1, Smoothing::PostFilter, 0.75f, true},
+        {1.0f, 2048, 4, Smoothing::Multisample, 1.0f, true},
+    };
+    const int index = std::clamp(static_cast<int>(level), 0, 2);
+    return kLevels[index];
 }
 
 std::string_view NameOf(QualityLevel level) {

@@ -12,13 +12,15 @@ enum class QualityLevel { Low = 0, Medium = 1, High = 2 };
 // What a level costs: the share of the window's width and height the world is drawn at (then
 // scaled up smoothly; the UI is always drawn at the window's own size), the sun's shadow map
 // (0: none), the lookups per shaded pixel into it, the edge smoothing and the share of
-// particles drawn.
+// particles drawn; with `surfaceDetail` the road and grass take a second, coarser layer of
+// grain and shiny surfaces the sun's highlight.
 struct QualitySettings {
     float renderScale = 1.0f;
     int shadowSize = 0;
     int shadowTaps = 0;  // 1 (one filtered lookup) or 4
     enum class Smoothing { None, PostFilter, Multisample } smoothing = Smoothing::None;
     float effects = 1.0f;  // 0..1 of the particles and glows
+    bool surfaceDetail = true;
 };
 
 QualitySettings SettingsOf(QualityLevel level);

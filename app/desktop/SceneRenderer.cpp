@@ -33,22 +33,41 @@ bool SceneRenderer::Init() {
         !shadowProgram_.Build("shadow", Shaders::kShadowVertex, Shaders::kShadowFragment) ||
         !skyProgram_.Build("sky", Shaders::kSkyVertex, Shaders::kSkyFragment) ||
         !particleProgram_.Build("particles", Shaders::kParticleVertex, Shaders::kParticleFragment) ||
-        !postProgram_.Build("post", Shaders::kPostVertex, Shaders::kPostFragment))
+        !postProgram_.Build("post", Shaders::kPostVertex, Shaders::kPostFragment) ||
+        !copyProgram_.Build("copy", Shaders::kPostVertex, Shaders::kCopyFragment))
         return false;
 
     instanceBuffer_ = std::make_unique<GlBuffer>();
     for (int s = 0; s < kShapeCount; ++s) {
         Mesh& mesh = meshes_[static_cast<std::size_t>(s)];
         const std::vector<Engine::Vector3> triangles = BuildShapeTriangles(static_cast<MeshShape>(s));
+        // Each corner carries its triangle's face normal: the shapes are flat-shaded, and a
+        // normal given per triangle spares every pixel the derivatives it was otherwise found by.
+        std::vector<Engine::Vector3> corners;
+        corners.reserve(triangles.size() * 2);
+        for (std::size_t t = 0; t + 2 < triangles.size(); t += 3) {
+            const Engine::Vector3 face =
+                glm::cross(triangles[t + 1] - triangles[t], triangles[t + 2] - triangles[t]);
+            const float length = glm::length(face);
+            const Engine::Vector3 normal = length > 0.0f ? face / length : Engine::Vector3(0, 1, 0);
+            for (std::size_t k = 0; k < 3; ++k) {
+                corners.push_back(triangles[t + k]);
+                corners.push_back(normal);
+            }
+        }
         mesh.vao = std::make_unique<GlVertexArray>();
         mesh.vertices = std::make_unique<GlBuffer>();
-        mesh.count = static_cast<GLsizei>(triangles.size());
+        mesh.count = static_cast<GLsizei>(corners.size() / 2);
         glBindVertexArray(mesh.vao->id);
         glBindBuffer(GL_ARRAY_BUFFER, mesh.vertices->id);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(triangles.size() * sizeof(Engine::Vector3)),
-                     triangles.data(), GL_STATIC_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(corners.size() * sizeof(Engine::Vector3)),
+                     corners.data(), GL_STATIC_DRAW);
+        const GLsizei cornerStride = 2 * sizeof(Engine::Vector3);
         glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Engine::Vector3), nullptr);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, cornerStride, nullptr);
+        glEnableVertexAttribArray(7);
+        glVertexAttribPointer(7, 3, GL_FLOAT, GL_FALSE, cornerStride,
+                              reinterpret_cast<void*>(sizeof(Engine::Vector3)));
         for (GLuint a = 1; a <= 6; ++a) {
             glEnableVertexAttribArray(a);
             glVertexAttribDivisor(a, 1);
@@ -303,12 +322,14 @@ void SceneRenderer::DrawRuns(int surface, bool transparent) {
 
 GlProgram* SceneRenderer::LitProgram(int surface, int taps) {
     const int tapIndex = taps >= 4 ? 2 : (taps >= 1 ? 1 : 0);
+    const int detail = quality_.surfaceDetail ? 1 : 0;
     std::unique_ptr<GlProgram>& slot =
-        litPrograms_[static_cast<std::size_t>(surface)][static_cast<std::size_t>(tapIndex)];
+        litPrograms_[static_cast<std::size_t>(surface)][static_cast<std::size_t>(tapIndex * 2 + detail)];
     if (!slot) {
         const std::string source = "#version 330 core\n#define SURFACE " + std::to_string(surface) +
                                    "\n#define SHADOW_TAPS " + std::to_string(tapIndex == 2 ? 4 : tapIndex) +
-                                   "\n" + Shaders::kLitFragmentBody;
+                                   "\n#define DETAIL " + std::to_string(detail) + "\n" +
+                                   Shaders::kLitFragmentBody;
         auto program = std::make_unique<GlProgram>();
         const std::string name = "lit surface " + std::to_string(surface);
         if (!program->Build(name.c_str(), Shaders::kLitVertex, source.c_str())) return nullptr;
@@ -531,13 +552,17 @@ void SceneRenderer::Draw(const RenderList& list, int width, int height) {
     glViewport(0, 0, width, height);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
-    postProgram_.Use();
+    // A plain copy has a program of its own: a software rasteriser pays for a branch on every
+    // pixel, and the copy is most of what a scaled frame adds.
+    const bool smooth = smoothing == QualitySettings::Smoothing::PostFilter;
+    GlProgram& program = smooth ? postProgram_ : copyProgram_;
+    program.Use();
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, resolved_.colour);
-    glUniform1i(postProgram_.Uniform("uFrame"), 0);
-    glUniform2f(postProgram_.Uniform("uTexel"), 1.0f / static_cast<float>(frameWidth),
-                1.0f / static_cast<float>(frameHeight));
-    glUniform1i(postProgram_.Uniform("uSmooth"), smoothing == QualitySettings::Smoothing::PostFilter ? 1 : 0);
+    glUniform1i(program.Uniform("uFrame"), 0);
+    if (smooth)
+        glUniform2f(program.Uniform("uTexel"), 1.0f / static_cast<float>(frameWidth),
+                    1.0f / static_cast<float>(frameHeight));
     glBindVertexArray(skyVao_->id);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glBindVertexArray(0);

@@ -83,10 +83,11 @@ private:
 
     bool ready_ = false;
     QualitySettings quality_;
-    GlProgram shadowProgram_, skyProgram_, particleProgram_, postProgram_;
+    GlProgram shadowProgram_, skyProgram_, particleProgram_, postProgram_, copyProgram_;
     // The lit programs by surface kind and shadow lookups (0, 1, 4), built when first used.
     static constexpr int kSurfaces = 7;
-    std::array<std::array<std::unique_ptr<GlProgram>, 3>, kSurfaces> litPrograms_;
+    // By surface, then shadow lookups (none, one, four) times surface detail (off, on).
+    std::array<std::array<std::unique_ptr<GlProgram>, 6>, kSurfaces> litPrograms_;
     std::array<Mesh, static_cast<int>(MeshShape::Count)> meshes_;
     std::unique_ptr<GlBuffer> instanceBuffer_;
     std::unique_ptr<GlVertexArray> skyVao_;

@@ -11,27 +11,50 @@ layout(location = 3) in vec4 iModel2;
 layout(location = 4) in vec4 iModel3;
 layout(location = 5) in vec4 iColor;
 layout(location = 6) in vec4 iParams;
+layout(location = 7) in vec3 aNormal;
 uniform mat4 uViewProjection;
+uniform vec3 uCameraPosition;
+uniform vec3 uTowardsSun;
+uniform vec3 uZenith;
+uniform vec3 uGround;
 out vec3 vWorld;
-out vec4 vColor;
+flat out vec4 vColor;
 flat out vec4 vParams;
+flat out vec3 vNormal;
+flat out float vFacing;
+flat out vec3 vSkyLight;
 void main() {
     mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
     vec4 world = model * vec4(aPosition, 1.0);
     vWorld = world.xyz;
     vColor = iColor;
     vParams = iParams;
+    // The face normal in the world: the cofactors of the model's 3x3 part carry normals through
+    // any scale, a flattening one included. A triangle's normal faces the camera, which lies on
+    // one side of its whole plane, so the corner that gives the flat value decides it exactly.
+    mat3 m = mat3(model);
+    vec3 n = mat3(cross(m[1], m[2]), cross(m[2], m[0]), cross(m[0], m[1])) * aNormal;
+    n *= inversesqrt(max(dot(n, n), 1e-30));
+    vNormal = dot(n, uCameraPosition - world.xyz) < 0.0 ? -n : n;
+    // The light that depends on the normal alone is the same over the whole triangle: the
+    // sun's angle, and the sky's and ground's light (mostly white, so colours keep their hue).
+    vFacing = dot(vNormal, uTowardsSun);
+    vSkyLight = mix(uGround, mix(uZenith, vec3(1.0), 0.6), vNormal.y * 0.5 + 0.5) * 0.55;
     gl_Position = uViewProjection * world;
 }
 )";
 
 // The lit fragment stage without its first lines: the renderer prefixes "#version 330 core"
-// and the defines SURFACE (a SurfaceKind) and SHADOW_TAPS (0, 1 or 4), so that each program
+// and the defines SURFACE (a SurfaceKind), SHADOW_TAPS (0, 1 or 4) and DETAIL (0: one layer of
+// grain and no highlight; 1: the full surface), so that each program
 // holds only the work of its surface (a software rasteriser pays for every branch).
 inline constexpr const char* kLitFragmentBody = R"(
 in vec3 vWorld;
-in vec4 vColor;
+flat in vec4 vColor;
 flat in vec4 vParams;
+flat in vec3 vNormal;
+flat in float vFacing;
+flat in vec3 vSkyLight;
 uniform vec3 uCameraPosition;
 uniform vec3 uTowardsSun;
 uniform vec3 uSunColor;
@@ -86,8 +109,7 @@ vec3 SkyAt(vec3 direction) {
 
 void main() {
     vec3 toCamera = uCameraPosition - vWorld;
-    vec3 normal = normalize(cross(dFdx(vWorld), dFdy(vWorld)));
-    if (dot(normal, toCamera) < 0.0) normal = -normal;
+    vec3 normal = vNormal;
     vec3 albedo = vColor.rgb;
     float shine = 0.25;
     bool glow = SURFACE == 1;
@@ -96,8 +118,12 @@ void main() {
     // Asphalt: chips and darker patches from the grain, tar seams, then the paint: dashed lines
     // between the lanes, solid lines at the edges, a little worn.
     vec4 fine = texture(uGrain, vWorld.xz * 0.35);
+#if DETAIL
     vec4 coarse = texture(uGrain, vWorld.xz * 0.03 + vec2(0.37, 0.11));
     albedo *= (0.8 + 0.3 * fine.r) * (0.88 + 0.2 * coarse.g) * mix(0.93, 1.0, coarse.b);
+#else
+    albedo *= (0.8 + 0.3 * fine.r) * 0.95;
+#endif
     float paint = 0.0;
     float aa = fwidth(vWorld.z) * 0.75;
     float dash = step(0.45, fract(vWorld.x / 9.0));
@@ -146,11 +172,12 @@ void main() {
 
     vec3 colour = albedo;
     if (!glow) {
-        float facing = dot(normal, uTowardsSun);
+        float facing = vFacing;
         float diffuse = max(facing, 0.0) * Shadow(normal, facing);
-        // Light from the sky, mostly white so that colours keep their hue, and from the ground.
-        vec3 sky = mix(uGround, mix(uZenith, vec3(1.0), 0.6), normal.y * 0.5 + 0.5);
-        colour = albedo * (uSunColor * diffuse * 0.85 + sky * 0.55);
+        colour = albedo * (uSunColor * (diffuse * 0.85) + vSkyLight);
+#if DETAIL == 0
+        shine = 0.0;
+#endif
         if (shine > 0.0) {
             vec3 halfway = normalize(uTowardsSun + normalize(toCamera));
             float h = max(dot(normal, halfway), 0.0);
@@ -184,30 +211,33 @@ inline constexpr const char* kShadowFragment = R"(#version 330 core
 void main() {}
 )";
 
+// The sky: a full-screen triangle whose corners carry the world direction of their rays. A ray's
+// direction runs linearly across the screen, so it is worked out at the corners and only
+// normalised per pixel.
 inline constexpr const char* kSkyVertex = R"(#version 330 core
-out vec2 vNdc;
+uniform mat4 uInverseViewProjection;
+out vec3 vDirection;
 void main() {
     vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-    vNdc = p;
+    vec4 nearPoint = uInverseViewProjection * vec4(p, -1.0, 1.0);
+    vec4 farPoint = uInverseViewProjection * vec4(p, 1.0, 1.0);
+    vDirection = farPoint.xyz / farPoint.w - nearPoint.xyz / nearPoint.w;
     gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
 inline constexpr const char* kSkyFragment = R"(#version 330 core
-in vec2 vNdc;
-uniform mat4 uInverseViewProjection;
+in vec3 vDirection;
 uniform vec3 uZenith;
 uniform vec3 uHorizon;
 uniform vec3 uTowardsSun;
 uniform vec3 uSunColor;
 out vec4 fragColor;
 void main() {
-    vec4 nearPoint = uInverseViewProjection * vec4(vNdc, -1.0, 1.0);
-    vec4 farPoint = uInverseViewProjection * vec4(vNdc, 1.0, 1.0);
-    vec3 direction = normalize(farPoint.xyz / farPoint.w - nearPoint.xyz / nearPoint.w);
+    vec3 direction = normalize(vDirection);
     float up = max(direction.y, 0.0);
     vec3 colour = mix(uHorizon, uZenith, pow(up, 0.55));
-    float sun = max(dot(direction, normalize(uTowardsSun)), 0.0);
+    float sun = max(dot(direction, uTowardsSun), 0.0);
     colour += uSunColor * (pow(sun, 600.0) * 1.5 + pow(sun, 12.0) * 0.12);
     fragColor = vec4(colour, 1.0);
 }
@@ -250,8 +280,8 @@ void main() {
 }
 )";
 
-// A full-screen triangle that samples a texture of the frame: a plain copy, or with `uSmooth`
-// the edge-smoothing post filter (it finds edges by luma contrast and blends along them).
+// A full-screen triangle that samples a texture of the frame: the edge-smoothing post filter (it
+// finds edges by luma contrast and blends along them), or a plain copy (kCopyFragment).
 inline constexpr const char* kPostVertex = R"(#version 330 core
 out vec2 vUv;
 void main() {
@@ -265,14 +295,9 @@ inline constexpr const char* kPostFragment = R"(#version 330 core
 in vec2 vUv;
 uniform sampler2D uFrame;
 uniform vec2 uTexel;
-uniform int uSmooth;
 out vec4 fragColor;
 void main() {
     vec3 m = texture(uFrame, vUv).rgb;
-    if (uSmooth == 0) {
-        fragColor = vec4(m, 1.0);
-        return;
-    }
     vec3 nw = texture(uFrame, vUv + vec2(-1.0, -1.0) * uTexel).rgb;
     vec3 ne = texture(uFrame, vUv + vec2(1.0, -1.0) * uTexel).rgb;
     vec3 sw = texture(uFrame, vUv + vec2(-1.0, 1.0) * uTexel).rgb;
@@ -296,4 +321,13 @@ void main() {
 }
 )";
 
+// The frame copied as it is (scaled up when drawn smaller).
+inline constexpr const char* kCopyFragment = R"(#version 330 core
+in vec2 vUv;
+uniform sampler2D uFrame;
+out vec4 fragColor;
+void main() {
+    fragColor = texture(uFrame, vUv);
+}
+)";
 }  // namespace Desktop::Shaders

@@ -212,6 +212,28 @@ void UiDrawer::Draw(Engine::Scene& scene, int width, int height) {
     }
 }
 
+const UiDrawer::Picture& UiDrawer::PictureOf(const Engine::SceneObject& object, const Engine::Image& image) {
+    Picture& picture = pictures_[&image];
+    if (picture.resolved && picture.sprite == image.sprite && picture.objectName == object.name())
+        return picture;
+    if (pictures_.size() > 4096) {  // images come and go with windows; forget the old ones
+        pictures_.clear();
+        return PictureOf(object, image);
+    }
+    picture.resolved = true;
+    picture.sprite = image.sprite;
+    picture.objectName = object.name();
+    // The sprite's name, or for an image without one whose object is named as an icon or a
+    // glint ("CoinIcon", "TitleShine"), the object's name.
+    const std::string& name = object.name();
+    const bool named = name.find("Icon") != std::string::npos || name.find("Shine") != std::string::npos;
+    const std::string& shown = !image.sprite.empty() ? image.sprite : (named ? name : image.sprite);
+    picture.any = !shown.empty();
+    picture.stateColour = picture.any && StateColour(shown, picture.colour);
+    picture.icon = picture.any ? FindVectorIcon(shown) : VectorIcon{};
+    return picture;
+}
+
 void UiDrawer::DrawImage(ImDrawList& draw, const Engine::UIElement& element, const Engine::Image& image,
                          const Look& look, bool widget) {
     if (image.color.w * look.alpha <= 0.003f) return;
@@ -224,12 +246,7 @@ void UiDrawer::DrawImage(ImDrawList& draw, const Engine::UIElement& element, con
     const bool fullScreen = w >= width_ * 0.98f && h >= height_ * 0.98f;
     const float rounding = fullScreen ? 0.0f : std::min(std::min(w, h) * 0.22f, 16.0f * unit);
 
-    // The picture: the sprite's name, or for an image without one whose object is named as an
-    // icon or a glint ("CoinIcon", "TitleShine"), the object's name.
-    const std::string& name = element.object->name();
-    const bool namedPicture =
-        name.find("Icon") != std::string::npos || name.find("Shine") != std::string::npos;
-    const std::string& picture = !image.sprite.empty() ? image.sprite : (namedPicture ? name : image.sprite);
+    const Picture& picture = PictureOf(*element.object, image);
     const bool radial = image.fillMethod == Engine::FillMethod::Radial360;
 
     // Fill: a horizontal or vertical fill cuts the rectangle; a radial one sweeps clockwise
@@ -247,8 +264,8 @@ void UiDrawer::DrawImage(ImDrawList& draw, const Engine::UIElement& element, con
 
     // A sprite that names a state colour ("TabGreen" for the active tab, "TabGray" for the
     // others) paints the rectangle in it.
-    Engine::Vector4 stateColour;
-    if (!picture.empty() && StateColour(picture, stateColour)) {
+    if (picture.stateColour) {
+        Engine::Vector4 stateColour = picture.colour;
         stateColour.w = image.color.w;
         DrawRectangle(draw, r, Colour(stateColour, look.shade, look.alpha), rounding, widget, fullScreen,
                       look, image.color.w, unit);
@@ -262,8 +279,8 @@ void UiDrawer::DrawImage(ImDrawList& draw, const Engine::UIElement& element, con
 
     float tint[4] = {image.color.x * look.shade, image.color.y * look.shade, image.color.z * look.shade,
                      image.color.w * look.alpha};
-    if (!picture.empty() && DrawVectorIcon(draw, picture, ImVec2(r.x, r.y), ImVec2(r.z, r.w), tint,
-                                           fonts_->Pick(h * 0.5f, true), radial ? fill : 1.0f)) {
+    if (picture.any && DrawVectorIcon(draw, picture.icon, ImVec2(r.x, r.y), ImVec2(r.z, r.w), tint,
+                                      fonts_->Pick(h * 0.5f, true), radial ? fill : 1.0f)) {
         if (clipped) draw.PopClipRect();
         return;
     }

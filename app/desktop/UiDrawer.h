@@ -2,10 +2,12 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "desktop/RenderList.h"
 #include "desktop/SceneGatherer.h"
+#include "desktop/VectorIcons.h"
 
 #include "core/Math.h"
 #include "ui/EventSystem.h"
@@ -59,6 +61,19 @@ private:
     Engine::Vector4 ToScreen(const Engine::Rect& rect, const Look& look) const;  // ImGui x0, y0, x1, y1
     void DrawModel(ImDrawList& draw, const Engine::UIElement& element, const Look& look);
 
+    // What an image shows: its sprite, or for one without whose object is named as an icon or a
+    // glint, the object's name; a state colour or a vector picture that names. Worked out when
+    // the sprite or the name changes, not on every frame.
+    struct Picture {
+        std::string sprite, objectName;
+        bool resolved = false;
+        bool any = false;  // a picture name at all
+        bool stateColour = false;
+        Engine::Vector4 colour{0.0f};
+        VectorIcon icon;
+    };
+    const Picture& PictureOf(const Engine::SceneObject& object, const Engine::Image& image);
+
     // One model's shapes in window pixels, drawn from ImGui's draw callback.
     struct ModelView {
         SceneRenderer* renderer = nullptr;
@@ -77,6 +92,7 @@ private:
     float width_ = 0.0f;
     float time_ = 0.0f;
     std::vector<Engine::UIElement> elements_;
+    std::unordered_map<const Engine::Image*, Picture> pictures_;
     std::string line_;
 };
 

@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cmath>
 #include <string>
+#include <utility>
 
 namespace Desktop {
 namespace {
@@ -257,8 +258,8 @@ int Words(std::string_view text, std::string (&words)[8]) {
 
 }  // namespace
 
-bool DrawVectorIcon(ImDrawList& draw, std::string_view sprite, const ImVec2& min, const ImVec2& max,
-                    const float tint[4], ImFont* font, float radialFill) {
+VectorIcon FindVectorIcon(std::string_view sprite) {
+    using Kind = VectorIcon::Kind;
     std::string words[8];
     const int count = Words(sprite, words);
     // A word that begins with the given one ("coins", "settings" count), or is exactly it.
@@ -272,109 +273,203 @@ bool DrawVectorIcon(ImDrawList& draw, std::string_view sprite, const ImVec2& min
             if (words[i] == word) return true;
         return false;
     };
+    VectorIcon icon;
+    icon.off = is("off") || has("mute") || is("disabled");
+    // The first that matches, in this order: "gear" alone is the gearbox's plate, a word starting
+    // with it a settings wheel; "x" alone a cross, "x2" the doubler.
+    const std::pair<bool, Kind> choices[] = {
+        {is("ring") || has("dial"), Kind::Ring},
+        {is("gear") || is("gears"), Kind::GearPlate},
+        {has("coin"), Kind::Coin},
+        {has("magnet"), Kind::Magnet},
+        {has("double") || is("x2") || has("multiplier"), Kind::Doubler},
+        {has("star") || has("score") || has("best"), Kind::Star},
+        {has("setting") || has("gear") || has("option"), Kind::Settings},
+        {has("music"), Kind::Music},
+        {has("sound") || has("sfx") || has("audio") || has("speaker"), Kind::Sound},
+        {has("trophy") || has("cup"), Kind::Trophy},
+        {has("leader") || has("rank") || has("podium"), Kind::Podium},
+        {has("gift") || has("present"), Kind::Gift},
+        {has("police") || has("siren"), Kind::Police},
+        {has("car") || has("avatar") || has("vehicle") || has("garage") || has("shop") || has("store"),
+         Kind::Car},
+        {has("close") || has("cross") || has("quit") || is("x"), Kind::Cross},
+        {has("check") || has("tick") || has("confirm"), Kind::Check},
+        {has("pause"), Kind::Pause},
+        {has("play") || has("resume") || has("continue"), Kind::Play},
+        {has("restart") || has("retry") || has("replay"), Kind::Restart},
+        {has("home") || has("menu"), Kind::Home},
+        {has("back") || is("left"), Kind::Left},
+        {is("right") || has("next") || has("forward"), Kind::Right},
+        {is("up"), Kind::Up},
+        {is("down"), Kind::Down},
+        {has("heart") || has("life") || has("rate"), Kind::Heart},
+        {has("share"), Kind::Share},
+        {has("facebook"), Kind::Facebook},
+        {has("twitter"), Kind::Twitter},
+        {has("instagram"), Kind::Instagram},
+        {has("youtube"), Kind::Youtube},
+        {has("lock"), Kind::Lock},
+        {has("video") || is("ad") || is("ads") || has("reward"), Kind::Video},
+        {has("hand") || has("swipe") || has("finger"), Kind::Hand},
+        {has("shine") || has("sparkle") || has("glint"), Kind::Glint},
+        {has("circle") || is("dot") || is("round"), Kind::Circle},
+    };
+    for (const auto& [matches, kind] : choices)
+        if (matches) {
+            icon.kind = kind;
+            break;
+        }
+    return icon;
+}
+
+bool DrawVectorIcon(ImDrawList& draw, const VectorIcon& icon, const ImVec2& min, const ImVec2& max,
+                    const float tint[4], ImFont* font, float radialFill) {
+    using Kind = VectorIcon::Kind;
     const float side = std::min(max.x - min.x, max.y - min.y);
     if (side <= 1.0f) return true;
     const bool whiteTint = tint[0] > 0.97f && tint[1] > 0.97f && tint[2] > 0.97f;
     const Pen p{draw, ImVec2((min.x + max.x) * 0.5f, (min.y + max.y) * 0.5f), side * 0.5f, tint, whiteTint};
     const ImU32 white = p.C(1, 1, 1);
-    const bool off = is("off") || has("mute") || is("disabled");
+    const bool off = icon.off;
 
-    if (is("ring") || has("dial")) {
-        // A dial: a faint full ring and the filled part swept clockwise from the top.
-        const float thickness = 0.16f;
-        p.Ring(0, 0, 0.88f, p.C(1, 1, 1, 0.25f), thickness);
-        const float fill = std::clamp(radialFill, 0.0f, 1.0f);
-        if (fill > 0.0f) {
-            draw.PathArcTo(p.centre, 0.88f * p.r, -kPi / 2, -kPi / 2 + 2 * kPi * fill, 48);
-            draw.PathStroke(white, 0, thickness * p.r);
+    switch (icon.kind) {
+        case Kind::None:
+            return false;
+        case Kind::Ring: {
+            // A dial: a faint full ring and the filled part swept clockwise from the top.
+            const float thickness = 0.16f;
+            p.Ring(0, 0, 0.88f, p.C(1, 1, 1, 0.25f), thickness);
+            const float fill = std::clamp(radialFill, 0.0f, 1.0f);
+            if (fill > 0.0f) {
+                draw.PathArcTo(p.centre, 0.88f * p.r, -kPi / 2, -kPi / 2 + 2 * kPi * fill, 48);
+                draw.PathStroke(white, 0, thickness * p.r);
+            }
+            break;
         }
-    } else if (is("gear") || is("gears")) {
-        // A gear of the gearbox: a framed plate in the full rectangle; its number sits on top.
-        const float rounding = std::min(max.x - min.x, max.y - min.y) * 0.22f;
-        draw.AddRectFilled(
-            min, max, ImGui::ColorConvertFloat4ToU32(ImVec4(0.02f, 0.03f, 0.08f, 0.7f * tint[3])), rounding);
-        draw.AddRect(min, max, p.C(1, 1, 1), rounding, 0, std::max(2.0f, side * 0.07f));
-    } else if (has("coin"))
-        Coin(p);
-    else if (has("magnet"))
-        Magnet(p);
-    else if (has("double") || is("x2") || has("multiplier"))
-        Badge(p, p.C(0.55f, 0.25f, 0.9f), "x2", font);
-    else if (has("star") || has("score") || has("best"))
-        Star(p, p.C(1.0f, 0.82f, 0.2f));
-    else if (has("setting") || has("gear") || has("option"))
-        Gear(p, white);
-    else if (has("music"))
-        Note(p, white, off);
-    else if (has("sound") || has("sfx") || has("audio") || has("speaker"))
-        Speaker(p, white, off);
-    else if (has("trophy") || has("cup"))
-        Trophy(p);
-    else if (has("leader") || has("rank") || has("podium"))
-        Podium(p, white);
-    else if (has("gift") || has("present"))
-        Gift(p);
-    else if (has("police") || has("siren"))
-        Police(p);
-    else if (has("car") || has("avatar") || has("vehicle") || has("garage") || has("shop") || has("store"))
-        Car(p, white);
-    else if (has("close") || has("cross") || has("quit") || is("x"))
-        Cross(p, white);
-    else if (has("check") || has("tick") || has("confirm"))
-        Check(p, white);
-    else if (has("pause")) {
-        p.Box(-0.55f, -0.7f, -0.15f, 0.7f, white, 0.1f);
-        p.Box(0.15f, -0.7f, 0.55f, 0.7f, white, 0.1f);
-    } else if (has("play") || has("resume") || has("continue"))
-        p.Triangle(-0.5f, 0.75f, -0.5f, -0.75f, 0.8f, 0.0f, white);
-    else if (has("restart") || has("retry") || has("replay")) {
-        draw.PathArcTo(p.P(0, 0), 0.6f * p.r, -kPi * 0.2f, kPi * 1.45f, 28);
-        draw.PathStroke(white, 0, 0.2f * p.r);
-        p.Triangle(0.35f, 0.72f, 0.95f, 0.45f, 0.55f, 0.05f, white);
-    } else if (has("home") || has("menu"))
-        Home(p, white);
-    else if (has("back") || is("left"))
-        Arrow(p, white, kPi);
-    else if (is("right") || has("next") || has("forward"))
-        Arrow(p, white, 0.0f);
-    else if (is("up"))
-        Arrow(p, white, kPi / 2);
-    else if (is("down"))
-        Arrow(p, white, -kPi / 2);
-    else if (has("heart") || has("life") || has("rate"))
-        Heart(p, p.C(0.95f, 0.25f, 0.35f));
-    else if (has("share"))
-        Share(p, white);
-    else if (has("facebook")) {
-        p.Box(-0.9f, -0.9f, 0.9f, 0.9f, p.C(0.23f, 0.35f, 0.62f), 0.25f);
-        Letter(p, "f", font);
-    } else if (has("twitter")) {
-        p.Circle(0, 0, 0.92f, p.C(0.11f, 0.63f, 0.95f));
-        Letter(p, "t", font);
-    } else if (has("instagram")) {
-        p.Box(-0.9f, -0.9f, 0.9f, 0.9f, p.C(0.82f, 0.22f, 0.52f), 0.3f);
-        draw.AddRect(p.P(-0.6f, 0.6f), p.P(0.6f, -0.6f), white, 0.3f * p.r, 0, 0.14f * p.r);
-        p.Ring(0, 0, 0.28f, white, 0.13f);
-        p.Circle(0.36f, 0.36f, 0.08f, white);
-    } else if (has("youtube")) {
-        p.Box(-0.95f, -0.65f, 0.95f, 0.65f, p.C(0.9f, 0.1f, 0.1f), 0.3f);
-        p.Triangle(-0.28f, 0.36f, -0.28f, -0.36f, 0.4f, 0.0f, white);
-    } else if (has("lock"))
-        Lock(p, white);
-    else if (has("video") || is("ad") || is("ads") || has("reward"))
-        Video(p, white);
-    else if (has("hand") || has("swipe") || has("finger"))
-        Hand(p, white);
-    else if (has("shine") || has("sparkle") || has("glint")) {
-        // A four-pointed glint.
-        const ImU32 glow = p.C(1, 1, 1, 0.35f);
-        p.Circle(0, 0, 0.32f, glow);
-        draw.AddQuadFilled(p.P(0, 0.95f), p.P(0.16f, 0), p.P(0, -0.95f), p.P(-0.16f, 0), white);
-        draw.AddQuadFilled(p.P(0.95f, 0), p.P(0, 0.16f), p.P(-0.95f, 0), p.P(0, -0.16f), white);
-    } else if (has("circle") || is("dot") || is("round"))
-        p.Circle(0, 0, 0.95f, white);
-    else
-        return false;
+        case Kind::GearPlate: {
+            // A gear of the gearbox: a framed plate in the full rectangle; its number sits on top.
+            const float rounding = std::min(max.x - min.x, max.y - min.y) * 0.22f;
+            draw.AddRectFilled(min, max,
+                               ImGui::ColorConvertFloat4ToU32(ImVec4(0.02f, 0.03f, 0.08f, 0.7f * tint[3])),
+                               rounding);
+            draw.AddRect(min, max, p.C(1, 1, 1), rounding, 0, std::max(2.0f, side * 0.07f));
+            break;
+        }
+        case Kind::Coin:
+            Coin(p);
+            break;
+        case Kind::Magnet:
+            Magnet(p);
+            break;
+        case Kind::Doubler:
+            Badge(p, p.C(0.55f, 0.25f, 0.9f), "x2", font);
+            break;
+        case Kind::Star:
+            Star(p, p.C(1.0f, 0.82f, 0.2f));
+            break;
+        case Kind::Settings:
+            Gear(p, white);
+            break;
+        case Kind::Music:
+            Note(p, white, off);
+            break;
+        case Kind::Sound:
+            Speaker(p, white, off);
+            break;
+        case Kind::Trophy:
+            Trophy(p);
+            break;
+        case Kind::Podium:
+            Podium(p, white);
+            break;
+        case Kind::Gift:
+            Gift(p);
+            break;
+        case Kind::Police:
+            Police(p);
+            break;
+        case Kind::Car:
+            Car(p, white);
+            break;
+        case Kind::Cross:
+            Cross(p, white);
+            break;
+        case Kind::Check:
+            Check(p, white);
+            break;
+        case Kind::Pause:
+            p.Box(-0.55f, -0.7f, -0.15f, 0.7f, white, 0.1f);
+            p.Box(0.15f, -0.7f, 0.55f, 0.7f, white, 0.1f);
+            break;
+        case Kind::Play:
+            p.Triangle(-0.5f, 0.75f, -0.5f, -0.75f, 0.8f, 0.0f, white);
+            break;
+        case Kind::Restart:
+            draw.PathArcTo(p.P(0, 0), 0.6f * p.r, -kPi * 0.2f, kPi * 1.45f, 28);
+            draw.PathStroke(white, 0, 0.2f * p.r);
+            p.Triangle(0.35f, 0.72f, 0.95f, 0.45f, 0.55f, 0.05f, white);
+            break;
+        case Kind::Home:
+            Home(p, white);
+            break;
+        case Kind::Left:
+            Arrow(p, white, kPi);
+            break;
+        case Kind::Right:
+            Arrow(p, white, 0.0f);
+            break;
+        case Kind::Up:
+            Arrow(p, white, kPi / 2);
+            break;
+        case Kind::Down:
+            Arrow(p, white, -kPi / 2);
+            break;
+        case Kind::Heart:
+            Heart(p, p.C(0.95f, 0.25f, 0.35f));
+            break;
+        case Kind::Share:
+            Share(p, white);
+            break;
+        case Kind::Facebook:
+            p.Box(-0.9f, -0.9f, 0.9f, 0.9f, p.C(0.23f, 0.35f, 0.62f), 0.25f);
+            Letter(p, "f", font);
+            break;
+        case Kind::Twitter:
+            p.Circle(0, 0, 0.92f, p.C(0.11f, 0.63f, 0.95f));
+            Letter(p, "t", font);
+            break;
+        case Kind::Instagram:
+            p.Box(-0.9f, -0.9f, 0.9f, 0.9f, p.C(0.82f, 0.22f, 0.52f), 0.3f);
+            draw.AddRect(p.P(-0.6f, 0.6f), p.P(0.6f, -0.6f), white, 0.3f * p.r, 0, 0.14f * p.r);
+            p.Ring(0, 0, 0.28f, white, 0.13f);
+            p.Circle(0.36f, 0.36f, 0.08f, white);
+            break;
+        case Kind::Youtube:
+            p.Box(-0.95f, -0.65f, 0.95f, 0.65f, p.C(0.9f, 0.1f, 0.1f), 0.3f);
+            p.Triangle(-0.28f, 0.36f, -0.28f, -0.36f, 0.4f, 0.0f, white);
+            break;
+        case Kind::Lock:
+            Lock(p, white);
+            break;
+        case Kind::Video:
+            Video(p, white);
+            break;
+        case Kind::Hand:
+            Hand(p, white);
+            break;
+        case Kind::Glint: {
+            // A four-pointed glint.
+            const ImU32 glow = p.C(1, 1, 1, 0.35f);
+            p.Circle(0, 0, 0.32f, glow);
+            draw.AddQuadFilled(p.P(0, 0.95f), p.P(0.16f, 0), p.P(0, -0.95f), p.P(-0.16f, 0), white);
+            draw.AddQuadFilled(p.P(0.95f, 0), p.P(0, 0.16f), p.P(-0.95f, 0), p.P(0, -0.16f), white);
+            break;
+        }
+        case Kind::Circle:
+            p.Circle(0, 0, 0.95f, white);
+            break;
+    }
     return true;
 }
 

@@ -44,7 +44,7 @@ void FailScreen::DoSpecificThingsAtOpen() {
     CoreGame* game = run.Get();
     SetText(failTitleText, game && game->WasCaught() ? "caught" : "crashed");
     SetText(runCoinsText, Engine::ToText(game ? game->GetCoinsEarnedInThisSession() : 0));
-    BackendController* backend = BackendController::backendController.Get();
+    BackendController* online = backend.Get();
 
     SetActive(continueWithRewardedAdButton, false);
     if (game && !game->isAdUsedInThisTurn) SetActive(continueWithRewardedAdButton, true);
@@ -56,9 +56,9 @@ void FailScreen::DoSpecificThingsAtOpen() {
         SetActive(newBestScoreRoot, true);
         SetText(newBestScoreText, Engine::ToText(score));
         PlayerDataStore::SetInt(PlayerDataTags::PlayerBestScore, score);
-        if (PlayerDataStore::GetBool(PlayerDataTags::PlayerEneteredAName) && backend) {
-            backend->playerHighScore = score;
-            backend->StartCloudUpdatePlayerStats();
+        if (PlayerDataStore::GetBool(PlayerDataTags::PlayerEneteredAName) && online) {
+            online->playerHighScore = score;
+            online->StartCloudUpdatePlayerStats();
         }
     } else {
         SetActive(normalScoreRoot, true);
@@ -67,13 +67,13 @@ void FailScreen::DoSpecificThingsAtOpen() {
         SetText(scoreText, "SCORE: " + Engine::ToText(score));
     }
 
-    const int weekly = backend ? backend->playerWeeklyHighScore : 0;
+    const int weekly = online ? online->playerWeeklyHighScore : 0;
     Engine::Console::Error("Current Gameplay Score:" + Engine::ToText(score));
     Engine::Console::Error("Current Weekly Score:" + Engine::ToText(weekly));
-    if (backend && score > backend->playerWeeklyHighScore &&
+    if (online && score > online->playerWeeklyHighScore &&
         PlayerDataStore::GetBool(PlayerDataTags::PlayerEneteredAName)) {
-        backend->playerWeeklyHighScore = score;
-        backend->StartCloudUpdatePlayerStats();
+        online->playerWeeklyHighScore = score;
+        online->StartCloudUpdatePlayerStats();
     }
     SetActive(adIsNotReadyRoot, false);
 }

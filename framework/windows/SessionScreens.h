@@ -10,6 +10,7 @@ class Text;
 namespace Vantorel::Common {
 
 class AdvertisementModule;
+class BackendController;
 class CoreGame;
 class MainMenu;
 class SecondChanceReward;
@@ -29,11 +30,12 @@ public:
     Engine::Ref<Engine::Text> failTitleText;  // "caught" or "crashed"
     Engine::Ref<Engine::Text> runCoinsText;   // the coins of the run
     // Wired by the scene: the failed run (its display follows a continue or a restart), the
-    // sting, the continue ad and the menu.
+    // sting, the continue ad, the menu and the back end that hears of a new best score.
     Engine::Ref<CoreGame> run;
     Engine::Ref<SoundModule> sound;
     Engine::Ref<AdvertisementModule> ads;
     Engine::Ref<MainMenu> mainMenu;
+    Engine::Ref<BackendController> backend;
 
     void DoSpecificThingsAtOpen() override;
     void ContinueOnClick();

@@ -29,12 +29,8 @@ bool IsCrashTag(const SceneObject& other) {
     return other.CompareTag("NPCVehicle") || other.CompareTag("Police") || other.CompareTag("PoliceBarrier");
 }
 
-Common::SoundModule* Sound(const RacingCoreGame* coreGame) {
-    return coreGame ? coreGame->parts.sound.Get() : nullptr;
-}
-
-void Play(const RacingCoreGame* coreGame, SoundNames name) {
-    if (Common::SoundModule* sound = Sound(coreGame)) sound->PlaySoundClip(name);
+void Play(const Engine::Ref<Common::SoundModule>& sound, SoundNames name) {
+    if (sound) sound->PlaySoundClip(name);
 }
 
 constexpr float kFlyToCarSeconds = 0.25f;
@@ -63,7 +59,7 @@ void AvatarCollision::OnCollisionEnter(const Engine::Collision& collision) {
         } else {
             RunOnCollision(ContactOf(collision));
         }
-        Play(game, SoundNames::Crash);
+        Play(sound, SoundNames::Crash);
     }
     Console::Error(other->name());
 }
@@ -87,7 +83,7 @@ void AvatarCollision::RunOnCollision(const Contact& contact) {
     crashHandled = true;
     Console::Error(Joined("Col:", other->name()));
     colliderVehicle = other;
-    game->Crash(object(), *other, contact.point);
+    game->Crash({object(), *other, contact.point});
     Invoke<&AvatarCollision::DespawnParticle>(collisionParticleDespawnTime);
 }
 
@@ -116,17 +112,17 @@ void AvatarCollision::OnTriggerEnter(Engine::Collider& other) {
     SceneObject& pickup = other.object();
     if (pickup.CompareTag("Coin")) {
         Collect(other, hud->coinIcon.Get(), PickupKind::Coin);
-        Play(game, SoundNames::CarImpactWithItems);
+        Play(sound, SoundNames::CarImpactWithItems);
     }
     if (pickup.CompareTag("MagnetPowerUp")) {
         Console::Debug("collected a magnet powerup");
         Collect(other, hud->magnetIndicator.Get(), PickupKind::Magnet);
-        Play(game, SoundNames::PowerupTaken);
+        Play(sound, SoundNames::PowerupTaken);
     }
     if (pickup.CompareTag("DoublePowerUp")) {
         Console::Debug("collected a double powerup");
         Collect(other, hud->doubleIndicator.Get(), PickupKind::Double);
-        Play(game, SoundNames::PowerupTaken);
+        Play(sound, SoundNames::PowerupTaken);
     }
 }
 
@@ -216,7 +212,7 @@ void AvatarCollision::DoThisOnComplete(PickupKind kind, SceneObject& pickupObjec
     switch (kind) {
         case PickupKind::Coin:
             game->CollectCoin();
-            Play(game, SoundNames::CoinCollect);
+            Play(sound, SoundNames::CoinCollect);
             break;
         case PickupKind::Magnet:
             game->StartMagnet();

@@ -14,6 +14,10 @@ class Collider;
 struct Collision;
 }  // namespace Engine
 
+namespace Vantorel::Common {
+class SoundModule;
+}
+
 namespace Vantorel::RacingPrototype {
 
 class RacingCoreGame;
@@ -24,6 +28,7 @@ class RacingCoreGame;
 class AvatarCollision : public Engine::ComponentOf<AvatarCollision> {
 public:
     Engine::Ref<RacingCoreGame> coreGame;
+    Engine::Ref<Common::SoundModule> sound;  // the crash, pickup and coin sounds (wired by the scene)
     bool isColliding = false;
     float collisionParticleDespawnTime = 5;
     float shakeDuration = 0.5f;

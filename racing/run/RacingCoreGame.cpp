@@ -46,11 +46,7 @@ void RacingCoreGame::SetSwipeThresholds(float distance, float direction) {
 }
 
 void RacingCoreGame::PlaceStartRoad(SceneObject& older, SceneObject& newer) {
-    if (SceneObject* traffic = parts.spawnedNPCVehicles.Get()) {
-        road_.StartFrom(older, newer, *traffic);
-    } else {
-        Console::Error("RacingCoreGame: no parent for traffic; the road has no traffic");
-    }
+    road_.StartFrom(older, newer, parts.spawnedNPCVehicles.Get());
 }
 
 // A run controller without a configuration still runs on the defaults.

@@ -91,8 +91,13 @@ public:
     void DespawnPoliceCrashParticle() { police_.DespawnCrashParticle(); }
     // The car touched something it crashes on.
     void ShakeCamera(float duration, float strength);
-    // The crash: the car tumbles where it hit `other` at `point`, and the run fails.
-    void Crash(Engine::SceneObject& car, Engine::SceneObject& other, const Engine::Vector3& point);
+    // The crash: the car tumbles away from what it hit, and the run fails.
+    struct CrashContact {
+        Engine::SceneObject& car;
+        Engine::SceneObject& other;  // what the car hit
+        Engine::Vector3 point;       // where
+    };
+    void Crash(const CrashContact& contact);
     void DespawnCrashParticle();
     // A pickup reached its icon: a coin counts what a coin is worth at that moment.
     void CollectCoin();

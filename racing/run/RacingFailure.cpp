@@ -28,7 +28,10 @@ void RacingCoreGame::ShakeCamera(float duration, float strength) {
         Engine::ShakePosition(camera->object(), duration, strength, 10, 90, true);
 }
 
-void RacingCoreGame::Crash(SceneObject& car, SceneObject& other, const Vector3& point) {
+void RacingCoreGame::Crash(const CrashContact& contact) {
+    SceneObject& car = contact.car;
+    SceneObject& other = contact.other;
+    const Vector3& point = contact.point;
     swipeManager.swipeDirection = Swipe::None;
     avatarRotationBeforeCollision = car.transform().rotation();
     if (SceneObject* ground = parts.ground.Get()) {

@@ -47,7 +47,7 @@ const SceneObject* RoadStream::Sector(int index) const {
     return lastThreeSectors_[static_cast<std::size_t>(index)].Get();
 }
 
-void RoadStream::StartFrom(SceneObject& older, SceneObject& newer, SceneObject& trafficStart) {
+void RoadStream::StartFrom(SceneObject& older, SceneObject& newer, SceneObject* trafficStart) {
     lastThreeSectors_[0] = newer;
     lastThreeSectors_[1] = older;
     SceneObject* end = EndPointOf(newer);

@@ -32,8 +32,8 @@ public:
     const Engine::SceneObject* TrafficEndPoint() const { return lastTrafficEndPoint_.Get(); }
 
     // The two start sectors the scene placed (the newer one ahead) and the traffic's first
-    // attach point.
-    void StartFrom(Engine::SceneObject& older, Engine::SceneObject& newer, Engine::SceneObject& trafficStart);
+    // attach point (none: traffic starts at the origin).
+    void StartFrom(Engine::SceneObject& older, Engine::SceneObject& newer, Engine::SceneObject* trafficStart);
     // Preparation: the barrier counter ready for a first barrier, the first level, where a
     // restart rebuilds the road.
     void Prepare();

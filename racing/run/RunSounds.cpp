@@ -19,7 +19,6 @@ float RunSounds::SirenLevel(float gap, float maxGap) {
 void RunSounds::Update() {
     RacingCoreGame* game = coreGame.Get();
     if (!game) return;
-    Common::SoundModule* sound = game->parts.sound.Get();
 
     // A lane change starting: the lane moves on while the change runs (a reset puts the car
     // back in lane 0 with no change running, and stays quiet).

@@ -6,6 +6,10 @@ namespace Engine {
 class AudioSource;
 }
 
+namespace Vantorel::Common {
+class SoundModule;
+}
+
 namespace Vantorel::RacingPrototype {
 
 class RacingCoreGame;
@@ -17,6 +21,7 @@ class RacingCoreGame;
 class RunSounds : public Engine::ComponentOf<RunSounds> {
 public:
     Engine::Ref<RacingCoreGame> coreGame;
+    Engine::Ref<Common::SoundModule> sound;  // plays the whoosh and starts the siren (wired by the scene)
     Engine::Ref<Engine::AudioSource> siren;  // looping
     float sirenVolume = 0.7f;                // at the closest
 

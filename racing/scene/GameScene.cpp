@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "actors/AvatarCollision.h"
 #include "ads/AdNetworkModule.h"
 #include "ads/AdvertisementModule.h"
 #include "audio/AudioSource.h"
@@ -14,6 +15,7 @@
 #include "render/CameraBlend.h"
 #include "run/RacingCoreGame.h"
 #include "run/RacingGameConfig.h"
+#include "run/RunSounds.h"
 #include "scene/ScreensOnline.h"
 #include "scene/ScreensShop.h"
 #include "scene/UiFactory.h"
@@ -148,6 +150,9 @@ void WireRun(GameSceneParts& parts, RacingPrototype::RacingCoreGame& run,
     run.pauseScreen = *parts.pause;
     run.parts.sound = *parts.sound;
     run.parts.debugLog = *parts.debug;
+    // The car's contacts and the run's cues play their own sounds.
+    if (RacingPrototype::AvatarCollision* car = run.parts.avatarCollision.Get()) car->sound = *parts.sound;
+    if (RacingPrototype::RunSounds* cues = parts.racing.runSounds) cues->sound = *parts.sound;
     parts.racing.hud->run = run;
     BindRunEvents(run, *parts.racing.hud, *parts.fail, *parts.sound, *parts.ads);
 }
@@ -271,6 +276,7 @@ GameSceneParts BuildGameScene(Engine::Scene& scene, GameData& data, TemplateRegi
     BindSessionScreens(pause, fail, settings, gift);
     BuildAdvertising(scene, *parts.ads, 90);
     parts.backend = &BuildBackend(scene, run, leaderboard);
+    fail.backend = *parts.backend;
     if (debugTools) debugTools(debugCanvas, activeConfig, &racingRun, data);
 
     std::vector<Engine::SceneObject*> clickRoots(parts.canvasRoots.begin(), parts.canvasRoots.end());

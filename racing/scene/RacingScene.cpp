@@ -267,7 +267,7 @@ RacingSceneParts BuildRacingScene(Scene& scene, SceneObject& hudCanvasRoot, Temp
         pause->onClick.Bind(static_cast<Common::CoreGame&>(game), &Common::CoreGame::RequestPause);
 
     BuildAvatarVisuals(scene, templates);
-    return RacingSceneParts{&game, &hud, &cameraBlend};
+    return RacingSceneParts{&game, &hud, &cameraBlend, &runSounds};
 }
 
 }  // namespace Vantorel::Scenes

@@ -14,7 +14,8 @@ class CoreGameScreen;
 
 namespace Vantorel::RacingPrototype {
 class RacingCoreGame;
-}
+class RunSounds;
+}  // namespace Vantorel::RacingPrototype
 
 namespace Vantorel::Scenes {
 
@@ -24,6 +25,7 @@ struct RacingSceneParts {
     Common::CoreGameScreen* hud = nullptr;  // the heads-up display window, under hudCanvasRoot
     Engine::CameraBlend* cameraBlend =
         nullptr;  // the chase view while these (and other windows of a run) show
+    RacingPrototype::RunSounds* runSounds = nullptr;  // the siren and the lane-change whoosh
 };
 
 // Builds the racing part of the scene: the run controller with the player's car, camera rig,

@@ -1,6 +1,8 @@
 // The cars of the road as models: bevelled bodies, glass cabins, wheels with hubs, head and tail
 // lights; each shop car, each traffic car and the police car with its own proportions, so that
 // they read apart at a glance. Cars face -x and stand on y = 0.
+#include <initializer_list>
+
 #include "animation/Animator.h"
 #include "core/Scene.h"
 #include "render/Lamp.h"
@@ -24,13 +26,40 @@ const Vector4 kChrome{0.78f, 0.8f, 0.84f, 1.0f};
 const Vector4 kHeadlight{1.0f, 0.97f, 0.85f, 1.0f};
 const Vector4 kTailLight{0.55f, 0.04f, 0.04f, 1.0f};
 
-Engine::MeshRenderer& Part(Scene& scene, const std::string& name, SceneObject& parent, const Vector3& at,
-                           const Vector3& size, const Vector4& colour, MeshShape shape,
-                           MeshMaterial material = MeshMaterial::Paint) {
-    SceneObject& object = Shape(scene, name, &parent, at, size, colour, static_cast<int>(shape));
+// One part of a model: a shape placed in its parent, of a colour and surface; a wheel is turned
+// to roll along x.
+struct PartSpec {
+    const char* name;
+    Vector3 at;
+    Vector3 size;
+    Vector4 colour;
+    MeshShape shape;
+    MeshMaterial material = MeshMaterial::Paint;
+    bool pair = false;   // also on the other side (z mirrored), that one first
+    bool rolls = false;  // a wheel
+};
+
+void AddShape(Scene& scene, SceneObject& parent, const PartSpec& part) {
+    SceneObject& object =
+        Shape(scene, part.name, &parent, part.at, part.size, part.colour, static_cast<int>(part.shape));
     auto& mesh = *object.GetComponent<Engine::MeshRenderer>();
-    mesh.material = material;
-    return mesh;
+    mesh.material = part.material;
+    if (part.rolls) mesh.rotation = Engine::EulerDegrees(90.0f, 0.0f, 0.0f);
+}
+
+void AddParts(Scene& scene, SceneObject& parent, std::initializer_list<PartSpec> parts) {
+    for (const PartSpec& part : parts) {
+        if (part.pair) {
+            PartSpec other = part;
+            other.at.z = -part.at.z;
+            AddShape(scene, parent, other);
+        }
+        AddShape(scene, parent, part);
+    }
+}
+
+void AddPart(Scene& scene, SceneObject& parent, const PartSpec& part) {
+    AddParts(scene, parent, {part});
 }
 
 }  // namespace
@@ -40,64 +69,121 @@ SceneObject& CarModel(Scene& scene, SceneObject& root, const CarStyle& style, co
     const float width = style.width;
     const float bodyBottom = style.clearance;
     const float bodyTop = bodyBottom + style.bodyHeight;
-    // The lower body, bevelled, and a darker sill and bumpers.
-    Part(scene, "Body", root, {0.0f, (bodyBottom + bodyTop) * 0.5f, 0.0f},
-         {style.length, style.bodyHeight, width}, paint, MeshShape::RoundedBox);
-    Part(scene, "Sill", root, {0.0f, bodyBottom + 0.06f, 0.0f}, {style.length * 0.9f, 0.14f, width + 0.02f},
-         kTrim, MeshShape::Box);
-    for (float end : {-1.0f, 1.0f})
-        Part(scene, "Bumper", root, {end * (halfL + 0.02f), bodyBottom + 0.12f, 0.0f},
-             {0.16f, 0.22f, width * 0.96f}, kTrim, MeshShape::RoundedBox);
-    // The cabin: sloping glass with a painted roof over it.
     const float cabinBottom = bodyTop - 0.02f;
     const float cabinWidth = width * style.cabinWidthShare;
-    Part(scene, "Cabin", root, {style.cabinX, cabinBottom + style.cabinHeight * 0.5f, 0.0f},
-         {style.cabinLength, style.cabinHeight, cabinWidth}, kGlassTint, MeshShape::Taper,
-         MeshMaterial::Glass);
-    Part(scene, "Roof", root, {style.cabinX + style.roofShift, cabinBottom + style.cabinHeight + 0.02f, 0.0f},
-         {style.cabinLength * 0.6f, 0.07f, cabinWidth * 0.8f}, paint, MeshShape::RoundedBox);
+    // The lower body, bevelled, a darker sill and bumpers; the cabin: sloping glass with a
+    // painted roof over it.
+    AddParts(scene, root,
+             {{"Body",
+               {0.0f, (bodyBottom + bodyTop) * 0.5f, 0.0f},
+               {style.length, style.bodyHeight, width},
+               paint,
+               MeshShape::RoundedBox},
+              {"Sill",
+               {0.0f, bodyBottom + 0.06f, 0.0f},
+               {style.length * 0.9f, 0.14f, width + 0.02f},
+               kTrim,
+               MeshShape::Box},
+              {"Bumper",
+               {-(halfL + 0.02f), bodyBottom + 0.12f, 0.0f},
+               {0.16f, 0.22f, width * 0.96f},
+               kTrim,
+               MeshShape::RoundedBox},
+              {"Bumper",
+               {halfL + 0.02f, bodyBottom + 0.12f, 0.0f},
+               {0.16f, 0.22f, width * 0.96f},
+               kTrim,
+               MeshShape::RoundedBox},
+              {"Cabin",
+               {style.cabinX, cabinBottom + style.cabinHeight * 0.5f, 0.0f},
+               {style.cabinLength, style.cabinHeight, cabinWidth},
+               kGlassTint,
+               MeshShape::Taper,
+               MeshMaterial::Glass},
+              {"Roof",
+               {style.cabinX + style.roofShift, cabinBottom + style.cabinHeight + 0.02f, 0.0f},
+               {style.cabinLength * 0.6f, 0.07f, cabinWidth * 0.8f},
+               paint,
+               MeshShape::RoundedBox}});
     // A pickup's open bed behind the cab: two sides and a tailgate.
     if (style.bed) {
         const float bedFront = style.cabinX + style.cabinLength * 0.5f + 0.08f;
         const float bedLength = halfL - bedFront;
         const float bedX = bedFront + bedLength * 0.5f;
-        for (float side : {-1.0f, 1.0f})
-            Part(scene, "BedSide", root, {bedX, bodyTop + 0.17f, side * (width * 0.5f - 0.06f)},
-                 {bedLength, 0.34f, 0.1f}, paint, MeshShape::RoundedBox);
-        Part(scene, "Tailgate", root, {halfL - 0.06f, bodyTop + 0.17f, 0.0f}, {0.1f, 0.34f, width - 0.1f},
-             paint, MeshShape::RoundedBox);
-        Part(scene, "BedFloor", root, {bedX, bodyTop + 0.01f, 0.0f}, {bedLength, 0.04f, width - 0.2f}, kTrim,
-             MeshShape::Box);
+        const float sideZ = width * 0.5f - 0.06f;
+        AddParts(scene, root,
+                 {{"BedSide",
+                   {bedX, bodyTop + 0.17f, sideZ},
+                   {bedLength, 0.34f, 0.1f},
+                   paint,
+                   MeshShape::RoundedBox,
+                   MeshMaterial::Paint,
+                   true},
+                  {"Tailgate",
+                   {halfL - 0.06f, bodyTop + 0.17f, 0.0f},
+                   {0.1f, 0.34f, width - 0.1f},
+                   paint,
+                   MeshShape::RoundedBox},
+                  {"BedFloor",
+                   {bedX, bodyTop + 0.01f, 0.0f},
+                   {bedLength, 0.04f, width - 0.2f},
+                   kTrim,
+                   MeshShape::Box}});
     }
     // A sports car's wing on two posts.
-    if (style.wing) {
-        for (float side : {-0.55f, 0.55f})
-            Part(scene, "WingPost", root, {halfL - 0.3f, bodyTop + 0.12f, side}, {0.08f, 0.24f, 0.06f}, kTrim,
-                 MeshShape::Box);
-        Part(scene, "Wing", root, {halfL - 0.28f, bodyTop + 0.26f, 0.0f}, {0.34f, 0.05f, width * 0.95f},
-             kTrim, MeshShape::RoundedBox);
-    }
+    if (style.wing)
+        AddParts(scene, root,
+                 {{"WingPost",
+                   {halfL - 0.3f, bodyTop + 0.12f, 0.55f},
+                   {0.08f, 0.24f, 0.06f},
+                   kTrim,
+                   MeshShape::Box,
+                   MeshMaterial::Paint,
+                   true},
+                  {"Wing",
+                   {halfL - 0.28f, bodyTop + 0.26f, 0.0f},
+                   {0.34f, 0.05f, width * 0.95f},
+                   kTrim,
+                   MeshShape::RoundedBox}});
     // Grille and head lights at the front (-x), tail lights at the back.
-    Part(scene, "Grille", root, {-halfL - 0.005f, bodyBottom + style.bodyHeight * 0.55f, 0.0f},
-         {0.04f, style.bodyHeight * 0.32f, width * 0.42f}, kTrim, MeshShape::Box);
-    for (float side : {-1.0f, 1.0f})
-        Part(scene, "HeadLight", root,
-             {-halfL + 0.01f, bodyBottom + style.bodyHeight * 0.62f, side * width * 0.34f},
-             {0.06f, 0.14f, width * 0.2f}, kHeadlight, MeshShape::RoundedBox, MeshMaterial::Glow);
+    const float headY = bodyBottom + style.bodyHeight * 0.62f, headZ = width * 0.34f;
+    AddParts(scene, root,
+             {{"Grille",
+               {-halfL - 0.005f, bodyBottom + style.bodyHeight * 0.55f, 0.0f},
+               {0.04f, style.bodyHeight * 0.32f, width * 0.42f},
+               kTrim,
+               MeshShape::Box},
+              {"HeadLight",
+               {-halfL + 0.01f, headY, headZ},
+               {0.06f, 0.14f, width * 0.2f},
+               kHeadlight,
+               MeshShape::RoundedBox,
+               MeshMaterial::Glow,
+               true}});
     SceneObject& tail = scene.CreateObject("RearLights", &root);
-    for (float side : {-1.0f, 1.0f})
-        Part(scene, "TailLight", tail,
-             {halfL + 0.005f, bodyBottom + style.bodyHeight * 0.66f, side * width * 0.36f},
-             {0.05f, 0.14f, width * 0.22f}, kTailLight, MeshShape::RoundedBox);
+    const float tailY = bodyBottom + style.bodyHeight * 0.66f, tailZ = width * 0.36f;
+    AddPart(scene, tail,
+            {"TailLight",
+             {halfL + 0.005f, tailY, tailZ},
+             {0.05f, 0.14f, width * 0.22f},
+             kTailLight,
+             MeshShape::RoundedBox,
+             MeshMaterial::Paint,
+             true});
     // The wheels: dark tyres with chrome hubs, turned to roll along x.
     const float wheelBase = style.length * 0.5f - style.wheelInset;
+    const float wheelY = style.wheelDiameter * 0.5f, wheelZ = width * 0.5f - 0.1f;
+    const Vector3 wheelSize{style.wheelDiameter, 0.28f, style.wheelDiameter};
     for (float x : {-wheelBase, wheelBase})
-        for (float side : {-1.0f, 1.0f}) {
-            auto& wheel =
-                Part(scene, "Wheel", root, {x, style.wheelDiameter * 0.5f, side * (width * 0.5f - 0.1f)},
-                     {style.wheelDiameter, 0.28f, style.wheelDiameter}, kChrome, MeshShape::Wheel);
-            wheel.rotation = Engine::EulerDegrees(90.0f, 0.0f, 0.0f);
-        }
+        AddPart(scene, root,
+                {"Wheel",
+                 {x, wheelY, wheelZ},
+                 wheelSize,
+                 kChrome,
+                 MeshShape::Wheel,
+                 MeshMaterial::Paint,
+                 true,
+                 true});
     return tail;
 }
 
@@ -170,19 +256,24 @@ SceneObject& PoliceCarModel(Scene& scene, SceneObject& root) {
     CarModel(scene, root, style, {0.95f, 0.95f, 0.97f, 1.0f});
     // Dark doors and the light bar on the roof: red and blue lamps flashing in turn, glowing.
     const float bodyTop = style.clearance + style.bodyHeight;
-    Part(scene, "Doors", root, {style.cabinX - 0.1f, style.clearance + style.bodyHeight * 0.5f, 0.0f},
-         {1.9f, style.bodyHeight * 0.7f, style.width + 0.03f}, {0.06f, 0.07f, 0.12f, 1.0f}, MeshShape::Box);
+    AddPart(scene, root,
+            {"Doors",
+             {style.cabinX - 0.1f, style.clearance + style.bodyHeight * 0.5f, 0.0f},
+             {1.9f, style.bodyHeight * 0.7f, style.width + 0.03f},
+             {0.06f, 0.07f, 0.12f, 1.0f},
+             MeshShape::Box});
     const float barY = bodyTop + style.cabinHeight + 0.1f;
     SceneObject& bar = scene.CreateObject("LightBar", &root);
     bar.transform().SetLocalPosition({style.cabinX + style.roofShift, barY, 0.0f});
-    Part(scene, "LightBarBase", bar, {0.0f, -0.04f, 0.0f}, {0.36f, 0.06f, style.width * 0.7f}, kTrim,
-         MeshShape::Box);
+    AddPart(
+        scene, bar,
+        {"LightBarBase", {0.0f, -0.04f, 0.0f}, {0.36f, 0.06f, style.width * 0.7f}, kTrim, MeshShape::Box});
     const Vector4 colours[2] = {{1.0f, 0.12f, 0.1f, 1.0f}, {0.15f, 0.4f, 1.0f, 1.0f}};
     for (int i = 0; i < 2; ++i) {
         SceneObject& lampObject = scene.CreateObject(i == 0 ? "RedLamp" : "BlueLamp", &bar);
         lampObject.transform().SetLocalPosition({0.0f, 0.05f, i == 0 ? -0.36f : 0.36f});
-        Part(scene, "Lens", lampObject, {0.0f, 0.0f, 0.0f}, {0.3f, 0.14f, 0.52f}, colours[i] * 0.5f,
-             MeshShape::RoundedBox);
+        AddPart(scene, lampObject,
+                {"Lens", {0.0f, 0.0f, 0.0f}, {0.3f, 0.14f, 0.52f}, colours[i] * 0.5f, MeshShape::RoundedBox});
         auto& lamp = lampObject.AddComponent<Engine::Lamp>();
         lamp.color = colours[i];
         lamp.flashesPerSecond = 2.0f;

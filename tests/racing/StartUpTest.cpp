@@ -68,6 +68,23 @@ TEST(StartUp, SetsSixtyFramesPerSecondWithoutVerticalSync) {
     EXPECT_EQ(game.scene().services().vSyncCount, 0);
 }
 
+// A configuration asset has two readers: the framework's part is the active configuration, the
+// racing part is the run's. Start-up and every later switch hand both parts of the same asset.
+TEST(StartUp, HandsBothPartsOfOneConfigurationAndASwitchMovesBoth) {
+    Engine::MemoryStore store;
+    Scenes::Game game(store);
+    ASSERT_TRUE(game.Start());
+    const RacingPrototype::RacingCoreGame& run = *game.parts().racing.coreGame;
+    const auto expectInForce = [&](const char* path) {
+        RacingPrototype::GameConfigAsset& asset = game.data().Config(path);
+        EXPECT_EQ(game.activeConfig().Get(), &asset.framework) << path;
+        EXPECT_EQ(run.Config(), &asset.racing) << path;
+    };
+    expectInForce("Data/GameConfig1");
+    game.UseGameConfig("Data/GameConfig3");
+    expectInForce("Data/GameConfig3");
+}
+
 TEST(StartUp, StartBeginPrecedesTheConfigurationAndStartEndFollowsTheMenu) {
     Engine::MemoryStore store;
     Scenes::Game game(store);

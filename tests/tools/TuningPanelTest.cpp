@@ -113,6 +113,9 @@ TEST_F(TuningPanelTest, SwitchingConfigurationsKeepsTheEditsOfEach) {
     panel->SetLaneChangeSpeedOnChange();
     ASSERT_TRUE(game.scene().eventSystem().ClickButtonNamed("ConfigButton2"));
     EXPECT_NE(&config(), &first);
+    // Both parts of the second configuration are in force: the run's and the framework's.
+    EXPECT_EQ(&config(), &game.data().Config("Data/GameConfig2").racing);
+    EXPECT_EQ(game.activeConfig().Get(), &game.data().Config("Data/GameConfig2").framework);
     EXPECT_FALSE(panel->configButtons[1]->interactable);
     EXPECT_TRUE(panel->configButtons[0]->interactable);
     EXPECT_FLOAT_EQ(run().Swipes().swipeThreshold, config().swipeThreshold);
