@@ -258,7 +258,11 @@ BackendOutcome<ExecuteCloudFunctionResult> BackendService::ExecuteCloudFunction(
 }
 
 LeaderboardResult BackendService::ReadBoard(const BoardKey& board, int offset, int limit) {
-    const std::vector<BoardRow> rows = boards_->Range(board, offset, limit);
+    return NamedBoard(board, offset, boards_->Range(board, offset, limit));
+}
+
+LeaderboardResult BackendService::NamedBoard(const BoardKey& board, int offset,
+                                             const std::vector<BoardRow>& rows) {
     std::vector<std::string> playerIds;
     playerIds.reserve(rows.size());
     for (const BoardRow& row : rows) playerIds.push_back(row.playerId);
@@ -294,15 +298,9 @@ BackendOutcome<LeaderboardResult> BackendService::GetLeaderboardAroundPlayer(
         CheckCount(request.maxResultsCount);
         const std::string& playerId = OwnPlayer(session, request.playerId);
         const BoardKey board{session.titleId, request.statisticName, PeriodOf(request.statisticName)};
-        const std::optional<std::int64_t> rank = boards_->RankOf(board, playerId);
-        if (!rank) return LeaderboardResult{};  // the player is not on this leaderboard
-        const std::int64_t total = boards_->Size(board);
-
-        // The player in the middle of the window, as far as the ends of the board allow.
-        const std::int64_t count = request.maxResultsCount;
-        const std::int64_t start =
-            std::clamp<std::int64_t>(*rank - count / 2, 0, std::max<std::int64_t>(0, total - count));
-        return ReadBoard(board, static_cast<int>(start), request.maxResultsCount);
+        const std::optional<BoardWindow> window = boards_->Around(board, playerId, request.maxResultsCount);
+        if (!window) return LeaderboardResult{};  // the player is not on this leaderboard
+        return NamedBoard(board, static_cast<int>(window->start), window->rows);
     });
 }
 

@@ -92,6 +92,8 @@ private:
     // The period a statistic's value belongs to: the ISO week key for weekly ones, 0 otherwise.
     int PeriodOf(std::string_view statisticName) const;
     LeaderboardResult ReadBoard(const BoardKey& board, int offset, int limit);
+    // The rows from place `offset` with the players' display names.
+    LeaderboardResult NamedBoard(const BoardKey& board, int offset, const std::vector<BoardRow>& rows);
     // The session's own player, or a refusal when the request names another one.
     static const std::string& OwnPlayer(const Session& session, const std::string& requested);
 

@@ -31,6 +31,12 @@ struct BoardRow {
     int value = 0;
 };
 
+// Rows of a board from the place `start` (0 for the first).
+struct BoardWindow {
+    std::int64_t start = 0;
+    std::vector<BoardRow> rows;
+};
+
 // The order of every leaderboard, the same in every store: the higher value first; at equal
 // values the one reached first (the lower sequence number); then the lower player identifier.
 class LeaderboardStore {
@@ -46,6 +52,20 @@ public:
     // The player's place (0 for the first), or none when the player is not on the board.
     virtual std::optional<std::int64_t> RankOf(const BoardKey& board, std::string_view playerId) = 0;
     virtual std::int64_t Size(const BoardKey& board) = 0;
+    // At most `count` rows around the player: the player in the middle, as far as the ends of
+    // the board allow; none when the player is not on the board. A store may answer it at once.
+    virtual std::optional<BoardWindow> Around(const BoardKey& board, std::string_view playerId, int count) {
+        const std::optional<std::int64_t> rank = RankOf(board, playerId);
+        if (!rank) return std::nullopt;
+        const std::int64_t start = WindowStart(*rank, Size(board), count);
+        return BoardWindow{start, Range(board, static_cast<int>(start), count)};
+    }
+    // Where `count` rows around the place `rank` start on a board of `total` rows.
+    static std::int64_t WindowStart(std::int64_t rank, std::int64_t total, int count) {
+        const std::int64_t wanted = rank - count / 2;
+        const std::int64_t last = total - count > 0 ? total - count : 0;
+        return wanted < 0 ? 0 : (wanted > last ? last : wanted);
+    }
     // True when the boards are the account store's own statistics, so that a raise is on them
     // at once and the service submits nothing.
     virtual bool ShowsRaisedStatistics() const { return false; }

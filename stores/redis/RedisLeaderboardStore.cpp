@@ -39,7 +39,8 @@ std::string ReplyText(const redisReply& reply) {
 RedisLeaderboardStore::RedisLeaderboardStore(RedisAddress address,
                                              std::shared_ptr<PostgresBackendStore> truth, Clock clock,
                                              std::size_t connections, std::string prefix)
-    : pool_(std::move(address), connections, std::chrono::milliseconds{500}),
+    // Long enough that a busy machine is not taken for an outage (which costs a rebuild).
+    : pool_(std::move(address), connections, std::chrono::milliseconds{2000}),
       truth_(std::move(truth)),
       clock_(std::move(clock)),
       prefix_(std::move(prefix)) {}
@@ -163,16 +164,53 @@ std::vector<BoardRow> RedisLeaderboardStore::Range(const BoardKey& board, int of
         std::optional<RedisReply> reply =
             ReadTrusted(board, {"ZREVRANGE", SetKey(board), std::to_string(offset),
                                 std::to_string(offset + limit - 1), "WITHSCORES"});
-        if (reply && (*reply)->type == REDIS_REPLY_ARRAY && (*reply)->elements % 2 == 0) {
-            std::vector<BoardRow> rows;
-            const redisReply& array = **reply;
-            for (std::size_t i = 0; i + 1 < array.elements; i += 2)
-                rows.push_back({PlayerOf(ReplyText(*array.element[i])),
-                                UnpackValue(std::strtod(ReplyText(*array.element[i + 1]).c_str(), nullptr))});
-            return rows;
-        }
+        if (reply && (*reply)->type == REDIS_REPLY_ARRAY && (*reply)->elements % 2 == 0) return Rows(**reply);
     }
     return truth_->Range(board, offset, limit);
+}
+
+// Members and scores of ZREVRANGE ... WITHSCORES as rows.
+std::vector<BoardRow> RedisLeaderboardStore::Rows(const redisReply& array) {
+    std::vector<BoardRow> rows;
+    for (std::size_t i = 0; i + 1 < array.elements; i += 2)
+        rows.push_back({PlayerOf(ReplyText(*array.element[i])),
+                        UnpackValue(std::strtod(ReplyText(*array.element[i + 1]).c_str(), nullptr))});
+    return rows;
+}
+
+std::optional<BoardWindow> RedisLeaderboardStore::Around(const BoardKey& board, std::string_view playerId,
+                                                         int count) {
+    if (!InBackoff() && count > 0) {
+        try {
+            auto connection = pool_.Acquire();
+            const std::vector<RedisReply> first =
+                connection->Pipeline({{"GET", prefix_ + "generation"},
+                                      {"EXISTS", OverflowKey(board)},
+                                      {"ZREVRANK", SetKey(board), Member(playerId)},
+                                      {"ZCARD", SetKey(board)}});
+            const bool trusted =
+                first[0]->type == REDIS_REPLY_STRING && first[1]->type == REDIS_REPLY_INTEGER &&
+                first[1]->integer == 0 &&
+                (first[2]->type == REDIS_REPLY_INTEGER || first[2]->type == REDIS_REPLY_NIL) &&
+                first[3]->type == REDIS_REPLY_INTEGER &&
+                ReplyText(*first[0]) == std::to_string(truth_->BoardsGeneration());
+            if (trusted) {
+                if (first[2]->type == REDIS_REPLY_NIL) return std::nullopt;
+                const std::int64_t start = WindowStart(first[2]->integer, first[3]->integer, count);
+                // The generation again with the rows: a flush between the two trips is seen.
+                const std::vector<RedisReply> second =
+                    connection->Pipeline({{"GET", prefix_ + "generation"},
+                                          {"ZREVRANGE", SetKey(board), std::to_string(start),
+                                           std::to_string(start + count - 1), "WITHSCORES"}});
+                if (second[0]->type == REDIS_REPLY_STRING && ReplyText(*second[0]) == ReplyText(*first[0]) &&
+                    second[1]->type == REDIS_REPLY_ARRAY && second[1]->elements % 2 == 0)
+                    return BoardWindow{start, Rows(*second[1])};
+            }
+        } catch (const RedisUnavailable&) {
+            NoteFailure();
+        }
+    }
+    return truth_->Around(board, playerId, count);
 }
 
 std::optional<std::int64_t> RedisLeaderboardStore::RankOf(const BoardKey& board, std::string_view playerId) {

@@ -46,6 +46,9 @@ public:
     std::vector<Common::BoardRow> Range(const Common::BoardKey& board, int offset, int limit) override;
     std::optional<std::int64_t> RankOf(const Common::BoardKey& board, std::string_view playerId) override;
     std::int64_t Size(const Common::BoardKey& board) override;
+    // The rank and the size in one round trip, the rows in a second.
+    std::optional<Common::BoardWindow> Around(const Common::BoardKey& board, std::string_view playerId,
+                                              int count) override;
 
     struct RebuildReport {
         std::int64_t rows = 0;
@@ -74,6 +77,7 @@ private:
     // Runs `command` after the checks that decide whether the board may be read from Redis; its
     // reply, or none when PostgreSQL must answer.
     std::optional<RedisReply> ReadTrusted(const Common::BoardKey& board, std::vector<std::string> command);
+    static std::vector<Common::BoardRow> Rows(const redisReply& array);
     bool InBackoff() const;
     void NoteFailure();
 

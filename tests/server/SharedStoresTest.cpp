@@ -13,6 +13,7 @@
 #include "online/BackendWire.h"
 #include "support/BackendEngines.h"
 #include "support/GameProcess.h"
+#include "support/RoundRobinBalancer.h"
 #include "support/ServerProcess.h"
 #include "support/TempFolder.h"
 
@@ -158,13 +159,17 @@ TEST_F(SharedStoresTest, ThreeServersServeOneBoardAndKillingOneLosesNothing) {
     for (int i = 0; i < 3; ++i) servers.push_back(StartServer());
     for (const auto& server : servers) ASSERT_TRUE(server->Running());
 
-    // Two games on two of the servers name their players and see each other.
+    // Two games behind a balancer that hands each of their connections to the next server, so a
+    // game logs in at one server and names itself, pushes and reads through the others.
+    TestSupport::RoundRobinBalancer balancer({servers[0]->port(), servers[1]->port(), servers[2]->port()});
     Write(folder_.path() / "ann.txt", NamingScript("Ann"));
     Write(folder_.path() / "bob.txt", NamingScript("Bob"));
-    TestSupport::GameProcess ann(folder_.path() / "ann", folder_.path() / "ann.txt", servers[0]->url());
+    TestSupport::GameProcess ann(folder_.path() / "ann", folder_.path() / "ann.txt", balancer.url());
     EXPECT_EQ(ann.UntilSync(), "leaderboard: 1. Ann (You) 0\n");
-    TestSupport::GameProcess bob(folder_.path() / "bob", folder_.path() / "bob.txt", servers[1]->url());
+    TestSupport::GameProcess bob(folder_.path() / "bob", folder_.path() / "bob.txt", balancer.url());
     EXPECT_EQ(bob.UntilSync(), "leaderboard: 1. Ann 0 | 2. Bob (You) 0\n");
+    // A server closes a kept-alive connection after a few requests; the next goes elsewhere.
+    for (std::size_t i = 0; i < 3; ++i) EXPECT_GE(balancer.Taken(i), 1) << i;
     ann.Continue();
     bob.Continue();
     EXPECT_EQ(ann.UntilSync(), "leaderboard: 1. Ann (You) 0 | 2. Bob 0\n");

@@ -84,17 +84,6 @@ inline int FreeLoopbackPort() {
     return port;
 }
 
-inline bool CanConnect(int port) {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(static_cast<uint16_t>(port));
-    const bool connected = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-    close(fd);
-    return connected;
-}
-
 }  // namespace EngineDetail
 
 class PostgresCluster {
@@ -191,21 +180,37 @@ public:
             reason_ = std::string("Redis is not installed (no ") + Program + ")";
             return;
         }
-        port_ = EngineDetail::FreeLoopbackPort();
-        pid_ =
-            EngineDetail::Spawn(Program,
-                                {"--port", std::to_string(port_), "--bind", "127.0.0.1", "--save", "",
-                                 "--appendonly", "no", "--dir", folder_.path().string(), "--daemonize", "no"},
-                                nullptr, folder_.path() / "redis.log", SIGTERM);
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds{10};
-        while (std::chrono::steady_clock::now() < deadline) {
-            if (EngineDetail::CanConnect(port_)) {
-                available_ = true;
-                return;
+        // Ready once its own log says so: a port that another process took meanwhile makes it
+        // exit instead, and then the next free port is tried.
+        const std::filesystem::path log = folder_.path() / "redis.log";
+        for (int attempt = 0; attempt < 5 && !available_; ++attempt) {
+            std::filesystem::remove(log);
+            port_ = EngineDetail::FreeLoopbackPort();
+            pid_ = EngineDetail::Spawn(
+                Program,
+                {"--port", std::to_string(port_), "--bind", "127.0.0.1", "--save", "", "--appendonly", "no",
+                 "--dir", folder_.path().string(), "--daemonize", "no"},
+                nullptr, log, SIGTERM);
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds{10};
+            while (std::chrono::steady_clock::now() < deadline) {
+                if (EngineDetail::ReadFile(log).find("Ready to accept connections") != std::string::npos) {
+                    available_ = true;
+                    return;
+                }
+                int status = 0;
+                if (waitpid(pid_, &status, WNOHANG) == pid_) {
+                    pid_ = -1;
+                    break;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds{5});
             }
-            std::this_thread::sleep_for(std::chrono::milliseconds{10});
+            if (pid_ > 0) {  // silent past the deadline
+                kill(pid_, SIGKILL);
+                EngineDetail::WaitFor(pid_);
+                pid_ = -1;
+            }
         }
-        reason_ = "redis-server did not start: " + EngineDetail::ReadFile(folder_.path() / "redis.log");
+        reason_ = "redis-server did not start: " + EngineDetail::ReadFile(log);
     }
     ~RedisServer() { Stop(); }
     RedisServer(const RedisServer&) = delete;
