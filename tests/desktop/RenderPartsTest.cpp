@@ -7,6 +7,7 @@
 #include "desktop/RenderList.h"
 #include "desktop/RenderQuality.h"
 #include "desktop/SceneGatherer.h"
+#include "desktop/VectorIcons.h"
 #include "render/Camera.h"
 #include "render/MeshRenderer.h"
 #include "render/ParticleEffect.h"
@@ -156,4 +157,35 @@ TEST(RenderParts, ShapesThatCannotShowAreLeftOutOfTheFrame) {
     std::vector<float> kept;
     for (const Desktop::RenderItem& item : list.items) kept.push_back(item.model[3].z);
     EXPECT_EQ(kept, (std::vector<float>{20.0f, -3.0f}));
+}
+
+TEST(RenderParts, SpriteNamesFindTheirPicturesByTheirWords) {
+    using Kind = Desktop::VectorIcon::Kind;
+    const struct {
+        const char* sprite;
+        Kind kind;
+        bool off;
+    } cases[] = {
+        {"CoinIcon", Kind::Coin, false},
+        {"icon_coins", Kind::Coin, false},
+        {"Gear", Kind::GearPlate, false},          // the gearbox's plate
+        {"SettingsGear", Kind::GearPlate, false},  // the word "gear" is the plate, whatever else
+        {"GearsButton", Kind::GearPlate, false},
+        {"OptionsButton", Kind::Settings, false},
+        {"GearboxIcon", Kind::Settings, false},  // a longer word starting with "gear": a settings wheel
+        {"x", Kind::Cross, false},
+        {"x2", Kind::Doubler, false},
+        {"SoundOff", Kind::Sound, true},
+        {"MusicMute", Kind::Music, true},
+        {"MusicOn", Kind::Music, false},
+        {"PauseButton_icon2", Kind::Pause, false},
+        {"RingDial", Kind::Ring, false},
+        {"Nothing", Kind::None, false},
+        {"", Kind::None, false},
+    };
+    for (const auto& c : cases) {
+        const Desktop::VectorIcon icon = Desktop::FindVectorIcon(c.sprite);
+        EXPECT_EQ(icon.kind, c.kind) << c.sprite;
+        EXPECT_EQ(icon.off, c.off) << c.sprite;
+    }
 }
