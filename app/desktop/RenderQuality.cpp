@@ -7,11 +7,11 @@ namespace Desktop {
 
 QualitySettings SettingsOf(QualityLevel level) {
     using Smoothing = QualitySettings::Smoothing;
-    // Low draws the world at three quarters of the window's size with one grain layer and no
-    // shadow map; a software rasteriser's time goes on shading pixels, and a quarter of the
-    // pixels less costs more than the plain copy that scales them up saves.
+    // Low draws the world at two thirds of the window's size with one grain layer and no
+    // shadow map; a software rasteriser's time goes on shading pixels, and over half of the
+    // pixels less saves more than the plain copy that scales them up costs.
     static constexpr QualitySettings kLevels[] = {
-        {0.75f, 0, 0, Smoothing::None, 0.5f, false},
+        {0.67f, 0, 0, Smoothing::None, 0.5f, false},
         {0.85f, 1024, 1, Smoothing::PostFilter, 0.75f, true},
         {1.0f, 2048, 4, Smoothing::Multisample, 1.0f, true},
     };
