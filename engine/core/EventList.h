@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "core/Ref.h"
@@ -11,28 +12,56 @@ namespace Engine {
 // destroyed, and an instantiated copy of a template calls the copy's own components.
 class EventList {
 public:
-    void AddListener(std::function<void()> listener) { listeners_.push_back(std::move(listener)); }
+    EventList() = default;
+    // A copy has its own listeners (copying them is what points an instantiated copy's bindings
+    // at the copy's components).
+    EventList(const EventList& other) : listeners_(CopyOf(other.listeners_)) {}
+    EventList& operator=(const EventList& other) {
+        if (this != &other) listeners_ = CopyOf(other.listeners_);
+        return *this;
+    }
+    EventList(EventList&&) noexcept = default;
+    EventList& operator=(EventList&&) noexcept = default;
+    ~EventList() = default;
+
+    void AddListener(std::function<void()> listener) { Writable().push_back(std::move(listener)); }
 
     template <class T, class R>
     void Bind(T& target, R (T::*method)()) {
-        listeners_.push_back([ref = Ref<T>(target), method]() {
+        Writable().push_back([ref = Ref<T>(target), method]() {
             if (T* t = ref.Get()) (t->*method)();
         });
     }
 
-    void RemoveAllListeners() { listeners_.clear(); }
-    int Count() const { return static_cast<int>(listeners_.size()); }
+    void RemoveAllListeners() { listeners_.reset(); }
+    int Count() const { return listeners_ ? static_cast<int>(listeners_->size()) : 0; }
 
-    // Calls every listener in order, on a copy of the list, so listeners may change the list
-    // (or destroy its owner) while it runs; changes take effect at the next call.
+    // Calls every listener in order. The call holds the list it started with, so listeners may
+    // change the list (or destroy its owner) while it runs; changes take effect at the next call.
+    // Holding the list costs no allocation: a change made during a call writes a new list.
     void Invoke() const {
-        if (listeners_.empty()) return;
-        const std::vector<std::function<void()>> snapshot = listeners_;
-        for (const auto& listener : snapshot) listener();
+        if (!listeners_) return;
+        const std::shared_ptr<Listeners> running = listeners_;
+        for (const auto& listener : *running) listener();
     }
 
 private:
-    std::vector<std::function<void()>> listeners_;
+    using Listeners = std::vector<std::function<void()>>;
+
+    static std::shared_ptr<Listeners> CopyOf(const std::shared_ptr<Listeners>& listeners) {
+        return listeners ? std::make_shared<Listeners>(*listeners) : nullptr;
+    }
+
+    // The list to change: this one when no call is running on it, else a fresh copy.
+    Listeners& Writable() {
+        if (!listeners_)
+            listeners_ = std::make_shared<Listeners>();
+        else if (listeners_.use_count() > 1)
+            listeners_ = CopyOf(listeners_);
+        return *listeners_;
+    }
+
+    std::shared_ptr<Listeners> listeners_;
 };
 
 }  // namespace Engine

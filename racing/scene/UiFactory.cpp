@@ -101,8 +101,11 @@ Engine::Image& AddButtonIcon(Engine::Button& button, const std::string& sprite, 
         const float gap = size.y * 0.12f;
         const float total = side + gap + captionWidth;
         at = {-total * 0.5f + side * 0.5f, 0.0f};
-        captionRect->anchoredPosition = {-total * 0.5f + side + gap + captionWidth * 0.5f, 0.0f};
-        captionRect->sizeDelta = {captionWidth + gap, size.y};
+        const float centre = -total * 0.5f + side + gap + captionWidth * 0.5f;
+        captionRect->anchoredPosition = {centre, 0.0f};
+        // The width is only an estimate of the caption's letters: its box reaches the button's
+        // right edge (centred where planned), so a caption of wide letters ("MENU") stays on one line.
+        captionRect->sizeDelta = {std::max(captionWidth + gap, 2.0f * (size.x * 0.5f - centre)), size.y};
     } else if (placement == IconPlacement::Above && caption && captionRect) {
         side = size.y * 0.5f;
         at = {0.0f, size.y * 0.12f};
