@@ -44,11 +44,11 @@ struct BusyScene {
     std::unique_ptr<Scene> scene = std::make_unique<Scene>();
 
     BusyScene(int objects, int colliders, int routines, int tweens) {
-        Random::Seed(1);
+        scene->random().Seed(1);
         for (int i = 0; i < objects; ++i) {
             SceneObject& o = scene->CreateObject("object");
             o.transform().SetLocalPosition({static_cast<float>(-i * 4), 0, static_cast<float>(i % 3) * 3.0f});
-            o.AddComponent<Drifter>().speed = Random::Range(5.0f, 50.0f);
+            o.AddComponent<Drifter>().speed = scene->random().Range(5.0f, 50.0f);
         }
         // Cars driving along a three-lane road, 6 units apart, each a body with a box collider;
         // every other one carries a trigger in front, as traffic groups do.
@@ -59,7 +59,7 @@ struct BusyScene {
             auto& body = car.AddComponent<Rigidbody>();
             body.useGravity = false;
             body.constraints = RigidbodyConstraints::FreezeAll & ~RigidbodyConstraints::FreezePositionX;
-            body.velocity = {-Random::Range(20.0f, 40.0f), 0, 0};
+            body.velocity = {-scene->random().Range(20.0f, 40.0f), 0, 0};
             car.AddComponent<BoxCollider>().size = {4, 1, 2};
             if (i % 2 == 0) {
                 SceneObject& front = scene->CreateObject("front", &car);

@@ -14,7 +14,6 @@
 
 #include "AllocationCounter.h"
 #include "autopilot/Autopilot.h"
-#include "core/Random.h"
 #include "core/Scene.h"
 #include "log/Console.h"
 #include "run/RacingCoreGame.h"
@@ -51,7 +50,7 @@ struct PilotedGame {
 
     explicit PilotedGame(int trafficGroups = 0) {
         Engine::Console::SetStderrEnabled(false);
-        Engine::Random::Seed(1);
+        game.scene().random().Seed(1);
         game.Start();
         run = game.parts().racing.coreGame;
         if (run && trafficGroups > 0) run->numberOfStartingNPCGroups = trafficGroups;

@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <ctime>
 
-#include "core/Random.h"
 #include "core/Scene.h"
 #include "desktop/AudioPlayer.h"
 #include "desktop/DemoScene.h"
@@ -120,7 +119,6 @@ bool DesktopSession::Open() {
     script_ = std::make_unique<InputScript>();
     if (!options_.inputScript.empty() && !script_->Parse(options_.inputScript)) return false;
 
-    if (options_.seed) Engine::Random::Seed(*options_.seed);
     if (options_.makeScene) {
         scene_ = options_.makeScene();
         if (!scene_) {
@@ -132,6 +130,8 @@ bool DesktopSession::Open() {
         BuildDemoScene(*demoScene_);
         scene_ = demoScene_.get();
     }
+    // Seeded before anything in the scene begins, so a seeded window replays its headless run.
+    if (options_.seed) scene_->random().Seed(*options_.seed);
     scene_->services().fullScreen = window_->IsFullscreen();
     // A frame of the window never waits for a service's answer (a database, a network).
     scene_->SetAwaitPromisedAnswers(false);

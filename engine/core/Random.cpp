@@ -4,9 +4,6 @@
 
 namespace Engine {
 
-std::uint64_t Random::state_ = 0x853c49e6748fea9bULL;
-std::uint64_t Random::increment_ = 0xda3e39cb94b95bdbULL;
-
 void Random::Seed(std::uint64_t seed) {
     state_ = 0;
     increment_ = (seed << 1u) | 1u;

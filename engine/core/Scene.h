@@ -10,6 +10,7 @@
 #include "core/DelayedCalls.h"
 #include "core/EventList.h"
 #include "core/MainThreadQueue.h"
+#include "core/Random.h"
 #include "core/RoutineScheduler.h"
 #include "core/SceneObject.h"
 #include "core/TemplatePool.h"
@@ -90,6 +91,8 @@ public:
     Input& input() { return input_; }
     EventSystem& eventSystem() { return *eventSystem_; }
     TemplatePool& pool() { return pool_; }
+    // The scene's seeded random source: everything that plays in the scene draws from it.
+    Random& random() { return random_; }
     Services& services() { return services_; }
     void Post(std::function<void()> work) { mainThread_.Post(std::move(work)); }
     MainThreadQueue& mainThread() { return mainThread_; }
@@ -139,6 +142,7 @@ private:
     Input input_;
     Services services_;
     TemplatePool pool_;
+    Random random_;
     std::unique_ptr<PhysicsWorld> physics_;
     std::unique_ptr<TweenRunner> tweens_;
     std::unique_ptr<EventSystem> eventSystem_;

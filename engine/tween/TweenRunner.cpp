@@ -96,8 +96,8 @@ TweenHandle TweenRunner::ShakePosition(SceneObject& object, float duration, floa
     const Vector3 start = object.transform().localPosition();
     TweenHandle handle = Start(Property::Shake, object, object, start, start, duration);
     if (Tween* tween = Find(handle)) {
-        const std::uint64_t seed = (static_cast<std::uint64_t>(Random::NextUInt()) << 32u) |
-                                   static_cast<std::uint64_t>(Random::NextUInt());
+        const std::uint64_t seed = (static_cast<std::uint64_t>(scene_->random().NextUInt()) << 32u) |
+                                   static_cast<std::uint64_t>(scene_->random().NextUInt());
         tween->shake.Begin(tween->duration, strength, vibrato, randomness, fadeOut, seed);
     }
     return handle;

@@ -46,7 +46,8 @@ int Utilities::WeightOf(float dropRate) {
 
 std::map<int, int> Utilities::DropCalculation(const DropRates& _DropRates,
                                               const std::vector<float>& DropCountProbabilitiesFromGameplay,
-                                              int MaximumDropCount, int MinimumDropCount) {
+                                              int MaximumDropCount, int MinimumDropCount,
+                                              Engine::Random& random) {
     using Engine::Console;
     using Engine::ToText;
     const std::vector<float>& chances = DropCountProbabilitiesFromGameplay;
@@ -55,7 +56,7 @@ std::map<int, int> Utilities::DropCalculation(const DropRates& _DropRates,
     Console::Error(" DropCountProbabilitiesFromGameplay :" + ToText(static_cast<int>(chances.size())));
     int dropCount = MinimumDropCount;
     for (std::size_t j = static_cast<std::size_t>(std::max(MinimumDropCount, 0)); j < chances.size(); ++j) {
-        const int draw = Engine::Random::Range(0, 10000);
+        const int draw = random.Range(0, 10000);
         if (ChanceSucceeds(chances[j], draw)) {
             Console::Error(" DropCountProbabilitiesFromGameplay :" + ToText(chances[j]));
             ++dropCount;
@@ -110,7 +111,7 @@ std::map<int, int> Utilities::DropCalculation(const DropRates& _DropRates,
             break;
         }
         Console::Error("Range:" + ToText(static_cast<int>(live - 1)));
-        const int index = Engine::Random::Range(0, static_cast<int>(live));
+        const int index = random.Range(0, static_cast<int>(live));
         Console::Error("Drop Index:" + ToText(index));
         const int id = DropProbabilities[static_cast<std::size_t>(index)];
         Console::Error("Drop Id:" + ToText(id));

@@ -5,8 +5,9 @@
 #include <vector>
 
 namespace Engine {
+class Random;
 class SceneObject;
-}
+}  // namespace Engine
 
 namespace Vantorel::Common {
 
@@ -31,7 +32,8 @@ public:
     // items before the count is reached, drawing stops and what was drawn is returned.
     static std::map<int, int> DropCalculation(const DropRates& _DropRates,
                                               const std::vector<float>& DropCountProbabilitiesFromGameplay,
-                                              int MaximumDropCount, int MinimumDropCount);
+                                              int MaximumDropCount, int MinimumDropCount,
+                                              Engine::Random& random);
 
     // Writes the table for rates keyed exactly 0 .. n-1, in ascending key order, from the start
     // of the existing table on; returns the number of slots written. A missing key ends the

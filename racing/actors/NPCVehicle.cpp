@@ -37,7 +37,7 @@ void NPCVehicle::MoveVehicleOnStart() {
     if (!config || config->NPCVehicleSpeeds.empty()) {
         speed = 0;  // no speeds configured: the group stands
     } else {
-        currentSpeedIndex = Engine::Random::Range(0, static_cast<int>(config->NPCVehicleSpeeds.size()));
+        currentSpeedIndex = scene().random().Range(0, static_cast<int>(config->NPCVehicleSpeeds.size()));
         speed = config->NPCVehicleSpeeds[static_cast<std::size_t>(currentSpeedIndex)];
     }
     if (Rigidbody* body = vehicleRigidbody.Get())

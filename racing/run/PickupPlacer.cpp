@@ -13,10 +13,9 @@ namespace {
 
 constexpr float kPowerUpLead = 100.0f;  // power-ups are placed this far ahead of the car
 
-SceneObject* PickTemplate(const std::vector<Engine::Ref<SceneObject>>& templates) {
+SceneObject* PickTemplate(const std::vector<Engine::Ref<SceneObject>>& templates, Engine::Random& random) {
     if (templates.empty()) return nullptr;
-    return templates[static_cast<std::size_t>(Engine::Random::Range(0, static_cast<int>(templates.size())))]
-        .Get();
+    return templates[static_cast<std::size_t>(random.Range(0, static_cast<int>(templates.size())))].Get();
 }
 
 }  // namespace
@@ -32,8 +31,9 @@ void PickupPlacer::SpawnFirstCoins() {
 
 SceneObject* PickupPlacer::SpawnRandomCoin(const Vector3& spawnPoint) {
     const GameConfig& config = run_.Cfg();
-    const float distance = Engine::Random::Range(config.minCoinSpawnDistance, config.maxCoinSpawnDistance);
-    SceneObject* coinTemplate = PickTemplate(run_.parts.coinTemplates);
+    const float distance =
+        run_.scene().random().Range(config.minCoinSpawnDistance, config.maxCoinSpawnDistance);
+    SceneObject* coinTemplate = PickTemplate(run_.parts.coinTemplates, run_.scene().random());
     if (!coinTemplate) return nullptr;
     const Vector3 at(run_.CarPosition().x - distance, 0.0f, spawnPoint.z);
     return &run_.scene().pool().Spawn(*coinTemplate, at, Engine::IdentityRotation());
@@ -46,13 +46,13 @@ void PickupPlacer::SpawnCoins() {
     const Vector3 spawnPoint(run_.CarPosition().x - config.coinSpawnDistanceFromPlayer, 0.0f,
                              middle->transform().position().z);
     if (lastCoinGroupPosition_.x - spawnPoint.x < coinGap_) return;
-    SceneObject* coinTemplate = PickTemplate(run_.parts.coinTemplates);
+    SceneObject* coinTemplate = PickTemplate(run_.parts.coinTemplates, run_.scene().random());
     if (!coinTemplate) return;
     SceneObject& group = run_.scene().pool().Spawn(*coinTemplate, spawnPoint, Engine::IdentityRotation());
     for (SceneObject* coin : group.Children()) coin->SetActive(true);
     group.SetParent(run_.parts.spawnedCoins.Get(), true);
     lastCoinGroupPosition_ = group.transform().position();
-    coinGap_ = Engine::Random::Range(config.minCoinSpawnDistance, config.maxCoinSpawnDistance);
+    coinGap_ = run_.scene().random().Range(config.minCoinSpawnDistance, config.maxCoinSpawnDistance);
 }
 
 void PickupPlacer::SpawnFirstPowerUp() {
@@ -63,9 +63,9 @@ void PickupPlacer::SpawnFirstPowerUp() {
 SceneObject* PickupPlacer::SpawnRandomPowerUp() {
     const RunParts& parts = run_.parts;
     if (parts.collectibleLanes.empty() || parts.powerUps.empty()) return nullptr;
-    SceneObject* lane =
-        parts.CollectibleLane(Engine::Random::Range(0, static_cast<int>(parts.collectibleLanes.size())));
-    SceneObject* powerUpTemplate = PickTemplate(parts.powerUps);
+    SceneObject* lane = parts.CollectibleLane(
+        run_.scene().random().Range(0, static_cast<int>(parts.collectibleLanes.size())));
+    SceneObject* powerUpTemplate = PickTemplate(parts.powerUps, run_.scene().random());
     if (!lane || !powerUpTemplate) return nullptr;
     const Vector3 at(powerUpPoint_.x, 0.0f, lane->transform().position().z);
     return &run_.scene().pool().Spawn(*powerUpTemplate, at, Engine::IdentityRotation());
@@ -77,7 +77,7 @@ void PickupPlacer::PlacePowerUp() {
         powerUp->SetParent(run_.parts.spawnedPowerUps.Get(), true);
     }
     const GameConfig& config = run_.Cfg();
-    powerUpGap_ = Engine::Random::Range(config.minPowerUpSpawnDistance, config.maxPowerUpSpawnDistance);
+    powerUpGap_ = run_.scene().random().Range(config.minPowerUpSpawnDistance, config.maxPowerUpSpawnDistance);
 }
 
 // The previous frame's placement point is compared, then moved on; the last power-up's

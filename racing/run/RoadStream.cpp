@@ -29,9 +29,9 @@ SceneObject* EndPointOf(const SceneObject& sector) {
 }
 
 // A template drawn uniformly from a list, or null when the list offers none.
-SceneObject* PickTemplate(const std::vector<Engine::Ref<SceneObject>>& templates) {
+SceneObject* PickTemplate(const std::vector<Engine::Ref<SceneObject>>& templates, Engine::Random& random) {
     if (templates.empty()) return nullptr;
-    const int index = Engine::Random::Range(0, static_cast<int>(templates.size()));
+    const int index = random.Range(0, static_cast<int>(templates.size()));
     return templates[static_cast<std::size_t>(index)].Get();
 }
 
@@ -65,7 +65,7 @@ void RoadStream::Prepare() {
 void RoadStream::SpawnNewSector() {
     Engine::TemplatePool& pool = run_.scene().pool();
     if (SceneObject* oldest = lastThreeSectors_[2].Get()) pool.Despawn(*oldest);
-    SceneObject* sectorTemplate = PickTemplate(run_.parts.sectors);
+    SceneObject* sectorTemplate = PickTemplate(run_.parts.sectors, run_.scene().random());
     if (!sectorTemplate) {
         Console::Error("RacingCoreGame: no sector templates; the road ends here");
         lastThreeSectors_[2] = nullptr;
@@ -124,8 +124,8 @@ void RoadStream::SpawnNPCGroup() {
     const bool barrierPossible =
         groupsSinceStart_ >= config.numberOfSpawnedVehiclesNeededToStartPoliceBarrier &&
         groupsSinceLastBarrier_ >= config.numberOfSpawnedVehiclesNeededToSpawnNextPoliceBarrier;
-    if (barrierPossible && Engine::Random::Value() <= config.policeBarrierSpawnChance) {
-        if (SceneObject* barrierTemplate = PickTemplate(levelBarriers_)) {
+    if (barrierPossible && run_.scene().random().Value() <= config.policeBarrierSpawnChance) {
+        if (SceneObject* barrierTemplate = PickTemplate(levelBarriers_, run_.scene().random())) {
             const Vector3 end = PositionOf(lastTrafficEndPoint_);
             const Vector3 at(end.x - config.policeBarrierSpawnDistance, end.y, end.z);
             SceneObject& barrier = pool.Spawn(*barrierTemplate, at, Engine::IdentityRotation());
@@ -138,7 +138,7 @@ void RoadStream::SpawnNPCGroup() {
         }
         // A level without barrier templates places traffic instead.
     }
-    SceneObject* groupTemplate = PickTemplate(levelGroups_);
+    SceneObject* groupTemplate = PickTemplate(levelGroups_, run_.scene().random());
     if (!groupTemplate) {
         Console::Error(
             "RacingCoreGame: the difficulty level has no traffic-group templates; no traffic is placed");
@@ -170,7 +170,7 @@ void RoadStream::ChangeVisuals(SceneObject& vehicleGroup) {
         if (slot->name() == "EndPoint") continue;
         const Vector3 position = slot->transform().position();
         const Engine::Quaternion rotation = slot->transform().localRotation();
-        SceneObject* visualTemplate = PickTemplate(run_.parts.vehicleVisuals);
+        SceneObject* visualTemplate = PickTemplate(run_.parts.vehicleVisuals, run_.scene().random());
         if (!visualTemplate) return;
         SceneObject& carVisual = pool.Spawn(*visualTemplate, position, Engine::IdentityRotation());
         carVisual.SetParent(slot, true);

@@ -302,20 +302,22 @@ TEST_F(TweenTest, InactiveObjectKeepsTweening) {
 namespace {
 // Positions of a shaken camera at the end of every frame.
 std::vector<Vector3> ShakeTrack(std::uint64_t seed, float dt, int frames, float strength = 0.5f,
-                                int vibrato = 10, float randomness = 90.0f, bool fadeOut = true) {
+                                int vibrato = 10, float randomness = 90.0f, bool fadeOut = true,
+                                std::uint32_t* nextDraw = nullptr) {
     Scene scene;
     SceneObject& rig = scene.CreateObject("rig");
     rig.transform().SetLocalPosition(Vector3(100.0f, 0.0f, 0.0f));
     SceneObject& camera = scene.CreateObject("camera", &rig);
     camera.transform().SetLocalPosition(Vector3(0.0f, 3.0f, -6.0f));
     scene.Begin();
-    Random::Seed(seed);
+    scene.random().Seed(seed);
     ShakePosition(camera, 0.5f, strength, vibrato, randomness, fadeOut);
     std::vector<Vector3> track;
     for (int i = 0; i < frames; ++i) {
         scene.Tick(dt);
         track.push_back(camera.transform().localPosition() - Vector3(0.0f, 3.0f, -6.0f));
     }
+    if (nextDraw) *nextDraw = scene.random().NextUInt();
     return track;
 }
 }  // namespace
@@ -357,9 +359,10 @@ TEST(Tween, SameSeedSameShakeWhateverTheFrameRate) {
 
     // All of its random numbers are drawn at once: the points, and what the seeded source gives
     // afterwards, do not depend on the frame times.
-    const std::vector<Vector3> coarse = ShakeTrack(11, 0.1f, 5);
-    const std::uint32_t afterCoarse = Random::NextUInt();
-    const std::vector<Vector3> fine = ShakeTrack(11, 0.05f, 10);
-    EXPECT_EQ(Random::NextUInt(), afterCoarse);
+    std::uint32_t afterCoarse = 0;
+    std::uint32_t afterFine = 0;
+    const std::vector<Vector3> coarse = ShakeTrack(11, 0.1f, 5, 0.5f, 10, 90.0f, true, &afterCoarse);
+    const std::vector<Vector3> fine = ShakeTrack(11, 0.05f, 10, 0.5f, 10, 90.0f, true, &afterFine);
+    EXPECT_EQ(afterFine, afterCoarse);
     for (std::size_t i = 0; i < 5; ++i) ExpectNear(fine[2 * i + 1], coarse[i]);
 }

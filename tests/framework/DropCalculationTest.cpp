@@ -22,11 +22,11 @@ struct Quiet {
 
 // How often each identifier is drawn over `runs` calculations, as a share of the runs.
 std::map<int, double> Shares(const Utilities::DropRates& rates, const std::vector<float>& chances, int max,
-                             int min, int runs) {
+                             int min, int runs, Engine::Random& random) {
     Quiet quiet;
     std::map<int, double> shares;
     for (int i = 0; i < runs; ++i)
-        for (const auto& [id, count] : Utilities::DropCalculation(rates, chances, max, min)) {
+        for (const auto& [id, count] : Utilities::DropCalculation(rates, chances, max, min, random)) {
             EXPECT_EQ(count, 1);
             shares[id] += 1.0 / runs;
         }
@@ -36,10 +36,11 @@ std::map<int, double> Shares(const Utilities::DropRates& rates, const std::vecto
 }  // namespace
 
 TEST(DropCalculation, OneDrawFollowsTheWeights) {
-    Engine::Random::Seed(7);
+    Engine::Random random;
+    random.Seed(7);
     const Utilities::DropRates rates = {{7, 50.0f}, {9, 30.0f}, {4, 20.0f}};
     for (int minimum : {1, 0}) {  // with minimum 0 the first chance (100) always adds the one drop
-        const auto shares = Shares(rates, {100.0f, 0.0f}, 3, minimum, 20000);
+        const auto shares = Shares(rates, {100.0f, 0.0f}, 3, minimum, 20000, random);
         EXPECT_NEAR(shares.at(7), 0.5, 0.015);
         EXPECT_NEAR(shares.at(9), 0.3, 0.015);
         EXPECT_NEAR(shares.at(4), 0.2, 0.015);
@@ -48,13 +49,14 @@ TEST(DropCalculation, OneDrawFollowsTheWeights) {
 }
 
 TEST(DropCalculation, LaterDrawsSeeOnlyTheRemainingItemsInProportion) {
-    Engine::Random::Seed(11);
+    Engine::Random random;
+    random.Seed(11);
     // Two of three: the pair {7, 9} comes with 0.5 * 0.3/0.5 + 0.3 * 0.5/0.7 = 0.514.
     Quiet quiet;
     const int runs = 20000;
     int pairsWithout4 = 0;
     for (int i = 0; i < runs; ++i) {
-        const auto drop = Utilities::DropCalculation({{7, 50.0f}, {9, 30.0f}, {4, 20.0f}}, {}, 2, 2);
+        const auto drop = Utilities::DropCalculation({{7, 50.0f}, {9, 30.0f}, {4, 20.0f}}, {}, 2, 2, random);
         ASSERT_EQ(drop.size(), 2u);
         if (!drop.count(4)) ++pairsWithout4;
     }
@@ -78,14 +80,15 @@ TEST(DropCalculation, DropCountFromMinimumChancesMaximumAndItemCount) {
         {"asking for exactly the items gives every item", {}, 3, 3, 3, 3, 3},
         {"a negative minimum draws nothing", {}, 5, -2, 3, 0, 0},
     };
-    Engine::Random::Seed(3);
+    Engine::Random random;
+    random.Seed(3);
     Quiet quiet;
     for (const Case& c : cases) {
         Utilities::DropRates rates;
         for (int id = 0; id < c.items; ++id) rates.emplace_back(100 + id, 10.0f);
         for (int run = 0; run < 200; ++run) {
             const int drawn =
-                static_cast<int>(Utilities::DropCalculation(rates, c.chances, c.max, c.min).size());
+                static_cast<int>(Utilities::DropCalculation(rates, c.chances, c.max, c.min, random).size());
             EXPECT_GE(drawn, c.smallest) << c.what;
             EXPECT_LE(drawn, c.largest) << c.what;
         }
@@ -93,10 +96,11 @@ TEST(DropCalculation, DropCountFromMinimumChancesMaximumAndItemCount) {
 }
 
 TEST(DropCalculation, ItemsBelowOnePercentTakeNoSlotAndAreNeverDrawn) {
-    Engine::Random::Seed(5);
+    Engine::Random random;
+    random.Seed(5);
     Quiet quiet;
     for (int run = 0; run < 300; ++run) {
-        const auto drop = Utilities::DropCalculation({{1, 0.5f}, {2, 12.9f}, {3, 1.0f}}, {}, 2, 2);
+        const auto drop = Utilities::DropCalculation({{1, 0.5f}, {2, 12.9f}, {3, 1.0f}}, {}, 2, 2, random);
         EXPECT_EQ(drop, (std::map<int, int>{{2, 1}, {3, 1}}));
     }
     // Integer parts times 100: 12.9 -> 1200, 0.5 -> 0, 1.0 -> 100.
@@ -104,28 +108,30 @@ TEST(DropCalculation, ItemsBelowOnePercentTakeNoSlotAndAreNeverDrawn) {
 }
 
 TEST(DropCalculation, StopsWhenNoLiveSlotIsLeftAndReturnsWhatWasDrawn) {
-    Engine::Random::Seed(9);
+    Engine::Random random;
+    random.Seed(9);
     Quiet quiet;
     {
         Engine::ConsoleCapture log;
-        EXPECT_TRUE(Utilities::DropCalculation({{1, 0.2f}, {2, 0.9f}}, {}, 1, 1).empty());
+        EXPECT_TRUE(Utilities::DropCalculation({{1, 0.2f}, {2, 0.9f}}, {}, 1, 1, random).empty());
         EXPECT_TRUE(log.Contains("No item left to drop after 0 of 1 drops"));
     }
     {
         Engine::ConsoleCapture log;
         // Three items asked for, two of them with slots: both come out once.
-        const auto drop = Utilities::DropCalculation({{1, 40.0f}, {2, 0.5f}, {3, 60.0f}}, {}, 3, 3);
+        const auto drop = Utilities::DropCalculation({{1, 40.0f}, {2, 0.5f}, {3, 60.0f}}, {}, 3, 3, random);
         EXPECT_EQ(drop, (std::map<int, int>{{1, 1}, {3, 1}}));
         EXPECT_TRUE(log.Contains("No item left to drop after 2 of 3 drops"));
     }
 }
 
 TEST(DropCalculation, WritesEachStep) {
-    Engine::Random::Seed(1);
+    Engine::Random random;
+    random.Seed(1);
     Engine::ConsoleCapture log;
     Quiet quiet;
     // chance[1] = 100 always adds the second drop; item 9 has no slot, so the second draw finds none.
-    Utilities::DropCalculation({{7, 50.0f}, {9, 0.5f}}, {100.0f, 100.0f}, 2, 1);
+    Utilities::DropCalculation({{7, 50.0f}, {9, 0.5f}}, {100.0f, 100.0f}, 2, 1, random);
     std::vector<std::string> texts = log.Texts();
     ASSERT_EQ(texts.size(), 11u);
     EXPECT_EQ(texts[8].rfind("Drop Index:", 0), 0u);  // the index is the draw's
@@ -147,7 +153,8 @@ TEST(DropCalculation, WritesEachStep) {
 
 TEST(DropCalculation, CalculateDropRatesRewritesTheTableFromItsStart) {
     Quiet quiet;
-    Utilities::DropCalculation({{7, 50.0f}}, {}, 0, 0);  // builds a table of 5000 slots
+    Engine::Random random;
+    Utilities::DropCalculation({{7, 50.0f}}, {}, 0, 0, random);  // builds a table of 5000 slots
     EXPECT_EQ(Utilities::CalculateDropRates({{1, 20.0f}, {0, 10.0f}}), 3000);
     EXPECT_EQ(Utilities::DropProbabilities[0], 0);
     EXPECT_EQ(Utilities::DropProbabilities[999], 0);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/Scene.h"
 #include "log/Console.h"
 #include "scene/Game.h"
 #include "store/MemoryStore.h"
@@ -20,9 +21,9 @@ RacingScene::RacingScene() = default;
 RacingScene::~RacingScene() = default;
 
 void RacingScene::SetUp() {
-    Engine::Random::Seed(11);
     Engine::Console::SetStderrEnabled(false);
     built = std::make_unique<Game>();
+    built->game.scene().random().Seed(11);
     ASSERT_TRUE(built->game.Start());
     scene = &built->game.scene();
     parts = &built->game.parts();

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/Random.h"
+#include "core/Scene.h"
 #include "log/Console.h"
 #include "scene/Game.h"
 #include "script/ScriptRunner.h"
@@ -24,7 +24,7 @@ namespace {
 struct ScriptSession {
     explicit ScriptSession(const std::string& file) : game(store, Scenes::TuningPanelTools()) {
         Engine::Console::SetStderrEnabled(false);
-        Engine::Random::Seed(1);
+        game.scene().random().Seed(1);
         started = game.Start();
         if (!started) return;
         std::ostringstream out;

@@ -7,7 +7,7 @@
 #include <sstream>
 #include <string>
 
-#include "core/Random.h"
+#include "core/Scene.h"
 #include "log/Console.h"
 #include "scene/Game.h"
 #include "script/ScriptRunner.h"
@@ -18,9 +18,9 @@ using namespace Vantorel;
 
 TEST(SessionScript, MenuPlayCrashContinueCrashRestartQuitLeaderboardName) {
     Engine::Console::SetStderrEnabled(false);
-    Engine::Random::Seed(1);
     Engine::MemoryStore store;
     Scenes::Game game(store, Scenes::TuningPanelTools());
+    game.scene().random().Seed(1);
     ASSERT_TRUE(game.Start());
     std::ostringstream out;
     std::ostringstream err;

@@ -446,7 +446,7 @@ AutopilotSummary Autopilot::Summary() const {
 
 AutopilotSummary RunAutopilotSession(Engine::Scene& scene, float seconds, std::uint64_t seed,
                                      AutopilotSkill skill) {
-    Engine::Random::Seed(seed);
+    scene.random().Seed(seed);
     Autopilot pilot(scene, 1.0f / 60.0f, skill, seed);
     pilot.RunFor(seconds);
     return pilot.Summary();
@@ -455,7 +455,7 @@ AutopilotSummary RunAutopilotSession(Engine::Scene& scene, float seconds, std::u
 std::vector<RunRecord> PlayAutopilotRuns(Engine::Scene& scene, int runs, AutopilotSkill skill,
                                          std::uint64_t seed, float runTimeLimit) {
     constexpr float kFrame = 1.0f / 60.0f;
-    Engine::Random::Seed(seed);
+    scene.random().Seed(seed);
     Autopilot pilot(scene, kFrame, skill, seed);
     pilot.KeepFrameTimes(false);
     pilot.SetRunTimeLimit(runTimeLimit);
