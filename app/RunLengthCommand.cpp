@@ -15,19 +15,19 @@
 
 namespace Racer {
 
-using Vantorel::Debug::BlockRun;
-using Vantorel::Debug::PlayRunBlocks;
-using Vantorel::Debug::RunEnd;
-using Vantorel::Debug::RunRecord;
+using Tools::BlockRun;
+using Tools::PlayRunBlocks;
+using Tools::RunEnd;
+using Tools::RunRecord;
 
 namespace {
 
 std::string ConfigPath(const RunLengthOptions& options) {
-    return options.gameConfig.empty() ? std::string(Vantorel::Common::GameStartUp::kStartConfigPath)
+    return options.gameConfig.empty() ? std::string(Framework::GameStartUp::kStartConfigPath)
                                       : "Data/" + options.gameConfig;
 }
 
-Vantorel::Debug::RunSession SessionOf(const RunLengthOptions& options) {
+Tools::RunSession SessionOf(const RunLengthOptions& options) {
     return {options.runs,
             {options.skill},
             options.seed,
@@ -48,7 +48,7 @@ bool ReadRecords(std::FILE* in, std::vector<BlockRun>& records) {
     int end = 0;
     while (std::fscanf(in, "%d %d %lg %d %d", &r.block, &r.index, &r.record.seconds, &r.record.score, &end) ==
            5) {
-        if (end < 0 || end >= static_cast<int>(Vantorel::Debug::kRunEndKinds)) return false;
+        if (end < 0 || end >= static_cast<int>(Tools::kRunEndKinds)) return false;
         r.record.end = static_cast<RunEnd>(end);
         records.push_back(r);
     }
@@ -63,7 +63,7 @@ bool PlayInWorkers(const RunLengthOptions& options, std::vector<BlockRun>& recor
         int fd = -1;
     };
     std::vector<Worker> workers;
-    const int jobs = std::min(options.jobs, Vantorel::Debug::BlockCount(options.runs));
+    const int jobs = std::min(options.jobs, Tools::BlockCount(options.runs));
     std::fflush(stdout);
     std::fflush(stderr);
     for (int j = 0; j < jobs; ++j) {
@@ -114,7 +114,7 @@ int RunLengthCommand(const RunLengthOptions& options) {
             records = PlayRunBlocks(SessionOf(options), 0, 1);
         } else {
             // The data is checked once here, so that a rejection is reported like any start.
-            Vantorel::Debug::CheckRunSession(SessionOf(options));
+            Tools::CheckRunSession(SessionOf(options));
             if (!PlayInWorkers(options, records)) return 1;
         }
     } catch (const Engine::AssetError& error) {
@@ -124,8 +124,8 @@ int RunLengthCommand(const RunLengthOptions& options) {
         std::fprintf(stderr, "racer: %s\n", error.what());
         return 2;
     }
-    const std::vector<RunRecord> runs = Vantorel::Debug::InSessionOrder(std::move(records));
-    const auto report = Vantorel::Debug::RunLengthReport::Of(runs);
+    const std::vector<RunRecord> runs = Tools::InSessionOrder(std::move(records));
+    const auto report = Tools::RunLengthReport::Of(runs);
     const std::string path = ConfigPath(options);
     std::printf("racer: autopilot %d runs, skill %.2f, seed %llu, %s\n%s\n", options.runs,
                 static_cast<double>(options.skill), static_cast<unsigned long long>(options.seed),

@@ -109,9 +109,9 @@ int DumpPlayerData(const std::filesystem::path& folder) {
     return 0;
 }
 
-std::string OpenWindows(Vantorel::Scenes::Game& game) {
+std::string OpenWindows(Racing::Game& game) {
     std::string names;
-    for (const Vantorel::Common::AnimatedWindow* window : game.parts().windows) {
+    for (const Framework::AnimatedWindow* window : game.parts().windows) {
         if (!window->object().activeInHierarchy()) continue;
         if (!names.empty()) names += ", ";
         names += window->object().name();
@@ -133,9 +133,9 @@ int Run(const Options& options) {
 
     const std::unique_ptr<Engine::KeyValueStore> store =
         ownData ? std::make_unique<Engine::MemoryStore>() : Engine::OpenPlayerStore(folder);
-    std::unique_ptr<Vantorel::Scenes::Game> game;
+    std::unique_ptr<Racing::Game> game;
     try {
-        game = std::make_unique<Vantorel::Scenes::Game>(*store, Vantorel::Scenes::TuningPanelTools());
+        game = std::make_unique<Racing::Game>(*store, Racing::TuningPanelTools());
     } catch (const Engine::AssetError& error) {
         std::fprintf(stderr, "racer: the game data was rejected: %s\n", error.what());
         return 2;
@@ -146,13 +146,13 @@ int Run(const Options& options) {
         return 2;
     }
     if (options.listUi) {
-        Vantorel::Debug::ListUi(game->scene(), std::cout);
+        Tools::ListUi(game->scene(), std::cout);
         return 0;
     }
     if (!options.script.empty()) {
-        Vantorel::Debug::ScriptRunner runner(game->scene(), std::cout, std::cerr);
+        Tools::ScriptRunner runner(game->scene(), std::cout, std::cerr);
         const int code = runner.RunFile(options.script);
-        if (code == Vantorel::Debug::ScriptRunner::kUnreadable)
+        if (code == Tools::ScriptRunner::kUnreadable)
             std::fprintf(stderr, "racer: %s\n", runner.Problem().c_str());
         return code;
     }
@@ -167,7 +167,7 @@ int Run(const Options& options) {
     if (options.autopilot) {
         const float seconds = options.seconds >= 0.0f ? options.seconds : 60.0f;
         const auto summary =
-            Vantorel::Debug::RunAutopilotSession(game->scene(), seconds, options.seed, {options.skill});
+            Tools::RunAutopilotSession(game->scene(), seconds, options.seed, {options.skill});
         std::printf("racer: autopilot %.0f s, seed %llu: %s\n", static_cast<double>(seconds),
                     static_cast<unsigned long long>(options.seed), summary.ToText().c_str());
         return 0;
@@ -249,8 +249,8 @@ int main(int argc, char** argv) {
     app.add_option("--backend-url", options.backendUrl,
                    "use the back-end server at http://HOST:PORT instead of the one inside the game")
         ->check([](const std::string& url) {
-            return Vantorel::Common::HttpBackendClient::IsUsableUrl(url) ? std::string()
-                                                                         : "must be http://HOST:PORT";
+            return Framework::HttpBackendClient::IsUsableUrl(url) ? std::string()
+                                                                  : "must be http://HOST:PORT";
         });
     Desktop::DesktopOptions desktop;
     Desktop::AddDesktopOptions(app,
@@ -273,8 +273,7 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    if (!options.backendUrl.empty())
-        Vantorel::Common::BackendSettings::OverrideBackendUrl(options.backendUrl);
+    if (!options.backendUrl.empty()) Framework::BackendSettings::OverrideBackendUrl(options.backendUrl);
     // The window, unless a headless mode was asked for. The dump, a script, the button list and
     // the autopilot's runs are headless by nature.
     const bool windowed = !options.headless && !options.dumpPlayerData && options.script.empty() &&

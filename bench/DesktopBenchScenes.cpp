@@ -16,23 +16,21 @@ namespace {
 Desktop::DesktopOptions GameOptions(bool autopilot) {
     struct Host {
         Engine::MemoryStore store;
-        std::unique_ptr<Vantorel::Scenes::Game> game;
-        std::unique_ptr<Vantorel::Debug::Autopilot> pilot;
+        std::unique_ptr<Racing::Game> game;
+        std::unique_ptr<Tools::Autopilot> pilot;
     };
     auto host = std::make_shared<Host>();
     Desktop::DesktopOptions options;
     options.seed = 7;
     options.autopilot = autopilot;
     options.makeScene = [host]() -> Engine::Scene* {
-        host->game =
-            std::make_unique<Vantorel::Scenes::Game>(host->store, Vantorel::Scenes::TuningPanelTools());
+        host->game = std::make_unique<Racing::Game>(host->store, Racing::TuningPanelTools());
         return &host->game->scene();
     };
     options.startScene = [host, autopilot](Engine::Scene& scene) {
         if (!host->game->Start()) return false;
         if (autopilot) {
-            host->pilot =
-                std::make_unique<Vantorel::Debug::Autopilot>(scene, Vantorel::Scenes::Game::kFrameTime);
+            host->pilot = std::make_unique<Tools::Autopilot>(scene, Racing::Game::kFrameTime);
             host->pilot->KeepFrameTimes(false);
         }
         return true;

@@ -23,8 +23,8 @@
 
 namespace {
 
-using Vantorel::Debug::Autopilot;
-using Vantorel::RacingPrototype::RacingCoreGame;
+using Racing::RacingCoreGame;
+using Tools::Autopilot;
 
 constexpr float kFrame = 1.0f / 60.0f;
 
@@ -44,7 +44,7 @@ double Percentile(std::vector<double> values, double share) {
 // The game on a memory store, quiet, with the autopilot at the wheel.
 struct PilotedGame {
     Engine::MemoryStore store;
-    Vantorel::Scenes::Game game{store, Vantorel::Scenes::TuningPanelTools()};
+    Racing::Game game{store, Racing::TuningPanelTools()};
     std::unique_ptr<Autopilot> pilot;
     RacingCoreGame* run = nullptr;
 

@@ -20,7 +20,7 @@ void BM_GameStartUp(benchmark::State& state) {
     Engine::Console::SetStderrEnabled(false);
     for (auto _ : state) {
         Engine::MemoryStore store;
-        Vantorel::Scenes::Game game(store, Vantorel::Scenes::TuningPanelTools());
+        Racing::Game game(store, Racing::TuningPanelTools());
         benchmark::DoNotOptimize(game.Start());
     }
 }
@@ -30,13 +30,13 @@ BENCHMARK(BM_GameStartUp)->Unit(benchmark::kMillisecond);
 void BM_MainMenuFrame(benchmark::State& state) {
     Engine::Console::SetStderrEnabled(false);
     Engine::MemoryStore store;
-    Vantorel::Scenes::Game game(store, Vantorel::Scenes::TuningPanelTools());
+    Racing::Game game(store, Racing::TuningPanelTools());
     game.Start();
     game.RunSeconds(3.0f);
     std::uint64_t frames = 0;
     const Bench::AllocationScope allocations;
     for (auto _ : state) {
-        game.scene().Tick(Vantorel::Scenes::Game::kFrameTime);
+        game.scene().Tick(Racing::Game::kFrameTime);
         ++frames;
     }
     state.counters["allocs_per_frame"] =
@@ -46,7 +46,7 @@ BENCHMARK(BM_MainMenuFrame)->Unit(benchmark::kMicrosecond);
 
 // A line appended to a log that already holds its 1,000 lines, as in a long session.
 void BM_FullDebugLogAppend(benchmark::State& state) {
-    Vantorel::Common::BoundedLog log(1000);
+    Framework::BoundedLog log(1000);
     for (int i = 0; i < 2000; ++i) log.Append({std::to_string(i), ". ", "RIGHT INPUT"});
     std::uint64_t lines = 0;
     const Bench::AllocationScope allocations;

@@ -61,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     WriteFile(file, reinterpret_cast<const char*>(data) + 1, size - 1);
     try {
         Engine::MemoryStore store;
-        Vantorel::Scenes::Game game(store);
+        Racing::Game game(store);
         (void)game.Start();
     } catch (const Engine::AssetError&) {
     }

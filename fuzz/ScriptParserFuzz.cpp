@@ -14,9 +14,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const size_t end = text.find('\n');
         const std::string_view line = text.substr(0, end);
         std::string problem;
-        const auto parsed = Vantorel::Debug::ParseScriptLine(line, 1.0f / 60.0f, problem);
+        const auto parsed = Tools::ParseScriptLine(line, 1.0f / 60.0f, problem);
         if (parsed) {
-            if (parsed->frames < 0 || parsed->frames > Vantorel::Debug::kMaxScriptLineFrames) std::abort();
+            if (parsed->frames < 0 || parsed->frames > Tools::kMaxScriptLineFrames) std::abort();
         } else if (problem.empty()) {
             std::abort();  // a refusal must say why
         }

@@ -12,7 +12,7 @@
 #include "sqlite/SqliteDatabase.h"
 #include "sqlite/SqliteStatement.h"
 
-namespace Vantorel::Load {
+namespace Load {
 
 namespace {
 
@@ -44,7 +44,7 @@ std::int64_t SessionExpiry() {
 std::vector<LoadPlayer> SeedSqlite(const std::string& file, const SeedPlan& plan) {
     {
         std::string error;
-        if (!Common::SqliteBackendStore::Open(file, error))  // the schema, at its current version
+        if (!Framework::SqliteBackendStore::Open(file, error))  // the schema, at its current version
             throw std::runtime_error("the database " + file + " cannot be opened: " + error);
     }
     Engine::SqliteDatabase database(file, Engine::SqliteDatabase::Access::ReadWriteCreate);
@@ -73,8 +73,8 @@ std::vector<LoadPlayer> SeedSqlite(const std::string& file, const SeedPlan& plan
         statistic.Bind(5, i + 1).Run();
         statistic.Reset();
         if (i < plan.active) {
-            const std::string ticket = Common::BackendService::NewTicket();
-            session.Bind(1, Common::BackendService::TicketHash(ticket))
+            const std::string ticket = Framework::BackendService::NewTicket();
+            session.Bind(1, Framework::BackendService::TicketHash(ticket))
                 .Bind(2, plan.titleId)
                 .Bind(3, p.playerId);
             session.Bind(4, expiry).Run();
@@ -102,7 +102,7 @@ std::vector<LoadPlayer> SeedPostgres(const std::string& url, const SeedPlan& pla
         const Generated p = Player(i, random);
         batch.push_back({p.playerId, p.deviceId, p.name, p.value});
         if (i < plan.active) {
-            const std::string ticket = Common::BackendService::NewTicket();
+            const std::string ticket = Framework::BackendService::NewTicket();
             active.push_back({p.playerId, ticket, p.value});
         }
         if (batch.size() == 10000 || i + 1 == plan.count) {
@@ -111,7 +111,8 @@ std::vector<LoadPlayer> SeedPostgres(const std::string& url, const SeedPlan& pla
         }
     }
     for (const LoadPlayer& p : active)
-        store->SaveSession(Common::BackendService::TicketHash(p.ticket), {plan.titleId, p.playerId, expiry});
+        store->SaveSession(Framework::BackendService::TicketHash(p.ticket),
+                           {plan.titleId, p.playerId, expiry});
     return active;
 }
 
@@ -138,4 +139,4 @@ std::int64_t CopyBoardsToRedis(const std::string& database, const std::string& b
     return report.rows;
 }
 
-}  // namespace Vantorel::Load
+}  // namespace Load

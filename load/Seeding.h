@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-namespace Vantorel::Load {
+namespace Load {
 
 // A seeded player, as the load's clients know it: its id, its session ticket (for the active
 // ones) and the all-time value it holds.
@@ -30,4 +30,4 @@ std::vector<LoadPlayer> Seed(const std::string& database, const SeedPlan& plan);
 // PostgreSQL's boards copied into Redis, so the servers read them there; the rows copied.
 std::int64_t CopyBoardsToRedis(const std::string& database, const std::string& boards);
 
-}  // namespace Vantorel::Load
+}  // namespace Load

@@ -9,7 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
-namespace Vantorel::Load {
+namespace Load {
 
 namespace {
 
@@ -110,4 +110,4 @@ WorkloadReport RunWorkload(const WorkloadPlan& plan, std::vector<LoadPlayer> pla
     return report;
 }
 
-}  // namespace Vantorel::Load
+}  // namespace Load

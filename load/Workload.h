@@ -6,7 +6,7 @@
 
 #include "Seeding.h"
 
-namespace Vantorel::Load {
+namespace Load {
 
 // The timed part: client threads, each on one server (in turn) with a kept-alive connection,
 // play the active players: a push that raises the player's all-time score, a top-ten read or an
@@ -34,4 +34,4 @@ struct WorkloadReport {
 
 WorkloadReport RunWorkload(const WorkloadPlan& plan, std::vector<LoadPlayer> players);
 
-}  // namespace Vantorel::Load
+}  // namespace Load

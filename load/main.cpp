@@ -20,8 +20,6 @@
 #include "postgres/PostgresBackendStore.h"
 #include "redis/RedisConnection.h"
 
-using namespace Vantorel;
-
 namespace {
 
 // A racer-server on a free loopback port; stopped with SIGTERM when the object goes, and with

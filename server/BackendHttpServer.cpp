@@ -8,11 +8,11 @@
 #include "online/BackendService.h"
 #include "online/BackendWire.h"
 
-namespace Vantorel::Server {
+namespace Server {
 
 namespace {
 
-using namespace Vantorel::Common;
+using namespace Framework;
 using nlohmann::json;
 
 // When the request being served on this thread arrived, for its log line.
@@ -45,7 +45,7 @@ void Reply(httplib::Response& response, const BackendOutcome<Result>& outcome) {
 
 }  // namespace
 
-BackendHttpServer::BackendHttpServer(std::shared_ptr<Common::BackendService> service, Options options)
+BackendHttpServer::BackendHttpServer(std::shared_ptr<Framework::BackendService> service, Options options)
     : service_(std::move(service)),
       options_(std::move(options)),
       http_(std::make_unique<httplib::Server>()),
@@ -149,4 +149,4 @@ void BackendHttpServer::Stop() {
     http_->stop();
 }
 
-}  // namespace Vantorel::Server
+}  // namespace Server

@@ -10,11 +10,11 @@ namespace httplib {
 class Server;
 }
 
-namespace Vantorel::Common {
+namespace Framework {
 class BackendService;
 }
 
-namespace Vantorel::Server {
+namespace Server {
 
 // The back-end service over HTTP/JSON (the exchange of online/BackendWire.h) with a pool of
 // worker threads: `POST /v1/<operation>` for each operation the game uses and `GET /healthz`.
@@ -32,7 +32,7 @@ public:
         std::function<void(const std::string&)> log;  // the request log; none when empty
     };
 
-    BackendHttpServer(std::shared_ptr<Common::BackendService> service, Options options);
+    BackendHttpServer(std::shared_ptr<Framework::BackendService> service, Options options);
     ~BackendHttpServer();
     BackendHttpServer(const BackendHttpServer&) = delete;
     BackendHttpServer& operator=(const BackendHttpServer&) = delete;
@@ -47,11 +47,11 @@ public:
 private:
     void Route();
 
-    std::shared_ptr<Common::BackendService> service_;
+    std::shared_ptr<Framework::BackendService> service_;
     Options options_;
     std::unique_ptr<httplib::Server> http_;
     RateLimiter sessions_;
     RateLimiter addresses_;
 };
 
-}  // namespace Vantorel::Server
+}  // namespace Server

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace Vantorel::Server {
+namespace Server {
 
 bool RateLimiter::Allow(std::string_view key, Clock::time_point now) {
     std::lock_guard lock(mutex_);
@@ -25,4 +25,4 @@ void RateLimiter::Prune(Clock::time_point now) {
     });
 }
 
-}  // namespace Vantorel::Server
+}  // namespace Server

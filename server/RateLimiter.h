@@ -5,7 +5,7 @@
 #include <string_view>
 #include <unordered_map>
 
-namespace Vantorel::Server {
+namespace Server {
 
 // A token bucket per key (an address, a session): `burst` requests at once, refilled at `rate`
 // per second. Buckets that have refilled completely are forgotten now and then, so the table
@@ -33,4 +33,4 @@ private:
     Clock::time_point lastPrune_{};
 };
 
-}  // namespace Vantorel::Server
+}  // namespace Server

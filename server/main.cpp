@@ -15,8 +15,6 @@
 #include "postgres/PostgresBackendStore.h"
 #include "redis/RedisLeaderboardStore.h"
 
-using namespace Vantorel;
-
 namespace {
 
 // HOST:PORT, the port from 0 (any free one) to 65535.
@@ -33,7 +31,7 @@ bool ParseListen(const std::string& text, std::string& host, int& port) {
 
 // The time in a file (seconds since 1970, UTC), read at every use; the system clock while the
 // file holds none. For tests that move the server's clock.
-Common::BackendService::Clock FileClock(std::string file) {
+Framework::BackendService::Clock FileClock(std::string file) {
     return [file]() {
         std::ifstream in(file);
         long long seconds = 0;
@@ -125,16 +123,16 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     signal(SIGPIPE, SIG_IGN);
 
-    Common::BackendService::Options serviceOptions;
+    Framework::BackendService::Options serviceOptions;
     serviceOptions.titles = {titles.begin(), titles.end()};
     serviceOptions.sessionLifetime = std::chrono::hours{24 * sessionDays};
     if (!clockFile.empty()) serviceOptions.clock = FileClock(clockFile);
     Engine::Console::SetStderrEnabled(true);
-    std::shared_ptr<Common::BackendService> service;
+    std::shared_ptr<Framework::BackendService> service;
     if (onSqlite) {
-        service = Common::OpenSqliteBackend(database.substr(sqlite.size()), std::move(serviceOptions),
-                                            sync == "full" ? Common::SqliteBackendStore::Sync::Full
-                                                           : Common::SqliteBackendStore::Sync::Normal);
+        service = Framework::OpenSqliteBackend(database.substr(sqlite.size()), std::move(serviceOptions),
+                                               sync == "full" ? Framework::SqliteBackendStore::Sync::Full
+                                                              : Framework::SqliteBackendStore::Sync::Normal);
     } else {
         const std::string url = database.substr(postgres.size());
         std::string error;
@@ -148,7 +146,7 @@ int main(int argc, char** argv) {
                       << error << ")\n";
             return 1;
         }
-        std::shared_ptr<Common::LeaderboardStore> boardStore = store;
+        std::shared_ptr<Framework::LeaderboardStore> boardStore = store;
         if (!boards.empty()) {
             auto redisBoards = std::make_shared<Stores::RedisLeaderboardStore>(
                 redis, store, serviceOptions.clock, static_cast<std::size_t>(options.threads));
@@ -172,7 +170,7 @@ int main(int argc, char** argv) {
                     redis.Text().c_str());
             boardStore = redisBoards;
         }
-        service = std::make_shared<Common::BackendService>(store, boardStore, std::move(serviceOptions));
+        service = std::make_shared<Framework::BackendService>(store, boardStore, std::move(serviceOptions));
     }
     if (!service->IsAvailable()) return 1;
 

@@ -29,13 +29,13 @@ int RunGameOnDesktop(DesktopOptions options, const std::filesystem::path& dataFo
     // The store opens once the window is there: a start without a display falls back to the
     // headless demo and leaves the player's save as it was.
     std::unique_ptr<Engine::KeyValueStore> store;
-    std::unique_ptr<Vantorel::Scenes::Game> game;
-    std::unique_ptr<Vantorel::Debug::Autopilot> pilot;
+    std::unique_ptr<Racing::Game> game;
+    std::unique_ptr<Tools::Autopilot> pilot;
     int failure = 0;
     options.makeScene = [&]() -> Engine::Scene* {
         store = Engine::OpenPlayerStore(dataFolder);
         try {
-            game = std::make_unique<Vantorel::Scenes::Game>(*store, Vantorel::Scenes::TuningPanelTools());
+            game = std::make_unique<Racing::Game>(*store, Racing::TuningPanelTools());
         } catch (const Engine::AssetError& error) {
             Warn(std::string("the game data was rejected: ") + error.what());
             failure = 2;
@@ -50,11 +50,11 @@ int RunGameOnDesktop(DesktopOptions options, const std::filesystem::path& dataFo
             failure = 2;
             return false;
         }
-        Vantorel::Common::ApplyStoredVolumes(scene);
+        Framework::ApplyStoredVolumes(scene);
         if (options.autopilot) {
             // The autopilot plays as a player would (menu, swipes, restarts), ticking each frame
             // itself at the game's frame step.
-            pilot = std::make_unique<Vantorel::Debug::Autopilot>(scene, Vantorel::Scenes::Game::kFrameTime);
+            pilot = std::make_unique<Tools::Autopilot>(scene, Racing::Game::kFrameTime);
             pilot->KeepFrameTimes(false);
         }
         return true;

@@ -6,7 +6,7 @@
 #include "core/SceneObject.h"
 #include "log/Console.h"
 
-namespace Vantorel::Common {
+namespace Framework {
 
 void AdNetworkModule::ApplySettings(const AdSettings& settings) {
     _androidGameId = settings.androidGameId;
@@ -133,4 +133,4 @@ void AdNetworkModule::OnShowComplete(const std::string& adUnitId, AdShowCompleti
     }
 }
 
-}  // namespace Vantorel::Common
+}  // namespace Framework

@@ -6,7 +6,7 @@
 #include "core/Component.h"
 #include "core/Ref.h"
 
-namespace Vantorel::Common {
+namespace Framework {
 
 class AdvertisementModule;
 struct AdSettings;
@@ -74,4 +74,4 @@ private:
     std::string _gameId;
 };
 
-}  // namespace Vantorel::Common
+}  // namespace Framework

@@ -4,7 +4,7 @@
 #include "resources/PlayerResource.h"
 #include "session/CoreGame.h"
 
-namespace Vantorel::Common {
+namespace Framework {
 
 void AdReward::BindRun(CoreGame* run) {
     run_ = run;
@@ -32,4 +32,4 @@ void SecondChanceReward::AdNotWatched() {
     if (CoreGame* run = run_.Get()) run->SecondChanceNotGranted();
 }
 
-}  // namespace Vantorel::Common
+}  // namespace Framework

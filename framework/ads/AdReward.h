@@ -3,7 +3,7 @@
 
 #include "core/Ref.h"
 
-namespace Vantorel::Common {
+namespace Framework {
 
 class CoreGame;
 class PlayerResource;
@@ -46,4 +46,4 @@ public:
     void AdNotWatched() override;
 };
 
-}  // namespace Vantorel::Common
+}  // namespace Framework

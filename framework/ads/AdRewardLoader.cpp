@@ -3,7 +3,7 @@
 #include "assets/AssetReader.h"
 #include "assets/Assets.h"
 
-namespace Vantorel::Common {
+namespace Framework {
 
 std::unique_ptr<AdReward> LoadAdReward(std::string_view resourcePath, ResourceCatalogue& resources) {
     const Engine::AssetDocument document = Engine::Assets::Load(resourcePath);
@@ -32,4 +32,4 @@ std::unique_ptr<AdReward> LoadAdReward(std::string_view resourcePath, ResourceCa
     return reward;
 }
 
-}  // namespace Vantorel::Common
+}  // namespace Framework

@@ -1,6 +1,6 @@
 #include "ads/AdService.h"
 
-namespace Vantorel::Common {
+namespace Framework {
 
 const char* ToText(AdShowCompletionState state) {
     switch (state) {
@@ -68,4 +68,4 @@ const char* ToText(AdShowError error) {
     return "Unknown";
 }
 
-}  // namespace Vantorel::Common
+}  // namespace Framework

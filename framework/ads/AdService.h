@@ -6,7 +6,7 @@
 #include "core/Ref.h"
 #include "core/Scene.h"
 
-namespace Vantorel::Common {
+namespace Framework {
 
 // How a shown ad ended.
 enum class AdShowCompletionState { Skipped = 0, Completed = 1, Unknown = 2 };
@@ -96,4 +96,4 @@ protected:
     }
 };
 
-}  // namespace Vantorel::Common
+}  // namespace Framework

@@ -3,7 +3,7 @@
 #include "assets/Assets.h"
 #include "log/Console.h"
 
-namespace Vantorel::Common {
+namespace Framework {
 
 AdSettings AdSettings::Read(const Engine::AssetReader& asset) {
     AdSettings settings;
@@ -31,4 +31,4 @@ AdSettings AdSettings::Load() {
     }
 }
 
-}  // namespace Vantorel::Common
+}  // namespace Framework

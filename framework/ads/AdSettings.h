@@ -5,7 +5,7 @@ namespace Engine {
 class AssetReader;
 }
 
-namespace Vantorel::Common {
+namespace Framework {
 
 // The advertising settings of the game (the data asset "Data/AdSettings"): the service's game
 // identifier and the rewarded and interstitial ad unit identifiers per platform, and the
@@ -27,4 +27,4 @@ struct AdSettings {
     static AdSettings Load();
 };
 
-}  // namespace Vantorel::Common
+}  // namespace Framework

@@ -11,7 +11,7 @@
 #include "session/CoreGame.h"
 #include "session/GameConfig.h"
 
-namespace Vantorel::Common {
+namespace Framework {
 
 void AdvertisementModule::ShowInterstitial() {
     if (run && run->isAdUsedInThisTurn) return;
@@ -60,4 +60,4 @@ void AdvertisementModule::RewardThePlayer() {
     if (currentReward) currentReward->RewardThePlayer();
 }
 
-}  // namespace Vantorel::Common
+}  // namespace Framework

@@ -2,7 +2,7 @@
 #include "core/Ref.h"
 #include "session/Module.h"
 
-namespace Vantorel::Common {
+namespace Framework {
 
 class ActiveGameConfig;
 class AdReward;
@@ -42,4 +42,4 @@ private:
     bool rewardedAdReady = false;
 };
 
-}  // namespace Vantorel::Common
+}  // namespace Framework

@@ -1,6 +1,6 @@
 #include "ads/ScriptedAdService.h"
 
-namespace Vantorel::Common {
+namespace Framework {
 
 void ScriptedAdService::Initialize(const std::string& gameId, bool testMode, bool enablePerPlacementMode,
                                    AdListenerRef<AdInitializationListener> listener) {
@@ -39,4 +39,4 @@ void ScriptedAdService::Show(const std::string& adUnitId, AdListenerRef<AdShowLi
     });
 }
 
-}  // namespace Vantorel::Common
+}  // namespace Framework

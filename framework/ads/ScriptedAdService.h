@@ -5,7 +5,7 @@
 
 #include "ads/AdService.h"
 
-namespace Vantorel::Common {
+namespace Framework {
 
 // An advertising service that answers as its script says, for tests and scripted sessions:
 // initialisation completes or fails, each unit loads or fails to load, and a show fails or
@@ -35,4 +35,4 @@ public:
     void Show(const std::string& adUnitId, AdListenerRef<AdShowListener> listener) override;
 };
 
-}  // namespace Vantorel::Common
+}  // namespace Framework

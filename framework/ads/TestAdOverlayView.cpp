@@ -7,7 +7,7 @@
 #include "ui/Button.h"
 #include "ui/Text.h"
 
-namespace Vantorel::Common {
+namespace Framework {
 
 void TestAdOverlayView::CloseOnClick() {
     if (service) service->PressClose();
@@ -34,4 +34,4 @@ void TestAdOverlayView::LateUpdate() {
     }
 }
 
-}  // namespace Vantorel::Common
+}  // namespace Framework

@@ -8,7 +8,7 @@ class Button;
 class Text;
 }  // namespace Engine
 
-namespace Vantorel::Common {
+namespace Framework {
 
 class TestModeAdService;
 
@@ -31,4 +31,4 @@ private:
     int shownSeconds = -1;  // the countdown on the caption, rewritten only when it changes
 };
 
-}  // namespace Vantorel::Common
+}  // namespace Framework

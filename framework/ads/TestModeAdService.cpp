@@ -4,7 +4,7 @@
 
 #include "log/Console.h"
 
-namespace Vantorel::Common {
+namespace Framework {
 
 double TestModeAdService::Now() const {
     return scene().time().time;
@@ -101,4 +101,4 @@ void TestModeAdService::Finish(AdShowCompletionState state) {
     Deliver(showListener_, [adUnitId, state](AdShowListener& l) { l.OnShowComplete(adUnitId, state); });
 }
 
-}  // namespace Vantorel::Common
+}  // namespace Framework

@@ -5,7 +5,7 @@
 
 #include "ads/AdService.h"
 
-namespace Vantorel::Common {
+namespace Framework {
 
 // What a shown test ad puts on the screen, for the front end to draw: a full-screen "test ad"
 // with a skip control at once and a close control once the ad has run its time.
@@ -65,4 +65,4 @@ private:
     AdListenerRef<AdShowListener> showListener_;
 };
 
-}  // namespace Vantorel::Common
+}  // namespace Framework

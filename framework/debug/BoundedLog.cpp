@@ -1,6 +1,6 @@
 #include "debug/BoundedLog.h"
 
-namespace Vantorel::Common {
+namespace Framework {
 
 BoundedLog::BoundedLog(std::size_t maxLines) : lengths_(maxLines > 0 ? maxLines : 1) {}
 
@@ -43,4 +43,4 @@ std::string_view BoundedLog::Line(std::size_t index) const {
     return std::string_view(text_).substr(offset + 1, lengths_[(first_ + index) % lengths_.size()]);
 }
 
-}  // namespace Vantorel::Common
+}  // namespace Framework

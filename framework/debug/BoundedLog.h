@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-namespace Vantorel::Common {
+namespace Framework {
 
 // A text of lines, each written as a line feed followed by the line, that keeps only its most
 // recent `maxLines` lines. Appending reuses the text's storage once it has grown to its working
@@ -35,4 +35,4 @@ private:
     std::size_t count_ = 0;
 };
 
-}  // namespace Vantorel::Common
+}  // namespace Framework

@@ -8,7 +8,7 @@
 #include "ui/InputField.h"
 #include "ui/Text.h"
 
-namespace Vantorel::Common {
+namespace Framework {
 
 namespace {
 
@@ -101,4 +101,4 @@ void DebugModule::OnEnable() {
     RefreshShowIngameLogCaption();
 }
 
-}  // namespace Vantorel::Common
+}  // namespace Framework

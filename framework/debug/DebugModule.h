@@ -13,7 +13,7 @@ class Text;
 class InputField;
 }  // namespace Engine
 
-namespace Vantorel::Common {
+namespace Framework {
 
 class AdvertisementModule;
 class PlayerDataModule;
@@ -69,4 +69,4 @@ private:
     Engine::ConsoleSubscription consoleSubscription;
 };
 
-}  // namespace Vantorel::Common
+}  // namespace Framework

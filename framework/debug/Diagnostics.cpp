@@ -8,7 +8,7 @@
 #include "log/Console.h"
 #include "ui/Text.h"
 
-namespace Vantorel::Common {
+namespace Framework {
 
 void ShowFPS::Update() {
     deltaTime += (scene().time().deltaTime - deltaTime) * 0.1f;
@@ -30,4 +30,4 @@ void AnimationSpeedSetter::Start() {
     }
 }
 
-}  // namespace Vantorel::Common
+}  // namespace Framework

@@ -6,7 +6,7 @@ namespace Engine {
 class Text;
 }
 
-namespace Vantorel::Common {
+namespace Framework {
 
 // Shows a smoothed frame rate in a label: an exponential moving average (factor 0.1) of the
 // frame time, shown as the next whole number of frames per second.
@@ -32,4 +32,4 @@ public:
     void Start() override;
 };
 
-}  // namespace Vantorel::Common
+}  // namespace Framework

@@ -4,7 +4,7 @@
 
 #include "online/BackendTypes.h"
 
-namespace Vantorel::Common {
+namespace Framework {
 
 template <class Result>
 using BackendSuccess = std::function<void(const Result&)>;
@@ -58,4 +58,4 @@ private:
     BackendClientSettings settings_;
 };
 
-}  // namespace Vantorel::Common
+}  // namespace Framework

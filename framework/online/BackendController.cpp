@@ -4,7 +4,7 @@
 #include "log/Console.h"
 #include "online/BackendClient.h"
 
-namespace Vantorel::Common {
+namespace Framework {
 
 Engine::Ref<BackendController> BackendController::backendController;
 
@@ -160,4 +160,4 @@ void BackendController::SetStats() {
         });
 }
 
-}  // namespace Vantorel::Common
+}  // namespace Framework

@@ -9,7 +9,7 @@
 #include "core/Ref.h"
 #include "online/BackendTypes.h"
 
-namespace Vantorel::Common {
+namespace Framework {
 
 class BackendClient;
 class CoreGame;
@@ -81,4 +81,4 @@ private:
     BackendClient* Client();
 };
 
-}  // namespace Vantorel::Common
+}  // namespace Framework

@@ -12,7 +12,7 @@
 #include "ui/Image.h"
 #include "ui/Text.h"
 
-namespace Vantorel::Common {
+namespace Framework {
 
 namespace {
 
@@ -161,4 +161,4 @@ void BackendController::DisplayLeaderboard(const std::vector<LeaderboardEntry>& 
     }
 }
 
-}  // namespace Vantorel::Common
+}  // namespace Framework

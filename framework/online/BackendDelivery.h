@@ -6,7 +6,7 @@
 #include "online/BackendClient.h"
 #include "online/BackendSession.h"
 
-namespace Vantorel::Common {
+namespace Framework {
 
 // What every client does with an answer worked out on its worker: it is posted to the main
 // thread through the promise made when the request was sent, and there handed to the success
@@ -37,4 +37,4 @@ inline BackendSuccess<LoginResult> StartingSession(const std::shared_ptr<Backend
     };
 }
 
-}  // namespace Vantorel::Common
+}  // namespace Framework

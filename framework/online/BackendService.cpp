@@ -7,7 +7,7 @@
 
 #include "online/IsoWeek.h"
 
-namespace Vantorel::Common {
+namespace Framework {
 
 namespace {
 
@@ -365,4 +365,4 @@ int BackendService::RecordedEventCount(std::string_view titleId, std::string_vie
     }
 }
 
-}  // namespace Vantorel::Common
+}  // namespace Framework

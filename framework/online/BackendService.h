@@ -12,7 +12,7 @@
 #include "online/BackendStore.h"
 #include "online/BackendTypes.h"
 
-namespace Vantorel::Common {
+namespace Framework {
 
 // The online back end's rules, the same whether it runs inside the game or as the server: per
 // title, accounts created by device identifier, sessions, display names (3 to 25 printable
@@ -106,4 +106,4 @@ private:
     std::atomic<std::int64_t> lastSessionSweep_{0};  // when expired sessions were last removed
 };
 
-}  // namespace Vantorel::Common
+}  // namespace Framework

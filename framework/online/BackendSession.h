@@ -5,7 +5,7 @@
 
 #include "online/BackendTypes.h"
 
-namespace Vantorel::Common {
+namespace Framework {
 
 // The session of a client, shared by the main thread (which starts it when a log-in answer is
 // delivered) and the client's worker. A request that the back end answers "not authenticated"
@@ -54,4 +54,4 @@ private:
     std::optional<LoginEnvelope> lastLogin_;
 };
 
-}  // namespace Vantorel::Common
+}  // namespace Framework

@@ -6,7 +6,7 @@
 #include "assets/Assets.h"
 #include "log/Console.h"
 
-namespace Vantorel::Common {
+namespace Framework {
 
 namespace {
 
@@ -74,4 +74,4 @@ BackendSettings BackendSettings::Load() {
     }
 }
 
-}  // namespace Vantorel::Common
+}  // namespace Framework

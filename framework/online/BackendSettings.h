@@ -5,7 +5,7 @@ namespace Engine {
 class AssetReader;
 }
 
-namespace Vantorel::Common {
+namespace Framework {
 
 // The back-end settings of the game (the data asset "Data/BackendSettings"): the game's title
 // identifier on the back end, the file name of the embedded back end's database inside the
@@ -26,4 +26,4 @@ struct BackendSettings {
     static BackendSettings Load();
 };
 
-}  // namespace Vantorel::Common
+}  // namespace Framework

@@ -1,6 +1,6 @@
 #include "online/BackendTypes.h"
 
-namespace Vantorel::Common {
+namespace Framework {
 
 const char* ToText(BackendErrorCode code) {
     switch (code) {
@@ -48,4 +48,4 @@ std::string ToText(const LeaderboardEntry& entry) {
            "}";
 }
 
-}  // namespace Vantorel::Common
+}  // namespace Framework

@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-namespace Vantorel::Common {
+namespace Framework {
 
 // The values exchanged with the online back end: requests, results and errors. They are plain
 // values (no references into the back end), so the same exchange can travel over a network.
@@ -137,4 +137,4 @@ struct BackendOutcome {
     bool ok() const { return result.has_value(); }
 };
 
-}  // namespace Vantorel::Common
+}  // namespace Framework

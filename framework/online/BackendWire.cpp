@@ -2,7 +2,7 @@
 
 #include <limits>
 
-namespace Vantorel::Common::Wire {
+namespace Framework::Wire {
 
 namespace {
 
@@ -323,4 +323,4 @@ BackendError DecodeError(std::string_view apiName, int status, std::string_view 
     return error;
 }
 
-}  // namespace Vantorel::Common::Wire
+}  // namespace Framework::Wire

@@ -1,6 +1,6 @@
 #include "online/BackendWorker.h"
 
-namespace Vantorel::Common {
+namespace Framework {
 
 BackendWorker::BackendWorker(bool finishQueueOnStop)
     : finishQueueOnStop_(finishQueueOnStop), thread_([this] { Run(); }) {}
@@ -47,4 +47,4 @@ void BackendWorker::Run() {
     idle_.notify_all();
 }
 
-}  // namespace Vantorel::Common
+}  // namespace Framework

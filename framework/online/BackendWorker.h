@@ -5,7 +5,7 @@
 #include <mutex>
 #include <thread>
 
-namespace Vantorel::Common {
+namespace Framework {
 
 // One thread that runs a client's requests in the order they were made, so that no frame waits
 // for a database or a network. When it stops it finishes the job at hand and, if asked to, the
@@ -34,4 +34,4 @@ private:
     std::thread thread_;
 };
 
-}  // namespace Vantorel::Common
+}  // namespace Framework

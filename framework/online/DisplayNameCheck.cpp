@@ -4,7 +4,7 @@
 
 #include "online/BackendTypes.h"
 
-namespace Vantorel::Common {
+namespace Framework {
 
 namespace {
 
@@ -40,4 +40,4 @@ std::string RefusalOf(const BackendError& error) {
     }
 }
 
-}  // namespace Vantorel::Common
+}  // namespace Framework

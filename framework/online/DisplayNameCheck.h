@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-namespace Vantorel::Common {
+namespace Framework {
 
 struct BackendError;
 
@@ -26,4 +26,4 @@ CheckedDisplayName CheckDisplayName(std::string_view typed);
 // Why the back end refused a name, in the words of NameRefusal.
 std::string RefusalOf(const BackendError& error);
 
-}  // namespace Vantorel::Common
+}  // namespace Framework

@@ -4,7 +4,7 @@
 #include "online/BackendDelivery.h"
 #include "online/BackendService.h"
 
-namespace Vantorel::Common {
+namespace Framework {
 
 EmbeddedBackendClient::EmbeddedBackendClient(std::shared_ptr<BackendService> service,
                                              Engine::MainThreadQueue& answers)
@@ -59,4 +59,4 @@ VANTOREL_FORWARD(UpdateDisplayName, UpdateDisplayNameRequest, UpdateDisplayNameR
 
 #undef VANTOREL_FORWARD
 
-}  // namespace Vantorel::Common
+}  // namespace Framework

@@ -10,7 +10,7 @@ namespace Engine {
 class MainThreadQueue;
 }
 
-namespace Vantorel::Common {
+namespace Framework {
 
 class BackendService;
 
@@ -65,4 +65,4 @@ private:
     BackendWorker worker_{true};  // last member: it stops first, while the rest still stands
 };
 
-}  // namespace Vantorel::Common
+}  // namespace Framework

@@ -9,7 +9,7 @@
 #include "online/BackendDelivery.h"
 #include "online/BackendWire.h"
 
-namespace Vantorel::Common {
+namespace Framework {
 
 struct HttpBackendClient::Connection {
     std::string baseUrl;
@@ -144,4 +144,4 @@ VANTOREL_FORWARD(UpdateDisplayName, UpdateDisplayNameRequest, UpdateDisplayNameR
 
 #undef VANTOREL_FORWARD
 
-}  // namespace Vantorel::Common
+}  // namespace Framework

@@ -17,7 +17,7 @@ namespace httplib {
 class Client;
 }
 
-namespace Vantorel::Common {
+namespace Framework {
 
 // The client of a back-end server over HTTP/JSON (the exchange of online/BackendWire.h). Each
 // request goes out on the client's own thread with connect and read time-outs, and its answer
@@ -84,4 +84,4 @@ private:
     BackendWorker worker_{false};  // last member: it stops first, while the rest still stands
 };
 
-}  // namespace Vantorel::Common
+}  // namespace Framework

@@ -1,6 +1,6 @@
 #include "online/IsoWeek.h"
 
-namespace Vantorel::Common {
+namespace Framework {
 
 IsoWeek IsoWeekOf(std::chrono::system_clock::time_point moment) {
     using namespace std::chrono;
@@ -16,4 +16,4 @@ IsoWeek IsoWeekOf(std::chrono::system_clock::time_point moment) {
     return result;
 }
 
-}  // namespace Vantorel::Common
+}  // namespace Framework

@@ -11,7 +11,7 @@
 #include "ui/Text.h"
 #include "windows/MainMenu.h"
 
-namespace Vantorel::Common {
+namespace Framework {
 
 namespace {
 
@@ -146,4 +146,4 @@ void EnterNamePopup::CloseButtonOnClick() {
     CloseTowards(leaderboardScreen.Get());
 }
 
-}  // namespace Vantorel::Common
+}  // namespace Framework

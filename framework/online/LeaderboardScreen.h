@@ -13,7 +13,7 @@ class InputField;
 class Text;
 }  // namespace Engine
 
-namespace Vantorel::Common {
+namespace Framework {
 
 // Three top-ten lists from the back end in one scrolling table, switched by three tabs: weekly,
 // all-time and around the player. A player without a display name is asked for one first, on
@@ -68,4 +68,4 @@ public:
     void CloseButtonOnClick();
 };
 
-}  // namespace Vantorel::Common
+}  // namespace Framework

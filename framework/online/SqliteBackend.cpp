@@ -4,7 +4,7 @@
 #include "online/SqliteBackendStore.h"
 #include "store/DamagedFile.h"
 
-namespace Vantorel::Common {
+namespace Framework {
 
 std::shared_ptr<BackendService> OpenSqliteBackend(const std::filesystem::path& file,
                                                   BackendService::Options options,
@@ -54,4 +54,4 @@ std::shared_ptr<BackendService> OpenSqliteBackend(const std::filesystem::path& f
     return std::make_shared<BackendService>(store, store, std::move(options));
 }
 
-}  // namespace Vantorel::Common
+}  // namespace Framework

@@ -4,7 +4,7 @@
 #include "sqlite/SqliteError.h"
 #include "sqlite/SqliteStatement.h"
 
-namespace Vantorel::Common {
+namespace Framework {
 
 namespace {
 
@@ -396,4 +396,4 @@ std::int64_t SqliteBackendStore::Size(const BoardKey& board) try {
     throw StorageFailure(failure.what());
 }
 
-}  // namespace Vantorel::Common
+}  // namespace Framework

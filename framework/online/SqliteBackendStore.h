@@ -12,7 +12,7 @@ class SqliteDatabase;
 class SqliteStatement;
 }  // namespace Engine
 
-namespace Vantorel::Common {
+namespace Framework {
 
 // Accounts, sessions, statistics and leaderboards in one SQLite file (or in memory for
 // ":memory:"): write-ahead log with full sync, a transaction around every check-then-write,
@@ -77,4 +77,4 @@ private:
     std::unordered_map<const char*, std::unique_ptr<Engine::SqliteStatement>> statements_;
 };
 
-}  // namespace Vantorel::Common
+}  // namespace Framework

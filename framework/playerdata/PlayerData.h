@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-namespace Vantorel::Common {
+namespace Framework {
 
 class PlayerResource;
 
@@ -31,4 +31,4 @@ struct PlayerData {
     bool validate = false;
 };
 
-}  // namespace Vantorel::Common
+}  // namespace Framework

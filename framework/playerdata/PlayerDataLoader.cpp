@@ -8,7 +8,7 @@
 #include "assets/Assets.h"
 #include "playerdata/PlayerDataTags.h"
 
-namespace Vantorel::Common {
+namespace Framework {
 
 namespace {
 
@@ -82,4 +82,4 @@ std::unique_ptr<PlayerData> LoadPlayerData(std::string_view resourcePath, Resour
     return ReadPlayerData(document.Root(), resources);
 }
 
-}  // namespace Vantorel::Common
+}  // namespace Framework

@@ -9,7 +9,7 @@ namespace Engine {
 class AssetReader;
 }
 
-namespace Vantorel::Common {
+namespace Framework {
 
 // Loads the player-data defaults asset (for example "Data/PlayerData"): "boolValues",
 // "intValues" and "stringValues" as lists of {"key", "defaultValue"} ("value" optional), and
@@ -20,4 +20,4 @@ namespace Vantorel::Common {
 std::unique_ptr<PlayerData> LoadPlayerData(std::string_view resourcePath, ResourceCatalogue& resources);
 std::unique_ptr<PlayerData> ReadPlayerData(const Engine::AssetReader& root, ResourceCatalogue& resources);
 
-}  // namespace Vantorel::Common
+}  // namespace Framework

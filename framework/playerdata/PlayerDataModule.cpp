@@ -10,7 +10,7 @@
 #include "session/GameConfig.h"
 #include "store/KeyValueStore.h"
 
-namespace Vantorel::Common {
+namespace Framework {
 
 namespace {
 
@@ -164,4 +164,4 @@ void PlayerDataBasic::OnPlayerEarnedCoin(int totalCoinCount) {
     PlayerDataStore::SetInt("PlayerCoinCount", totalCoinCount);
 }
 
-}  // namespace Vantorel::Common
+}  // namespace Framework

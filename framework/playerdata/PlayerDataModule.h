@@ -6,7 +6,7 @@
 #include "core/Ref.h"
 #include "session/Module.h"
 
-namespace Vantorel::Common {
+namespace Framework {
 
 class ActiveGameConfig;
 class Avatar;
@@ -54,4 +54,4 @@ public:
     void OnPlayerEarnedCoin(int totalCoinCount);
 };
 
-}  // namespace Vantorel::Common
+}  // namespace Framework

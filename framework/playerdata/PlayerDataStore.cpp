@@ -6,7 +6,7 @@
 #include "store/KeyValueStore.h"
 #include "store/MemoryStore.h"
 
-namespace Vantorel::Common {
+namespace Framework {
 
 namespace {
 Engine::KeyValueStore* current = nullptr;
@@ -96,4 +96,4 @@ void PlayerDataStore::DeleteAll() {
     Backing().DeleteAll();
 }
 
-}  // namespace Vantorel::Common
+}  // namespace Framework

@@ -6,7 +6,7 @@ namespace Engine {
 class KeyValueStore;
 }
 
-namespace Vantorel::Common {
+namespace Framework {
 
 // Typed access to the persistent store with fixed rules for absent keys: an absent integer
 // reads as NotFound (-6666) and is not created; an absent bool or text is created with false or
@@ -35,4 +35,4 @@ public:
 // Adds two 32-bit values, holding at the limits instead of overflowing.
 int SaturatingAdd(int a, int b);
 
-}  // namespace Vantorel::Common
+}  // namespace Framework

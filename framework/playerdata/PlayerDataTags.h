@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-namespace Vantorel::Common {
+namespace Framework {
 
 // The persisted keys the game reads and writes.
 struct PlayerDataTags {
@@ -23,4 +23,4 @@ struct PlayerDataTags {
     static inline const std::string CurrentVersion = "CurrentVersion";
 };
 
-}  // namespace Vantorel::Common
+}  // namespace Framework

@@ -3,7 +3,7 @@
 #include "core/Scene.h"
 #include "log/Console.h"
 
-namespace Vantorel::Common {
+namespace Framework {
 
 Engine::Transform* SceneObjectPool::GetPoolObject() {
     // Instances destroyed while they were free read empty; they are dropped from the list.
@@ -39,4 +39,4 @@ void SceneObjectPool::ReleaseAll() {
     for (Engine::SceneObject* child : children) ReleaseObject(child->transform());
 }
 
-}  // namespace Vantorel::Common
+}  // namespace Framework

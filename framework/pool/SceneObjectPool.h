@@ -5,7 +5,7 @@
 #include "core/Ref.h"
 #include "core/SceneObject.h"
 
-namespace Vantorel::Common {
+namespace Framework {
 
 // Reusable instances of one template, kept as children of a root and handed out last in, first
 // out. Instances are made on demand when the free list is empty.
@@ -28,4 +28,4 @@ public:
 // A pool meant for particle effects.
 class ParticleFXPool : public Engine::ComponentOf<ParticleFXPool, SceneObjectPool> {};
 
-}  // namespace Vantorel::Common
+}  // namespace Framework

@@ -2,7 +2,7 @@
 
 #include "playerdata/PlayerDataStore.h"
 
-namespace Vantorel::Common {
+namespace Framework {
 
 // Amounts live in the player store under the resource's key, with the store's rules (a key not
 // yet stored reads as its absent value; updates saturate at the 32-bit limits).
@@ -23,4 +23,4 @@ int TimeRenewingResource::RenewTimeInSeconds() {
     return SaturatingAdd(renewTimeInSeconds, cut);
 }
 
-}  // namespace Vantorel::Common
+}  // namespace Framework

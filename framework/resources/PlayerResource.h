@@ -5,7 +5,7 @@
 #include "core/Ref.h"
 #include "core/SceneObject.h"
 
-namespace Vantorel::Common {
+namespace Framework {
 
 class PlayerResource;
 
@@ -57,4 +57,4 @@ public:
     bool ownedByDefault = false;
 };
 
-}  // namespace Vantorel::Common
+}  // namespace Framework

@@ -6,7 +6,7 @@
 #include "assets/AssetReader.h"
 #include "assets/Assets.h"
 
-namespace Vantorel::Common {
+namespace Framework {
 
 namespace {
 
@@ -143,4 +143,4 @@ std::unique_ptr<PlayerResource> ResourceCatalogue::Read(const Engine::AssetReade
     return resource;
 }
 
-}  // namespace Vantorel::Common
+}  // namespace Framework

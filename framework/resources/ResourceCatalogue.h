@@ -15,7 +15,7 @@ class Scene;
 class SceneObject;
 }  // namespace Engine
 
-namespace Vantorel::Common {
+namespace Framework {
 
 // Finds a scene template by the name a data asset gives it; null when there is none.
 using TemplateLookup = std::function<Engine::SceneObject*(std::string_view name)>;
@@ -51,4 +51,4 @@ private:
     std::set<std::string, std::less<>> loading_;  // paths being read, to refuse a cycle
 };
 
-}  // namespace Vantorel::Common
+}  // namespace Framework

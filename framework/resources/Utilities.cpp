@@ -13,7 +13,7 @@
 #include "ui/Image.h"
 #include "ui/Text.h"
 
-namespace Vantorel::Common {
+namespace Framework {
 
 namespace {
 
@@ -184,4 +184,4 @@ void Utilities::changeLabelText(Engine::SceneObject& label, const std::string& t
     }
 }
 
-}  // namespace Vantorel::Common
+}  // namespace Framework

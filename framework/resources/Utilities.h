@@ -9,7 +9,7 @@ class Random;
 class SceneObject;
 }  // namespace Engine
 
-namespace Vantorel::Common {
+namespace Framework {
 
 // Static helpers for random item drops earned in play.
 //
@@ -54,4 +54,4 @@ public:
     static int WeightOf(float dropRate);
 };
 
-}  // namespace Vantorel::Common
+}  // namespace Framework

@@ -2,7 +2,7 @@
 #include "core/Component.h"
 #include "core/Ref.h"
 
-namespace Vantorel::Common {
+namespace Framework {
 
 class GameConfig;
 
@@ -23,4 +23,4 @@ inline GameConfig* ConfigOf(const Engine::Ref<ActiveGameConfig>& active) {
     return active ? active->Get() : nullptr;
 }
 
-}  // namespace Vantorel::Common
+}  // namespace Framework

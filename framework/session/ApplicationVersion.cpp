@@ -2,11 +2,11 @@
 
 #include "core/Scene.h"
 
-namespace Vantorel::Common {
+namespace Framework {
 
 std::string ApplicationVersionText(Engine::Scene& scene) {
     const Engine::Services& services = scene.services();
     return services.version + services.buildId;
 }
 
-}  // namespace Vantorel::Common
+}  // namespace Framework

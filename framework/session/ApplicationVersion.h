@@ -5,10 +5,10 @@ namespace Engine {
 class Scene;
 }
 
-namespace Vantorel::Common {
+namespace Framework {
 
 // The application's version text followed directly by its build identifier, as stored under
 // "CurrentVersion".
 std::string ApplicationVersionText(Engine::Scene& scene);
 
-}  // namespace Vantorel::Common
+}  // namespace Framework

@@ -9,7 +9,7 @@
 #include "session/ActiveGameConfig.h"
 #include "windows/AnimatedWindow.h"
 
-namespace Vantorel::Common {
+namespace Framework {
 
 namespace {
 
@@ -170,4 +170,4 @@ void CoreGame::PlayerWon() {
 }
 void CoreGame::PlayerCollectedResourceInGame(PlayerResource&) {}
 
-}  // namespace Vantorel::Common
+}  // namespace Framework

@@ -7,7 +7,7 @@
 #include "core/Ref.h"
 #include "core/SceneObject.h"
 
-namespace Vantorel::Common {
+namespace Framework {
 
 class ActiveGameConfig;
 class AnimatedWindow;
@@ -87,4 +87,4 @@ private:
     int coinsEarnedInThisSession = 0;
 };
 
-}  // namespace Vantorel::Common
+}  // namespace Framework

@@ -5,7 +5,7 @@
 #include "core/SceneObject.h"
 #include "tween/Ease.h"
 
-namespace Vantorel::Common {
+namespace Framework {
 
 class Avatar;
 
@@ -29,4 +29,4 @@ public:
     std::string assetName;
 };
 
-}  // namespace Vantorel::Common
+}  // namespace Framework

@@ -13,7 +13,7 @@
 #include "sound/SoundModule.h"
 #include "windows/AnimatedWindow.h"
 
-namespace Vantorel::Common {
+namespace Framework {
 
 void GameStartUp::Start() {
     if (startedUp) return;
@@ -69,4 +69,4 @@ void GameStartUp::DoGameSpecificThingsAtStart() {
     services.targetFrameRate = 60;
 }
 
-}  // namespace Vantorel::Common
+}  // namespace Framework

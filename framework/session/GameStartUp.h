@@ -8,7 +8,7 @@
 #include "core/Ref.h"
 #include "core/SceneObject.h"
 
-namespace Vantorel::Common {
+namespace Framework {
 
 class ActiveGameConfig;
 class AnimatedWindow;
@@ -55,4 +55,4 @@ private:
     std::string startUpError;
 };
 
-}  // namespace Vantorel::Common
+}  // namespace Framework

@@ -7,7 +7,7 @@
 #include "assets/Assets.h"
 #include "audio/AudioClip.h"
 
-namespace Vantorel::Common {
+namespace Framework {
 
 namespace {
 constexpr std::array<std::string_view, 10> kSoundNames = {
@@ -56,4 +56,4 @@ std::unique_ptr<SoundClips> LoadSoundClips(std::string_view resourcePath) {
     return clips;
 }
 
-}  // namespace Vantorel::Common
+}  // namespace Framework

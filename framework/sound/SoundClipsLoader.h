@@ -4,7 +4,7 @@
 
 #include "sound/SoundModule.h"
 
-namespace Vantorel::Common {
+namespace Framework {
 
 // Loads the clip table (for example "Data/SoundClips"): "soundClipSources", one entry per sound
 // name in SoundNames order, each {"key": the sound name, "clip": {"name", "length"}}. The front
@@ -15,4 +15,4 @@ std::unique_ptr<SoundClips> LoadSoundClips(std::string_view resourcePath);
 // The name of a sound as the clip table writes it ("ButtonClick1", ...).
 std::string_view SoundNameText(SoundNames soundName);
 
-}  // namespace Vantorel::Common
+}  // namespace Framework

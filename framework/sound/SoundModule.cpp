@@ -5,7 +5,7 @@
 #include "playerdata/PlayerDataStore.h"
 #include "playerdata/PlayerDataTags.h"
 
-namespace Vantorel::Common {
+namespace Framework {
 
 // The switches are read at every use, so a change anywhere (a switch button, a reset of the
 // player data) takes effect at the next sound. Start-up starts the music before it seeds the
@@ -57,4 +57,4 @@ void SoundModule::SetAdditionalAudioSources(bool stop) {
     }
 }
 
-}  // namespace Vantorel::Common
+}  // namespace Framework

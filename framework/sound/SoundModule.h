@@ -12,7 +12,7 @@ class AudioSource;
 struct AudioClip;
 }  // namespace Engine
 
-namespace Vantorel::Common {
+namespace Framework {
 
 class PlayerDataModule;
 
@@ -47,4 +47,4 @@ private:
     bool IsOn(const std::string& key) const;
 };
 
-}  // namespace Vantorel::Common
+}  // namespace Framework

@@ -1,6 +1,6 @@
 #pragma once
 
-namespace Vantorel::Common {
+namespace Framework {
 
 enum class SoundNames : int {
     ButtonClick1 = 0,
@@ -15,4 +15,4 @@ enum class SoundNames : int {
     FailSting = 9,   // the fail screen opens
 };
 
-}  // namespace Vantorel::Common
+}  // namespace Framework

@@ -7,7 +7,7 @@
 #include "playerdata/PlayerDataTags.h"
 #include "ui/Text.h"
 
-namespace Vantorel::Common {
+namespace Framework {
 
 int StoredVolumePercent(const std::string& key) {
     if (!PlayerDataStore::HasKey(key)) return 100;
@@ -49,4 +49,4 @@ void VolumeSetting::ShowValue() {
     if (Engine::Text* text = label.Get()) text->text = caption + " " + std::to_string(Percent()) + "%";
 }
 
-}  // namespace Vantorel::Common
+}  // namespace Framework

@@ -11,7 +11,7 @@ class Scene;
 class Text;
 }  // namespace Engine
 
-namespace Vantorel::Common {
+namespace Framework {
 
 // A volume row: its label shows the caption and the stored percentage; Lower and Raise step it
 // by 10 within 0..100 and apply the mix at once.
@@ -38,4 +38,4 @@ int StoredVolumePercent(const std::string& key);
 // Sets the scene's mix from the three stored volumes (at start-up and after every change).
 void ApplyStoredVolumes(Engine::Scene& scene);
 
-}  // namespace Vantorel::Common
+}  // namespace Framework

@@ -9,7 +9,7 @@
 #include "resources/PlayerResource.h"
 #include "ui/Text.h"
 
-namespace Vantorel::Common {
+namespace Framework {
 
 void AmountIncreaseAnimated::Start() {
     valueText = GetComponent<Engine::Text>();
@@ -41,4 +41,4 @@ Engine::Routine AmountIncreaseAnimated::startTextCounting(int startingValue, int
     }
 }
 
-}  // namespace Vantorel::Common
+}  // namespace Framework

@@ -7,7 +7,7 @@ namespace Engine {
 class Text;
 }
 
-namespace Vantorel::Common {
+namespace Framework {
 
 class PlayerResource;
 
@@ -28,4 +28,4 @@ private:
     Engine::Ref<Engine::Text> valueText;
 };
 
-}  // namespace Vantorel::Common
+}  // namespace Framework

@@ -3,7 +3,7 @@
 #include "tween/Tweens.h"
 #include "ui/RectTransform.h"
 
-namespace Vantorel::Common {
+namespace Framework {
 
 void Bar::updateBar(int CurrentValue, int MaximumValue, bool Animate) {
     Engine::SceneObject* fill = bar.Get();
@@ -26,4 +26,4 @@ void Bar::updateBar(int CurrentValue, int MaximumValue, bool Animate) {
     Engine::TweenAnchorMax(*rect, Engine::Vector2(share * full->anchorMax.x, y), 1.0f).SetSnapping(false);
 }
 
-}  // namespace Vantorel::Common
+}  // namespace Framework

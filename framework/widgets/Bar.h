@@ -7,7 +7,7 @@ namespace Engine {
 class RectTransform;
 }
 
-namespace Vantorel::Common {
+namespace Framework {
 
 // A progress bar: the fill moves between the `Empty` and `Full` marks.
 class Bar : public Engine::ComponentOf<Bar> {
@@ -24,4 +24,4 @@ public:
     void updateBar(int CurrentValue, int MaximumValue, bool Animate);
 };
 
-}  // namespace Vantorel::Common
+}  // namespace Framework

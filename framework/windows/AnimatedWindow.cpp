@@ -8,7 +8,7 @@
 #include "ui/Image.h"
 #include "ui/RectTransform.h"
 
-namespace Vantorel::Common {
+namespace Framework {
 
 namespace {
 
@@ -306,4 +306,4 @@ void AnimatedWindow::ProceedToTheNextScreen() {
     object().SetActive(false);
 }
 
-}  // namespace Vantorel::Common
+}  // namespace Framework

@@ -12,7 +12,7 @@ namespace Engine {
 class RectTransform;
 }
 
-namespace Vantorel::Common {
+namespace Framework {
 
 class ActiveGameConfig;
 
@@ -103,4 +103,4 @@ private:
     Engine::Ref<AnimatedWindow> closeTowards;  // see CloseTowardsWhenOpen
 };
 
-}  // namespace Vantorel::Common
+}  // namespace Framework

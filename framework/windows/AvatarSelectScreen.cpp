@@ -22,7 +22,7 @@
 #include "ui/Text.h"
 #include "windows/MainMenu.h"
 
-namespace Vantorel::Common {
+namespace Framework {
 
 namespace {
 
@@ -193,4 +193,4 @@ void ShopItemWithAds::OnClickPrivate() {
     ads->ShowRewarded(*adReward);
 }
 
-}  // namespace Vantorel::Common
+}  // namespace Framework

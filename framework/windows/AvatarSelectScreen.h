@@ -8,7 +8,7 @@ class ScrollRect;
 class Text;
 }  // namespace Engine
 
-namespace Vantorel::Common {
+namespace Framework {
 
 class AdReward;
 class AdvertisementModule;
@@ -105,4 +105,4 @@ protected:
     void OnClickPrivate() override;
 };
 
-}  // namespace Vantorel::Common
+}  // namespace Framework

@@ -3,7 +3,7 @@
 #include "animation/Animator.h"
 #include "core/SceneObject.h"
 
-namespace Vantorel::Common {
+namespace Framework {
 
 namespace {
 void Press(Engine::Component& self, const Engine::Vector3& scale) {
@@ -19,4 +19,4 @@ void ButtonClick::OnPointerClick(const Engine::PointerEvent&) {
     Press(*this, {1.0f, 1.0f, 1.0f});
 }
 
-}  // namespace Vantorel::Common
+}  // namespace Framework

@@ -2,7 +2,7 @@
 #include "core/Component.h"
 #include "ui/PointerHandler.h"
 
-namespace Vantorel::Common {
+namespace Framework {
 
 // Press feedback of a button: squashed while pressed, back to full size when clicked, with the
 // animator's "Click" trigger at both moments. A press released outside stays squashed until the
@@ -13,4 +13,4 @@ public:
     void OnPointerClick(const Engine::PointerEvent&) override;
 };
 
-}  // namespace Vantorel::Common
+}  // namespace Framework

@@ -16,7 +16,7 @@
 #include "windows/SessionScreens.h"
 #include "windows/SupportScreen.h"
 
-namespace Vantorel::Common {
+namespace Framework {
 
 namespace {
 
@@ -114,4 +114,4 @@ void PlayButton::PlayOnClick() {
     mainMenu->CloseDialog();
 }
 
-}  // namespace Vantorel::Common
+}  // namespace Framework

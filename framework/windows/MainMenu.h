@@ -8,7 +8,7 @@ namespace Engine {
 class Text;
 }
 
-namespace Vantorel::Common {
+namespace Framework {
 
 class AdvertisementModule;
 class CoreGame;
@@ -62,4 +62,4 @@ public:
     void PlayOnClick();
 };
 
-}  // namespace Vantorel::Common
+}  // namespace Framework

@@ -3,7 +3,7 @@
 #include "core/Scene.h"
 #include "log/Console.h"
 
-namespace Vantorel::Common {
+namespace Framework {
 
 void QuitTheGame(Engine::Scene& scene) {
     Engine::Console::Info("quitting the game");
@@ -33,4 +33,4 @@ void QuitOnEscape::Update() {
     if (scene().input().GetKeyDown("escape")) quit->OpenDialog();
 }
 
-}  // namespace Vantorel::Common
+}  // namespace Framework

@@ -4,7 +4,7 @@
 #include "core/Ref.h"
 #include "windows/AnimatedWindow.h"
 
-namespace Vantorel::Common {
+namespace Framework {
 
 // "Quit the game?" with QUIT and STAY. Escape while it is open means stay.
 class QuitPopup : public Engine::ComponentOf<QuitPopup, AnimatedWindow> {
@@ -28,4 +28,4 @@ public:
 // The main menu's Quit button: ends the game.
 void QuitTheGame(Engine::Scene& scene);
 
-}  // namespace Vantorel::Common
+}  // namespace Framework

@@ -13,7 +13,7 @@
 #include "ui/Text.h"
 #include "windows/MainMenu.h"
 
-namespace Vantorel::Common {
+namespace Framework {
 
 namespace {
 
@@ -132,4 +132,4 @@ void GiftScreen::CloseButtonOnClick() {
     CloseTowards(mainMenu.Get());
 }
 
-}  // namespace Vantorel::Common
+}  // namespace Framework

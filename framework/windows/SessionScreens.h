@@ -7,7 +7,7 @@ namespace Engine {
 class Text;
 }
 
-namespace Vantorel::Common {
+namespace Framework {
 
 class AdvertisementModule;
 class BackendController;
@@ -72,4 +72,4 @@ public:
     void DoSpecificThingsAtClose() override { AnimatedWindow::DoSpecificThingsAtClose(); }
 };
 
-}  // namespace Vantorel::Common
+}  // namespace Framework

@@ -5,7 +5,7 @@
 #include "core/Scene.h"
 #include "ui/LayoutGroup.h"
 
-namespace Vantorel::Common {
+namespace Framework {
 
 void SupportScreen::Start() {
     if (prepared) return;
@@ -53,4 +53,4 @@ void SupportScreen::BackButtonOnClick() {
     CloseTowards(mainMenu.Get());
 }
 
-}  // namespace Vantorel::Common
+}  // namespace Framework

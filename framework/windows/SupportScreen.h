@@ -4,7 +4,7 @@
 #include "core/Routine.h"
 #include "windows/AnimatedWindow.h"
 
-namespace Vantorel::Common {
+namespace Framework {
 
 // Rating the game on its store page, sharing an invitation with the store address, and the
 // maker's social pages.
@@ -40,4 +40,4 @@ private:
     bool prepared = false;
 };
 
-}  // namespace Vantorel::Common
+}  // namespace Framework

@@ -5,7 +5,7 @@
 #include "sound/SoundModule.h"
 #include "ui/Button.h"
 
-namespace Vantorel::Common {
+namespace Framework {
 
 void SwitchButton::Awake() {
     SetButtonVisual();
@@ -45,4 +45,4 @@ void SFXButton::ExtraThingsToDoAfterSwitch() {
     if (SoundModule* sound = soundModule.Get()) sound->PlaySoundClip(SoundNames::ButtonClick1);
 }
 
-}  // namespace Vantorel::Common
+}  // namespace Framework

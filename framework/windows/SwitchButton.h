@@ -5,7 +5,7 @@
 #include "core/Ref.h"
 #include "core/SceneObject.h"
 
-namespace Vantorel::Common {
+namespace Framework {
 
 class PlayerDataModule;
 class SoundModule;
@@ -42,4 +42,4 @@ public:
     void ExtraThingsToDoAfterSwitch() override;
 };
 
-}  // namespace Vantorel::Common
+}  // namespace Framework

@@ -16,12 +16,12 @@
 #include "sound/SoundModule.h"
 #include "tween/Tweens.h"
 
-namespace Vantorel::RacingPrototype {
+namespace Racing {
 
-using Common::SoundNames;
 using Engine::Console;
 using Engine::SceneObject;
 using Engine::Vector3;
+using Framework::SoundNames;
 
 namespace {
 
@@ -29,7 +29,7 @@ bool IsCrashTag(const SceneObject& other) {
     return other.CompareTag("NPCVehicle") || other.CompareTag("Police") || other.CompareTag("PoliceBarrier");
 }
 
-void Play(const Engine::Ref<Common::SoundModule>& sound, SoundNames name) {
+void Play(const Engine::Ref<Framework::SoundModule>& sound, SoundNames name) {
     if (sound) sound->PlaySoundClip(name);
 }
 
@@ -107,7 +107,7 @@ void AvatarCollision::DespawnCollisionObjects() {
 
 void AvatarCollision::OnTriggerEnter(Engine::Collider& other) {
     RacingCoreGame* game = coreGame.Get();
-    Common::CoreGameScreen* hud = game ? game->parts.hud : nullptr;
+    Framework::CoreGameScreen* hud = game ? game->parts.hud : nullptr;
     if (!game || !hud) return;
     SceneObject& pickup = other.object();
     if (pickup.CompareTag("Coin")) {
@@ -225,4 +225,4 @@ void AvatarCollision::DoThisOnComplete(PickupKind kind, SceneObject& pickupObjec
     }
 }
 
-}  // namespace Vantorel::RacingPrototype
+}  // namespace Racing

@@ -14,11 +14,11 @@ class Collider;
 struct Collision;
 }  // namespace Engine
 
-namespace Vantorel::Common {
+namespace Framework {
 class SoundModule;
 }
 
-namespace Vantorel::RacingPrototype {
+namespace Racing {
 
 class RacingCoreGame;
 
@@ -28,7 +28,7 @@ class RacingCoreGame;
 class AvatarCollision : public Engine::ComponentOf<AvatarCollision> {
 public:
     Engine::Ref<RacingCoreGame> coreGame;
-    Engine::Ref<Common::SoundModule> sound;  // the crash, pickup and coin sounds (wired by the scene)
+    Engine::Ref<Framework::SoundModule> sound;  // the crash, pickup and coin sounds (wired by the scene)
     bool isColliding = false;
     float collisionParticleDespawnTime = 5;
     float shakeDuration = 0.5f;
@@ -83,4 +83,4 @@ private:
     bool crashHandled = false;
 };
 
-}  // namespace Vantorel::RacingPrototype
+}  // namespace Racing

@@ -4,7 +4,7 @@
 #include "physics/BoxCollider.h"
 #include "run/RacingCoreGame.h"
 
-namespace Vantorel::RacingPrototype {
+namespace Racing {
 
 namespace {
 // Both tests measure from the object's own position; these pickups lie flat on the road.
@@ -41,4 +41,4 @@ void PowerUpCleaner::Delete() {
         scene().pool().Despawn(object());
 }
 
-}  // namespace Vantorel::RacingPrototype
+}  // namespace Racing

@@ -2,7 +2,7 @@
 #include "core/Component.h"
 #include "core/Ref.h"
 
-namespace Vantorel::RacingPrototype {
+namespace Racing {
 
 class RacingCoreGame;
 
@@ -32,4 +32,4 @@ private:
     void Delete();
 };
 
-}  // namespace Vantorel::RacingPrototype
+}  // namespace Racing

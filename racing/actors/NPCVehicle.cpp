@@ -7,7 +7,7 @@
 #include "physics/Rigidbody.h"
 #include "run/RacingCoreGame.h"
 
-namespace Vantorel::RacingPrototype {
+namespace Racing {
 
 using Engine::Rigidbody;
 using Engine::RigidbodyConstraints;
@@ -110,4 +110,4 @@ void NPCVehicleTrigger::OnTriggerEnter(Engine::Collider& other) {
     if (game && group) game->SlowDownVehiclesBehind(*group);
 }
 
-}  // namespace Vantorel::RacingPrototype
+}  // namespace Racing

@@ -9,7 +9,7 @@ class Collider;
 struct Collision;
 }  // namespace Engine
 
-namespace Vantorel::RacingPrototype {
+namespace Racing {
 
 class RacingCoreGame;
 class NPCVehicleTrigger;
@@ -56,4 +56,4 @@ public:
     void OnTriggerEnter(Engine::Collider& other) override;
 };
 
-}  // namespace Vantorel::RacingPrototype
+}  // namespace Racing

@@ -7,7 +7,7 @@
 #include "physics/Rigidbody.h"
 #include "run/RacingCoreGame.h"
 
-namespace Vantorel::RacingPrototype {
+namespace Racing {
 
 using Engine::Console;
 using Engine::SceneObject;
@@ -45,4 +45,4 @@ void PoliceCollision::DespawnParticle() {
     if (RacingCoreGame* game = coreGame.Get()) game->DespawnPoliceCrashParticle();
 }
 
-}  // namespace Vantorel::RacingPrototype
+}  // namespace Racing

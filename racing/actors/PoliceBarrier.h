@@ -10,7 +10,7 @@ namespace Engine {
 struct Collision;
 }
 
-namespace Vantorel::RacingPrototype {
+namespace Racing {
 
 class RacingCoreGame;
 
@@ -41,4 +41,4 @@ private:
     void DespawnParticle();
 };
 
-}  // namespace Vantorel::RacingPrototype
+}  // namespace Racing

@@ -5,7 +5,7 @@
 #include "run/RacingCoreGame.h"
 #include "ui/Image.h"
 
-namespace Vantorel::RacingPrototype {
+namespace Racing {
 
 void PowerUp::Start() {
     if (Engine::SceneObject* indicator = cooldownIndicator.Get()) {
@@ -62,4 +62,4 @@ void Double::TurnOffPowerUp() {
     if (RacingCoreGame* game = coreGame.Get()) game->EndDoubleRewards();
 }
 
-}  // namespace Vantorel::RacingPrototype
+}  // namespace Racing

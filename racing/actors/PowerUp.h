@@ -7,7 +7,7 @@ namespace Engine {
 class Image;
 }
 
-namespace Vantorel::RacingPrototype {
+namespace Racing {
 
 class RacingCoreGame;
 
@@ -58,4 +58,4 @@ protected:
     void TurnOnPowerUp() override;
 };
 
-}  // namespace Vantorel::RacingPrototype
+}  // namespace Racing

@@ -5,7 +5,7 @@
 #include "physics/Collider.h"
 #include "run/RacingCoreGame.h"
 
-namespace Vantorel::RacingPrototype {
+namespace Racing {
 
 void SectorStartTrigger::OnTriggerEnter(Engine::Collider& other) {
     if (!other.object().CompareTag("Player")) return;
@@ -19,4 +19,4 @@ void SectorStartTrigger::SetCoreGame(RacingCoreGame& game) {
 
 void SectorEndTrigger::OnTriggerEnter(Engine::Collider&) {}
 
-}  // namespace Vantorel::RacingPrototype
+}  // namespace Racing

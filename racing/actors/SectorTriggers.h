@@ -6,7 +6,7 @@ namespace Engine {
 class Collider;
 }
 
-namespace Vantorel::RacingPrototype {
+namespace Racing {
 
 class RacingCoreGame;
 
@@ -26,4 +26,4 @@ public:
     void OnTriggerEnter(Engine::Collider& other) override;
 };
 
-}  // namespace Vantorel::RacingPrototype
+}  // namespace Racing

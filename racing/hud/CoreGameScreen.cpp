@@ -10,7 +10,7 @@
 #include "ui/RectTransform.h"
 #include "ui/Text.h"
 
-namespace Vantorel::Common {
+namespace Framework {
 
 void CoreGameScreen::UpdateScoreText() {
     CoreGame* game = run.Get();
@@ -32,8 +32,8 @@ void CoreGameScreen::DoSpecificThingsAtOpen() {
 // One entry per speed step, labelled from the step count on the first child down to 1 on the last.
 void CoreGameScreen::ConfigureGearPanel() {
     Engine::SceneObject* panel = gearPanel.Get();
-    const RacingPrototype::RacingCoreGame* racing = run.Get();
-    const RacingPrototype::GameConfig* config = racing ? racing->Config() : nullptr;
+    const Racing::RacingCoreGame* racing = run.Get();
+    const Racing::GameConfig* config = racing ? racing->Config() : nullptr;
     if (!panel || !config) return;
     const int steps = static_cast<int>(config->straightMovementSpeeds.size());
     if (panel->ChildCount() == 0) {
@@ -83,4 +83,4 @@ void CoreGameScreen::Update() {
     if (button && button->object().activeInHierarchy() && button->IsInteractable()) button->Click();
 }
 
-}  // namespace Vantorel::Common
+}  // namespace Framework

@@ -8,11 +8,11 @@ class Button;
 class Text;
 }  // namespace Engine
 
-namespace Vantorel::RacingPrototype {
+namespace Racing {
 class RacingCoreGame;
 }
 
-namespace Vantorel::Common {
+namespace Framework {
 
 class CoreGame;
 
@@ -32,7 +32,7 @@ public:
     Engine::Ref<Engine::Button> pauseButton;
     // The run it shows (wired by the scene); the display listens to its score and coin events,
     // and its configuration sets the number of gears.
-    Engine::Ref<RacingPrototype::RacingCoreGame> run;
+    Engine::Ref<Racing::RacingCoreGame> run;
 
     void UpdateScoreText();
     void UpdateCoinCountText();
@@ -46,4 +46,4 @@ public:
     void Update() override;
 };
 
-}  // namespace Vantorel::Common
+}  // namespace Framework

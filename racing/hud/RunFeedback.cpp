@@ -10,7 +10,7 @@
 #include "ui/RectTransform.h"
 #include "ui/Text.h"
 
-namespace Vantorel::RacingPrototype {
+namespace Racing {
 
 namespace {
 
@@ -130,4 +130,4 @@ void RunFeedback::Update() {
     if (Engine::Image* fill = policeMeterFill.Get()) fill->fillAmount = level;
 }
 
-}  // namespace Vantorel::RacingPrototype
+}  // namespace Racing

@@ -11,7 +11,7 @@ class Text;
 class RectTransform;
 }  // namespace Engine
 
-namespace Vantorel::RacingPrototype {
+namespace Racing {
 
 class RacingCoreGame;
 
@@ -53,4 +53,4 @@ private:
     float sparkleAge = 99.0f, labelAge = 99.0f, flashAge = 99.0f;
 };
 
-}  // namespace Vantorel::RacingPrototype
+}  // namespace Racing

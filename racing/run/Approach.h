@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <vector>
 
-namespace Vantorel::RacingPrototype {
+namespace Racing {
 
 // The share of the remaining gap that a value closes in one frame when it approaches its target
 // at `rate` per second: rate × dt, kept within 0 to 1 (a bad rate closes nothing).
@@ -23,4 +23,4 @@ inline float StepValue(const std::vector<float>& table, int index, float fallbac
     return table[static_cast<std::size_t>(index)];
 }
 
-}  // namespace Vantorel::RacingPrototype
+}  // namespace Racing

@@ -20,7 +20,7 @@
 #include "ui/Image.h"
 #include "ui/Text.h"
 
-namespace Vantorel::RacingPrototype {
+namespace Racing {
 
 using Engine::Console;
 using Engine::SceneObject;
@@ -145,7 +145,7 @@ void LaneControl::MoveToLane(const Vector3& lanePosition) {
 void LaneControl::ProcessVerticalSwipe(Swipe swipe) {
     const GameConfig& config = run_.Cfg();
     const int steps = static_cast<int>(config.straightMovementSpeeds.size());
-    Common::CoreGameScreen* hud = run_.parts.hud;
+    Framework::CoreGameScreen* hud = run_.parts.hud;
     if (swipe == Swipe::Up && currentSpeedIndex_ < steps - 1) {
         if (Engine::Animator* animator = run_.parts.acceleratingAnimator.Get()) {
             animator->ResetTrigger("Decelerate");
@@ -249,7 +249,7 @@ void LaneControl::ChangeGearColor(int index, const Vector4& color) {
 
 // Gears count down from the panel's first child: step i is the child at (count - 1 - i).
 void LaneControl::SetGearColor(int index, const Vector4& color) {
-    Common::CoreGameScreen* hud = run_.parts.hud;
+    Framework::CoreGameScreen* hud = run_.parts.hud;
     SceneObject* panel = hud ? hud->gearPanel.Get() : nullptr;
     if (!panel) return;
     const int position = panel->ChildCount() - 1 - index;
@@ -288,4 +288,4 @@ void LaneControl::ResetLane() {
     isChangingLane_ = false;
 }
 
-}  // namespace Vantorel::RacingPrototype
+}  // namespace Racing

@@ -10,7 +10,7 @@ namespace Engine {
 class Animator;
 }
 
-namespace Vantorel::RacingPrototype {
+namespace Racing {
 
 class PoliceChase;
 class RacingCoreGame;
@@ -79,4 +79,4 @@ private:
     Engine::Ref<Engine::SceneObject> highestSpeedParticles_;
 };
 
-}  // namespace Vantorel::RacingPrototype
+}  // namespace Racing

@@ -6,7 +6,7 @@
 
 #include "core/Math.h"
 
-namespace Vantorel::RacingPrototype {
+namespace Racing {
 
 // Log lines built in buffers that are reused, so that writing a line during a run allocates
 // nothing. A returned view is valid until the next call of the same function.
@@ -34,4 +34,4 @@ inline std::string_view NumberText(float value) {
     return std::string_view(buffer, static_cast<std::size_t>(result.out - buffer));
 }
 
-}  // namespace Vantorel::RacingPrototype
+}  // namespace Racing

@@ -4,7 +4,7 @@
 #include "core/Scene.h"
 #include "run/RacingCoreGame.h"
 
-namespace Vantorel::RacingPrototype {
+namespace Racing {
 
 using Engine::SceneObject;
 using Engine::Vector3;
@@ -99,4 +99,4 @@ void PickupPlacer::EndDoubleRewards() {
     coinMultiplier_ = 1;
 }
 
-}  // namespace Vantorel::RacingPrototype
+}  // namespace Racing

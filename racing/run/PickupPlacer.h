@@ -3,7 +3,7 @@
 #include "core/Ref.h"
 #include "core/SceneObject.h"
 
-namespace Vantorel::RacingPrototype {
+namespace Racing {
 
 class RacingCoreGame;
 
@@ -49,4 +49,4 @@ private:
     int coinMultiplier_ = 1;
 };
 
-}  // namespace Vantorel::RacingPrototype
+}  // namespace Racing

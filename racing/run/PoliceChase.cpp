@@ -12,7 +12,7 @@
 #include "run/RacingCoreGame.h"
 #include "tween/Tweens.h"
 
-namespace Vantorel::RacingPrototype {
+namespace Racing {
 
 using Engine::Console;
 using Engine::SceneObject;
@@ -129,4 +129,4 @@ void PoliceChase::DespawnCrashParticle() {
     if (SceneObject* particle = crashParticle_.Get()) run_.scene().pool().Despawn(*particle);
 }
 
-}  // namespace Vantorel::RacingPrototype
+}  // namespace Racing

@@ -9,7 +9,7 @@ class BoxCollider;
 class Rigidbody;
 }  // namespace Engine
 
-namespace Vantorel::RacingPrototype {
+namespace Racing {
 
 class RacingCoreGame;
 
@@ -63,4 +63,4 @@ private:
     Engine::Ref<Engine::SceneObject> crashParticle_;
 };
 
-}  // namespace Vantorel::RacingPrototype
+}  // namespace Racing

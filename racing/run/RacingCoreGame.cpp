@@ -18,7 +18,7 @@
 #include "tween/Tweens.h"
 #include "ui/EventSystem.h"
 
-namespace Vantorel::RacingPrototype {
+namespace Racing {
 
 using Engine::Console;
 using Engine::SceneObject;
@@ -71,7 +71,7 @@ void RacingCoreGame::DoGameSpecificThingsStart() {
     if (parts.carEngineLoop) {
         // The engine loop follows the pause state and the sound switch like the scene's other
         // looping sources.
-        Common::SoundModule* sound = parts.sound.Get();
+        Framework::SoundModule* sound = parts.sound.Get();
         if (sound && std::find(sound->additionalAudioSources.begin(), sound->additionalAudioSources.end(),
                                parts.carEngineLoop) == sound->additionalAudioSources.end())
             sound->additionalAudioSources.push_back(parts.carEngineLoop);
@@ -87,7 +87,7 @@ void RacingCoreGame::StartPlayingGame() {
     swipeManager.ForgetPress();
     CoreGame::StartPlayingGame();
     StartRoutine(StartEngineSound());
-    if (Common::CoreGameScreen* hud = parts.hud) {
+    if (Framework::CoreGameScreen* hud = parts.hud) {
         if (SceneObject* hint = hud->firstActionTutorial.Get()) hint->SetActive(true);
         hud->DeactivateHighSpeedParticles();
     }
@@ -158,7 +158,7 @@ void RacingCoreGame::TakeSwipeInput() {
 }
 
 void RacingCoreGame::StartTheGame() {
-    if (Common::CoreGameScreen* hud = parts.hud) {
+    if (Framework::CoreGameScreen* hud = parts.hud) {
         if (SceneObject* hint = hud->firstActionTutorial.Get()) hint->SetActive(false);
     }
     lanes_.FindCarEffects();
@@ -183,13 +183,13 @@ void RacingCoreGame::ProcessScore() {
 }
 
 Engine::Routine RacingCoreGame::StartEngineSound() {
-    Common::SoundModule* sound = parts.sound.Get();
+    Framework::SoundModule* sound = parts.sound.Get();
     if (Engine::AudioSource* startup = parts.carEngineStartup.Get(); sound && startup)
-        sound->PlaySoundClip(*startup, Common::SoundNames::Music);
+        sound->PlaySoundClip(*startup, Framework::SoundNames::Music);
     co_await Engine::WaitForSeconds{1.0f};
     sound = parts.sound.Get();
     if (Engine::AudioSource* loop = parts.carEngineLoop.Get(); sound && loop)
-        sound->PlaySoundClip(*loop, Common::SoundNames::Music);
+        sound->PlaySoundClip(*loop, Framework::SoundNames::Music);
 }
 
 Vector3 RacingCoreGame::CarPosition() const {
@@ -287,4 +287,4 @@ void RacingCoreGame::ReportConfigurationProblems(const GameConfig& config) const
         Console::Error("RacingCoreGame: fewer than two collectible lanes; no coins are placed");
 }
 
-}  // namespace Vantorel::RacingPrototype
+}  // namespace Racing

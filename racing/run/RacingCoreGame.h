@@ -12,7 +12,7 @@
 #include "run/SwipeManager.h"
 #include "session/CoreGame.h"
 
-namespace Vantorel::RacingPrototype {
+namespace Racing {
 
 // The racing run controller. Its scene object is tagged "CoreGame"; it is active while a run is
 // on the road (waiting for the first upward swipe or running) and inactive otherwise.
@@ -23,7 +23,7 @@ namespace Vantorel::RacingPrototype {
 // (LaneControl), the road (RoadStream), coins and power-ups (PickupPlacer) and the police
 // (PoliceChase). The road's actors call its verbs; the HUD and the tools read the components
 // through their const faces.
-class RacingCoreGame : public Engine::ComponentOf<RacingCoreGame, Common::CoreGame> {
+class RacingCoreGame : public Engine::ComponentOf<RacingCoreGame, Framework::CoreGame> {
 public:
     RacingCoreGame();
     // A copy is a new run on the same parts and designer values: the components hold their
@@ -45,7 +45,7 @@ public:
     void PlayerPaused() override;
     bool CanPause() const override;
     void PlayerRestartedGame() override;
-    using Common::CoreGame::SecondChance;
+    using Framework::CoreGame::SecondChance;
     void SecondChance() override;
     void ResumeGame() override;
     // The car was stopped by the police: its car or one of its barriers.
@@ -155,4 +155,4 @@ private:
     GameConfig* config_ = nullptr;
 };
 
-}  // namespace Vantorel::RacingPrototype
+}  // namespace Racing

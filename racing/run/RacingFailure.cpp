@@ -15,7 +15,7 @@
 #include "sound/SoundModule.h"
 #include "tween/Tweens.h"
 
-namespace Vantorel::RacingPrototype {
+namespace Racing {
 
 using Engine::Console;
 using Engine::Rigidbody;
@@ -216,4 +216,4 @@ void RacingCoreGame::RestartTheGame() {
     isGamePaused = true;
 }
 
-}  // namespace Vantorel::RacingPrototype
+}  // namespace Racing

@@ -4,7 +4,7 @@
 
 #include "session/GameConfig.h"
 
-namespace Vantorel::RacingPrototype {
+namespace Racing {
 
 // The racing run's tuning values: speed steps, lane changes, swipes, traffic, pickups,
 // difficulty and the police. The defaults are those a new configuration carries before a
@@ -58,8 +58,8 @@ struct Difficulty {
 // car shop, windows and ads read, and the values the racing run reads. Switching configuration
 // hands each part to its reader.
 struct GameConfigAsset {
-    Vantorel::Common::GameConfig framework;
+    Framework::GameConfig framework;
     GameConfig racing;
 };
 
-}  // namespace Vantorel::RacingPrototype
+}  // namespace Racing

@@ -11,7 +11,7 @@
 #include "assets/Assets.h"
 #include "tween/Ease.h"
 
-namespace Vantorel::RacingPrototype {
+namespace Racing {
 
 namespace {
 
@@ -139,7 +139,7 @@ std::vector<float> NonEmptyArray(const AssetReader& root, std::string_view key, 
 }
 
 Engine::Ref<Engine::SceneObject> OptionalTemplate(const AssetReader& root, std::string_view key,
-                                                  const Common::TemplateLookup& findTemplate) {
+                                                  const Framework::TemplateLookup& findTemplate) {
     if (!root.Has(key)) return {};  // null: no such element
     const std::string name = root.String(key);
     Engine::SceneObject* found = findTemplate ? findTemplate(name) : nullptr;
@@ -169,17 +169,18 @@ void RejectUnknownFields(const AssetReader& root) {
 
 }  // namespace
 
-std::unique_ptr<GameConfigAsset> ReadGameConfig(const AssetReader& root, Common::ResourceCatalogue& resources,
-                                                const Common::TemplateLookup& findTemplate) {
+std::unique_ptr<GameConfigAsset> ReadGameConfig(const AssetReader& root,
+                                                Framework::ResourceCatalogue& resources,
+                                                const Framework::TemplateLookup& findTemplate) {
     RejectUnknownFields(root);
     auto asset = std::make_unique<GameConfigAsset>();
-    Common::GameConfig* base = &asset->framework;
+    Framework::GameConfig* base = &asset->framework;
     GameConfig* config = &asset->racing;
 
     const AssetReader avatars = root.Array("avatars");
     if (avatars.Size() == 0) root.Fail("avatars", "must list at least one avatar");
     for (int i = 0; i < avatars.Size(); ++i) {
-        Common::Avatar& avatar = resources.ResolveAvatar(avatars.Element(i));
+        Framework::Avatar& avatar = resources.ResolveAvatar(avatars.Element(i));
         if (std::find(base->avatars.begin(), base->avatars.end(), &avatar) != base->avatars.end())
             avatars.Element(i).Fail("lists the same avatar twice");
         base->avatars.push_back(&avatar);
@@ -257,8 +258,8 @@ std::unique_ptr<GameConfigAsset> ReadGameConfig(const AssetReader& root, Common:
 }
 
 std::unique_ptr<GameConfigAsset> LoadGameConfig(std::string_view resourcePath,
-                                                Common::ResourceCatalogue& resources,
-                                                const Common::TemplateLookup& findTemplate) {
+                                                Framework::ResourceCatalogue& resources,
+                                                const Framework::TemplateLookup& findTemplate) {
     const Engine::AssetDocument document = Engine::Assets::Load(resourcePath);
     std::unique_ptr<GameConfigAsset> asset = ReadGameConfig(document.Root(), resources, findTemplate);
     const std::size_t slash = resourcePath.rfind('/');
@@ -267,4 +268,4 @@ std::unique_ptr<GameConfigAsset> LoadGameConfig(std::string_view resourcePath,
     return asset;
 }
 
-}  // namespace Vantorel::RacingPrototype
+}  // namespace Racing

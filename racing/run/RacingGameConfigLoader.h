@@ -9,7 +9,7 @@ namespace Engine {
 class AssetReader;
 }
 
-namespace Vantorel::RacingPrototype {
+namespace Racing {
 
 // Loads a racing configuration asset (for example "Data/GameConfig1"): every base and racing
 // field, the avatars by their resource paths and the special menu templates by name (null for
@@ -20,10 +20,10 @@ namespace Vantorel::RacingPrototype {
 // NPCVehicleSpeeds, a time or step count that is not positive, no avatars, or a default avatar outside the
 // list.
 std::unique_ptr<GameConfigAsset> LoadGameConfig(std::string_view resourcePath,
-                                                Common::ResourceCatalogue& resources,
-                                                const Common::TemplateLookup& findTemplate);
+                                                Framework::ResourceCatalogue& resources,
+                                                const Framework::TemplateLookup& findTemplate);
 std::unique_ptr<GameConfigAsset> ReadGameConfig(const Engine::AssetReader& root,
-                                                Common::ResourceCatalogue& resources,
-                                                const Common::TemplateLookup& findTemplate);
+                                                Framework::ResourceCatalogue& resources,
+                                                const Framework::TemplateLookup& findTemplate);
 
-}  // namespace Vantorel::RacingPrototype
+}  // namespace Racing

@@ -13,7 +13,7 @@
 #include "run/LogText.h"
 #include "run/RacingCoreGame.h"
 
-namespace Vantorel::RacingPrototype {
+namespace Racing {
 
 using Engine::Console;
 using Engine::SceneObject;
@@ -155,8 +155,8 @@ SceneObject& RoadStream::PlaceGroupAt(SceneObject& groupTemplate, const Vector3&
     SceneObject& group = run_.scene().pool().Spawn(groupTemplate, at, Engine::IdentityRotation());
     group.SetParent(run_.parts.spawnedNPCVehicles.Get(), true);
     ChangeVisuals(group);
-    groupsSinceStart_ = Common::SaturatingAdd(groupsSinceStart_, 1);
-    groupsSinceLastBarrier_ = Common::SaturatingAdd(groupsSinceLastBarrier_, 1);
+    groupsSinceStart_ = Framework::SaturatingAdd(groupsSinceStart_, 1);
+    groupsSinceLastBarrier_ = Framework::SaturatingAdd(groupsSinceLastBarrier_, 1);
     SceneObject* groupEnd = group.FindChild("EndPoint");
     lastTrafficEndPoint_ = groupEnd ? groupEnd : &group;
     AddGroupToList(group);
@@ -272,4 +272,4 @@ void RoadStream::ResetTraffic() {
     groupsSinceStart_ = 0;
 }
 
-}  // namespace Vantorel::RacingPrototype
+}  // namespace Racing

@@ -6,7 +6,7 @@
 #include "core/Ref.h"
 #include "core/SceneObject.h"
 
-namespace Vantorel::RacingPrototype {
+namespace Racing {
 
 class RacingCoreGame;
 
@@ -84,4 +84,4 @@ private:
     int lastDifficultyChangeScore_ = 0;
 };
 
-}  // namespace Vantorel::RacingPrototype
+}  // namespace Racing

@@ -12,13 +12,13 @@ class Camera;
 class Rigidbody;
 }  // namespace Engine
 
-namespace Vantorel::Common {
+namespace Framework {
 class CoreGameScreen;
 class DebugModule;
 class SoundModule;
-}  // namespace Vantorel::Common
+}  // namespace Framework
 
-namespace Vantorel::RacingPrototype {
+namespace Racing {
 
 class AvatarCollision;
 class Double;
@@ -29,11 +29,11 @@ class Magnet;
 // Set once by the composition root; the run's components read it and never change it.
 struct RunParts {
     // The run's heads-up display.
-    Common::CoreGameScreen* hud = nullptr;
+    Framework::CoreGameScreen* hud = nullptr;
     // The sound module that plays the run's effects and the debug module whose numbered in-game
     // log shows the inputs.
-    Engine::Ref<Common::SoundModule> sound;
-    Engine::Ref<Common::DebugModule> debugLog;
+    Engine::Ref<Framework::SoundModule> sound;
+    Engine::Ref<Framework::DebugModule> debugLog;
     Engine::Ref<Engine::Camera> mainCamera;
 
     // The car.
@@ -82,4 +82,4 @@ struct RunParts {
     }
 };
 
-}  // namespace Vantorel::RacingPrototype
+}  // namespace Racing

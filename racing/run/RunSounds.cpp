@@ -8,7 +8,7 @@
 #include "run/RacingCoreGame.h"
 #include "sound/SoundModule.h"
 
-namespace Vantorel::RacingPrototype {
+namespace Racing {
 
 float RunSounds::SirenLevel(float gap, float maxGap) {
     if (!std::isfinite(gap) || !std::isfinite(maxGap)) return 0.0f;
@@ -23,7 +23,7 @@ void RunSounds::Update() {
     // A lane change starting: the lane moves on while the change runs (a reset puts the car
     // back in lane 0 with no change running, and stays quiet).
     if (game->Lanes().Lane() != lastLane && game->Lanes().IsChangingLane() && sound)
-        sound->PlaySoundClip(Common::SoundNames::LaneChange);
+        sound->PlaySoundClip(Framework::SoundNames::LaneChange);
     lastLane = game->Lanes().Lane();
 
     Engine::AudioSource* source = siren.Get();
@@ -34,7 +34,7 @@ void RunSounds::Update() {
     const float level = game->Police().IsChasing() ? SirenLevel(gap, game->Cfg().maxPoliceDistance) : 0.0f;
     source->volume = sirenVolume * level;
     if (level > 0.0f && !source->isPlaying() && !source->isPaused() && sound)
-        sound->PlaySoundClip(*source, Common::SoundNames::Music);  // as the engine: the name is not used
+        sound->PlaySoundClip(*source, Framework::SoundNames::Music);  // as the engine: the name is not used
 }
 
-}  // namespace Vantorel::RacingPrototype
+}  // namespace Racing

@@ -6,11 +6,11 @@ namespace Engine {
 class AudioSource;
 }
 
-namespace Vantorel::Common {
+namespace Framework {
 class SoundModule;
 }
 
-namespace Vantorel::RacingPrototype {
+namespace Racing {
 
 class RacingCoreGame;
 
@@ -21,9 +21,9 @@ class RacingCoreGame;
 class RunSounds : public Engine::ComponentOf<RunSounds> {
 public:
     Engine::Ref<RacingCoreGame> coreGame;
-    Engine::Ref<Common::SoundModule> sound;  // plays the whoosh and starts the siren (wired by the scene)
-    Engine::Ref<Engine::AudioSource> siren;  // looping
-    float sirenVolume = 0.7f;                // at the closest
+    Engine::Ref<Framework::SoundModule> sound;  // plays the whoosh and starts the siren (wired by the scene)
+    Engine::Ref<Engine::AudioSource> siren;     // looping
+    float sirenVolume = 0.7f;                   // at the closest
 
     // 0 with the police `maxGap` or further behind, rising to 1 at `kNearGap`.
     static float SirenLevel(float gap, float maxGap);
@@ -35,4 +35,4 @@ private:
     int lastLane = 0;
 };
 
-}  // namespace Vantorel::RacingPrototype
+}  // namespace Racing

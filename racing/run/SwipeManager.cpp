@@ -5,7 +5,7 @@
 #include "input/Input.h"
 #include "log/Console.h"
 
-namespace Vantorel::RacingPrototype {
+namespace Racing {
 
 void SwipeManager::TakeMouseInput(const Engine::Input& input, bool pressTakenByUi, bool releaseTakenByUi) {
     if (input.GetPointerDown()) {
@@ -70,4 +70,4 @@ void SwipeManager::SetSwipeDirection() {
     }
 }
 
-}  // namespace Vantorel::RacingPrototype
+}  // namespace Racing

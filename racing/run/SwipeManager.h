@@ -6,7 +6,7 @@ namespace Engine {
 class Input;
 }
 
-namespace Vantorel::RacingPrototype {
+namespace Racing {
 
 // Turns the primary pointer's press-and-release gestures and the arrow keys into one pending
 // swipe direction. The run controller feeds it every frame and consumes the direction.
@@ -40,4 +40,4 @@ private:
     bool pressOnRoad = false;  // a press the game took is waiting for its release
 };
 
-}  // namespace Vantorel::RacingPrototype
+}  // namespace Racing

@@ -7,14 +7,14 @@
 #include "ui/InputField.h"
 #include "ui/Text.h"
 
-namespace Vantorel::Scenes {
+namespace Racing {
 
-Common::DebugModule& BuildDebugPanel(Engine::SceneObject& canvas) {
+Framework::DebugModule& BuildDebugPanel(Engine::SceneObject& canvas) {
     Engine::Image& panelImage =
         MakeImage(canvas, "DebugPanel", {0.0f, 0.0f}, {520.0f, 900.0f}, Palette::Backdrop);
     Engine::SceneObject& panel = panelImage.object();
     panel.SetActive(false);
-    auto& debug = panel.AddComponent<Common::DebugModule>();
+    auto& debug = panel.AddComponent<Framework::DebugModule>();
     MakeLabel(panel, "Title", "DEBUG", {0.0f, 410.0f}, {300.0f, 60.0f}, 36.0f);
     debug.screenWidthInput =
         MakeInputField(panel, "ScreenWidthInput", {-110.0f, 330.0f}, {180.0f, 60.0f}, "width");
@@ -22,20 +22,20 @@ Common::DebugModule& BuildDebugPanel(Engine::SceneObject& canvas) {
         MakeInputField(panel, "ScreenHeightInput", {110.0f, 330.0f}, {180.0f, 60.0f}, "height");
     const Engine::Vector2 buttonSize{460.0f, 64.0f};
     MakeButton(panel, "SetResolutionButton", "SET RESOLUTION", {0.0f, 250.0f}, buttonSize, Palette::Button)
-        .onClick.Bind(debug, &Common::DebugModule::SetScreenResolution);
+        .onClick.Bind(debug, &Framework::DebugModule::SetScreenResolution);
     MakeButton(panel, "ShowLogButton", "SHOW LOG", {0.0f, 175.0f}, buttonSize, Palette::Button)
-        .onClick.Bind(debug, &Common::DebugModule::ShowLogOnClick);
+        .onClick.Bind(debug, &Framework::DebugModule::ShowLogOnClick);
     Engine::Button& ingame =
         MakeButton(panel, "ShowIngameLogButton", "", {0.0f, 100.0f}, buttonSize, Palette::Button);
-    ingame.onClick.Bind(debug, &Common::DebugModule::ShowInGameLogButtonOnClick);
+    ingame.onClick.Bind(debug, &Framework::DebugModule::ShowInGameLogButtonOnClick);
     debug.showIngameLogText =
         MakeLabel(ingame.object(), "Caption", "Show Ingame Log", {0.0f, 0.0f}, buttonSize, 26.0f);
     MakeButton(panel, "ByPassRewardedAdButton", "BYPASS REWARDED ADS", {0.0f, 25.0f}, buttonSize,
                Palette::Button)
-        .onClick.Bind(debug, &Common::DebugModule::ByPassRewardedAdOnClick);
+        .onClick.Bind(debug, &Framework::DebugModule::ByPassRewardedAdOnClick);
     MakeButton(panel, "ResetPlayerDataButton", "RESET PLAYER DATA", {0.0f, -50.0f}, buttonSize,
                Palette::Danger)
-        .onClick.Bind(debug, &Common::DebugModule::ResetPlayerData);
+        .onClick.Bind(debug, &Framework::DebugModule::ResetPlayerData);
 
     Engine::Image& log = MakeImage(panel, "LogPanel", {0.0f, -280.0f}, {500.0f, 360.0f}, Palette::Panel);
     debug.LogPanel = log.object();
@@ -57,4 +57,4 @@ Common::DebugModule& BuildDebugPanel(Engine::SceneObject& canvas) {
     return debug;
 }
 
-}  // namespace Vantorel::Scenes
+}  // namespace Racing

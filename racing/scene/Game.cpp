@@ -5,24 +5,24 @@
 #include "run/RacingCoreGame.h"
 #include "store/KeyValueStore.h"
 
-namespace Vantorel::Scenes {
+namespace Racing {
 
 Game::Game(Engine::KeyValueStore& store, const DebugCanvasTools& debugTools) : store_(&store) {
-    Common::PlayerDataStore::SetStore(store_);
+    Framework::PlayerDataStore::SetStore(store_);
     data_ = std::make_unique<GameData>(templates_);
     scene_ = std::make_unique<Engine::Scene>();
     try {
         parts_ = BuildGameScene(*scene_, *data_, templates_, debugTools);
     } catch (...) {
         scene_.reset();
-        Common::PlayerDataStore::SetStore(nullptr);
+        Framework::PlayerDataStore::SetStore(nullptr);
         throw;
     }
 }
 
 Game::~Game() {
     scene_.reset();
-    Common::PlayerDataStore::SetStore(nullptr);
+    Framework::PlayerDataStore::SetStore(nullptr);
 }
 
 bool Game::Start() {
@@ -36,9 +36,9 @@ void Game::RunSeconds(float seconds) {
 }
 
 void Game::UseGameConfig(std::string_view path) {
-    RacingPrototype::GameConfigAsset& asset = data_->Config(path);
+    Racing::GameConfigAsset& asset = data_->Config(path);
     activeConfig().Change(&asset.framework);
-    if (RacingPrototype::RacingCoreGame* run = parts_.racing.coreGame) run->UseConfig(asset.racing);
+    if (Racing::RacingCoreGame* run = parts_.racing.coreGame) run->UseConfig(asset.racing);
 }
 
-}  // namespace Vantorel::Scenes
+}  // namespace Racing

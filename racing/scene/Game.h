@@ -12,7 +12,7 @@ class KeyValueStore;
 class Scene;
 }  // namespace Engine
 
-namespace Vantorel::Scenes {
+namespace Racing {
 
 // A whole game: its scene built as code, the templates and the designer data, with the player
 // data in `store`. The store must outlive the game; while the game exists, PlayerDataStore
@@ -39,8 +39,8 @@ public:
 
     Engine::Scene& scene() { return *scene_; }
     GameSceneParts& parts() { return parts_; }
-    Common::GameStartUp& startUp() { return *parts_.startUp; }
-    Common::ActiveGameConfig& activeConfig() { return *parts_.activeConfig; }
+    Framework::GameStartUp& startUp() { return *parts_.startUp; }
+    Framework::ActiveGameConfig& activeConfig() { return *parts_.activeConfig; }
     GameData& data() { return *data_; }
 
 private:
@@ -52,4 +52,4 @@ private:
     GameSceneParts parts_;
 };
 
-}  // namespace Vantorel::Scenes
+}  // namespace Racing

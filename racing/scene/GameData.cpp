@@ -5,31 +5,30 @@
 #include "run/RacingGameConfigLoader.h"
 #include "sound/SoundClipsLoader.h"
 
-namespace Vantorel::Scenes {
+namespace Racing {
 
 GameData::GameData(const TemplateRegistry& templates)
     : findTemplate_([&templates](std::string_view name) { return templates.Find(name); }),
       resources_(findTemplate_) {}
 
 void GameData::LoadSceneData() {
-    playerData_ = Common::LoadPlayerData(kPlayerDataPath, resources_);
-    soundClips_ = Common::LoadSoundClips(kSoundClipsPath);
-    secondChanceReward_ = Common::LoadAdReward(kSecondChanceRewardPath, resources_);
-    coinReward_ = Common::LoadAdReward(kCoinRewardPath, resources_);
+    playerData_ = Framework::LoadPlayerData(kPlayerDataPath, resources_);
+    soundClips_ = Framework::LoadSoundClips(kSoundClipsPath);
+    secondChanceReward_ = Framework::LoadAdReward(kSecondChanceRewardPath, resources_);
+    coinReward_ = Framework::LoadAdReward(kCoinRewardPath, resources_);
 }
 
-RacingPrototype::GameConfigAsset& GameData::Config(std::string_view path) {
+Racing::GameConfigAsset& GameData::Config(std::string_view path) {
     if (const auto it = configs_.find(path); it != configs_.end()) return *it->second;
-    std::unique_ptr<RacingPrototype::GameConfigAsset> config =
-        RacingPrototype::LoadGameConfig(path, resources_, findTemplate_);
-    RacingPrototype::GameConfigAsset& kept = *config;
+    std::unique_ptr<Racing::GameConfigAsset> config = Racing::LoadGameConfig(path, resources_, findTemplate_);
+    Racing::GameConfigAsset& kept = *config;
     configs_.emplace(std::string(path), std::move(config));
     return kept;
 }
 
-void GameData::BindRun(Common::CoreGame* run) {
+void GameData::BindRun(Framework::CoreGame* run) {
     if (secondChanceReward_) secondChanceReward_->BindRun(run);
     if (coinReward_) coinReward_->BindRun(run);
 }
 
-}  // namespace Vantorel::Scenes
+}  // namespace Racing

@@ -15,7 +15,7 @@ namespace Engine {
 class Scene;
 }
 
-namespace Vantorel::Scenes {
+namespace Racing {
 
 // The designer data of the game, loaded from the JSON assets under assets/ and owned here for
 // the life of the game: resources and cars, the player-data defaults, the clip table, the ad
@@ -34,24 +34,24 @@ public:
     // Loads everything the scene is wired with (not the configurations, which start-up loads).
     void LoadSceneData();
     // The configuration at a resource path, loaded on first use and kept.
-    RacingPrototype::GameConfigAsset& Config(std::string_view path);
+    Racing::GameConfigAsset& Config(std::string_view path);
     // The rewards act on this run.
-    void BindRun(Common::CoreGame* run);
+    void BindRun(Framework::CoreGame* run);
 
-    Common::ResourceCatalogue& resources() { return resources_; }
-    Common::PlayerData& playerData() { return *playerData_; }
-    Common::SoundClips& soundClips() { return *soundClips_; }
-    Common::AdReward& secondChanceReward() { return *secondChanceReward_; }
-    Common::AdReward& coinReward() { return *coinReward_; }
+    Framework::ResourceCatalogue& resources() { return resources_; }
+    Framework::PlayerData& playerData() { return *playerData_; }
+    Framework::SoundClips& soundClips() { return *soundClips_; }
+    Framework::AdReward& secondChanceReward() { return *secondChanceReward_; }
+    Framework::AdReward& coinReward() { return *coinReward_; }
 
 private:
-    Common::TemplateLookup findTemplate_;
-    Common::ResourceCatalogue resources_;
-    std::unique_ptr<Common::PlayerData> playerData_;
-    std::unique_ptr<Common::SoundClips> soundClips_;
-    std::unique_ptr<Common::AdReward> secondChanceReward_;
-    std::unique_ptr<Common::AdReward> coinReward_;
-    std::map<std::string, std::unique_ptr<RacingPrototype::GameConfigAsset>, std::less<>> configs_;
+    Framework::TemplateLookup findTemplate_;
+    Framework::ResourceCatalogue resources_;
+    std::unique_ptr<Framework::PlayerData> playerData_;
+    std::unique_ptr<Framework::SoundClips> soundClips_;
+    std::unique_ptr<Framework::AdReward> secondChanceReward_;
+    std::unique_ptr<Framework::AdReward> coinReward_;
+    std::map<std::string, std::unique_ptr<Racing::GameConfigAsset>, std::less<>> configs_;
 };
 
-}  // namespace Vantorel::Scenes
+}  // namespace Racing

@@ -36,7 +36,7 @@
 #include "windows/SupportScreen.h"
 #include "windows/SwitchButton.h"
 
-namespace Vantorel::Scenes {
+namespace Racing {
 
 namespace {
 
@@ -56,15 +56,15 @@ void BuildMenuTemplates(Engine::Scene& scene, TemplateRegistry& templates) {
 
 // The sound module with its effect and music sources; the looping sources of the run follow
 // the pause state and the sound-effect switch.
-Common::SoundModule& BuildSound(Engine::Scene& scene, GameData& data, Engine::SceneObject& run) {
+Framework::SoundModule& BuildSound(Engine::Scene& scene, GameData& data, Engine::SceneObject& run) {
     Engine::SceneObject& object = scene.CreateObject("SoundModule");
-    auto& sound = object.AddComponent<Common::SoundModule>();
+    auto& sound = object.AddComponent<Framework::SoundModule>();
     sound.soundClips = &data.soundClips();
     sound.audioSourceForSounds =
         scene.CreateObject("SoundEffects", &object).AddComponent<Engine::AudioSource>();
     auto& music = scene.CreateObject("Music", &object).AddComponent<Engine::AudioSource>();
     music.clip =
-        data.soundClips().soundClipSources[static_cast<std::size_t>(Common::SoundNames::Music)].value;
+        data.soundClips().soundClipSources[static_cast<std::size_t>(Framework::SoundNames::Music)].value;
     music.loop = true;
     music.group = Engine::AudioGroup::Music;
     music.volume = 0.45f;  // under the effects, leaving headroom in the mix
@@ -79,7 +79,7 @@ Common::SoundModule& BuildSound(Engine::Scene& scene, GameData& data, Engine::Sc
 // Every button answers a press with a click. Those whose own action plays the designed click
 // (settings, the settings window's back button and the sound switches) keep that one
 // alone; the rest play the second click sound.
-void AddClickSounds(std::vector<Engine::SceneObject*> roots, Common::SoundModule& sound) {
+void AddClickSounds(std::vector<Engine::SceneObject*> roots, Framework::SoundModule& sound) {
     static const std::set<std::string> clickingAlready = {"SettingsButton", "SettingsBackButton"};
     std::vector<Engine::Button*> buttons;
     for (Engine::SceneObject* root : roots) {
@@ -87,35 +87,35 @@ void AddClickSounds(std::vector<Engine::SceneObject*> roots, Common::SoundModule
         root->GetComponentsInChildren(buttons, true);
         for (Engine::Button* button : buttons) {
             if (clickingAlready.count(button->object().name()) > 0) continue;
-            if (button->object().GetComponent<Common::SwitchButton>()) continue;
-            button->onClick.AddListener([ref = Engine::Ref<Common::SoundModule>(sound)] {
-                if (ref) ref->PlaySoundClip(Common::SoundNames::ButtonClick2);
+            if (button->object().GetComponent<Framework::SwitchButton>()) continue;
+            button->onClick.AddListener([ref = Engine::Ref<Framework::SoundModule>(sound)] {
+                if (ref) ref->PlaySoundClip(Framework::SoundNames::ButtonClick2);
             });
         }
     }
 }
 
 // Every shop button under `roots` (the entry template included) asks `ads` for its rewarded ad.
-void WireShopItems(const std::vector<Engine::SceneObject*>& roots, Common::AdvertisementModule& ads) {
-    std::vector<Common::ShopItem*> items;
+void WireShopItems(const std::vector<Engine::SceneObject*>& roots, Framework::AdvertisementModule& ads) {
+    std::vector<Framework::ShopItem*> items;
     for (Engine::SceneObject* root : roots) {
         items.clear();
         root->GetComponentsInChildren(items, true);
-        for (Common::ShopItem* item : items) item->ads = ads;
+        for (Framework::ShopItem* item : items) item->ads = ads;
     }
 }
 
 // The run's events: the display shows the score and the coins; a failure fades the fail screen
 // in; a failure or a pause stops the looping sounds and a resume restarts them; a restart from
 // the fail screen may show an interstitial first.
-void BindRunEvents(Common::CoreGame& run, Common::CoreGameScreen& hud, Common::FailScreen& fail,
-                   Common::SoundModule& sound, Common::AdvertisementModule& ads) {
-    run.OnScoreChanged.Bind(hud, &Common::CoreGameScreen::UpdateScoreText);
-    run.OnCoinsChanged.Bind(hud, &Common::CoreGameScreen::UpdateCoinCountText);
-    run.OnRunFailed.AddListener([window = Engine::Ref<Common::FailScreen>(fail)] {
+void BindRunEvents(Framework::CoreGame& run, Framework::CoreGameScreen& hud, Framework::FailScreen& fail,
+                   Framework::SoundModule& sound, Framework::AdvertisementModule& ads) {
+    run.OnScoreChanged.Bind(hud, &Framework::CoreGameScreen::UpdateScoreText);
+    run.OnCoinsChanged.Bind(hud, &Framework::CoreGameScreen::UpdateCoinCountText);
+    run.OnRunFailed.AddListener([window = Engine::Ref<Framework::FailScreen>(fail)] {
         if (window) window->SetFade(true);
     });
-    const Engine::Ref<Common::SoundModule> soundRef(sound);
+    const Engine::Ref<Framework::SoundModule> soundRef(sound);
     auto loopsStop = [soundRef] {
         if (soundRef) soundRef->SetAdditionalAudioSources(true);
     };
@@ -124,13 +124,13 @@ void BindRunEvents(Common::CoreGame& run, Common::CoreGameScreen& hud, Common::F
     run.OnRunResumed.AddListener([soundRef] {
         if (soundRef) soundRef->SetAdditionalAudioSources(false);
     });
-    run.OnRunRestarting.Bind(ads, &Common::AdvertisementModule::ShowInterstitial);
+    run.OnRunRestarting.Bind(ads, &Framework::AdvertisementModule::ShowInterstitial);
 }
 
 // The modules: the debug panel acts on the player data and the ads and hears the console; the
 // ads follow the run and the configuration's cadence; the player data seeds the configuration's
 // cars; the sound reads the switches through the player data.
-void WireModules(GameSceneParts& parts, Common::CoreGame& run, Common::ActiveGameConfig& activeConfig) {
+void WireModules(GameSceneParts& parts, Framework::CoreGame& run, Framework::ActiveGameConfig& activeConfig) {
     parts.debug->playerData = *parts.playerData;
     parts.debug->ads = *parts.ads;
     parts.debug->ListenToConsole();
@@ -142,8 +142,7 @@ void WireModules(GameSceneParts& parts, Common::CoreGame& run, Common::ActiveGam
 
 // The run: its windows, the configuration and the chosen car; the racing run also its sound and
 // the in-game log; its display and its events.
-void WireRun(GameSceneParts& parts, RacingPrototype::RacingCoreGame& run,
-             Common::ActiveGameConfig& activeConfig) {
+void WireRun(GameSceneParts& parts, Racing::RacingCoreGame& run, Framework::ActiveGameConfig& activeConfig) {
     run.activeConfig = activeConfig;
     run.playerData = *parts.playerData;
     run.failScreen = *parts.fail;
@@ -151,17 +150,17 @@ void WireRun(GameSceneParts& parts, RacingPrototype::RacingCoreGame& run,
     run.parts.sound = *parts.sound;
     run.parts.debugLog = *parts.debug;
     // The car's contacts and the run's cues play their own sounds.
-    if (RacingPrototype::AvatarCollision* car = run.parts.avatarCollision.Get()) car->sound = *parts.sound;
-    if (RacingPrototype::RunSounds* cues = parts.racing.runSounds) cues->sound = *parts.sound;
+    if (Racing::AvatarCollision* car = run.parts.avatarCollision.Get()) car->sound = *parts.sound;
+    if (Racing::RunSounds* cues = parts.racing.runSounds) cues->sound = *parts.sound;
     parts.racing.hud->run = run;
     BindRunEvents(run, *parts.racing.hud, *parts.fail, *parts.sound, *parts.ads);
 }
 
 // The windows: every one plays with the configuration's timings; each is handed where its buttons
 // lead and what they act on.
-void WireWindows(GameSceneParts& parts, Common::CoreGame& run, Common::ActiveGameConfig& activeConfig) {
-    for (Common::AnimatedWindow* window : parts.windows) window->activeConfig = activeConfig;
-    Common::MainMenu& menu = *parts.mainMenu;
+void WireWindows(GameSceneParts& parts, Framework::CoreGame& run, Framework::ActiveGameConfig& activeConfig) {
+    for (Framework::AnimatedWindow* window : parts.windows) window->activeConfig = activeConfig;
+    Framework::MainMenu& menu = *parts.mainMenu;
     menu.run = run;
     menu.leaderboardScreen = *parts.leaderboard;
     menu.giftScreen = *parts.gift;
@@ -196,8 +195,8 @@ GameSceneParts BuildGameScene(Engine::Scene& scene, GameData& data, TemplateRegi
     GameSceneParts parts;
     Engine::SceneObject& startUpObject = scene.CreateObject("GameController");
     startUpObject.SetTag("GameController");
-    Common::GameStartUp& startUp = startUpObject.AddComponent<Common::GameStartUp>();
-    Common::ActiveGameConfig& activeConfig = startUpObject.AddComponent<Common::ActiveGameConfig>();
+    Framework::GameStartUp& startUp = startUpObject.AddComponent<Framework::GameStartUp>();
+    Framework::ActiveGameConfig& activeConfig = startUpObject.AddComponent<Framework::ActiveGameConfig>();
     parts.startUp = &startUp;
     parts.activeConfig = &activeConfig;
 
@@ -212,14 +211,14 @@ GameSceneParts BuildGameScene(Engine::Scene& scene, GameData& data, TemplateRegi
     parts.racing = BuildRacingScene(scene, hudCanvas, templates);
     BuildMenuTemplates(scene, templates);
     data.LoadSceneData();
-    RacingPrototype::RacingCoreGame& racingRun = *parts.racing.coreGame;
-    Common::CoreGame& run = racingRun;
+    Racing::RacingCoreGame& racingRun = *parts.racing.coreGame;
+    Framework::CoreGame& run = racingRun;
     data.BindRun(&run);
 
     Engine::SceneObject& adsObject = scene.CreateObject("AdvertisementModule");
-    parts.ads = &adsObject.AddComponent<Common::AdvertisementModule>();
-    adsObject.AddComponent<Common::AdNetworkModule>();
-    parts.playerData = &scene.CreateObject("PlayerDataModule").AddComponent<Common::PlayerDataModule>();
+    parts.ads = &adsObject.AddComponent<Framework::AdvertisementModule>();
+    adsObject.AddComponent<Framework::AdNetworkModule>();
+    parts.playerData = &scene.CreateObject("PlayerDataModule").AddComponent<Framework::PlayerDataModule>();
     parts.playerData->playerData = &data.playerData();
     parts.sound = &BuildSound(scene, data, parts.racing.coreGame->object());
     parts.debug = &BuildDebugPanel(debugCanvas);
@@ -229,7 +228,7 @@ GameSceneParts BuildGameScene(Engine::Scene& scene, GameData& data, TemplateRegi
     auto& fail = BuildFailScreen(menuCanvas);
     // The chase view stays while the fail window shows the crashed run.
     if (parts.racing.cameraBlend) parts.racing.cameraBlend->raceViews.emplace_back(fail);
-    fail.secondChancereward = dynamic_cast<Common::SecondChanceReward*>(&data.secondChanceReward());
+    fail.secondChancereward = dynamic_cast<Framework::SecondChanceReward*>(&data.secondChanceReward());
     auto& settings = BuildSettingsScreen(menuCanvas, *parts.playerData, *parts.sound);
     auto& gift = BuildGiftScreen(menuCanvas);
     auto& support = BuildSupportWindow(menuCanvas);
@@ -238,10 +237,11 @@ GameSceneParts BuildGameScene(Engine::Scene& scene, GameData& data, TemplateRegi
     auto& enterName = BuildEnterNameWindow(popupCanvas);
     auto& quit = BuildQuitPopup(popupCanvas);
     AddQuitControls(*menu.menu, quit);
-    menu.carsButton->onClick.AddListener([menuRef = Engine::Ref<Common::MainMenu>(menu.menu),
-                                          shopRef = Engine::Ref<Common::AvatarSelectScreen>(avatarSelect)] {
-        if (menuRef) menuRef->CloseTowards(shopRef.Get());
-    });
+    menu.carsButton->onClick.AddListener(
+        [menuRef = Engine::Ref<Framework::MainMenu>(menu.menu),
+         shopRef = Engine::Ref<Framework::AvatarSelectScreen>(avatarSelect)] {
+            if (menuRef) menuRef->CloseTowards(shopRef.Get());
+        });
 
     parts.mainMenu = menu.menu;
     parts.pause = &pause;
@@ -267,8 +267,8 @@ GameSceneParts BuildGameScene(Engine::Scene& scene, GameData& data, TemplateRegi
     // Start-up's configuration: the framework's part becomes the active one, the racing part goes
     // to the run.
     startUp.loadGameConfig =
-        [&data, racing = Engine::Ref<RacingPrototype::RacingCoreGame>(racingRun)](const std::string& path) {
-            RacingPrototype::GameConfigAsset& asset = data.Config(path);
+        [&data, racing = Engine::Ref<Racing::RacingCoreGame>(racingRun)](const std::string& path) {
+            Racing::GameConfigAsset& asset = data.Config(path);
             if (racing) racing->UseConfig(asset.racing);
             return &asset.framework;
         };
@@ -286,4 +286,4 @@ GameSceneParts BuildGameScene(Engine::Scene& scene, GameData& data, TemplateRegi
     return parts;
 }
 
-}  // namespace Vantorel::Scenes
+}  // namespace Racing

@@ -11,7 +11,7 @@ class Scene;
 class SceneObject;
 }  // namespace Engine
 
-namespace Vantorel::Common {
+namespace Framework {
 class ActiveGameConfig;
 class AdvertisementModule;
 class AnimatedWindow;
@@ -30,44 +30,44 @@ class QuitPopup;
 class SettingsScreen;
 class SoundModule;
 class SupportScreen;
-}  // namespace Vantorel::Common
-namespace Vantorel::RacingPrototype {
+}  // namespace Framework
+namespace Racing {
 class RacingCoreGame;
 }
 
-namespace Vantorel::Scenes {
+namespace Racing {
 
 // What the scene builder made, for the program and for tests.
 struct GameSceneParts {
-    Common::GameStartUp* startUp = nullptr;  // on the object "GameController"
-    Common::ActiveGameConfig* activeConfig = nullptr;
-    Common::AdvertisementModule* ads = nullptr;
-    Common::DebugModule* debug = nullptr;
-    Common::SoundModule* sound = nullptr;
-    Common::PlayerDataModule* playerData = nullptr;
-    Common::BackendController* backend = nullptr;
+    Framework::GameStartUp* startUp = nullptr;  // on the object "GameController"
+    Framework::ActiveGameConfig* activeConfig = nullptr;
+    Framework::AdvertisementModule* ads = nullptr;
+    Framework::DebugModule* debug = nullptr;
+    Framework::SoundModule* sound = nullptr;
+    Framework::PlayerDataModule* playerData = nullptr;
+    Framework::BackendController* backend = nullptr;
     RacingSceneParts racing;
-    Common::MainMenu* mainMenu = nullptr;
-    Common::PauseScreen* pause = nullptr;
-    Common::FailScreen* fail = nullptr;
-    Common::SettingsScreen* settings = nullptr;
-    Common::GiftScreen* gift = nullptr;
-    Common::SupportScreen* support = nullptr;
-    Common::LeaderboardScreen* leaderboard = nullptr;
-    Common::AvatarSelectScreen* avatarSelect = nullptr;
-    Common::EnterNamePopup* enterName = nullptr;
-    Common::QuitPopup* quit = nullptr;
+    Framework::MainMenu* mainMenu = nullptr;
+    Framework::PauseScreen* pause = nullptr;
+    Framework::FailScreen* fail = nullptr;
+    Framework::SettingsScreen* settings = nullptr;
+    Framework::GiftScreen* gift = nullptr;
+    Framework::SupportScreen* support = nullptr;
+    Framework::LeaderboardScreen* leaderboard = nullptr;
+    Framework::AvatarSelectScreen* avatarSelect = nullptr;
+    Framework::EnterNamePopup* enterName = nullptr;
+    Framework::QuitPopup* quit = nullptr;
     // The canvas roots of the start-up, in its order; every window is a direct child of one.
     std::vector<Engine::SceneObject*> canvasRoots;
     // Every window, the heads-up display included.
-    std::vector<Common::AnimatedWindow*> windows;
+    std::vector<Framework::AnimatedWindow*> windows;
 };
 
 // What the designer's tools add to the debug canvas once the rest of the scene is wired (the
 // tools layer above the game provides it; a game without it has no tuning panel).
 using DebugCanvasTools =
-    std::function<void(Engine::SceneObject& debugCanvas, Common::ActiveGameConfig& activeConfig,
-                       RacingPrototype::RacingCoreGame* run, GameData& data)>;
+    std::function<void(Engine::SceneObject& debugCanvas, Framework::ActiveGameConfig& activeConfig,
+                       Racing::RacingCoreGame* run, GameData& data)>;
 
 // Builds the whole scene as code and is its composition root: it hands every module, window and
 // the run the few collaborators each one uses, binds the run's events to the display, the sound
@@ -78,4 +78,4 @@ using DebugCanvasTools =
 GameSceneParts BuildGameScene(Engine::Scene& scene, GameData& data, TemplateRegistry& templates,
                               const DebugCanvasTools& debugTools = {});
 
-}  // namespace Vantorel::Scenes
+}  // namespace Racing

@@ -6,12 +6,12 @@
 #include "ui/Text.h"
 #include "windows/MainMenu.h"
 
-namespace Vantorel::Scenes {
+namespace Racing {
 
-using Common::UIAnimType;
+using Framework::UIAnimType;
 
 MainMenuParts BuildMainMenu(Engine::SceneObject& canvas) {
-    auto& menu = MakeWindow<Common::MainMenu>(canvas, "MainMenu");
+    auto& menu = MakeWindow<Framework::MainMenu>(canvas, "MainMenu");
     Engine::SceneObject& root = menu.object();
 
     Engine::Image& backdrop = MakeBackdrop(root, Palette::Backdrop);
@@ -33,7 +33,7 @@ MainMenuParts BuildMainMenu(Engine::SceneObject& canvas) {
 
     Engine::Button& play =
         MakeButton(root, "PlayButton", "PLAY", {0.0f, -250.0f}, {320.0f, 110.0f}, Palette::Accent);
-    play.onClick.Bind(menu, &Common::MainMenu::PlayButtonOnClick);
+    play.onClick.Bind(menu, &Framework::MainMenu::PlayButtonOnClick);
     AddButtonIcon(play, "play", IconPlacement::Beside);
     Engine::Button& cars =
         MakeButton(root, "CarsButton", "CARS", {0.0f, -140.0f}, {220.0f, 70.0f}, Palette::Button);
@@ -41,16 +41,16 @@ MainMenuParts BuildMainMenu(Engine::SceneObject& canvas) {
     const float row = -400.0f;
     Engine::Button& leaderboard =
         MakeButton(root, "LeaderboardButton", "TOP", {-180.0f, row}, {100.0f, 90.0f}, Palette::Button);
-    leaderboard.onClick.Bind(menu, &Common::MainMenu::LeaderboardButtonOnClick);
+    leaderboard.onClick.Bind(menu, &Framework::MainMenu::LeaderboardButtonOnClick);
     Engine::Button& gift =
         MakeButton(root, "GiftButton", "GIFT", {-60.0f, row}, {100.0f, 90.0f}, Palette::Button);
-    gift.onClick.Bind(menu, &Common::MainMenu::GiftButtonOnClick);
+    gift.onClick.Bind(menu, &Framework::MainMenu::GiftButtonOnClick);
     Engine::Button& support =
         MakeButton(root, "SupportButton", "HELP", {60.0f, row}, {100.0f, 90.0f}, Palette::Button);
-    support.onClick.Bind(menu, &Common::MainMenu::SupportButtonOnClick);
+    support.onClick.Bind(menu, &Framework::MainMenu::SupportButtonOnClick);
     Engine::Button& settings =
         MakeButton(root, "SettingsButton", "SET", {180.0f, row}, {100.0f, 90.0f}, Palette::Button);
-    settings.onClick.Bind(menu, &Common::MainMenu::SettingsButtonOnClick);
+    settings.onClick.Bind(menu, &Framework::MainMenu::SettingsButtonOnClick);
     AddButtonIcon(leaderboard, "trophy", IconPlacement::Above);
     AddButtonIcon(gift, "gift", IconPlacement::Above);
     AddButtonIcon(support, "heart", IconPlacement::Above);
@@ -70,4 +70,4 @@ MainMenuParts BuildMainMenu(Engine::SceneObject& canvas) {
     return {&menu, &cars};
 }
 
-}  // namespace Vantorel::Scenes
+}  // namespace Racing

@@ -7,34 +7,34 @@
 #include "windows/MainMenu.h"
 #include "windows/QuitPopup.h"
 
-namespace Vantorel::Scenes {
+namespace Racing {
 
-using Common::UIAnimType;
+using Framework::UIAnimType;
 
-Common::QuitPopup& BuildQuitPopup(Engine::SceneObject& canvas) {
-    auto& popup = MakeWindow<Common::QuitPopup>(canvas, "QuitPopup");
+Framework::QuitPopup& BuildQuitPopup(Engine::SceneObject& canvas) {
+    auto& popup = MakeWindow<Framework::QuitPopup>(canvas, "QuitPopup");
     Engine::SceneObject& root = popup.object();
     Engine::Image& backdrop = MakeBackdrop(root, Palette::Backdrop);
     Engine::Image& panel = MakeImage(root, "Panel", {0.0f, 40.0f}, {420.0f, 300.0f}, Palette::Panel);
     MakeLabel(panel.object(), "Title", "Quit the game?", {0.0f, 70.0f}, {360.0f, 70.0f}, 40.0f);
     MakeButton(panel.object(), "QuitConfirmButton", "QUIT", {-95.0f, -60.0f}, {170.0f, 80.0f},
                Palette::Danger)
-        .onClick.Bind(popup, &Common::QuitPopup::QuitOnClick);
+        .onClick.Bind(popup, &Framework::QuitPopup::QuitOnClick);
     MakeButton(panel.object(), "QuitStayButton", "STAY", {95.0f, -60.0f}, {170.0f, 80.0f}, Palette::Button)
-        .onClick.Bind(popup, &Common::QuitPopup::StayOnClick);
+        .onClick.Bind(popup, &Framework::QuitPopup::StayOnClick);
     AddElement(popup, backdrop.object(), UIAnimType::FadeAnim);
     AddElement(popup, panel.object(), UIAnimType::ScaleUp);
     return popup;
 }
 
-void AddQuitControls(Common::MainMenu& menu, Common::QuitPopup& popup) {
+void AddQuitControls(Framework::MainMenu& menu, Framework::QuitPopup& popup) {
     Engine::SceneObject& root = menu.object();
     Engine::Button& quit =
         MakeButton(root, "QuitButton", "QUIT", {-30.0f, 445.0f}, {100.0f, 46.0f}, Palette::Danger);
-    quit.onClick.AddListener([&scene = root.scene()] { Common::QuitTheGame(scene); });
+    quit.onClick.AddListener([&scene = root.scene()] { Framework::QuitTheGame(scene); });
     // Not one of the menu's animated elements: it stands in its corner while the menu plays in and
     // out, and the menu's timings stay as they were.
-    root.AddComponent<Common::QuitOnEscape>().popup = popup;
+    root.AddComponent<Framework::QuitOnEscape>().popup = popup;
 }
 
-}  // namespace Vantorel::Scenes
+}  // namespace Racing

@@ -23,13 +23,13 @@
 #include "scene/RacingSceneBuild.h"
 #include "ui/Button.h"
 
-namespace Vantorel::Scenes {
+namespace Racing {
 
 using Engine::Scene;
 using Engine::SceneObject;
 using Engine::Vector3;
-using namespace Racing;
-using RacingPrototype::RacingCoreGame;
+using namespace Build;
+using Racing::RacingCoreGame;
 
 namespace {
 
@@ -68,7 +68,7 @@ SceneObject& BuildCar(Scene& scene, RacingCoreGame& game) {
     auto& box = car.AddComponent<Engine::BoxCollider>();
     box.center = {0.0f, kCarHeight * 0.5f + 0.15f, 0.0f};
     box.size = {kCarLength, kCarHeight, kCarWidth};
-    auto& collision = car.AddComponent<RacingPrototype::AvatarCollision>();
+    auto& collision = car.AddComponent<Racing::AvatarCollision>();
     collision.coreGame = game;
 
     SceneObject& visual = scene.CreateObject("Visual", &car);
@@ -127,7 +127,7 @@ void BuildPolice(Scene& scene, RacingCoreGame& game) {
     auto& box = police.AddComponent<Engine::BoxCollider>();
     box.center = {0.0f, kCarHeight * 0.5f + 0.15f, 0.0f};
     box.size = {kCarLength, kCarHeight, kCarWidth};
-    police.AddComponent<RacingPrototype::PoliceCollision>().coreGame = game;
+    police.AddComponent<Racing::PoliceCollision>().coreGame = game;
     PoliceCarModel(scene, police);
     game.parts.policeVehicle = police;
 }
@@ -181,19 +181,18 @@ namespace {
 
 // The road's actors are handed the run on their templates, so every spawned copy knows it.
 void HandRunToRoadTemplates(const RoadTemplates& road, RacingCoreGame& game) {
-    for (const RacingPrototype::Difficulty& level : road.difficulties) {
+    for (const Racing::Difficulty& level : road.difficulties) {
         for (const Engine::Ref<SceneObject>& group : level.vehicleGroup)
-            if (auto* vehicle = group ? group->GetComponent<RacingPrototype::NPCVehicle>() : nullptr)
+            if (auto* vehicle = group ? group->GetComponent<Racing::NPCVehicle>() : nullptr)
                 vehicle->coreGame = game;
         for (const Engine::Ref<SceneObject>& barrier : level.policeBarriers)
-            if (auto* police = barrier ? barrier->GetComponent<RacingPrototype::PoliceBarrier>() : nullptr)
+            if (auto* police = barrier ? barrier->GetComponent<Racing::PoliceBarrier>() : nullptr)
                 police->coreGame = game;
     }
     for (const Engine::Ref<SceneObject>& coins : road.coinGroups)
-        if (auto* group = coins ? coins->GetComponent<RacingPrototype::CoinGroup>() : nullptr)
-            group->coreGame = game;
+        if (auto* group = coins ? coins->GetComponent<Racing::CoinGroup>() : nullptr) group->coreGame = game;
     for (const Engine::Ref<SceneObject>& pickup : road.powerUps)
-        if (auto* cleaner = pickup ? pickup->GetComponent<RacingPrototype::PowerUpCleaner>() : nullptr)
+        if (auto* cleaner = pickup ? pickup->GetComponent<Racing::PowerUpCleaner>() : nullptr)
             cleaner->coreGameController = game;
 }
 
@@ -204,8 +203,8 @@ RacingSceneParts BuildRacingScene(Scene& scene, SceneObject& hudCanvasRoot, Temp
     controller.SetTag("CoreGame");
     auto& game = controller.AddComponent<RacingCoreGame>();
     SceneObject& powerUps = scene.CreateObject("PowerUps", &controller);
-    auto& magnet = powerUps.AddComponent<RacingPrototype::Magnet>();
-    auto& doubler = powerUps.AddComponent<RacingPrototype::Double>();
+    auto& magnet = powerUps.AddComponent<Racing::Magnet>();
+    auto& doubler = powerUps.AddComponent<Racing::Double>();
     game.parts.magnet = magnet;
     game.parts.doubleScore = doubler;
     doubler.coreGame = game;
@@ -215,7 +214,7 @@ RacingSceneParts BuildRacingScene(Scene& scene, SceneObject& hudCanvasRoot, Temp
     Engine::CameraBlend& cameraBlend = BuildCamera(scene, game);
     // The siren and the lane-change whoosh follow the run's state.
     SceneObject& cues = scene.CreateObject("RunSounds", &controller);
-    auto& runSounds = cues.AddComponent<RacingPrototype::RunSounds>();
+    auto& runSounds = cues.AddComponent<Racing::RunSounds>();
     runSounds.coreGame = game;
     auto& siren = cues.AddComponent<Engine::AudioSource>();
     siren.clip = Engine::AudioClip::Make("police_siren", 2.0f);
@@ -240,7 +239,7 @@ RacingSceneParts BuildRacingScene(Scene& scene, SceneObject& hudCanvasRoot, Temp
     game.parts.coinTemplates = road.coinGroups;
     game.parts.powerUps = road.powerUps;
     game.parts.collisionParticle = road.crashParticle;
-    if (auto* trigger = road.startSector->GetComponent<RacingPrototype::SectorStartTrigger>())
+    if (auto* trigger = road.startSector->GetComponent<Racing::SectorStartTrigger>())
         trigger->SetCoreGame(game);
 
     SceneObject& sectors = Parent(scene, "SpawnedSectors");
@@ -256,18 +255,18 @@ RacingSceneParts BuildRacingScene(Scene& scene, SceneObject& hudCanvasRoot, Temp
     game.parts.spawnedPoliceBarriers = Parent(scene, "SpawnedPoliceBarriers");
     game.parts.spawnedVehicleVisuals = Parent(scene, "SpawnedVehicleVisuals");
 
-    Common::CoreGameScreen& hud = BuildHud(scene, hudCanvasRoot);
+    Framework::CoreGameScreen& hud = BuildHud(scene, hudCanvasRoot);
     game.coreGameScreen = &hud;
     game.parts.hud = &hud;
     cameraBlend.raceViews.emplace_back(hud);  // the chase view also while the crashed run waits
-    if (auto* feedback = hud.object().GetComponent<RacingPrototype::RunFeedback>()) feedback->coreGame = game;
+    if (auto* feedback = hud.object().GetComponent<Racing::RunFeedback>()) feedback->coreGame = game;
     magnet.cooldownIndicator = hud.magnetIndicator;
     doubler.cooldownIndicator = hud.doubleIndicator;
     if (Engine::Button* pause = hud.pauseButton.Get())
-        pause->onClick.Bind(static_cast<Common::CoreGame&>(game), &Common::CoreGame::RequestPause);
+        pause->onClick.Bind(static_cast<Framework::CoreGame&>(game), &Framework::CoreGame::RequestPause);
 
     BuildAvatarVisuals(scene, templates);
     return RacingSceneParts{&game, &hud, &cameraBlend, &runSounds};
 }
 
-}  // namespace Vantorel::Scenes
+}  // namespace Racing

@@ -7,25 +7,25 @@ class SceneObject;
 class CameraBlend;
 }  // namespace Engine
 
-namespace Vantorel::Common {
+namespace Framework {
 class CoreGame;
 class CoreGameScreen;
-}  // namespace Vantorel::Common
+}  // namespace Framework
 
-namespace Vantorel::RacingPrototype {
+namespace Racing {
 class RacingCoreGame;
 class RunSounds;
-}  // namespace Vantorel::RacingPrototype
+}  // namespace Racing
 
-namespace Vantorel::Scenes {
+namespace Racing {
 
 struct RacingSceneParts {
     // The run controller (tag "CoreGame"), active until prepared.
-    RacingPrototype::RacingCoreGame* coreGame = nullptr;
-    Common::CoreGameScreen* hud = nullptr;  // the heads-up display window, under hudCanvasRoot
+    Racing::RacingCoreGame* coreGame = nullptr;
+    Framework::CoreGameScreen* hud = nullptr;  // the heads-up display window, under hudCanvasRoot
     Engine::CameraBlend* cameraBlend =
-        nullptr;  // the chase view while these (and other windows of a run) show
-    RacingPrototype::RunSounds* runSounds = nullptr;  // the siren and the lane-change whoosh
+        nullptr;                             // the chase view while these (and other windows of a run) show
+    Racing::RunSounds* runSounds = nullptr;  // the siren and the lane-change whoosh
 };
 
 // Builds the racing part of the scene: the run controller with the player's car, camera rig,
@@ -35,4 +35,4 @@ struct RacingSceneParts {
 RacingSceneParts BuildRacingScene(Engine::Scene& scene, Engine::SceneObject& hudCanvasRoot,
                                   TemplateRegistry& templates);
 
-}  // namespace Vantorel::Scenes
+}  // namespace Racing

@@ -13,11 +13,11 @@ namespace Engine {
 class Scene;
 }
 
-namespace Vantorel::Common {
+namespace Framework {
 class CoreGameScreen;
 }
 
-namespace Vantorel::Scenes::Racing {
+namespace Racing::Build {
 
 // The road's geometry, in world units (about metres). The car drives towards -x; the camera
 // looks along -x with +z on its right, so lane 0 (the start lane) is the right-hand lane.
@@ -64,7 +64,7 @@ struct RoadTemplates {
     Engine::Ref<Engine::SceneObject> startSector;
     std::vector<Engine::Ref<Engine::SceneObject>> sectors;
     std::vector<Engine::Ref<Engine::SceneObject>> trafficVisuals;
-    std::vector<RacingPrototype::Difficulty> difficulties;
+    std::vector<Racing::Difficulty> difficulties;
     std::vector<Engine::Ref<Engine::SceneObject>> coinGroups;
     std::vector<Engine::Ref<Engine::SceneObject>> powerUps;
     Engine::Ref<Engine::SceneObject> crashParticle;
@@ -75,6 +75,6 @@ RoadTemplates BuildRoadTemplates(Engine::Scene& scene);
 void BuildAvatarVisuals(Engine::Scene& scene, TemplateRegistry& templates);
 
 // The heads-up display window with its score, coins, icons, gears, hint and pause button.
-Common::CoreGameScreen& BuildHud(Engine::Scene& scene, Engine::SceneObject& hudCanvasRoot);
+Framework::CoreGameScreen& BuildHud(Engine::Scene& scene, Engine::SceneObject& hudCanvasRoot);
 
-}  // namespace Vantorel::Scenes::Racing
+}  // namespace Racing::Build

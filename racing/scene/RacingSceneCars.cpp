@@ -9,7 +9,7 @@
 #include "render/MeshRenderer.h"
 #include "scene/RacingSceneBuild.h"
 
-namespace Vantorel::Scenes::Racing {
+namespace Racing::Build {
 
 using Engine::MeshMaterial;
 using Engine::MeshShape;
@@ -283,4 +283,4 @@ SceneObject& PoliceCarModel(Scene& scene, SceneObject& root) {
     return bar;
 }
 
-}  // namespace Vantorel::Scenes::Racing
+}  // namespace Racing::Build

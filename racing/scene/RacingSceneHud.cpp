@@ -12,7 +12,7 @@
 #include "ui/RectTransform.h"
 #include "ui/Text.h"
 
-namespace Vantorel::Scenes::Racing {
+namespace Racing::Build {
 
 using Engine::RectTransform;
 using Engine::Scene;
@@ -69,8 +69,8 @@ SceneObject& Indicator(Scene& scene, const std::string& name, SceneObject& paren
     return indicator;
 }
 
-Common::AnimatableUIElement Animated(SceneObject& object, Common::UIAnimType type) {
-    Common::AnimatableUIElement element;
+Framework::AnimatableUIElement Animated(SceneObject& object, Framework::UIAnimType type) {
+    Framework::AnimatableUIElement element;
     element.rectTransform = object.GetComponent<RectTransform>();
     element.animType = type;
     return element;
@@ -78,13 +78,13 @@ Common::AnimatableUIElement Animated(SceneObject& object, Common::UIAnimType typ
 
 }  // namespace
 
-Common::CoreGameScreen& BuildHud(Scene& scene, SceneObject& hudCanvasRoot) {
+Framework::CoreGameScreen& BuildHud(Scene& scene, SceneObject& hudCanvasRoot) {
     SceneObject& window = scene.CreateObject("CoreGameScreen", &hudCanvasRoot);
     auto& rect = window.AddComponent<RectTransform>();
     rect.anchorMin = {0.0f, 0.0f};
     rect.anchorMax = {1.0f, 1.0f};
     rect.sizeDelta = {0.0f, 0.0f};
-    auto& hud = window.AddComponent<Common::CoreGameScreen>();
+    auto& hud = window.AddComponent<Framework::CoreGameScreen>();
 
     // The score and the coins (icon and count together) sit on dark rounded backings, so that their light,
     // outlined text reads on a pale sky as on dark asphalt.
@@ -158,8 +158,8 @@ Common::CoreGameScreen& BuildHud(Scene& scene, SceneObject& hudCanvasRoot) {
     // Feedback on the run: coin pops by the counter, a sparkle on the coin icon, the police
     // meter under the score, a power-up's burst and label in the middle, and the crash flash
     // over everything.
-    auto& feedback = window.AddComponent<RacingPrototype::RunFeedback>();
-    for (int i = 0; i < RacingPrototype::RunFeedback::kPops; ++i) {
+    auto& feedback = window.AddComponent<Racing::RunFeedback>();
+    for (int i = 0; i < Racing::RunFeedback::kPops; ++i) {
         SceneObject& pop = Element(scene, "CoinPop", coins, {0.5f, 0.0f}, {0.0f, 0.0f}, {90.0f, 44.0f});
         feedback.coinPops[static_cast<std::size_t>(i)] = Label(pop, "+1", 34.0f, TextAnchor::MiddleCenter);
         feedback.coinPops[static_cast<std::size_t>(i)]->color = {1.0f, 0.86f, 0.25f, 1.0f};
@@ -193,13 +193,13 @@ Common::CoreGameScreen& BuildHud(Scene& scene, SceneObject& hudCanvasRoot) {
     // Element 0 enters first and leaves last: the score comes in from the top, the coins from
     // the left with the gears, the pause button from the right.
     hud.animatableUIElements = {
-        Animated(scoreBacking, Common::UIAnimType::MoveFromTopToMiddle),
-        Animated(coinBacking, Common::UIAnimType::MoveFromLeftToMiddle),
-        Animated(pause, Common::UIAnimType::MoveFromRightToMiddle),
-        Animated(gears, Common::UIAnimType::MoveFromLeftToMiddle),
+        Animated(scoreBacking, Framework::UIAnimType::MoveFromTopToMiddle),
+        Animated(coinBacking, Framework::UIAnimType::MoveFromLeftToMiddle),
+        Animated(pause, Framework::UIAnimType::MoveFromRightToMiddle),
+        Animated(gears, Framework::UIAnimType::MoveFromLeftToMiddle),
     };
     window.SetActive(false);  // like every window, hidden until it is opened
     return hud;
 }
 
-}  // namespace Vantorel::Scenes::Racing
+}  // namespace Racing::Build

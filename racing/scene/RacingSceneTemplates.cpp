@@ -16,7 +16,7 @@
 #include "render/Spinner.h"
 #include "scene/RacingSceneBuild.h"
 
-namespace Vantorel::Scenes::Racing {
+namespace Racing::Build {
 
 using Engine::BoxCollider;
 using Engine::MeshMaterial;
@@ -81,8 +81,8 @@ void StreetLamp(Scene& scene, SceneObject& parent, float x, float side) {
 // the end point where the next sector attaches.
 SceneObject& Sector(Scene& scene, const std::string& name, const Vector4& verge) {
     SceneObject& root = scene.CreateTemplate(name);
-    root.AddComponent<RacingPrototype::SectorStartTrigger>();
-    root.AddComponent<RacingPrototype::SectorEndTrigger>();
+    root.AddComponent<Racing::SectorStartTrigger>();
+    root.AddComponent<Racing::SectorEndTrigger>();
     AddBox(root, {-3.0f, 1.5f, 0.0f}, {4.0f, 3.0f, kLaneWidth * kLaneCount + 2.0f}, true);
     SceneObject& road = Shape(scene, "Road", &root, {0.0f, 0.0f, 0.0f},
                               {kSectorLength, 0.1f, kLaneWidth * kLaneCount + 1.5f}, kAsphalt);
@@ -215,7 +215,7 @@ SceneObject& TrafficGroup(Scene& scene, const std::string& name, float length,
     AddBody(root, false,
             RigidbodyConstraints::FreezePositionY | RigidbodyConstraints::FreezePositionZ |
                 RigidbodyConstraints::FreezeRotation);
-    root.AddComponent<RacingPrototype::NPCVehicle>();
+    root.AddComponent<Racing::NPCVehicle>();
     int index = 0;
     for (const Car& car : cars) {
         SceneObject& slot = scene.CreateObject("Slot" + std::to_string(index), &root);
@@ -224,7 +224,7 @@ SceneObject& TrafficGroup(Scene& scene, const std::string& name, float length,
             // Across the whole road, so a barrier in any lane the group covers stops it.
             AddBox(slot, {-kCarLength * 0.5f - kBarrierStopDistance * 0.5f, 0.8f, -kLaneZ[car.lane]},
                    {kBarrierStopDistance, 1.6f, kLaneWidth * kLaneCount}, true);
-            slot.AddComponent<RacingPrototype::NPCVehicleTrigger>();
+            slot.AddComponent<Racing::NPCVehicleTrigger>();
         }
         ++index;
     }
@@ -238,7 +238,7 @@ SceneObject& PoliceBarrierTemplate(Scene& scene, const std::string& name,
                                    std::initializer_list<int> blockedLanes) {
     SceneObject& root = scene.CreateTemplate(name);
     AddBody(root, true, RigidbodyConstraints::FreezeAll);
-    root.AddComponent<RacingPrototype::PoliceBarrier>();
+    root.AddComponent<Racing::PoliceBarrier>();
     for (int lane : blockedLanes) {
         SceneObject& car = scene.CreateObject("BarrierCar", &root);
         car.SetTag("PoliceBarrier");
@@ -254,7 +254,7 @@ SceneObject& PoliceBarrierTemplate(Scene& scene, const std::string& name,
 // A coin group: the root (at the middle lane) holds the coins, each a trigger tagged "Coin".
 SceneObject& CoinPattern(Scene& scene, const std::string& name, std::initializer_list<Vector3> places) {
     SceneObject& root = scene.CreateTemplate(name);
-    root.AddComponent<RacingPrototype::CoinGroup>();
+    root.AddComponent<Racing::CoinGroup>();
     for (const Vector3& place : places) {
         SceneObject& coin = Shape(scene, "Coin", &root, place, {1.0f, 0.15f, 1.0f}, kGold,
                                   static_cast<int>(MeshShape::Cylinder));
@@ -274,7 +274,7 @@ SceneObject& PowerUpPickup(Scene& scene, const std::string& name, const std::str
     SceneObject& root = scene.CreateTemplate(name);
     root.SetTag(tag);
     AddBox(root, {0.0f, 1.0f, 0.0f}, {1.8f, 2.0f, 1.8f}, true);
-    root.AddComponent<RacingPrototype::PowerUpCleaner>();
+    root.AddComponent<Racing::PowerUpCleaner>();
     model = &scene.CreateObject("Model", &root);
     model->transform().SetLocalPosition({0.0f, 1.1f, 0.0f});
     auto& spinner = model->AddComponent<Engine::Spinner>();
@@ -489,4 +489,4 @@ void BuildAvatarVisuals(Scene& scene, TemplateRegistry& templates) {
     AvatarVisual(scene, templates, "CarVisual_Sports", CarKind::Sports, {0.95f, 0.75f, 0.05f, 1});
 }
 
-}  // namespace Vantorel::Scenes::Racing
+}  // namespace Racing::Build

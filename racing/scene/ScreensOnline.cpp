@@ -28,9 +28,9 @@
 #include "ui/Text.h"
 #include "windows/SessionScreens.h"
 
-namespace Vantorel::Scenes {
+namespace Racing {
 
-using Common::UIAnimType;
+using Framework::UIAnimType;
 
 namespace {
 
@@ -69,8 +69,8 @@ Engine::SceneObject& BuildRowTemplate(Engine::Scene& scene) {
 
 }  // namespace
 
-Common::LeaderboardScreen& BuildLeaderboardWindow(Engine::SceneObject& canvas) {
-    auto& board = MakeWindow<Common::LeaderboardScreen>(canvas, "LeaderboardScreen");
+Framework::LeaderboardScreen& BuildLeaderboardWindow(Engine::SceneObject& canvas) {
+    auto& board = MakeWindow<Framework::LeaderboardScreen>(canvas, "LeaderboardScreen");
     Engine::SceneObject& root = board.object();
     Engine::Image& backdrop = MakeBackdrop(root, Palette::Backdrop);
     Engine::Text& title = MakeLabel(root, "Title", "LEADERBOARD", {0.0f, 380.0f}, {460.0f, 90.0f}, 50.0f);
@@ -85,9 +85,9 @@ Common::LeaderboardScreen& BuildLeaderboardWindow(Engine::SceneObject& canvas) {
         MakeButton(tabs.object(), "AllTimeTab", "ALL TIME", {0.0f, 0.0f}, {150.0f, 60.0f}, Palette::Button);
     Engine::Button& around = MakeButton(tabs.object(), "AroundTab", "AROUND YOU", {155.0f, 0.0f},
                                         {150.0f, 60.0f}, Palette::Button);
-    weekly.onClick.Bind(board, &Common::LeaderboardScreen::OnWeeklyButton);
-    allTime.onClick.Bind(board, &Common::LeaderboardScreen::OnAllTimeButton);
-    around.onClick.Bind(board, &Common::LeaderboardScreen::OnYourPositionButton);
+    weekly.onClick.Bind(board, &Framework::LeaderboardScreen::OnWeeklyButton);
+    allTime.onClick.Bind(board, &Framework::LeaderboardScreen::OnAllTimeButton);
+    around.onClick.Bind(board, &Framework::LeaderboardScreen::OnYourPositionButton);
     board.buttons = {weekly, allTime, around};
 
     Engine::Image& view =
@@ -118,17 +118,17 @@ Common::LeaderboardScreen& BuildLeaderboardWindow(Engine::SceneObject& canvas) {
     board.nameRefusalText->object().SetActive(false);
     MakeButton(namePanel.object(), "LeaderboardSubmitNameButton", "OK", {0.0f, -50.0f}, {220.0f, 80.0f},
                Palette::Accent)
-        .onClick.Bind(board, &Common::LeaderboardScreen::SubmitNameOnClick);
+        .onClick.Bind(board, &Framework::LeaderboardScreen::SubmitNameOnClick);
     MakeButton(namePanel.object(), "EnterNameButton", "NAME POPUP", {0.0f, -150.0f}, {260.0f, 70.0f},
                Palette::Button)
-        .onClick.Bind(board, &Common::LeaderboardScreen::EnterNameOnClick);
+        .onClick.Bind(board, &Framework::LeaderboardScreen::EnterNameOnClick);
     Engine::SceneObject& addUsername = MakeRect(root, "AddUsernamePanel", {0.0f, 0.0f}, {400.0f, 200.0f});
     addUsername.SetActive(false);
     board.addUsernamePanel = addUsername;
 
     Engine::Button& back =
         MakeButton(root, "LeaderboardBackButton", "BACK", {0.0f, -380.0f}, {240.0f, 90.0f}, Palette::Button);
-    back.onClick.Bind(board, &Common::LeaderboardScreen::CloseButtonOnClick);
+    back.onClick.Bind(board, &Framework::LeaderboardScreen::CloseButtonOnClick);
     AddElement(board, backdrop.object(), UIAnimType::FadeAnim);
     AddElement(board, title.object(), UIAnimType::MoveFromTopToMiddle);
     AddElement(board, tabs.object(), UIAnimType::MoveFromRightToMiddle);
@@ -138,8 +138,8 @@ Common::LeaderboardScreen& BuildLeaderboardWindow(Engine::SceneObject& canvas) {
     return board;
 }
 
-Common::EnterNamePopup& BuildEnterNameWindow(Engine::SceneObject& canvas) {
-    auto& popup = MakeWindow<Common::EnterNamePopup>(canvas, "EnterNamePopup");
+Framework::EnterNamePopup& BuildEnterNameWindow(Engine::SceneObject& canvas) {
+    auto& popup = MakeWindow<Framework::EnterNamePopup>(canvas, "EnterNamePopup");
     Engine::SceneObject& root = popup.object();
     Engine::Image& backdrop = MakeBackdrop(root, Palette::Backdrop);
     Engine::Image& panel = MakeImage(root, "Panel", {0.0f, 60.0f}, {440.0f, 380.0f}, Palette::Panel);
@@ -150,55 +150,57 @@ Common::EnterNamePopup& BuildEnterNameWindow(Engine::SceneObject& canvas) {
         MakeLabel(panel.object(), "NameRefusal", "", {0.0f, -30.0f}, {360.0f, 30.0f}, 22.0f, Palette::Danger);
     popup.nameRefusalText->object().SetActive(false);
     MakeButton(panel.object(), "SubmitNameButton", "OK", {-100.0f, -100.0f}, {180.0f, 80.0f}, Palette::Accent)
-        .onClick.Bind(popup, &Common::EnterNamePopup::SubmitNameOnClick);
+        .onClick.Bind(popup, &Framework::EnterNamePopup::SubmitNameOnClick);
     MakeButton(panel.object(), "EnterNameCloseButton", "CLOSE", {100.0f, -100.0f}, {180.0f, 80.0f},
                Palette::Button)
-        .onClick.Bind(popup, &Common::EnterNamePopup::CloseButtonOnClick);
+        .onClick.Bind(popup, &Framework::EnterNamePopup::CloseButtonOnClick);
     AddElement(popup, backdrop.object(), UIAnimType::FadeAnim);
     AddElement(popup, panel.object(), UIAnimType::ScaleUp);
     return popup;
 }
 
-Common::BackendController& BuildBackend(Engine::Scene& scene, Common::CoreGame& run,
-                                        Common::LeaderboardScreen& leaderboard) {
-    const Common::BackendSettings settings = Common::BackendSettings::Load();
-    auto& backend = scene.CreateObject("BackendController").AddComponent<Common::BackendController>();
+Framework::BackendController& BuildBackend(Engine::Scene& scene, Framework::CoreGame& run,
+                                           Framework::LeaderboardScreen& leaderboard) {
+    const Framework::BackendSettings settings = Framework::BackendSettings::Load();
+    auto& backend = scene.CreateObject("BackendController").AddComponent<Framework::BackendController>();
     backend.run = run;
     backend.leaderboardScreen = leaderboard;
     backend.titleId = settings.titleId;
     if (!settings.backendUrl.empty()) {
         // A back-end server that many players' games share.
-        backend.openClient = [&scene, url = settings.backendUrl]() -> std::shared_ptr<Common::BackendClient> {
-            if (!Common::HttpBackendClient::IsUsableUrl(url))
+        backend.openClient = [&scene,
+                              url = settings.backendUrl]() -> std::shared_ptr<Framework::BackendClient> {
+            if (!Framework::HttpBackendClient::IsUsableUrl(url))
                 Engine::Console::Error("Back end: the address \"" + url +
                                        "\" is not http://HOST:PORT; every request will fail");
-            return std::make_shared<Common::HttpBackendClient>(url, scene.mainThread());
+            return std::make_shared<Framework::HttpBackendClient>(url, scene.mainThread());
         };
         return backend;
     }
-    backend.openClient = [&scene, file = settings.databaseFile]() -> std::shared_ptr<Common::BackendClient> {
+    backend.openClient = [&scene,
+                          file = settings.databaseFile]() -> std::shared_ptr<Framework::BackendClient> {
         const std::filesystem::path folder = scene.services().DataFolderPath();
         const std::filesystem::path database =
             folder.empty() ? std::filesystem::path(":memory:") : folder / file;
-        return std::make_shared<Common::EmbeddedBackendClient>(
-            Common::OpenSqliteBackend(database, {}, Common::SqliteBackendStore::Sync::Full,
-                                      Common::OnDamage::MoveAside),
+        return std::make_shared<Framework::EmbeddedBackendClient>(
+            Framework::OpenSqliteBackend(database, {}, Framework::SqliteBackendStore::Sync::Full,
+                                         Framework::OnDamage::MoveAside),
             scene.mainThread());
     };
     return backend;
 }
 
-void BuildAdvertising(Engine::Scene& scene, Common::AdvertisementModule& ads, int sortOrder) {
+void BuildAdvertising(Engine::Scene& scene, Framework::AdvertisementModule& ads, int sortOrder) {
     Engine::SceneObject& adsObject = ads.object();
-    auto& service = adsObject.AddComponent<Common::TestModeAdService>();
-    if (auto* adapter = adsObject.GetComponent<Common::AdNetworkModule>()) {
-        adapter->ApplySettings(Common::AdSettings::Load());
+    auto& service = adsObject.AddComponent<Framework::TestModeAdService>();
+    if (auto* adapter = adsObject.GetComponent<Framework::AdNetworkModule>()) {
+        adapter->ApplySettings(Framework::AdSettings::Load());
         adapter->adService = service;
         adapter->advertisementModule = ads;
     }
 
     Engine::SceneObject& canvas = MakeCanvas(scene, "TestAdCanvas", sortOrder).object();
-    auto& view = canvas.AddComponent<Common::TestAdOverlayView>();
+    auto& view = canvas.AddComponent<Framework::TestAdOverlayView>();
     view.service = service;
     Engine::Image& panel =
         MakeImage(canvas, "TestAdPanel", {0.0f, 0.0f}, {540.0f, 960.0f}, {0.0f, 0.0f, 0.0f, 0.92f});
@@ -209,20 +211,21 @@ void BuildAdvertising(Engine::Scene& scene, Common::AdvertisementModule& ads, in
                                   {200.0f, 90.0f}, Palette::Accent);
     view.skipButton = MakeButton(panel.object(), "TestAdSkipButton", "SKIP", {110.0f, -200.0f},
                                  {200.0f, 90.0f}, Palette::Button);
-    view.closeButton->onClick.Bind(view, &Common::TestAdOverlayView::CloseOnClick);
-    view.skipButton->onClick.Bind(view, &Common::TestAdOverlayView::SkipOnClick);
+    view.closeButton->onClick.Bind(view, &Framework::TestAdOverlayView::CloseOnClick);
+    view.skipButton->onClick.Bind(view, &Framework::TestAdOverlayView::SkipOnClick);
     panel.object().SetActive(false);
 }
 
-void BindSessionScreens(Common::PauseScreen& pause, Common::FailScreen& fail,
-                        Common::SettingsScreen& settings, Common::GiftScreen& gift) {
-    BindButton(pause.object(), "PauseContinueButton", pause, &Common::PauseScreen::ContinueOnClick);
-    BindButton(pause.object(), "PauseQuitButton", pause, &Common::PauseScreen::QuitOnClick);
-    BindButton(fail.object(), "ContinueWithRewardedAdButton", fail, &Common::FailScreen::ContinueOnClick);
-    BindButton(fail.object(), "RestartButton", fail, &Common::FailScreen::Restart);
-    BindButton(fail.object(), "FailQuitButton", fail, &Common::FailScreen::QuitOnClick);
-    BindButton(settings.object(), "SettingsBackButton", settings, &Common::SettingsScreen::quitButtonOnClick);
-    BindButton(gift.object(), "GiftCloseButton", gift, &Common::GiftScreen::CloseButtonOnClick);
+void BindSessionScreens(Framework::PauseScreen& pause, Framework::FailScreen& fail,
+                        Framework::SettingsScreen& settings, Framework::GiftScreen& gift) {
+    BindButton(pause.object(), "PauseContinueButton", pause, &Framework::PauseScreen::ContinueOnClick);
+    BindButton(pause.object(), "PauseQuitButton", pause, &Framework::PauseScreen::QuitOnClick);
+    BindButton(fail.object(), "ContinueWithRewardedAdButton", fail, &Framework::FailScreen::ContinueOnClick);
+    BindButton(fail.object(), "RestartButton", fail, &Framework::FailScreen::Restart);
+    BindButton(fail.object(), "FailQuitButton", fail, &Framework::FailScreen::QuitOnClick);
+    BindButton(settings.object(), "SettingsBackButton", settings,
+               &Framework::SettingsScreen::quitButtonOnClick);
+    BindButton(gift.object(), "GiftCloseButton", gift, &Framework::GiftScreen::CloseButtonOnClick);
 }
 
-}  // namespace Vantorel::Scenes
+}  // namespace Racing

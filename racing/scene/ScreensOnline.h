@@ -9,7 +9,7 @@ namespace Engine {
 class Scene;
 }
 
-namespace Vantorel::Common {
+namespace Framework {
 class AdvertisementModule;
 class BackendController;
 class CoreGame;
@@ -19,25 +19,25 @@ class GiftScreen;
 class LeaderboardScreen;
 class PauseScreen;
 class SettingsScreen;
-}  // namespace Vantorel::Common
+}  // namespace Framework
 
-namespace Vantorel::Scenes {
+namespace Racing {
 
-Common::LeaderboardScreen& BuildLeaderboardWindow(Engine::SceneObject& canvas);
-Common::EnterNamePopup& BuildEnterNameWindow(Engine::SceneObject& canvas);
+Framework::LeaderboardScreen& BuildLeaderboardWindow(Engine::SceneObject& canvas);
+Framework::EnterNamePopup& BuildEnterNameWindow(Engine::SceneObject& canvas);
 
 // The back-end controller, on the embedded back end in the data folder (in memory when the
 // program has no data folder), with the title and file name of "Data/BackendSettings".
 // A newly named player posts the last score of `run`.
-Common::BackendController& BuildBackend(Engine::Scene& scene, Common::CoreGame& run,
-                                        Common::LeaderboardScreen& leaderboard);
+Framework::BackendController& BuildBackend(Engine::Scene& scene, Framework::CoreGame& run,
+                                           Framework::LeaderboardScreen& leaderboard);
 
 // The desktop advertising service next to the ad module, the adapter's settings from
 // "Data/AdSettings", and the overlay that shows a test ad (on a canvas of its own, `sortOrder`).
-void BuildAdvertising(Engine::Scene& scene, Common::AdvertisementModule& ads, int sortOrder);
+void BuildAdvertising(Engine::Scene& scene, Framework::AdvertisementModule& ads, int sortOrder);
 
 // Binds the buttons of the pause, fail, settings and gift windows to their screens.
-void BindSessionScreens(Common::PauseScreen& pause, Common::FailScreen& fail,
-                        Common::SettingsScreen& settings, Common::GiftScreen& gift);
+void BindSessionScreens(Framework::PauseScreen& pause, Framework::FailScreen& fail,
+                        Framework::SettingsScreen& settings, Framework::GiftScreen& gift);
 
-}  // namespace Vantorel::Scenes
+}  // namespace Racing

@@ -15,20 +15,20 @@
 #include "windows/MainMenu.h"
 #include "windows/SupportScreen.h"
 
-namespace Vantorel::Scenes {
+namespace Racing {
 
-using Common::UIAnimType;
+using Framework::UIAnimType;
 
 namespace {
 
 // One car's entry: the car's name over the model's placeholder, the price (with a coin) and the
 // buy control, the use control with the "in use" mark, and the answer to a press that the
 // balance cannot pay for: the coins missing and the free-coins offer.
-Engine::SceneObject& BuildEntryTemplate(Engine::Scene& scene, Common::AdReward* freeCoins) {
+Engine::SceneObject& BuildEntryTemplate(Engine::Scene& scene, Framework::AdReward* freeCoins) {
     Engine::SceneObject& entry = scene.CreateTemplate("AvatarShopEntry");
     entry.AddComponent<Engine::RectTransform>().sizeDelta = {440.0f, 150.0f};
     entry.AddComponent<Engine::Image>().color = Palette::Button;
-    auto& shop = entry.AddComponent<Common::ShopAvatar>();
+    auto& shop = entry.AddComponent<Framework::ShopAvatar>();
     // The model is placed at the centre of the placeholder's parent: a slot on the entry's left,
     // clear of the price and the buttons on its right.
     Engine::SceneObject& slot = MakeRect(entry, "ModelSlot", {-130.0f, 0.0f}, {160.0f, 120.0f});
@@ -45,11 +45,11 @@ Engine::SceneObject& BuildEntryTemplate(Engine::Scene& scene, Common::AdReward* 
     priceCoin.raycastTarget = false;
     shop.priceText = MakeLabel(buy, "PriceText", "", {14.0f, 30.0f}, {110.0f, 40.0f}, 28.0f, Palette::Accent);
     MakeButton(buy, "BuyButton", "BUY", {0.0f, -25.0f}, {160.0f, 60.0f}, Palette::Accent)
-        .onClick.Bind(shop, &Common::ShopAvatar::UseAvatarOnClick);
+        .onClick.Bind(shop, &Framework::ShopAvatar::UseAvatarOnClick);
     Engine::SceneObject& use = MakeRect(entry, "UseRoot", {110.0f, 0.0f}, {200.0f, 120.0f});
     shop.useRoot = use;
     MakeButton(use, "UseButton", "DRIVE", {0.0f, -10.0f}, {160.0f, 60.0f}, Palette::Accent)
-        .onClick.Bind(shop, &Common::ShopAvatar::UseAvatarOnClick);
+        .onClick.Bind(shop, &Framework::ShopAvatar::UseAvatarOnClick);
     Engine::Image& inUse = MakeImage(entry, "InUseMark", {110.0f, 48.0f}, {150.0f, 34.0f}, Palette::Success);
     inUse.raycastTarget = false;
     Engine::Image& tick =
@@ -68,17 +68,17 @@ Engine::SceneObject& BuildEntryTemplate(Engine::Scene& scene, Common::AdReward* 
     Engine::Button& offer = MakeButton(shortfall.object(), "EntryFreeCoinsButton", "FREE COINS",
                                        {0.0f, -26.0f}, {196.0f, 58.0f}, Palette::Success);
     AddButtonIcon(offer, "video", IconPlacement::Beside);
-    auto& item = offer.object().AddComponent<Common::ShopItemWithAds>();
+    auto& item = offer.object().AddComponent<Framework::ShopItemWithAds>();
     item.adReward = freeCoins;
-    offer.onClick.Bind(static_cast<Common::ShopItem&>(item), &Common::ShopItem::OnClick);
+    offer.onClick.Bind(static_cast<Framework::ShopItem&>(item), &Framework::ShopItem::OnClick);
     return entry;
 }
 
 }  // namespace
 
-Common::AvatarSelectScreen& BuildAvatarSelectWindow(Engine::SceneObject& canvas,
-                                                    Common::AdReward* freeCoins) {
-    auto& shop = MakeWindow<Common::AvatarSelectScreen>(canvas, "AvatarSelectScreen");
+Framework::AvatarSelectScreen& BuildAvatarSelectWindow(Engine::SceneObject& canvas,
+                                                       Framework::AdReward* freeCoins) {
+    auto& shop = MakeWindow<Framework::AvatarSelectScreen>(canvas, "AvatarSelectScreen");
     Engine::SceneObject& root = shop.object();
     Engine::Image& backdrop = MakeBackdrop(root, Palette::Backdrop);
     Engine::Text& title = MakeLabel(root, "Title", "CARS", {0.0f, 380.0f}, {400.0f, 90.0f}, 56.0f);
@@ -88,7 +88,7 @@ Common::AvatarSelectScreen& BuildAvatarSelectWindow(Engine::SceneObject& canvas,
     Engine::Image& balanceCoin =
         MakeImage(balance.object(), "BalanceCoin", {-52.0f, 0.0f}, {38.0f, 38.0f}, Palette::Picture);
     balanceCoin.sprite = "coin";
-    auto& balanceLabel = balance.object().AddComponent<Common::CoinBalanceLabel>();
+    auto& balanceLabel = balance.object().AddComponent<Framework::CoinBalanceLabel>();
     balanceLabel.label =
         MakeLabel(balance.object(), "BalanceText", "0", {18.0f, 0.0f}, {100.0f, 48.0f}, 28.0f);
 
@@ -111,13 +111,13 @@ Common::AvatarSelectScreen& BuildAvatarSelectWindow(Engine::SceneObject& canvas,
     Engine::Button& freeCoinsButton =
         MakeButton(root, "FreeCoinsButton", "FREE COINS", {0.0f, -320.0f}, {300.0f, 70.0f}, Palette::Success);
     AddButtonIcon(freeCoinsButton, "video", IconPlacement::Beside);
-    auto& item = freeCoinsButton.object().AddComponent<Common::ShopItemWithAds>();
+    auto& item = freeCoinsButton.object().AddComponent<Framework::ShopItemWithAds>();
     item.adReward = freeCoins;
-    freeCoinsButton.onClick.Bind(static_cast<Common::ShopItem&>(item), &Common::ShopItem::OnClick);
+    freeCoinsButton.onClick.Bind(static_cast<Framework::ShopItem&>(item), &Framework::ShopItem::OnClick);
 
     Engine::Button& back =
         MakeButton(root, "AvatarSelectBackButton", "BACK", {0.0f, -410.0f}, {240.0f, 80.0f}, Palette::Button);
-    back.onClick.AddListener([window = Engine::Ref<Common::AvatarSelectScreen>(shop)] {
+    back.onClick.AddListener([window = Engine::Ref<Framework::AvatarSelectScreen>(shop)] {
         if (window) window->CloseTowards(window->mainMenu.Get());
     });
     AddElement(shop, backdrop.object(), UIAnimType::FadeAnim);
@@ -129,8 +129,8 @@ Common::AvatarSelectScreen& BuildAvatarSelectWindow(Engine::SceneObject& canvas,
     return shop;
 }
 
-Common::SupportScreen& BuildSupportWindow(Engine::SceneObject& canvas) {
-    auto& support = MakeWindow<Common::SupportScreen>(canvas, "SupportScreen");
+Framework::SupportScreen& BuildSupportWindow(Engine::SceneObject& canvas) {
+    auto& support = MakeWindow<Framework::SupportScreen>(canvas, "SupportScreen");
     try {
         const Engine::AssetDocument settings = Engine::Assets::Load("Data/SupportSettings");
         const Engine::AssetReader asset = settings.Root();
@@ -151,11 +151,11 @@ Common::SupportScreen& BuildSupportWindow(Engine::SceneObject& canvas) {
     MakeLabel(panel.object(), "Title", "SUPPORT US", {0.0f, 220.0f}, {360.0f, 80.0f}, 46.0f);
     Engine::Button& rate =
         MakeButton(panel.object(), "RateButton", "RATE", {0.0f, 100.0f}, {300.0f, 80.0f}, Palette::Accent);
-    rate.onClick.Bind(support, &Common::SupportScreen::RateOnclick);
+    rate.onClick.Bind(support, &Framework::SupportScreen::RateOnclick);
     AddButtonIcon(rate, "heart", IconPlacement::Beside);
     Engine::Button& share =
         MakeButton(panel.object(), "ShareButton", "SHARE", {0.0f, 0.0f}, {300.0f, 80.0f}, Palette::Button);
-    share.onClick.Bind(support, &Common::SupportScreen::ShareOnClick);
+    share.onClick.Bind(support, &Framework::SupportScreen::ShareOnClick);
     AddButtonIcon(share, "share", IconPlacement::Beside);
     // The social buttons sit in a row that places them once and is then switched off.
     Engine::SceneObject& social = MakeRect(panel.object(), "SocialRow", {0.0f, -130.0f}, {420.0f, 80.0f});
@@ -163,23 +163,24 @@ Common::SupportScreen& BuildSupportWindow(Engine::SceneObject& canvas) {
     row.spacing = 8.0f;
     row.childAlignment = Engine::TextAnchor::MiddleCenter;
     const Engine::Vector2 size{96.0f, 80.0f};
-    auto socialButton = [&](const char* name, const char* sprite, void (Common::SupportScreen::*onClick)()) {
+    auto socialButton = [&](const char* name, const char* sprite,
+                            void (Framework::SupportScreen::*onClick)()) {
         Engine::Button& button = MakeButton(social, name, "", {}, size, Palette::Button);
         AddButtonIcon(button, sprite, IconPlacement::Alone);
         button.onClick.Bind(support, onClick);
     };
-    socialButton("FacebookButton", "facebook", &Common::SupportScreen::FacebookOnClick);
-    socialButton("TwitterButton", "twitter", &Common::SupportScreen::TwitterOnClick);
-    socialButton("InstagramButton", "instagram", &Common::SupportScreen::InstagramOnClick);
-    socialButton("YoutubeButton", "youtube", &Common::SupportScreen::YoutubeOnClick);
+    socialButton("FacebookButton", "facebook", &Framework::SupportScreen::FacebookOnClick);
+    socialButton("TwitterButton", "twitter", &Framework::SupportScreen::TwitterOnClick);
+    socialButton("InstagramButton", "instagram", &Framework::SupportScreen::InstagramOnClick);
+    socialButton("YoutubeButton", "youtube", &Framework::SupportScreen::YoutubeOnClick);
     Engine::Button& back =
         MakeButton(root, "SupportBackButton", "BACK", {0.0f, -360.0f}, {240.0f, 90.0f}, Palette::Button);
     AddButtonIcon(back, "back", IconPlacement::Beside);
-    back.onClick.Bind(support, &Common::SupportScreen::BackButtonOnClick);
+    back.onClick.Bind(support, &Framework::SupportScreen::BackButtonOnClick);
     AddElement(support, backdrop.object(), UIAnimType::FadeAnim);
     AddElement(support, panel.object(), UIAnimType::MoveFromLeftToMiddle);
     AddElement(support, back.object(), UIAnimType::MoveFromBottomToMiddle);
     return support;
 }
 
-}  // namespace Vantorel::Scenes
+}  // namespace Racing

@@ -2,17 +2,18 @@
 // The car selection window with its entry template and free-coins item, and the support window.
 #include "core/SceneObject.h"
 
-namespace Vantorel::Common {
+namespace Framework {
 class AdReward;
 class AvatarSelectScreen;
 class SupportScreen;
-}  // namespace Vantorel::Common
+}  // namespace Framework
 
-namespace Vantorel::Scenes {
+namespace Racing {
 
 // `freeCoins` is the reward of the window's watch-an-ad item (none when null).
-Common::AvatarSelectScreen& BuildAvatarSelectWindow(Engine::SceneObject& canvas, Common::AdReward* freeCoins);
+Framework::AvatarSelectScreen& BuildAvatarSelectWindow(Engine::SceneObject& canvas,
+                                                       Framework::AdReward* freeCoins);
 // The addresses come from "Data/SupportSettings".
-Common::SupportScreen& BuildSupportWindow(Engine::SceneObject& canvas);
+Framework::SupportScreen& BuildSupportWindow(Engine::SceneObject& canvas);
 
-}  // namespace Vantorel::Scenes
+}  // namespace Racing

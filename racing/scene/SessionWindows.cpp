@@ -11,12 +11,12 @@
 #include "windows/SessionScreens.h"
 #include "windows/SwitchButton.h"
 
-namespace Vantorel::Scenes {
+namespace Racing {
 
-using Common::UIAnimType;
+using Framework::UIAnimType;
 
-Common::PauseScreen& BuildPauseScreen(Engine::SceneObject& canvas) {
-    auto& pause = MakeWindow<Common::PauseScreen>(canvas, "PauseScreen");
+Framework::PauseScreen& BuildPauseScreen(Engine::SceneObject& canvas) {
+    auto& pause = MakeWindow<Framework::PauseScreen>(canvas, "PauseScreen");
     Engine::SceneObject& root = pause.object();
     Engine::Image& backdrop = MakeBackdrop(root, Palette::Backdrop);
     Engine::Image& panel = MakeImage(root, "Panel", {0.0f, 40.0f}, {400.0f, 420.0f}, Palette::Panel);
@@ -36,8 +36,8 @@ Common::PauseScreen& BuildPauseScreen(Engine::SceneObject& canvas) {
     return pause;
 }
 
-Common::FailScreen& BuildFailScreen(Engine::SceneObject& canvas) {
-    auto& fail = MakeWindow<Common::FailScreen>(canvas, "FailScreen");
+Framework::FailScreen& BuildFailScreen(Engine::SceneObject& canvas) {
+    auto& fail = MakeWindow<Framework::FailScreen>(canvas, "FailScreen");
     Engine::SceneObject& root = fail.object();
     Engine::Image& backdrop = MakeBackdrop(root, Palette::Backdrop);
     Engine::Text& title =
@@ -95,7 +95,7 @@ namespace {
 template <class B>
 B& MakeSwitch(Engine::SceneObject& parent, const std::string& name, const std::string& caption,
               const std::string& sprite, Engine::Vector2 at, const std::string& key,
-              Common::PlayerDataModule& playerData, Common::SoundModule& sound) {
+              Framework::PlayerDataModule& playerData, Framework::SoundModule& sound) {
     Engine::Button& button = MakeButton(parent, name, caption, at, {320.0f, 90.0f}, Palette::Button);
     Engine::SceneObject& object = button.object();
     if (Engine::SceneObject* label = object.FindChild("Caption"))
@@ -122,18 +122,19 @@ B& MakeSwitch(Engine::SceneObject& parent, const std::string& name, const std::s
 }
 }  // namespace
 
-Common::SettingsScreen& BuildSettingsScreen(Engine::SceneObject& canvas, Common::PlayerDataModule& playerData,
-                                            Common::SoundModule& sound) {
-    auto& settings = MakeWindow<Common::SettingsScreen>(canvas, "SettingsScreen");
+Framework::SettingsScreen& BuildSettingsScreen(Engine::SceneObject& canvas,
+                                               Framework::PlayerDataModule& playerData,
+                                               Framework::SoundModule& sound) {
+    auto& settings = MakeWindow<Framework::SettingsScreen>(canvas, "SettingsScreen");
     Engine::SceneObject& root = settings.object();
     Engine::Image& backdrop = MakeBackdrop(root, Palette::Backdrop);
     Engine::Image& panel = MakeImage(root, "Panel", {0.0f, 0.0f}, {440.0f, 600.0f}, Palette::Panel);
     MakeLabel(panel.object(), "Title", "SETTINGS", {0.0f, 240.0f}, {360.0f, 80.0f}, 50.0f);
     auto& music =
-        MakeSwitch<Common::MusicButton>(panel.object(), "MusicButton", "MUSIC", "music", {0.0f, 150.0f},
-                                        Common::PlayerDataTags::Music, playerData, sound);
-    auto& sfx = MakeSwitch<Common::SFXButton>(panel.object(), "SFXButton", "SOUND", "sound", {0.0f, 50.0f},
-                                              Common::PlayerDataTags::SFX, playerData, sound);
+        MakeSwitch<Framework::MusicButton>(panel.object(), "MusicButton", "MUSIC", "music", {0.0f, 150.0f},
+                                           Framework::PlayerDataTags::Music, playerData, sound);
+    auto& sfx = MakeSwitch<Framework::SFXButton>(panel.object(), "SFXButton", "SOUND", "sound", {0.0f, 50.0f},
+                                                 Framework::PlayerDataTags::SFX, playerData, sound);
     (void)music;
     (void)sfx;
     settings.versionText =
@@ -147,8 +148,8 @@ Common::SettingsScreen& BuildSettingsScreen(Engine::SceneObject& canvas, Common:
     return settings;
 }
 
-Common::GiftScreen& BuildGiftScreen(Engine::SceneObject& canvas) {
-    auto& gift = MakeWindow<Common::GiftScreen>(canvas, "GiftScreen");
+Framework::GiftScreen& BuildGiftScreen(Engine::SceneObject& canvas) {
+    auto& gift = MakeWindow<Framework::GiftScreen>(canvas, "GiftScreen");
     Engine::SceneObject& root = gift.object();
     Engine::Image& backdrop = MakeBackdrop(root, Palette::Backdrop);
     Engine::Image& box = MakeImage(root, "GiftBox", {0.0f, 80.0f}, {220.0f, 220.0f}, Palette::Accent);
@@ -163,4 +164,4 @@ Common::GiftScreen& BuildGiftScreen(Engine::SceneObject& canvas) {
     return gift;
 }
 
-}  // namespace Vantorel::Scenes
+}  // namespace Racing

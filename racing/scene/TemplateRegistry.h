@@ -6,7 +6,7 @@
 #include "core/Ref.h"
 #include "core/SceneObject.h"
 
-namespace Vantorel::Scenes {
+namespace Racing {
 
 // Templates of the scene by name, so that data assets can name the templates they use
 // (an avatar's visual, a configuration's special menu elements).
@@ -24,4 +24,4 @@ private:
     std::map<std::string, Engine::Ref<Engine::SceneObject>, std::less<>> templates_;
 };
 
-}  // namespace Vantorel::Scenes
+}  // namespace Racing

@@ -12,7 +12,7 @@
 #include "ui/Text.h"
 #include "windows/ButtonClick.h"
 
-namespace Vantorel::Scenes {
+namespace Racing {
 
 Engine::Canvas& MakeCanvas(Engine::Scene& scene, const std::string& name, int sortOrder) {
     Engine::SceneObject& object = scene.CreateObject(name);
@@ -76,7 +76,7 @@ Engine::Button& MakeButton(Engine::SceneObject& parent, const std::string& name,
     Engine::Image& image = MakeImage(parent, name, position, size, color);
     Engine::SceneObject& object = image.object();
     Engine::Button& button = object.AddComponent<Engine::Button>();
-    object.AddComponent<Common::ButtonClick>();
+    object.AddComponent<Framework::ButtonClick>();
     Engine::Animator& animator = object.AddComponent<Engine::Animator>();
     animator.AddTransition(std::string(Engine::Animator::kAnyState), "Click", "Pressed");
     if (!caption.empty())
@@ -142,9 +142,9 @@ Engine::SceneObject& MakeWindowObject(Engine::SceneObject& canvas, const std::st
     return object;
 }
 
-void AddElement(Common::AnimatedWindow& window, Engine::SceneObject& element, Common::UIAnimType type,
+void AddElement(Framework::AnimatedWindow& window, Engine::SceneObject& element, Framework::UIAnimType type,
                 const std::string& startTrigger, const std::string& endTrigger) {
-    Common::AnimatableUIElement e;
+    Framework::AnimatableUIElement e;
     e.rectTransform = element.GetComponent<Engine::RectTransform>();
     e.animType = type;
     e.animatorStartTrigger = startTrigger;
@@ -160,4 +160,4 @@ void AddElement(Common::AnimatedWindow& window, Engine::SceneObject& element, Co
     window.animatableUIElements.push_back(std::move(e));
 }
 
-}  // namespace Vantorel::Scenes
+}  // namespace Racing

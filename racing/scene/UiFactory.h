@@ -17,7 +17,7 @@ class Image;
 class InputField;
 }  // namespace Engine
 
-namespace Vantorel::Scenes {
+namespace Racing {
 
 // The colours of the game's UI.
 namespace Palette {
@@ -73,7 +73,7 @@ Engine::SceneObject& MakeWindowObject(Engine::SceneObject& canvas, const std::st
 
 // Appends an animated element to the window. Elements with animator triggers get an animator
 // with a state for each trigger.
-void AddElement(Common::AnimatedWindow& window, Engine::SceneObject& element, Common::UIAnimType type,
+void AddElement(Framework::AnimatedWindow& window, Engine::SceneObject& element, Framework::UIAnimType type,
                 const std::string& startTrigger = {}, const std::string& endTrigger = {});
 
 template <class W>
@@ -81,4 +81,4 @@ W& MakeWindow(Engine::SceneObject& canvas, const std::string& name) {
     return MakeWindowObject(canvas, name).AddComponent<W>();
 }
 
-}  // namespace Vantorel::Scenes
+}  // namespace Racing

@@ -6,7 +6,7 @@
 #include "ui/Button.h"
 #include "ui/Text.h"
 
-namespace Vantorel::Scenes {
+namespace Racing {
 
 void AddVolumeRows(Engine::SceneObject& panel, float top) {
     struct Row {
@@ -14,24 +14,24 @@ void AddVolumeRows(Engine::SceneObject& panel, float top) {
         const char* caption;
         const char* name;
     };
-    const Row rows[] = {{&Common::PlayerDataTags::MasterVolume, "MASTER", "MasterVolume"},
-                        {&Common::PlayerDataTags::MusicVolume, "MUSIC", "MusicVolume"},
-                        {&Common::PlayerDataTags::EffectsVolume, "EFFECTS", "EffectsVolume"}};
+    const Row rows[] = {{&Framework::PlayerDataTags::MasterVolume, "MASTER", "MasterVolume"},
+                        {&Framework::PlayerDataTags::MusicVolume, "MUSIC", "MusicVolume"},
+                        {&Framework::PlayerDataTags::EffectsVolume, "EFFECTS", "EffectsVolume"}};
     float y = top;
     for (const Row& row : rows) {
         Engine::SceneObject& line = MakeRect(panel, row.name, {0.0f, y}, {400.0f, 50.0f});
-        auto& setting = line.AddComponent<Common::VolumeSetting>();
+        auto& setting = line.AddComponent<Framework::VolumeSetting>();
         setting.playerDataTag = *row.key;
         setting.caption = row.caption;
         setting.label = MakeLabel(line, "VolumeText", row.caption, {-60.0f, 0.0f}, {250.0f, 50.0f}, 26.0f);
         MakeButton(line, std::string(row.name) + "DownButton", "-", {110.0f, 0.0f}, {56.0f, 50.0f},
                    Palette::Button)
-            .onClick.Bind(setting, &Common::VolumeSetting::Lower);
+            .onClick.Bind(setting, &Framework::VolumeSetting::Lower);
         MakeButton(line, std::string(row.name) + "UpButton", "+", {175.0f, 0.0f}, {56.0f, 50.0f},
                    Palette::Button)
-            .onClick.Bind(setting, &Common::VolumeSetting::Raise);
+            .onClick.Bind(setting, &Framework::VolumeSetting::Raise);
         y -= 62.0f;
     }
 }
 
-}  // namespace Vantorel::Scenes
+}  // namespace Racing

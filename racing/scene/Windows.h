@@ -7,7 +7,7 @@ namespace Engine {
 class Button;
 }
 
-namespace Vantorel::Common {
+namespace Framework {
 class MainMenu;
 class PauseScreen;
 class FailScreen;
@@ -20,30 +20,31 @@ class DebugModule;
 class SoundModule;
 class PlayerDataModule;
 class QuitPopup;
-}  // namespace Vantorel::Common
+}  // namespace Framework
 
-namespace Vantorel::Scenes {
+namespace Racing {
 
 struct MainMenuParts {
-    Common::MainMenu* menu = nullptr;
+    Framework::MainMenu* menu = nullptr;
     Engine::Button* carsButton = nullptr;  // opens the car selection
 };
 
 MainMenuParts BuildMainMenu(Engine::SceneObject& canvas);
-Common::PauseScreen& BuildPauseScreen(Engine::SceneObject& canvas);
-Common::FailScreen& BuildFailScreen(Engine::SceneObject& canvas);
+Framework::PauseScreen& BuildPauseScreen(Engine::SceneObject& canvas);
+Framework::FailScreen& BuildFailScreen(Engine::SceneObject& canvas);
 // The switches store their state through `playerData` and click through `sound`.
-Common::SettingsScreen& BuildSettingsScreen(Engine::SceneObject& canvas, Common::PlayerDataModule& playerData,
-                                            Common::SoundModule& sound);
-Common::GiftScreen& BuildGiftScreen(Engine::SceneObject& canvas);
+Framework::SettingsScreen& BuildSettingsScreen(Engine::SceneObject& canvas,
+                                               Framework::PlayerDataModule& playerData,
+                                               Framework::SoundModule& sound);
+Framework::GiftScreen& BuildGiftScreen(Engine::SceneObject& canvas);
 // The master, music and effects volume rows (a label, "-" and "+"), from `top` downwards.
 void AddVolumeRows(Engine::SceneObject& panel, float top);
 // "Quit the game?" (QUIT / STAY), opened by Escape on the main menu.
-Common::QuitPopup& BuildQuitPopup(Engine::SceneObject& canvas);
+Framework::QuitPopup& BuildQuitPopup(Engine::SceneObject& canvas);
 // The main menu's Quit button, which ends the game, and its Escape key, which opens the popup.
-void AddQuitControls(Common::MainMenu& menu, Common::QuitPopup& popup);
+void AddQuitControls(Framework::MainMenu& menu, Framework::QuitPopup& popup);
 // The debug panel (its module on the panel object, hidden) and the numbered in-game log
 // (hidden), with a small button that shows and hides the panel.
-Common::DebugModule& BuildDebugPanel(Engine::SceneObject& canvas);
+Framework::DebugModule& BuildDebugPanel(Engine::SceneObject& canvas);
 
-}  // namespace Vantorel::Scenes
+}  // namespace Racing

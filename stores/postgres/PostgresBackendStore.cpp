@@ -2,9 +2,9 @@
 
 #include <pqxx/pqxx>
 
-namespace Vantorel::Stores {
+namespace Stores {
 
-using namespace Common;
+using namespace Framework;
 
 namespace {
 
@@ -522,4 +522,4 @@ void PostgresBackendStore::Seed(std::string_view titleId, std::string_view allTi
     });
 }
 
-}  // namespace Vantorel::Stores
+}  // namespace Stores

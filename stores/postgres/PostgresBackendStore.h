@@ -7,10 +7,10 @@
 #include "online/BackendStore.h"
 #include "postgres/PostgresPool.h"
 
-namespace Vantorel::Stores {
+namespace Stores {
 
-using Common::BoardKey;
-using Common::BoardRow;
+using Framework::BoardKey;
+using Framework::BoardRow;
 
 // Accounts, sessions, statistics and leaderboards in one PostgreSQL database shared by any number
 // of server processes: the tables, indexes and step-by-step migrations of the SQLite store (the
@@ -19,7 +19,7 @@ using Common::BoardRow;
 // index on the folded name. The boards read the statistics table through its board index, so
 // this store alone is a complete back end; a faster board store may stand in front of it
 // (RedisLeaderboardStore), which is why it also keeps the boards' generation.
-class PostgresBackendStore final : public Common::AccountStore, public Common::LeaderboardStore {
+class PostgresBackendStore final : public Framework::AccountStore, public Framework::LeaderboardStore {
 public:
     static constexpr int SchemaVersion = 2;
 
@@ -34,23 +34,23 @@ public:
                                                       Sync sync, std::string& error);
     ~PostgresBackendStore() override;
 
-    std::optional<Common::StoredAccount> FindOrCreateAccount(
+    std::optional<Framework::StoredAccount> FindOrCreateAccount(
         std::string_view titleId, std::string_view deviceId,
         const std::optional<std::string>& newPlayerId) override;
-    std::optional<Common::StoredPlayer> FindPlayer(std::string_view titleId,
-                                                   std::string_view playerId) override;
+    std::optional<Framework::StoredPlayer> FindPlayer(std::string_view titleId,
+                                                      std::string_view playerId) override;
     std::unordered_map<std::string, std::string> DisplayNames(
         std::string_view titleId, const std::vector<std::string>& playerIds) override;
-    Common::NameChange SetDisplayName(std::string_view titleId, std::string_view playerId,
-                                      std::string_view name, std::string_view nameKey) override;
-    void SaveSession(std::string_view ticketHash, const Common::StoredSession& session) override;
-    std::optional<Common::StoredSession> FindSession(std::string_view ticketHash) override;
+    Framework::NameChange SetDisplayName(std::string_view titleId, std::string_view playerId,
+                                         std::string_view name, std::string_view nameKey) override;
+    void SaveSession(std::string_view ticketHash, const Framework::StoredSession& session) override;
+    std::optional<Framework::StoredSession> FindSession(std::string_view ticketHash) override;
     void DeleteSessionsExpiredBy(std::int64_t now) override;
-    std::vector<Common::StatisticRecord> Statistics(std::string_view titleId,
-                                                    std::string_view playerId) override;
-    std::vector<Common::RaisedStatistic> RaiseStatistics(std::string_view titleId, std::string_view playerId,
-                                                         const std::vector<Common::StatisticRaise>& raises,
-                                                         bool recordEvent) override;
+    std::vector<Framework::StatisticRecord> Statistics(std::string_view titleId,
+                                                       std::string_view playerId) override;
+    std::vector<Framework::RaisedStatistic> RaiseStatistics(
+        std::string_view titleId, std::string_view playerId,
+        const std::vector<Framework::StatisticRaise>& raises, bool recordEvent) override;
     int EventCount(std::string_view titleId, std::string_view playerId) override;
 
     void Submit(const BoardKey& board, std::string_view playerId, int value, std::int64_t sequence) override;
@@ -97,4 +97,4 @@ private:
 // The URL with its password, if any, replaced by "***", for messages and logs.
 std::string WithoutPassword(const std::string& url);
 
-}  // namespace Vantorel::Stores
+}  // namespace Stores

@@ -2,7 +2,7 @@
 
 #include <pqxx/pqxx>
 
-namespace Vantorel::Stores {
+namespace Stores {
 
 PostgresPool::PostgresPool(std::string url, std::size_t size, Prepare prepare)
     : url_(std::move(url)), size_(std::max<std::size_t>(size, 1)), prepare_(std::move(prepare)) {}
@@ -51,4 +51,4 @@ void PostgresPool::Return(Connection connection, bool discard) {
     returned_.notify_one();
 }
 
-}  // namespace Vantorel::Stores
+}  // namespace Stores

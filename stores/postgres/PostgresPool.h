@@ -10,7 +10,7 @@ namespace pqxx {
 class connection_base;
 }
 
-namespace Vantorel::Stores {
+namespace Stores {
 
 // The connections of one process to one PostgreSQL database: at most `size`, opened when first
 // needed, each with the statements that `prepare` registers. A connection found broken is
@@ -63,4 +63,4 @@ private:
     std::size_t open_ = 0;
 };
 
-}  // namespace Vantorel::Stores
+}  // namespace Stores

@@ -3,7 +3,7 @@
 #include <hiredis/hiredis.h>
 #include <sys/time.h>
 
-namespace Vantorel::Stores {
+namespace Stores {
 
 bool ParseRedisUrl(const std::string& url, RedisAddress& address) {
     constexpr std::string_view scheme = "redis://";
@@ -107,4 +107,4 @@ void RedisPool::Return(std::unique_ptr<RedisConnection> connection) {
     idle_.push_back(std::move(connection));
 }
 
-}  // namespace Vantorel::Stores
+}  // namespace Stores

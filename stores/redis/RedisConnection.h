@@ -9,7 +9,7 @@
 struct redisContext;
 struct redisReply;
 
-namespace Vantorel::Stores {
+namespace Stores {
 
 // Redis could not be reached or did not answer in time.
 struct RedisUnavailable : std::runtime_error {
@@ -82,4 +82,4 @@ private:
     std::vector<std::unique_ptr<RedisConnection>> idle_;
 };
 
-}  // namespace Vantorel::Stores
+}  // namespace Stores

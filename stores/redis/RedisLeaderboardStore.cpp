@@ -4,9 +4,9 @@
 
 #include <cmath>
 
-namespace Vantorel::Stores {
+namespace Stores {
 
-using namespace Common;
+using namespace Framework;
 
 namespace {
 
@@ -274,4 +274,4 @@ RedisLeaderboardStore::RebuildReport RedisLeaderboardStore::Rebuild() {
     return report;
 }
 
-}  // namespace Vantorel::Stores
+}  // namespace Stores

@@ -11,7 +11,7 @@
 #include "postgres/PostgresBackendStore.h"
 #include "redis/RedisConnection.h"
 
-namespace Vantorel::Stores {
+namespace Stores {
 
 // The leaderboards as Redis sorted sets in front of PostgreSQL, which stays the truth: one set per
 // statistic and period (all time, and each ISO week, which expires a day after the week ends),
@@ -30,7 +30,7 @@ namespace Vantorel::Stores {
 // flushed or new Redis has none, and a write that could not reach Redis moves PostgreSQL's on,
 // for every process at once. An untrusted board and any Redis failure are answered from
 // PostgreSQL; Rebuild() makes the copy trusted again.
-class RedisLeaderboardStore final : public Common::LeaderboardStore {
+class RedisLeaderboardStore final : public Framework::LeaderboardStore {
 public:
     static constexpr int ValueBits = 22;
     static constexpr int SequenceBits = 31;
@@ -41,14 +41,14 @@ public:
     RedisLeaderboardStore(RedisAddress address, std::shared_ptr<PostgresBackendStore> truth, Clock clock = {},
                           std::size_t connections = 8, std::string prefix = "racer:");
 
-    void Submit(const Common::BoardKey& board, std::string_view playerId, int value,
+    void Submit(const Framework::BoardKey& board, std::string_view playerId, int value,
                 std::int64_t sequence) override;
-    std::vector<Common::BoardRow> Range(const Common::BoardKey& board, int offset, int limit) override;
-    std::optional<std::int64_t> RankOf(const Common::BoardKey& board, std::string_view playerId) override;
-    std::int64_t Size(const Common::BoardKey& board) override;
+    std::vector<Framework::BoardRow> Range(const Framework::BoardKey& board, int offset, int limit) override;
+    std::optional<std::int64_t> RankOf(const Framework::BoardKey& board, std::string_view playerId) override;
+    std::int64_t Size(const Framework::BoardKey& board) override;
     // The rank and the size in one round trip, the rows in a second.
-    std::optional<Common::BoardWindow> Around(const Common::BoardKey& board, std::string_view playerId,
-                                              int count) override;
+    std::optional<Framework::BoardWindow> Around(const Framework::BoardKey& board, std::string_view playerId,
+                                                 int count) override;
 
     struct RebuildReport {
         std::int64_t rows = 0;
@@ -69,15 +69,15 @@ public:
     static std::int64_t WeeklyExpiry(int period);
 
 private:
-    std::string SetKey(const Common::BoardKey& board) const;
-    std::string OverflowKey(const Common::BoardKey& board) const;
-    std::vector<std::vector<std::string>> WriteCommands(const Common::BoardKey& board,
+    std::string SetKey(const Framework::BoardKey& board) const;
+    std::string OverflowKey(const Framework::BoardKey& board) const;
+    std::vector<std::vector<std::string>> WriteCommands(const Framework::BoardKey& board,
                                                         std::string_view playerId, int value,
                                                         std::int64_t sequence) const;
     // Runs `command` after the checks that decide whether the board may be read from Redis; its
     // reply, or none when PostgreSQL must answer.
-    std::optional<RedisReply> ReadTrusted(const Common::BoardKey& board, std::vector<std::string> command);
-    static std::vector<Common::BoardRow> Rows(const redisReply& array);
+    std::optional<RedisReply> ReadTrusted(const Framework::BoardKey& board, std::vector<std::string> command);
+    static std::vector<Framework::BoardRow> Rows(const redisReply& array);
     bool InBackoff() const;
     void NoteFailure();
 
@@ -88,4 +88,4 @@ private:
     std::atomic<std::int64_t> retryAfter_{0};  // steady-clock milliseconds; Redis is not tried before
 };
 
-}  // namespace Vantorel::Stores
+}  // namespace Stores

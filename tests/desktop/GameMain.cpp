@@ -23,10 +23,10 @@ int main(int argc, char** argv) {
     options.beforeFrame = [&](Engine::Scene& scene) {
         if (++frame != everySoundAt) return;
         for (Engine::SceneObject* root : scene.Roots())
-            if (auto* sound = root->GetComponentInChildren<Vantorel::Common::SoundModule>(true)) {
-                for (int name = 0; name <= static_cast<int>(Vantorel::Common::SoundNames::FailSting); ++name)
-                    if (name != static_cast<int>(Vantorel::Common::SoundNames::Music))
-                        sound->PlaySoundClip(static_cast<Vantorel::Common::SoundNames>(name));
+            if (auto* sound = root->GetComponentInChildren<Framework::SoundModule>(true)) {
+                for (int name = 0; name <= static_cast<int>(Framework::SoundNames::FailSting); ++name)
+                    if (name != static_cast<int>(Framework::SoundNames::Music))
+                        sound->PlaySoundClip(static_cast<Framework::SoundNames>(name));
                 return;
             }
     };

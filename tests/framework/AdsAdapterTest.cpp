@@ -21,7 +21,7 @@
 #include "session/GameConfig.h"
 #include "support/GameTestSupport.h"
 
-using namespace Vantorel::Common;
+using namespace Framework;
 
 namespace {
 
@@ -34,7 +34,7 @@ public:
 struct AdsRig {
     GameTest::MemoryStoreScope store;
     Engine::Scene scene;
-    Vantorel::Common::GameConfig config;
+    Framework::GameConfig config;
     Engine::ConsoleCapture console;
     ActiveGameConfig* activeConfig = nullptr;
     DebugModule* debug = nullptr;

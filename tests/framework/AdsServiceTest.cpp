@@ -10,7 +10,7 @@
 #include "core/Scene.h"
 #include "log/Console.h"
 
-using namespace Vantorel::Common;
+using namespace Framework;
 
 namespace {
 

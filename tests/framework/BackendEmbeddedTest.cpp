@@ -416,7 +416,7 @@ TEST(BackendEmbedded, TheDatabaseFileMustBeAPlainNameInTheDataFolder) {
         const auto document = Engine::AssetDocument::Parse(
             nlohmann::json{{"titleId", "VRACER"}, {"databaseFile", c.file}}.dump(),
             "Data/BackendSettings.json");
-        const auto settings = Vantorel::Common::BackendSettings::Read(document.Root());
+        const auto settings = Framework::BackendSettings::Read(document.Root());
         Engine::Console::SetStderrEnabled(true);
         EXPECT_EQ(settings.databaseFile, c.expected);
         if (c.expected != c.file) {

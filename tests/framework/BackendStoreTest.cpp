@@ -11,7 +11,7 @@
 #include "online/SqliteBackendStore.h"
 #include "support/TempFolder.h"
 
-using namespace Vantorel::Common;
+using namespace Framework;
 
 namespace {
 

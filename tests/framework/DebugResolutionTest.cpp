@@ -5,7 +5,7 @@
 #include "log/Console.h"
 #include "ui/InputField.h"
 
-using namespace Vantorel::Common;
+using namespace Framework;
 
 // Sizes that parse but no screen can have fall back to 800 x 1280, as unparsable ones do.
 TEST(DebugResolution, UnusableSizesFallBackToTheDefaults) {

@@ -7,7 +7,7 @@
 #include "ui/Text.h"
 
 using namespace Engine;
-using namespace Vantorel::Common;
+using namespace Framework;
 
 TEST(Diagnostics, ShowsTheSmoothedRateRoundedUp) {
     Scene scene;

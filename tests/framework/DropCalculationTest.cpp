@@ -11,7 +11,7 @@
 #include "ui/Image.h"
 #include "ui/Text.h"
 
-using Vantorel::Common::Utilities;
+using Framework::Utilities;
 
 namespace {
 

@@ -14,8 +14,8 @@
 
 using Engine::Scene;
 using Engine::SceneObject;
-using Vantorel::Common::AmountIncreaseAnimated;
-using Vantorel::Common::Bar;
+using Framework::AmountIncreaseAnimated;
+using Framework::Bar;
 
 namespace {
 
@@ -82,7 +82,7 @@ TEST(HudWidgets, CountingClampsItsStepsToTheDistance) {
 
 TEST(HudWidgets, CountingAgainstAMaximumShowsValueSlashMaximum) {
     CountingLabel label;
-    Vantorel::Common::PlayerResource fuel;
+    Framework::PlayerResource fuel;
     fuel.maximumAmount = 50;
     label.counter.isMaxMin = true;
     label.counter.playerResource = &fuel;

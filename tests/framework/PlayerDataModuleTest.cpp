@@ -13,7 +13,7 @@
 #include "session/GameConfig.h"
 #include "support/GameTestSupport.h"
 
-using namespace Vantorel::Common;
+using namespace Framework;
 using Engine::ConsoleCapture;
 
 namespace {
@@ -62,7 +62,7 @@ protected:
     PlayerData data;
     PlayerResource coins;
     std::vector<std::unique_ptr<Avatar>> cars;
-    Vantorel::Common::GameConfig config;
+    Framework::GameConfig config;
     ActiveGameConfig* activeConfig = nullptr;
     PlayerDataModule* module = nullptr;
 };

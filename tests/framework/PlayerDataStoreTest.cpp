@@ -8,7 +8,7 @@
 
 using Engine::ConsoleCapture;
 using Engine::LogLevel;
-using Vantorel::Common::PlayerDataStore;
+using Framework::PlayerDataStore;
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include "pool/SceneObjectPool.h"
 
 using namespace Engine;
-using Vantorel::Common::ParticleFXPool;
-using Vantorel::Common::SceneObjectPool;
+using Framework::ParticleFXPool;
+using Framework::SceneObjectPool;
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "ui/RectTransform.h"
 #include "windows/AnimatedWindow.h"
 
-using namespace Vantorel::Common;
+using namespace Framework;
 using Engine::Vector2;
 using Engine::Vector3;
 
@@ -100,7 +100,7 @@ protected:
     }
 
     Engine::Scene scene;
-    Vantorel::Common::GameConfig config;
+    Framework::GameConfig config;
     ActiveGameConfig* activeConfig = nullptr;
     std::vector<std::string> journal;
 };

@@ -102,10 +102,9 @@ TEST_F(ActorsTest, APowerUpPickupStartsItsPowerUpOnArrival) {
     StartDriving();
     SceneObject& pickup = scene->pool().Spawn(*game->parts.powerUps[0], {Car().x - 8.0f, 0.0f, Car().z},
                                               Engine::IdentityRotation());
-    Vantorel::RacingPrototype::PowerUp* power =
-        pickup.CompareTag("MagnetPowerUp")
-            ? static_cast<Vantorel::RacingPrototype::PowerUp*>(game->parts.magnet.Get())
-            : game->parts.doubleScore.Get();
+    Racing::PowerUp* power = pickup.CompareTag("MagnetPowerUp")
+                                 ? static_cast<Racing::PowerUp*>(game->parts.magnet.Get())
+                                 : game->parts.doubleScore.Get();
     ConsoleCapture log;
     ASSERT_TRUE(FramesUntil([&] { return pickup.Parent() == game->parts.avatar.Get(); }, 120));
     EXPECT_FALSE(power->isActive);
@@ -174,8 +173,7 @@ TEST_F(ActorsTest, RoadObjectsLeaveJustBeyondTheirDistanceBehindTheCamera) {
     EXPECT_TRUE(coins.activeSelf());
     EXPECT_TRUE(pickup.activeSelf());
     EXPECT_TRUE(group.activeSelf());
-    EXPECT_FLOAT_EQ(coins.GetComponent<Vantorel::RacingPrototype::CoinGroup>()->distanceBetweenCamera,
-                    -10.0f);
+    EXPECT_FLOAT_EQ(coins.GetComponent<Racing::CoinGroup>()->distanceBetweenCamera, -10.0f);
 
     coins.transform().SetPosition({camera + 10.01f, 0.0f, 30.0f});
     pickup.transform().SetPosition({camera + 10.01f, 0.0f, 30.0f});
@@ -222,14 +220,14 @@ TEST_F(ActorsTest, ThePoliceFreezesTrafficItTouchesAndItsCrashRestartsTheChase) 
     SceneObject& group = PlaceTrafficAhead(30.0f);
     Frames(1);
     SceneObject& trafficCar = *group.GetChild(0)->GetChild(0);
-    auto& vehicle = *group.GetComponent<Vantorel::RacingPrototype::NPCVehicle>();
+    auto& vehicle = *group.GetComponent<Racing::NPCVehicle>();
     vehicle.OnCollisionEnter(ContactWith(*game->parts.policeVehicle));
     EXPECT_EQ(group.GetComponent<Engine::Rigidbody>()->constraints, Engine::RigidbodyConstraints::FreezeAll);
     vehicle.OnCollisionExit(ContactWith(*game->parts.policeVehicle));
     EXPECT_EQ(group.GetComponent<Engine::Rigidbody>()->constraints,
               Engine::RigidbodyConstraints::FreezeAll & ~Engine::RigidbodyConstraints::FreezePositionX);
 
-    auto& police = *game->parts.policeVehicle->GetComponent<Vantorel::RacingPrototype::PoliceCollision>();
+    auto& police = *game->parts.policeVehicle->GetComponent<Racing::PoliceCollision>();
     police.OnCollisionEnter(ContactWith(*game->parts.avatar));  // not traffic: nothing here
     EXPECT_FALSE(game->Police().CrashParticle());
     EXPECT_TRUE(game->Police().IsChasing());

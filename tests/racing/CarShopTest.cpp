@@ -19,8 +19,6 @@
 #include "windows/AvatarSelectScreen.h"
 #include "windows/MainMenu.h"
 
-using namespace Vantorel;
-
 namespace {
 
 class CarShopTest : public ::testing::Test {
@@ -29,32 +27,32 @@ protected:
     ~CarShopTest() override { Engine::Console::SetStderrEnabled(true); }
 
     void StartGame() {
-        game = std::make_unique<Scenes::Game>(store);
+        game = std::make_unique<Racing::Game>(store);
         ASSERT_TRUE(game->Start());
         game->RunSeconds(1.5f);
     }
-    Common::AvatarSelectScreen& shop() { return *game->parts().avatarSelect; }
+    Framework::AvatarSelectScreen& shop() { return *game->parts().avatarSelect; }
     void OpenShop() {
         ASSERT_TRUE(game->scene().eventSystem().ClickButtonNamed("CarsButton"));
         game->RunSeconds(2.0f);
         ASSERT_TRUE(shop().object().activeSelf());
     }
-    Common::ShopAvatar& Entry(const std::string& car) {
+    Framework::ShopAvatar& Entry(const std::string& car) {
         Engine::SceneObject* entry = shop().avatarsRoot->FindChild(car);
         EXPECT_NE(entry, nullptr) << car;
-        return *entry->GetComponent<Common::ShopAvatar>();
+        return *entry->GetComponent<Framework::ShopAvatar>();
     }
-    bool Owned(Common::ShopAvatar& entry) {
+    bool Owned(Framework::ShopAvatar& entry) {
         return entry.useRoot->activeSelf() && !entry.buyRoot->activeSelf();
     }
-    Engine::Vector4 ModelTint(Common::ShopAvatar& entry) {
+    Engine::Vector4 ModelTint(Framework::ShopAvatar& entry) {
         return entry.avatarModel->GetComponentInChildren<Engine::MeshRenderer>(true)->materialColor;
     }
     std::string ActiveCar() { return game->parts().playerData->activeAvatar->assetName; }
     int Coins() { return store.GetInt("CoinCount").value_or(-1); }
 
     Engine::MemoryStore store;
-    std::unique_ptr<Scenes::Game> game;
+    std::unique_ptr<Racing::Game> game;
 };
 
 }  // namespace
@@ -62,7 +60,7 @@ protected:
 TEST_F(CarShopTest, BuyingNeedsThePriceAndDoesNotSelectTheCar) {
     StartGame();
     OpenShop();
-    Common::ShopAvatar& coupe = Entry("Car_Coupe");
+    Framework::ShopAvatar& coupe = Entry("Car_Coupe");
     ASSERT_FALSE(Owned(coupe));
     EXPECT_EQ(coupe.priceText->text, "300");
     EXPECT_EQ(ModelTint(coupe), Engine::Vector4(0, 0, 0, 1));
@@ -88,15 +86,15 @@ TEST_F(CarShopTest, ChoosingAnOwnedCarReturnsToTheMenuAndLastsAcrossRestarts) {
     store.SetInt("CoinCount", 1000);
     StartGame();
     OpenShop();
-    Common::ShopAvatar& coupe = Entry("Car_Coupe");
+    Framework::ShopAvatar& coupe = Entry("Car_Coupe");
     coupe.UseAvatarOnClick();  // buy
     coupe.UseAvatarOnClick();  // choose
     game->RunSeconds(2.0f);
     EXPECT_EQ(ActiveCar(), "Car_Coupe");
-    Common::MainMenu& menu = *game->parts().mainMenu;
+    Framework::MainMenu& menu = *game->parts().mainMenu;
     EXPECT_TRUE(menu.object().activeSelf());
     EXPECT_FALSE(shop().object().activeSelf());
-    game->scene().Tick(Scenes::Game::kFrameTime);  // the old model is destroyed at the end of a frame
+    game->scene().Tick(Racing::Game::kFrameTime);  // the old model is destroyed at the end of a frame
     ASSERT_EQ(menu.avatarRoot->ChildCount(), 1);
     EXPECT_EQ(menu.avatarRoot->GetChild(0)->name(), "CarVisual_Coupe(Clone)");
 

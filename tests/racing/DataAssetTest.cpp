@@ -18,7 +18,6 @@
 #include "sound/SoundClipsLoader.h"
 #include "support/GameTestSupport.h"
 
-using namespace Vantorel;
 using Json = nlohmann::ordered_json;
 
 namespace {
@@ -36,8 +35,7 @@ protected:
     std::string ConfigProblem(const Json& json) {
         try {
             const auto document = Engine::AssetDocument::Parse(json.dump(), "GameConfigX.json");
-            RacingPrototype::ReadGameConfig(document.Root(), resources,
-                                            [this](std::string_view) { return &visual; });
+            Racing::ReadGameConfig(document.Root(), resources, [this](std::string_view) { return &visual; });
         } catch (const Engine::AssetError& error) {
             return error.what();
         }
@@ -46,7 +44,7 @@ protected:
 
     Engine::Scene scene;
     Engine::SceneObject& visual = scene.CreateTemplate("AnyVisual");
-    Common::ResourceCatalogue resources;
+    Framework::ResourceCatalogue resources;
 };
 
 }  // namespace
@@ -55,7 +53,7 @@ TEST_F(DataAssetTest, TheShippedConfigurationsLoad) {
     for (const char* path : {"Data/GameConfig1", "Data/GameConfig2", "Data/GameConfig3"}) {
         SCOPED_TRACE(path);
         const auto config =
-            RacingPrototype::LoadGameConfig(path, resources, [this](std::string_view) { return &visual; });
+            Racing::LoadGameConfig(path, resources, [this](std::string_view) { return &visual; });
         ASSERT_EQ(config->framework.avatars.size(), 4u);
         EXPECT_EQ(config->framework.defaultAvatar, config->framework.avatars.front());
         EXPECT_EQ(config->racing.laneChangeSpeeds->size(), config->racing.straightMovementSpeeds.size());
@@ -79,8 +77,8 @@ TEST_F(DataAssetTest, OldAndCorrectSpellingsOfAKeyBothLoad) {
     respelt["difficultyChangeInterval"] = 321;
     const auto load = [this](const Json& json) {
         const auto document = Engine::AssetDocument::Parse(json.dump(), "GameConfigX.json");
-        return RacingPrototype::ReadGameConfig(document.Root(), resources,
-                                               [this](std::string_view) { return &visual; });
+        return Racing::ReadGameConfig(document.Root(), resources,
+                                      [this](std::string_view) { return &visual; });
     };
     const auto old = load(shipped);
     EXPECT_FLOAT_EQ(old->racing.swipeThreshold, shipped["swipeThresold"].get<float>());
@@ -97,10 +95,10 @@ TEST_F(DataAssetTest, OldAndCorrectSpellingsOfAKeyBothLoad) {
 }
 
 TEST_F(DataAssetTest, TheShippedCarsArePricedInCoinsAndKeyedByTheirNames) {
-    const auto config = RacingPrototype::LoadGameConfig("Data/GameConfig1", resources,
-                                                        [this](std::string_view) { return &visual; });
+    const auto config =
+        Racing::LoadGameConfig("Data/GameConfig1", resources, [this](std::string_view) { return &visual; });
     for (std::size_t i = 0; i < config->framework.avatars.size(); ++i) {
-        const Common::Avatar& car = *config->framework.avatars[i];
+        const Framework::Avatar& car = *config->framework.avatars[i];
         SCOPED_TRACE(car.assetName);
         EXPECT_EQ(car.assetName, car.PlayerDataTag);
         ASSERT_FALSE(car.neededResources.empty());
@@ -114,18 +112,18 @@ TEST_F(DataAssetTest, TheShippedCarsArePricedInCoinsAndKeyedByTheirNames) {
 }
 
 TEST_F(DataAssetTest, TheShippedTablesLoad) {
-    const auto clips = Common::LoadSoundClips("Data/SoundClips");
+    const auto clips = Framework::LoadSoundClips("Data/SoundClips");
     ASSERT_EQ(clips->soundClipSources.size(), 10u);
     EXPECT_EQ(clips->soundClipSources[7].key, "Crash");
     EXPECT_EQ(clips->soundClipSources[9].key, "FailSting");
-    const auto data = Common::LoadPlayerData("Data/PlayerData", resources);
+    const auto data = Framework::LoadPlayerData("Data/PlayerData", resources);
     ASSERT_EQ(data->playerResources.size(), 1u);
     EXPECT_EQ(data->playerResources[0]->PlayerDataTag, "CoinCount");
-    const auto coins = Common::LoadAdReward("Data/AdRewards/FreeCoins", resources);
-    EXPECT_NE(dynamic_cast<Common::CommonConsumableReward*>(coins.get()), nullptr);
+    const auto coins = Framework::LoadAdReward("Data/AdRewards/FreeCoins", resources);
+    EXPECT_NE(dynamic_cast<Framework::CommonConsumableReward*>(coins.get()), nullptr);
     EXPECT_EQ(coins->rewardCount, 50);
-    const auto second = Common::LoadAdReward("Data/AdRewards/SecondChance", resources);
-    EXPECT_NE(dynamic_cast<Common::SecondChanceReward*>(second.get()), nullptr);
+    const auto second = Framework::LoadAdReward("Data/AdRewards/SecondChance", resources);
+    EXPECT_NE(dynamic_cast<Framework::SecondChanceReward*>(second.get()), nullptr);
 }
 
 TEST_F(DataAssetTest, AConfigurationThatBreaksARuleIsRejectedNamingTheField) {
@@ -205,7 +203,7 @@ namespace {
 
 // The message of loading the resource path from a folder holding `files`, or "" when it loads.
 std::string LoadProblem(const std::vector<std::pair<std::string, Json>>& files,
-                        const std::function<void(Common::ResourceCatalogue&)>& load) {
+                        const std::function<void(Framework::ResourceCatalogue&)>& load) {
     const GameTest::TempFolder folder;
     const std::filesystem::path& root = folder.path();
     for (const auto& [path, json] : files) {
@@ -216,7 +214,7 @@ std::string LoadProblem(const std::vector<std::pair<std::string, Json>>& files,
     Engine::Assets::SetRoot(root);
     Engine::Scene scene;
     Engine::SceneObject& visual = scene.CreateTemplate("Visual");
-    Common::ResourceCatalogue resources(
+    Framework::ResourceCatalogue resources(
         [&](std::string_view name) { return name == "Visual" ? &visual : nullptr; });
     std::string problem;
     try {
@@ -245,9 +243,9 @@ TEST_F(DataAssetTest, BadResourcesDefaultsAndClipTablesAreRejectedNamingTheField
           {{"key", "GamePlayedCount"}, {"defaultValue", 0}},
           {{"key", "GamePlayCountToInterstitial"}, {"defaultValue", 2}}}},
         {"playerResources", {"Resources/CoinCount"}}};
-    const auto loadCar = [](Common::ResourceCatalogue& r) { r.Load("Resources/Car"); };
-    const auto loadDefaults = [](Common::ResourceCatalogue& r) {
-        Common::LoadPlayerData("Data/PlayerData", r);
+    const auto loadCar = [](Framework::ResourceCatalogue& r) { r.Load("Resources/Car"); };
+    const auto loadDefaults = [](Framework::ResourceCatalogue& r) {
+        Framework::LoadPlayerData("Data/PlayerData", r);
     };
 
     EXPECT_EQ(LoadProblem({{"Resources/CoinCount", coins}, {"Resources/Car", car}}, loadCar), "");
@@ -256,7 +254,7 @@ TEST_F(DataAssetTest, BadResourcesDefaultsAndClipTablesAreRejectedNamingTheField
     struct Case {
         const char* name;
         std::vector<std::pair<std::string, Json>> files;
-        std::function<void(Common::ResourceCatalogue&)> load;
+        std::function<void(Framework::ResourceCatalogue&)> load;
         const char* message;
     };
     Json unpriced = car;
@@ -279,7 +277,9 @@ TEST_F(DataAssetTest, BadResourcesDefaultsAndClipTablesAreRejectedNamingTheField
     std::swap(swapped["soundClipSources"][2], swapped["soundClipSources"][3]);
     Json shortTable = clips;
     shortTable["soundClipSources"].erase(7);
-    const auto loadClips = [](Common::ResourceCatalogue&) { Common::LoadSoundClips("Data/SoundClips"); };
+    const auto loadClips = [](Framework::ResourceCatalogue&) {
+        Framework::LoadSoundClips("Data/SoundClips");
+    };
     const Case cases[] = {
         {"an unpriced car",
          {{"Resources/CoinCount", coins}, {"Resources/Car", unpriced}},

@@ -21,7 +21,6 @@
 #include "windows/SessionScreens.h"
 #include "windows/SwitchButton.h"
 
-using namespace Vantorel;
 using Engine::ConsoleCapture;
 using Engine::LogLevel;
 
@@ -31,8 +30,8 @@ class DebugAndSoundTest : public ::testing::Test {
 protected:
     DebugAndSoundTest() : game(store) { EXPECT_TRUE(game.Start()); }
 
-    Common::DebugModule& debug() { return *game.parts().debug; }
-    Common::SoundModule& sound() { return *game.parts().sound; }
+    Framework::DebugModule& debug() { return *game.parts().debug; }
+    Framework::SoundModule& sound() { return *game.parts().sound; }
     Engine::AudioSource& effects() { return *sound().audioSourceForSounds; }
     Engine::SceneObject* FindInScene(const std::string& name) {
         for (Engine::SceneObject* root : game.scene().Roots())
@@ -47,7 +46,7 @@ protected:
     }
 
     Engine::MemoryStore store;
-    Scenes::Game game;
+    Racing::Game game;
 };
 
 }  // namespace
@@ -92,7 +91,7 @@ TEST_F(DebugAndSoundTest, BothLogsKeepTheirMostRecentThousandLines) {
         debug().WriteToDebug("panel " + std::to_string(i), false, false);
         debug().WriteToDebug("step", i);
     }
-    const Common::BoundedLog& panel = debug().PanelLog();
+    const Framework::BoundedLog& panel = debug().PanelLog();
     EXPECT_EQ(panel.LineCount(), 1000u);
     EXPECT_EQ(panel.Line(0), "panel 1500");
     EXPECT_EQ(panel.Line(999), "panel 2499");
@@ -169,7 +168,7 @@ TEST_F(DebugAndSoundTest, EffectsObeyTheSwitchAtEveryUse) {
     once.clip = Engine::AudioClip::Make("horn", 1.0f);
     sound().additionalAudioSources = {looping, once};
 
-    sound().PlaySoundClip(Common::SoundNames::CoinCollect);
+    sound().PlaySoundClip(Framework::SoundNames::CoinCollect);
     ASSERT_EQ(effects().oneShotCount(), 1);
     EXPECT_EQ(effects().lastOneShot()->name, "coin_collect");
     sound().SetAdditionalAudioSources(false);
@@ -179,9 +178,9 @@ TEST_F(DebugAndSoundTest, EffectsObeyTheSwitchAtEveryUse) {
     EXPECT_FALSE(looping.isPlaying());
 
     store.SetInt("SFX", 0);
-    sound().PlaySoundClip(Common::SoundNames::Crash);
+    sound().PlaySoundClip(Framework::SoundNames::Crash);
     sound().PlaySoundClip(Engine::AudioClip::Make("other", 1.0f));
-    sound().PlaySoundClip(once, Common::SoundNames::Crash);
+    sound().PlaySoundClip(once, Framework::SoundNames::Crash);
     EXPECT_EQ(effects().oneShotCount(), 1);
     EXPECT_FALSE(once.isPlaying());
     looping.Play();
@@ -206,7 +205,7 @@ TEST_F(DebugAndSoundTest, SwitchButtonsFlipTheirSwitchAndShowIt) {
     game.RunSeconds(2.0f);
     ASSERT_TRUE(game.parts().settings->object().activeSelf());
     Engine::SceneObject& sfxObject = *FindInScene("SFXButton");
-    auto& sfx = *sfxObject.GetComponent<Common::SFXButton>();
+    auto& sfx = *sfxObject.GetComponent<Framework::SFXButton>();
     EXPECT_TRUE(sfx.imgOn->activeSelf());
     EXPECT_FALSE(sfx.imgOff->activeSelf());
 
@@ -238,12 +237,12 @@ TEST_F(DebugAndSoundTest, AButtonSquashesWhilePressed) {
     Engine::SceneObject& play = *FindInScene("PlayButton");
     const Engine::Vector2 centre = play.GetComponent<Engine::RectTransform>()->ScreenRect().center();
     game.scene().input().PointerDown(centre);
-    game.scene().Tick(Scenes::Game::kFrameTime);
+    game.scene().Tick(Racing::Game::kFrameTime);
     EXPECT_FLOAT_EQ(play.transform().localScale().x, 0.95f);
     // Released elsewhere: still squashed.
     game.scene().input().PointerMove({5.0f, 5.0f});
     game.scene().input().PointerUp({5.0f, 5.0f});
-    game.scene().Tick(Scenes::Game::kFrameTime);
+    game.scene().Tick(Racing::Game::kFrameTime);
     EXPECT_FLOAT_EQ(play.transform().localScale().x, 0.95f);
     game.scene().eventSystem().ClickObject(play);
     EXPECT_FLOAT_EQ(play.transform().localScale().x, 1.0f);

@@ -11,7 +11,7 @@ namespace RacingTest {
 class FailWordsTest : public RacingScene {};
 
 TEST_F(FailWordsTest, TheFailWindowSaysCrashedAfterTrafficAndCaughtAfterThePolice) {
-    auto& fail = static_cast<Vantorel::Common::FailScreen&>(*parts->fail);
+    auto& fail = static_cast<Framework::FailScreen&>(*parts->fail);
     game->numberOfStartingNPCGroups = 0;
     DriveAtTopSpeed();
     game->IncreaseCoinCountsEarnedInThisSession(7);

@@ -13,9 +13,7 @@ namespace {
 
 class HudFeedback : public RacingScene {
 protected:
-    Vantorel::RacingPrototype::RunFeedback& Feedback() {
-        return *hud->object().GetComponent<Vantorel::RacingPrototype::RunFeedback>();
-    }
+    Racing::RunFeedback& Feedback() { return *hud->object().GetComponent<Racing::RunFeedback>(); }
     bool PromptShown() { return hud->firstActionTutorial->activeInHierarchy(); }
     void CrashIntoTraffic() {
         PlaceTrafficAhead(15.0f);

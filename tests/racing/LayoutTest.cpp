@@ -18,8 +18,6 @@
 #include "ui/RectMask.h"
 #include "ui/Text.h"
 
-using namespace Vantorel;
-
 namespace {
 
 struct Size {
@@ -89,15 +87,15 @@ void ExpectTheScreenFits(Engine::Scene& scene, Size size, const std::string& scr
 
 struct Step {
     std::string screen;
-    std::function<void(Scenes::Game&)> reach;  // from the previous screen
+    std::function<void(Racing::Game&)> reach;  // from the previous screen
 };
 
-void Click(Scenes::Game& game, const char* button) {
+void Click(Racing::Game& game, const char* button) {
     EXPECT_TRUE(game.scene().eventSystem().ClickButtonNamed(button)) << button;
     game.RunSeconds(1.5f);
 }
 
-void Key(Scenes::Game& game, const char* key) {
+void Key(Racing::Game& game, const char* key) {
     game.scene().input().KeyDown(key);
     game.RunSeconds(0.1f);
     game.scene().input().KeyUp(key);
@@ -108,22 +106,22 @@ void Key(Scenes::Game& game, const char* key) {
 
 TEST(Layout, EveryScreenFitsEveryWindowSize) {
     const std::vector<Step> tour = {
-        {"MainMenu", [](Scenes::Game& g) { g.RunSeconds(1.5f); }},
-        {"SettingsScreen", [](Scenes::Game& g) { Click(g, "SettingsButton"); }},
-        {"GiftScreen", [](Scenes::Game& g) { Click(g, "SettingsBackButton"), Click(g, "GiftButton"); }},
-        {"SupportScreen", [](Scenes::Game& g) { Click(g, "GiftCloseButton"), Click(g, "SupportButton"); }},
+        {"MainMenu", [](Racing::Game& g) { g.RunSeconds(1.5f); }},
+        {"SettingsScreen", [](Racing::Game& g) { Click(g, "SettingsButton"); }},
+        {"GiftScreen", [](Racing::Game& g) { Click(g, "SettingsBackButton"), Click(g, "GiftButton"); }},
+        {"SupportScreen", [](Racing::Game& g) { Click(g, "GiftCloseButton"), Click(g, "SupportButton"); }},
         {"LeaderboardScreen",
-         [](Scenes::Game& g) { Click(g, "SupportBackButton"), Click(g, "LeaderboardButton"); }},
-        {"EnterNamePopup", [](Scenes::Game& g) { Click(g, "EnterNameButton"); }},
+         [](Racing::Game& g) { Click(g, "SupportBackButton"), Click(g, "LeaderboardButton"); }},
+        {"EnterNamePopup", [](Racing::Game& g) { Click(g, "EnterNameButton"); }},
         {"AvatarSelectScreen",
-         [](Scenes::Game& g) {
+         [](Racing::Game& g) {
              Click(g, "EnterNameCloseButton"), Click(g, "LeaderboardBackButton"), Click(g, "CarsButton");
          }},
-        {"QuitPopup", [](Scenes::Game& g) { Click(g, "AvatarSelectBackButton"), Key(g, "escape"); }},
-        {"CoreGameScreen", [](Scenes::Game& g) { Click(g, "QuitStayButton"), Click(g, "PlayButton"); }},
-        {"PauseScreen", [](Scenes::Game& g) { Key(g, "escape"); }},
+        {"QuitPopup", [](Racing::Game& g) { Click(g, "AvatarSelectBackButton"), Key(g, "escape"); }},
+        {"CoreGameScreen", [](Racing::Game& g) { Click(g, "QuitStayButton"), Click(g, "PlayButton"); }},
+        {"PauseScreen", [](Racing::Game& g) { Key(g, "escape"); }},
         {"FailScreen",
-         [](Scenes::Game& g) {
+         [](Racing::Game& g) {
              Click(g, "PauseContinueButton");
              g.parts().racing.coreGame->PlayerFailed();
              g.RunSeconds(2.5f);
@@ -132,7 +130,7 @@ TEST(Layout, EveryScreenFitsEveryWindowSize) {
     Engine::Console::SetStderrEnabled(false);
     for (const Size size : kSizes) {
         Engine::MemoryStore store;
-        Scenes::Game game(store);
+        Racing::Game game(store);
         game.scene().services().SetScreenSize(size.width, size.height);
         Engine::Canvas::SetScreenSize(game.scene(),
                                       {static_cast<float>(size.width), static_cast<float>(size.height)});

@@ -19,8 +19,8 @@ namespace RacingTest {
 
 using Engine::ConsoleCapture;
 using Engine::SceneObject;
-using Vantorel::Common::PlayerDataStore;
-using Vantorel::Common::PlayerDataTags;
+using Framework::PlayerDataStore;
+using Framework::PlayerDataTags;
 
 namespace {
 
@@ -77,7 +77,7 @@ TEST_F(RacingFailureTest, ACrashNamesTheGroupOnTheConsoleAndInTheDebugPanel) {
     const auto written = std::find_if(log.Lines().begin(), log.Lines().end(),
                                       [&](const Engine::LogLine& l) { return l.text == line; });
     EXPECT_EQ(written->level, Engine::LogLevel::Info);
-    const Vantorel::Common::BoundedLog& panel = parts->debug->PanelLog();
+    const Framework::BoundedLog& panel = parts->debug->PanelLog();
     ASSERT_GT(panel.LineCount(), 0u);
     EXPECT_EQ(panel.Line(panel.LineCount() - 1), line);
 }
@@ -132,7 +132,7 @@ TEST_F(RacingFailureTest, FurtherContactsDuringACrashNeitherFailAgainNorBookCoin
 TEST_F(RacingFailureTest, APoliceContactShorterThanThePoliceFailTimeIsNoCrash) {
     game->numberOfStartingNPCGroups = 0;
     StartDriving();
-    Vantorel::RacingPrototype::AvatarCollision& collision = *game->parts.avatarCollision;
+    Racing::AvatarCollision& collision = *game->parts.avatarCollision;
     const Engine::Collision touch = ContactWith(*game->parts.policeVehicle);
     collision.OnCollisionEnter(touch);
     EXPECT_TRUE(collision.isColliding);
@@ -267,7 +267,7 @@ namespace RacingTest {
 namespace {
 
 // The labels a player sees on a window: active, with text, in scene order.
-std::vector<std::string> VisibleLabels(const Vantorel::Common::AnimatedWindow& window) {
+std::vector<std::string> VisibleLabels(const Framework::AnimatedWindow& window) {
     std::vector<Engine::Text*> labels;
     window.object().GetComponentsInChildren(labels, false);
     std::vector<std::string> texts;

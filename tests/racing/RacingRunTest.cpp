@@ -19,7 +19,7 @@ namespace RacingTest {
 
 using Engine::ConsoleCapture;
 using Engine::SceneObject;
-using Vantorel::RacingPrototype::Swipe;
+using Racing::Swipe;
 
 namespace {
 
@@ -211,7 +211,7 @@ TEST_F(RacingRunTest, BarriersWaitForTenGroupsAndKeepTwoGroupsBetweenThem) {
     // Oldest first.
     std::vector<bool> isBarrier;
     for (auto it = game->Road().Groups().rbegin(); it != game->Road().Groups().rend(); ++it)
-        isBarrier.push_back((*it)->GetComponent<Vantorel::RacingPrototype::PoliceBarrier>() != nullptr);
+        isBarrier.push_back((*it)->GetComponent<Racing::PoliceBarrier>() != nullptr);
     const int needed = Config().numberOfSpawnedVehiclesNeededToStartPoliceBarrier;
     const int between = Config().numberOfSpawnedVehiclesNeededToSpawnNextPoliceBarrier;
     for (int i = 0; i < needed; ++i) EXPECT_FALSE(isBarrier[static_cast<std::size_t>(i)]) << i;
@@ -228,7 +228,7 @@ TEST_F(RacingRunTest, BarriersWaitForTenGroupsAndKeepTwoGroupsBetweenThem) {
     // A barrier stands its distance beyond the group before it; the next group starts at its end.
     const auto& groups = game->Road().Groups();
     for (std::size_t i = 1; i + 1 < groups.size(); ++i) {
-        if (!groups[i]->GetComponent<Vantorel::RacingPrototype::PoliceBarrier>()) continue;
+        if (!groups[i]->GetComponent<Racing::PoliceBarrier>()) continue;
         const float before = groups[i + 1]->FindChild("EndPoint")->transform().position().x;
         EXPECT_FLOAT_EQ(groups[i]->transform().position().x, before - Config().policeBarrierSpawnDistance);
         EXPECT_FLOAT_EQ(groups[i - 1]->transform().position().x,

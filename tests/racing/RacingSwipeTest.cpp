@@ -7,8 +7,8 @@
 using Engine::ConsoleCapture;
 using Engine::Input;
 using Engine::Vector2;
-using Vantorel::RacingPrototype::Swipe;
-using Vantorel::RacingPrototype::SwipeManager;
+using Racing::Swipe;
+using Racing::SwipeManager;
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "windows/SessionScreens.h"
 
 using namespace RacingTest;
-using Vantorel::RacingPrototype::RunSounds;
+using Racing::RunSounds;
 
 namespace {
 
@@ -77,7 +77,7 @@ TEST_F(RunSoundsTest, TheSirenIsSilentWhileThePoliceWaitsAndGrowsAsItClosesIn) {
 }
 
 TEST_F(RunSoundsTest, WithEffectsOffTheSirenStaysSilent) {
-    Vantorel::Common::PlayerDataStore::SetInt("SFX", 0);
+    Framework::PlayerDataStore::SetInt("SFX", 0);
     game->numberOfStartingNPCGroups = 0;
     StartDriving();
     ASSERT_TRUE(FramesUntil([&] { return game->Police().IsChasing() && PoliceGap() < 10.0f; }, 900));

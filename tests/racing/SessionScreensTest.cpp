@@ -21,7 +21,6 @@
 #include "windows/MainMenu.h"
 #include "windows/SessionScreens.h"
 
-using namespace Vantorel;
 using BackendTest::RecordingClient;
 
 namespace {
@@ -37,7 +36,7 @@ protected:
         // The game's back end, in memory and kept by the test so it can read what was stored.
         game.parts().backend->openClient = [this]() {
             client = std::make_shared<RecordingClient>(
-                std::make_shared<Common::EmbeddedBackendClient>(backend, game.scene().mainThread()),
+                std::make_shared<Framework::EmbeddedBackendClient>(backend, game.scene().mainThread()),
                 [this](std::function<void()> work) { game.scene().Post(std::move(work)); });
             return client;
         };
@@ -47,7 +46,7 @@ protected:
     // What the back end knows before the game starts: statistics and a display name.
     void Known(int allTime, int weekly, const char* name = nullptr) {
         Engine::Scene side;
-        auto seed = std::make_shared<Common::EmbeddedBackendClient>(backend, side.mainThread());
+        auto seed = std::make_shared<Framework::EmbeddedBackendClient>(backend, side.mainThread());
         seed->settings().titleId = kTitle;
         seed->LoginWithDeviceId({kDevice, true}, {}, {});
         side.Tick(0.02f);
@@ -73,9 +72,9 @@ protected:
         ASSERT_TRUE(fail().object().activeSelf());
     }
 
-    Common::CoreGame& run() { return *game.parts().racing.coreGame; }
-    Common::FailScreen& fail() { return *game.parts().fail; }
-    Common::BackendController& controller() { return *game.parts().backend; }
+    Framework::CoreGame& run() { return *game.parts().racing.coreGame; }
+    Framework::FailScreen& fail() { return *game.parts().fail; }
+    Framework::BackendController& controller() { return *game.parts().backend; }
     std::optional<int> Stored(const char* statistic) {
         return backend->StoredStatistic(kTitle, controller().MyPlayerID, statistic);
     }
@@ -84,8 +83,8 @@ protected:
     }
 
     Engine::MemoryStore store;
-    Scenes::Game game;
-    std::shared_ptr<Common::BackendService> backend = Common::OpenSqliteBackend(":memory:");
+    Racing::Game game;
+    std::shared_ptr<Framework::BackendService> backend = Framework::OpenSqliteBackend(":memory:");
     std::shared_ptr<RecordingClient> client;
 };
 
@@ -186,7 +185,7 @@ TEST_F(SessionScreensTest, ContinueWithAWatchedAdIsOfferedOncePerRun) {
 }
 
 TEST_F(SessionScreensTest, ContinueWithoutAReadyAdOnlySaysSo) {
-    game.parts().ads->object().GetComponent<Common::TestModeAdService>()->loadSeconds = 1000.0f;
+    game.parts().ads->object().GetComponent<Framework::TestModeAdService>()->loadSeconds = 1000.0f;
     Start();
     RunEndsWith(10);
     ASSERT_FALSE(game.parts().ads->isRewardedAdReady());
@@ -207,7 +206,7 @@ TEST_F(SessionScreensTest, QuitFromTheFailScreenReturnsToTheMenuWithoutFades) {
     Engine::ConsoleCapture log;
     fail().QuitOnClick();
     game.RunSeconds(2.0f);
-    Common::MainMenu& menu = *game.parts().mainMenu;
+    Framework::MainMenu& menu = *game.parts().mainMenu;
     EXPECT_TRUE(menu.object().activeSelf());
     EXPECT_FALSE(menu.IsFadeActive());
     EXPECT_FALSE(fail().IsFadeActive());

@@ -20,16 +20,14 @@
 #include "windows/SessionScreens.h"
 #include "windows/SupportScreen.h"
 
-using namespace Vantorel;
-
 namespace {
 
 class SessionTest : public ::testing::Test {
 protected:
     SessionTest() : game(store) { EXPECT_TRUE(game.Start()); }
 
-    Common::CoreGame& run() { return *game.parts().racing.coreGame; }
-    Common::CoreGameScreen& hud() { return *game.parts().racing.hud; }
+    Framework::CoreGame& run() { return *game.parts().racing.coreGame; }
+    Framework::CoreGameScreen& hud() { return *game.parts().racing.hud; }
     int Stored(const char* key) { return store.GetInt(key).value_or(-1); }
 
     // The player presses play once the menu has played in, and the menu plays out.
@@ -40,7 +38,7 @@ protected:
     }
 
     Engine::MemoryStore store;
-    Scenes::Game game;
+    Racing::Game game;
 };
 
 }  // namespace
@@ -128,15 +126,15 @@ TEST_F(SessionTest, ARestartCountsTheGameAndResetsTheCounters) {
 TEST_F(SessionTest, ANewCarReplacesTheVisualAtTheNextStart) {
     Play();
     run().PlayerQuitTheGame();
-    Common::Avatar* pickup = game.activeConfig().Get()->avatars[2];
+    Framework::Avatar* pickup = game.activeConfig().Get()->avatars[2];
     game.parts().playerData->SetActiveAvatar(*pickup);
     run().StartPlayingGame();
-    game.scene().Tick(Scenes::Game::kFrameTime);
+    game.scene().Tick(Racing::Game::kFrameTime);
     Engine::SceneObject& root = *run().currentAvatarVisualRoot;
     ASSERT_EQ(root.ChildCount(), 1);
     EXPECT_EQ(root.GetChild(0)->name(), "CarVisual_Pickup");
     run().StartPlayingGame();
-    game.scene().Tick(Scenes::Game::kFrameTime);
+    game.scene().Tick(Racing::Game::kFrameTime);
     EXPECT_EQ(root.ChildCount(), 1);
 }
 
@@ -144,8 +142,8 @@ TEST_F(SessionTest, ABypassedRewardedAdGrantsTheSecondChanceAtOnce) {
     Play();
     run().IncreaseCoinCountsEarnedInThisSession(4);
     run().PlayerFailed();
-    Common::AdvertisementModule& ads = *game.parts().ads;
-    Common::FailScreen& fail = *game.parts().fail;
+    Framework::AdvertisementModule& ads = *game.parts().ads;
+    Framework::FailScreen& fail = *game.parts().fail;
     ASSERT_NE(fail.secondChancereward, nullptr);
     ads.ShowRewarded(*fail.secondChancereward);
     EXPECT_FALSE(run().object().activeSelf()) << "no service answers without the bypass";
@@ -170,7 +168,7 @@ TEST_F(SessionTest, TheCoinRewardAddsToTheBalance) {
 // The interstitial comes at the first check that finds the counter negative, outside a run that
 // used a rewarded continue, and resets it to the configured number of plays.
 TEST_F(SessionTest, TheInterstitialCadenceCountsRuns) {
-    Common::AdvertisementModule& ads = *game.parts().ads;
+    Framework::AdvertisementModule& ads = *game.parts().ads;
     const int playsBetween = game.activeConfig().Get()->gameplayCountBeforeInterstitial;
     struct Case {
         int counter;

@@ -13,28 +13,26 @@
 #include "ui/Text.h"
 #include "windows/AvatarSelectScreen.h"
 
-using namespace Vantorel;
-
 namespace {
 
 class ShopTextsTest : public ::testing::Test {
 protected:
     ShopTextsTest() {
         Engine::Console::SetStderrEnabled(false);
-        game = std::make_unique<Scenes::Game>(store);
+        game = std::make_unique<Racing::Game>(store);
         EXPECT_TRUE(game->Start());
         game->RunSeconds(1.5f);
     }
     ~ShopTextsTest() override { Engine::Console::SetStderrEnabled(true); }
 
-    Common::AvatarSelectScreen& shop() { return *game->parts().avatarSelect; }
+    Framework::AvatarSelectScreen& shop() { return *game->parts().avatarSelect; }
     void OpenShop() {
         ASSERT_TRUE(game->scene().eventSystem().ClickButtonNamed("CarsButton"));
         game->RunSeconds(2.0f);
         ASSERT_TRUE(shop().object().activeSelf());
     }
-    Common::ShopAvatar& Entry(const std::string& car) {
-        return *shop().avatarsRoot->FindChild(car)->GetComponent<Common::ShopAvatar>();
+    Framework::ShopAvatar& Entry(const std::string& car) {
+        return *shop().avatarsRoot->FindChild(car)->GetComponent<Framework::ShopAvatar>();
     }
     bool InUse(const std::string& car) { return Entry(car).inUseMark->activeSelf(); }
     std::string Balance() {
@@ -47,7 +45,7 @@ protected:
     }
 
     Engine::MemoryStore store;
-    std::unique_ptr<Scenes::Game> game;
+    std::unique_ptr<Racing::Game> game;
 };
 
 }  // namespace
@@ -77,7 +75,7 @@ TEST_F(ShopTextsTest, ThePressOnACarTooDearSaysWhatIsMissingAndOffersFreeCoins) 
     OpenShop();
     game->RunSeconds(0.1f);
     EXPECT_EQ(Balance(), "120");
-    Common::ShopAvatar& coupe = Entry("Car_Coupe");  // 300 coins
+    Framework::ShopAvatar& coupe = Entry("Car_Coupe");  // 300 coins
     EXPECT_FALSE(coupe.shortfallRoot->activeSelf());
 
     Engine::ConsoleCapture log;
@@ -87,7 +85,7 @@ TEST_F(ShopTextsTest, ThePressOnACarTooDearSaysWhatIsMissingAndOffersFreeCoins) 
     EXPECT_EQ(coupe.shortfallText->text, "180 more coins");
     EXPECT_NE(coupe.shortfallRoot->FindChild("EntryFreeCoinsButton"), nullptr) << "the free-coins offer";
     EXPECT_EQ(store.GetInt("CoinCount"), 120) << "nothing is bought";
-    game->RunSeconds(Common::ShopAvatar::kShortfallSeconds + 0.2f);
+    game->RunSeconds(Framework::ShopAvatar::kShortfallSeconds + 0.2f);
     EXPECT_FALSE(coupe.shortfallRoot->activeSelf()) << "the answer goes away by itself";
 
     // Coins from anywhere show at once; with enough the press buys and the answer is gone.

@@ -25,12 +25,11 @@
 #include "ui/RectTransform.h"
 #include "windows/MainMenu.h"
 
-using namespace Vantorel;
 using Engine::ConsoleCapture;
 
 namespace {
 
-std::vector<std::string> ActiveWindowObjects(Scenes::Game& game) {
+std::vector<std::string> ActiveWindowObjects(Racing::Game& game) {
     std::vector<std::string> names;
     for (Engine::SceneObject* root : game.parts().canvasRoots)
         for (Engine::SceneObject* child : root->Children())
@@ -47,10 +46,10 @@ int StoredInt(const std::filesystem::path& folder, const std::string& key) {
 
 TEST(StartUp, LeavesOnlyTheMainMenuOpenAndTheRunControllerPrepared) {
     Engine::MemoryStore store;
-    Scenes::Game game(store);
+    Racing::Game game(store);
     ASSERT_TRUE(game.Start());
     EXPECT_EQ(ActiveWindowObjects(game), std::vector<std::string>{"MainMenu"});
-    Common::CoreGame& run = *game.parts().racing.coreGame;
+    Framework::CoreGame& run = *game.parts().racing.coreGame;
     EXPECT_FALSE(run.object().activeSelf());
     EXPECT_TRUE(run.isGamePaused);
     EXPECT_FALSE(game.parts().racing.hud->object().activeInHierarchy());
@@ -62,7 +61,7 @@ TEST(StartUp, LeavesOnlyTheMainMenuOpenAndTheRunControllerPrepared) {
 
 TEST(StartUp, SetsSixtyFramesPerSecondWithoutVerticalSync) {
     Engine::MemoryStore store;
-    Scenes::Game game(store);
+    Racing::Game game(store);
     ASSERT_TRUE(game.Start());
     EXPECT_EQ(game.scene().services().targetFrameRate, 60);
     EXPECT_EQ(game.scene().services().vSyncCount, 0);
@@ -72,11 +71,11 @@ TEST(StartUp, SetsSixtyFramesPerSecondWithoutVerticalSync) {
 // racing part is the run's. Start-up and every later switch hand both parts of the same asset.
 TEST(StartUp, HandsBothPartsOfOneConfigurationAndASwitchMovesBoth) {
     Engine::MemoryStore store;
-    Scenes::Game game(store);
+    Racing::Game game(store);
     ASSERT_TRUE(game.Start());
-    const RacingPrototype::RacingCoreGame& run = *game.parts().racing.coreGame;
+    const Racing::RacingCoreGame& run = *game.parts().racing.coreGame;
     const auto expectInForce = [&](const char* path) {
-        RacingPrototype::GameConfigAsset& asset = game.data().Config(path);
+        Racing::GameConfigAsset& asset = game.data().Config(path);
         EXPECT_EQ(game.activeConfig().Get(), &asset.framework) << path;
         EXPECT_EQ(run.Config(), &asset.racing) << path;
     };
@@ -87,8 +86,8 @@ TEST(StartUp, HandsBothPartsOfOneConfigurationAndASwitchMovesBoth) {
 
 TEST(StartUp, StartBeginPrecedesTheConfigurationAndStartEndFollowsTheMenu) {
     Engine::MemoryStore store;
-    Scenes::Game game(store);
-    Common::GameStartUp& controller = game.startUp();
+    Racing::Game game(store);
+    Framework::GameStartUp& controller = game.startUp();
     std::vector<std::string> journal;
     const auto load = controller.loadGameConfig;
     controller.loadGameConfig = [&](const std::string& path) {
@@ -117,7 +116,7 @@ TEST(StartUp, CountsSessionsAndTheFirstPlayAcrossRealRestarts) {
         {
             const auto store = Engine::OpenPlayerStore(folder.path());
             ConsoleCapture log;
-            Scenes::Game game(*store);
+            Racing::Game game(*store);
             ASSERT_TRUE(game.Start());
             game.RunSeconds(0.5f);
             EXPECT_EQ(log.Count("First Play"), session == 1 ? 1 : 0);
@@ -132,7 +131,7 @@ TEST(StartUp, TheFirstStartSeedsInOneCommit) {
     Engine::StoreOpenProblem problem;
     const auto store = Engine::SqliteStore::Open(Engine::PlayerStoreFile(folder.path()), problem);
     ASSERT_TRUE(store) << problem.reason;
-    Scenes::Game game(*store);
+    Racing::Game game(*store);
     ASSERT_TRUE(game.Start());
     EXPECT_GT(store->Entries().size(), 10u);
     EXPECT_LE(store->CommitCount(), 4);  // the seeding, the session count and a few single writes
@@ -143,16 +142,16 @@ TEST(StartUp, KeepsTheChosenCarAcrossARealRestart) {
     GameTest::TempFolder folder;
     {
         const auto store = Engine::OpenPlayerStore(folder.path());
-        Scenes::Game game(*store);
+        Racing::Game game(*store);
         ASSERT_TRUE(game.Start());
-        Common::PlayerDataModule& module = *game.parts().playerData;
+        Framework::PlayerDataModule& module = *game.parts().playerData;
         ASSERT_EQ(module.activeAvatar->PlayerDataTag, "Car_Sedan");
-        Common::Avatar* coupe = game.activeConfig().Get()->avatars[1];
+        Framework::Avatar* coupe = game.activeConfig().Get()->avatars[1];
         coupe->SetCurrentAmount(1);
         module.SetActiveAvatar(*coupe);
     }
     const auto store = Engine::OpenPlayerStore(folder.path());
-    Scenes::Game game(*store);
+    Racing::Game game(*store);
     ASSERT_TRUE(game.Start());
     EXPECT_EQ(game.parts().playerData->activeAvatar->PlayerDataTag, "Car_Coupe");
     EXPECT_EQ(store->GetString("AvatarName"), "Car_Coupe");
@@ -160,7 +159,7 @@ TEST(StartUp, KeepsTheChosenCarAcrossARealRestart) {
 
 TEST(StartUp, AFreshStoreStartsWithMusicOn) {
     Engine::MemoryStore store;
-    Scenes::Game game(store);
+    Racing::Game game(store);
     ASSERT_TRUE(game.Start());
     EXPECT_EQ(store.GetInt("Music"), 1);
     EXPECT_TRUE(game.parts().sound->audioSourceForMusic->isPlaying());
@@ -168,7 +167,7 @@ TEST(StartUp, AFreshStoreStartsWithMusicOn) {
 
 TEST(StartUp, SeedsEveryCounterTheGameAddsTo) {
     Engine::MemoryStore store;
-    Scenes::Game game(store);
+    Racing::Game game(store);
     ConsoleCapture log;
     ASSERT_TRUE(game.Start());
     EXPECT_EQ(log.Count("Player Data Key Not Found"), 0);
@@ -209,7 +208,7 @@ TEST(StartUp, DoesNotStartOnARejectedConfiguration) {
     text.replace(text.find(fovs), fovs.size(), "\"fovs\": [90, ");
     PatchedAssets assets("Data/GameConfig1", text);
     Engine::MemoryStore store;
-    Scenes::Game game(store);
+    Racing::Game game(store);
     ConsoleCapture log;
     EXPECT_FALSE(game.Start());
     const std::string& message = game.startUp().StartUpError();
@@ -225,16 +224,16 @@ TEST(StartUp, DoesNotStartOnARejectedConfiguration) {
 // Every window lives directly under a canvas root, and the windows use every element type.
 TEST(StartUp, EveryWindowSitsUnderACanvasRootAndEveryElementTypeIsUsed) {
     Engine::MemoryStore store;
-    Scenes::Game game(store);
+    Racing::Game game(store);
     std::vector<bool> used(10, false);
     const auto& roots = game.parts().canvasRoots;
     ASSERT_EQ(game.parts().windows.size(), 11u);
-    for (const Common::AnimatedWindow* window : game.parts().windows) {
+    for (const Framework::AnimatedWindow* window : game.parts().windows) {
         SCOPED_TRACE(window->object().name());
         const Engine::SceneObject* parent = window->object().Parent();
         EXPECT_NE(std::find(roots.begin(), roots.end(), parent), roots.end());
         EXPECT_FALSE(window->animatableUIElements.empty());
-        for (const Common::AnimatableUIElement& element : window->animatableUIElements) {
+        for (const Framework::AnimatableUIElement& element : window->animatableUIElements) {
             EXPECT_TRUE(element.rectTransform);
             used[static_cast<std::size_t>(element.animType)] = true;
         }

@@ -10,8 +10,6 @@
 #include "windows/MainMenu.h"
 #include "windows/SupportScreen.h"
 
-using namespace Vantorel;
-
 namespace {
 
 struct SupportRig {
@@ -24,11 +22,11 @@ struct SupportRig {
         game.RunSeconds(2.0f);
     }
     ~SupportRig() { Engine::Console::SetStderrEnabled(true); }
-    Common::SupportScreen& support() { return *game.parts().support; }
+    Framework::SupportScreen& support() { return *game.parts().support; }
     Engine::Services& services() { return game.scene().services(); }
 
     Engine::MemoryStore store;
-    Scenes::Game game;
+    Racing::Game game;
 };
 
 }  // namespace

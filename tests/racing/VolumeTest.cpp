@@ -11,8 +11,6 @@
 #include "ui/EventSystem.h"
 #include "ui/Text.h"
 
-using namespace Vantorel;
-
 namespace {
 
 class VolumeTest : public ::testing::Test {
@@ -33,11 +31,11 @@ protected:
     }
     std::string Label(const char* row) {
         Engine::SceneObject* object = game.scene().Find(row);
-        return object ? object->GetComponent<Common::VolumeSetting>()->label->text : std::string();
+        return object ? object->GetComponent<Framework::VolumeSetting>()->label->text : std::string();
     }
 
     Engine::MemoryStore store;
-    Scenes::Game game;
+    Racing::Game game;
 };
 
 }  // namespace
@@ -60,10 +58,10 @@ TEST_F(VolumeTest, RowsStepTheStoredVolumeAndTheMix) {
 TEST_F(VolumeTest, StoredValuesOutOfRangeReadAsFullVolume) {
     for (const int stored : {-5, 101, 250}) {
         store.SetInt("MasterVolume", stored);
-        Common::ApplyStoredVolumes(game.scene());
+        Framework::ApplyStoredVolumes(game.scene());
         EXPECT_FLOAT_EQ(game.scene().services().audioMix.master, 1.0f) << stored;
     }
     store.SetInt("MasterVolume", 40);
-    Common::ApplyStoredVolumes(game.scene());
+    Framework::ApplyStoredVolumes(game.scene());
     EXPECT_FLOAT_EQ(game.scene().services().audioMix.master, 0.4f);
 }

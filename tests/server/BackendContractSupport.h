@@ -17,7 +17,7 @@
 
 namespace BackendContract {
 
-using namespace Vantorel::Common;
+using namespace Framework;
 
 inline constexpr const char* kTitle = "VRACER";
 

@@ -25,7 +25,7 @@
 using namespace BackendContract;
 using namespace std::chrono;
 using Player = Driver::Player;
-namespace Stores = Vantorel::Stores;
+namespace Stores = Stores;
 
 namespace {
 

@@ -22,8 +22,8 @@ TEST(DatabaseUrl, ThePasswordIsHiddenInEveryForm) {
         {"postgresql://racer@host/racer", "postgresql://racer@host/racer"},
     };
     for (const auto& [url, shown] : cases) {
-        EXPECT_EQ(Vantorel::Stores::WithoutPassword(url), shown) << url;
-        EXPECT_EQ(Vantorel::Stores::WithoutPassword(url).find("s3cret"), std::string::npos) << url;
+        EXPECT_EQ(Stores::WithoutPassword(url), shown) << url;
+        EXPECT_EQ(Stores::WithoutPassword(url).find("s3cret"), std::string::npos) << url;
     }
 }
 

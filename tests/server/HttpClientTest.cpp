@@ -11,7 +11,7 @@
 #include "core/Scene.h"
 #include "online/HttpBackendClient.h"
 
-using namespace Vantorel::Common;
+using namespace Framework;
 
 namespace {
 

@@ -11,8 +11,6 @@
 #include "postgres/PostgresBackendStore.h"
 #include "support/BackendEngines.h"
 
-using namespace Vantorel;
-
 namespace {
 
 class PostgresStoreTest : public ::testing::Test {
@@ -43,7 +41,7 @@ protected:
 };
 
 TEST_F(PostgresStoreTest, OneDeviceGetsOneAccount) {
-    std::vector<std::optional<Common::StoredAccount>> accounts(kCallers);
+    std::vector<std::optional<Framework::StoredAccount>> accounts(kCallers);
     Race([&](int i) {
         accounts[i] = store->FindOrCreateAccount("VRACER", "device", "player-" + std::to_string(i));
     });
@@ -61,18 +59,18 @@ TEST_F(PostgresStoreTest, OneDeviceGetsOneAccount) {
 TEST_F(PostgresStoreTest, ANameIgnoringCaseHasOneHolder) {
     for (int i = 0; i < kCallers; ++i)
         store->FindOrCreateAccount("VRACER", "device-" + std::to_string(i), "player-" + std::to_string(i));
-    std::vector<Common::NameChange> changes(kCallers);
+    std::vector<Framework::NameChange> changes(kCallers);
     Race([&](int i) {
         const std::string name = i % 2 ? "RACER" : "racer";
         changes[i] = store->SetDisplayName("VRACER", "player-" + std::to_string(i), name, "racer");
     });
-    EXPECT_EQ(std::count(changes.begin(), changes.end(), Common::NameChange::Set), 1);
-    EXPECT_EQ(std::count(changes.begin(), changes.end(), Common::NameChange::Taken), kCallers - 1);
+    EXPECT_EQ(std::count(changes.begin(), changes.end(), Framework::NameChange::Set), 1);
+    EXPECT_EQ(std::count(changes.begin(), changes.end(), Framework::NameChange::Taken), kCallers - 1);
 }
 
 TEST_F(PostgresStoreTest, RacingRaisesKeepTheHighest) {
     store->FindOrCreateAccount("VRACER", "device", "player");
-    std::vector<std::vector<Common::RaisedStatistic>> raised(kCallers);
+    std::vector<std::vector<Framework::RaisedStatistic>> raised(kCallers);
     Race([&](int i) {
         raised[i] = store->RaiseStatistics(
             "VRACER", "player", {{"AllTimeLeaderboard", 0, 100 * (i + 1)}, {"WeeklyLeaderboard", 202611, 5}},

@@ -11,8 +11,7 @@
 #include "redis/RedisLeaderboardStore.h"
 #include "support/BackendEngines.h"
 
-using Vantorel::Stores::RedisLeaderboardStore;
-using namespace Vantorel;
+using Stores::RedisLeaderboardStore;
 
 namespace {
 
@@ -74,7 +73,7 @@ TEST(RedisBoardOrder, ABoardWithAValueBeyondThePackingIsAnsweredFromPostgres) {
         std::make_shared<RedisLeaderboardStore>(Stores::RedisAddress{"127.0.0.1", engines.redis.port()},
                                                 store, RedisLeaderboardStore::Clock{}, 2, "racer-order:");
     ASSERT_TRUE(boards->Rebuild().trusted);
-    Common::BackendService service(store, boards, {});
+    Framework::BackendService service(store, boards, {});
 
     std::vector<std::string> expected;
     std::vector<std::string> tickets;

@@ -17,7 +17,7 @@
 #include "support/ServerProcess.h"
 #include "support/TempFolder.h"
 
-using namespace Vantorel::Common;
+using namespace Framework;
 using nlohmann::json;
 
 namespace {

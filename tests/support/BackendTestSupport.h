@@ -17,7 +17,7 @@
 
 namespace BackendTest {
 
-using namespace Vantorel::Common;
+using namespace Framework;
 using std::chrono::sys_days;
 
 inline std::chrono::system_clock::time_point At(std::chrono::year_month_day day, int hour = 12,

@@ -22,8 +22,8 @@ public:
 // Puts a memory store behind PlayerDataStore for the life of the scope.
 class MemoryStoreScope {
 public:
-    MemoryStoreScope() { Vantorel::Common::PlayerDataStore::SetStore(&store); }
-    ~MemoryStoreScope() { Vantorel::Common::PlayerDataStore::SetStore(nullptr); }
+    MemoryStoreScope() { Framework::PlayerDataStore::SetStore(&store); }
+    ~MemoryStoreScope() { Framework::PlayerDataStore::SetStore(nullptr); }
     MemoryStoreScope(const MemoryStoreScope&) = delete;
     MemoryStoreScope& operator=(const MemoryStoreScope&) = delete;
     Engine::MemoryStore store;

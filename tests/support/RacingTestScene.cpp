@@ -14,7 +14,7 @@ using Engine::SceneObject;
 
 struct RacingScene::Game {
     Engine::MemoryStore store;
-    Vantorel::Scenes::Game game{store};
+    Racing::Game game{store};
 };
 
 RacingScene::RacingScene() = default;

@@ -18,8 +18,8 @@
 
 namespace RacingTest {
 
-using Vantorel::RacingPrototype::GameConfig;
-using Vantorel::RacingPrototype::RacingCoreGame;
+using Racing::GameConfig;
+using Racing::RacingCoreGame;
 
 inline constexpr float kFrame = 1.0f / 60.0f;
 
@@ -63,7 +63,7 @@ protected:
         return *game->parts.policeVehicle->GetComponent<Engine::Rigidbody>();
     }
     float PoliceGap() const { return game->parts.policeVehicle->transform().position().x - Car().x; }
-    bool IsOpen(const Vantorel::Common::AnimatedWindow* window) const {
+    bool IsOpen(const Framework::AnimatedWindow* window) const {
         return window && window->object().activeInHierarchy();
     }
     GameConfig& Config() { return *game->TunedConfig(); }
@@ -71,9 +71,9 @@ protected:
     struct Game;
     std::unique_ptr<Game> built;
     Engine::Scene* scene = nullptr;
-    Vantorel::Scenes::GameSceneParts* parts = nullptr;
+    Racing::GameSceneParts* parts = nullptr;
     RacingCoreGame* game = nullptr;
-    Vantorel::Common::CoreGameScreen* hud = nullptr;
+    Framework::CoreGameScreen* hud = nullptr;
 };
 
 }  // namespace RacingTest

@@ -11,10 +11,10 @@
 #include "scene/Game.h"
 #include "store/MemoryStore.h"
 
-using Vantorel::Debug::AutopilotSkill;
-using Vantorel::Debug::Distribution;
-using Vantorel::Debug::RunEnd;
-using Vantorel::Debug::RunLengthReport;
+using Tools::AutopilotSkill;
+using Tools::Distribution;
+using Tools::RunEnd;
+using Tools::RunLengthReport;
 
 namespace {
 
@@ -23,11 +23,11 @@ RunLengthReport PlayRuns(const std::string& configPath, int runs, float skill, s
                          float runTimeLimit) {
     Engine::Console::SetStderrEnabled(false);
     Engine::MemoryStore store;
-    Vantorel::Scenes::Game game(store);
+    Racing::Game game(store);
     EXPECT_TRUE(game.Start());
     game.UseGameConfig(configPath);
     const RunLengthReport report = RunLengthReport::Of(
-        Vantorel::Debug::PlayAutopilotRuns(game.scene(), runs, AutopilotSkill{skill}, seed, runTimeLimit));
+        Tools::PlayAutopilotRuns(game.scene(), runs, AutopilotSkill{skill}, seed, runTimeLimit));
     Engine::Console::SetStderrEnabled(true);
     return report;
 }
@@ -101,17 +101,17 @@ TEST(AutopilotRuns, TheDistributionGivesQuartilesBetweenTheNearestRanks) {
 
 TEST(AutopilotRuns, BlocksSharedOutOverWorkersGiveTheSameRunsAsOnePlayer) {
     Engine::Console::SetStderrEnabled(false);
-    Vantorel::Debug::RunSession session;
-    session.runs = Vantorel::Debug::kRunsPerBlock + 2;  // a full block and a short one
+    Tools::RunSession session;
+    session.runs = Tools::kRunsPerBlock + 2;  // a full block and a short one
     session.skill = AutopilotSkill{0.3f};
     session.seed = 5;
     session.runTimeLimit = 60.0f;
     session.configPath = "Data/GameConfig3";
-    const auto alone = Vantorel::Debug::InSessionOrder(Vantorel::Debug::PlayRunBlocks(session, 0, 1));
-    auto shared = Vantorel::Debug::PlayRunBlocks(session, 1, 2);  // the second worker's share first
-    const auto first = Vantorel::Debug::PlayRunBlocks(session, 0, 2);
+    const auto alone = Tools::InSessionOrder(Tools::PlayRunBlocks(session, 0, 1));
+    auto shared = Tools::PlayRunBlocks(session, 1, 2);  // the second worker's share first
+    const auto first = Tools::PlayRunBlocks(session, 0, 2);
     shared.insert(shared.end(), first.begin(), first.end());
-    const auto combined = Vantorel::Debug::InSessionOrder(shared);
+    const auto combined = Tools::InSessionOrder(shared);
     Engine::Console::SetStderrEnabled(true);
     ASSERT_EQ(alone.size(), static_cast<std::size_t>(session.runs));
     ASSERT_EQ(combined.size(), alone.size());
@@ -121,6 +121,6 @@ TEST(AutopilotRuns, BlocksSharedOutOverWorkersGiveTheSameRunsAsOnePlayer) {
         EXPECT_EQ(combined[i].score, alone[i].score);
         EXPECT_EQ(combined[i].end, alone[i].end);
     }
-    EXPECT_NE(Vantorel::Debug::BlockSeed(5, 0), Vantorel::Debug::BlockSeed(5, 1));
-    EXPECT_NE(Vantorel::Debug::BlockSeed(5, 1), Vantorel::Debug::BlockSeed(6, 0));
+    EXPECT_NE(Tools::BlockSeed(5, 0), Tools::BlockSeed(5, 1));
+    EXPECT_NE(Tools::BlockSeed(5, 1), Tools::BlockSeed(6, 0));
 }

@@ -9,11 +9,11 @@
 
 namespace {
 
-Vantorel::Debug::AutopilotSummary Play(std::uint64_t seed, float seconds) {
+Tools::AutopilotSummary Play(std::uint64_t seed, float seconds) {
     Engine::MemoryStore store;
-    Vantorel::Scenes::Game game(store, Vantorel::Scenes::TuningPanelTools());
+    Racing::Game game(store, Racing::TuningPanelTools());
     EXPECT_TRUE(game.Start());
-    return Vantorel::Debug::RunAutopilotSession(game.scene(), seconds, seed);
+    return Tools::RunAutopilotSession(game.scene(), seconds, seed);
 }
 
 }  // namespace

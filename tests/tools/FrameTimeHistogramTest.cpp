@@ -9,7 +9,7 @@
 
 #include "autopilot/FrameTimeHistogram.h"
 
-using Vantorel::Debug::FrameTimeHistogram;
+using Tools::FrameTimeHistogram;
 
 TEST(FrameTimeHistogram, PercentilesMatchTheSortedDurationsToHalfAPercent) {
     const std::vector<std::vector<double>> sessions = {

@@ -24,7 +24,7 @@ protected:
         std::istringstream script(text);
         std::ostringstream out;
         std::ostringstream err;
-        Vantorel::Debug::ScriptRunner runner(*scene, out, err);
+        Tools::ScriptRunner runner(*scene, out, err);
         const int code = runner.Run(script, "session.txt");
         return {code, out.str(), err.str()};
     }
@@ -91,7 +91,7 @@ TEST_F(ScriptRunnerTest, AnExpectationLooksOnlyAtLinesSinceThePreviousOne) {
 
 TEST_F(ScriptRunnerTest, TheButtonListNamesEachButtonWithItsWindow) {
     std::ostringstream out;
-    Vantorel::Debug::ListUi(*scene, out);
+    Tools::ListUi(*scene, out);
     EXPECT_NE(out.str().find("CoreGameScreen/PauseButton\n"), std::string::npos) << out.str();
     EXPECT_NE(out.str().find("/PlayButton\n"), std::string::npos);
 }
@@ -116,8 +116,8 @@ TEST_F(ScriptRunnerTest, AReadErrorIsNoEndOfTheScript) {
     std::istream script(&buffer);
     std::ostringstream out;
     std::ostringstream err;
-    Vantorel::Debug::ScriptRunner runner(*scene, out, err);
-    EXPECT_EQ(runner.Run(script, "session.txt"), Vantorel::Debug::ScriptRunner::kUnreadable);
+    Tools::ScriptRunner runner(*scene, out, err);
+    EXPECT_EQ(runner.Run(script, "session.txt"), Tools::ScriptRunner::kUnreadable);
     EXPECT_EQ(runner.Problem(), "session.txt: the script could not be read after line 2");
 }
 

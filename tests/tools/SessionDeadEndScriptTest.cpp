@@ -16,20 +16,18 @@
 #include "store/MemoryStore.h"
 #include "tuning/ScreensTuning.h"
 
-using namespace Vantorel;
-
 namespace {
 
 // The printed lines of one script file from tests/game/scripts, played on a fresh game.
 struct ScriptSession {
-    explicit ScriptSession(const std::string& file) : game(store, Scenes::TuningPanelTools()) {
+    explicit ScriptSession(const std::string& file) : game(store, Racing::TuningPanelTools()) {
         Engine::Console::SetStderrEnabled(false);
         game.scene().random().Seed(1);
         started = game.Start();
         if (!started) return;
         std::ostringstream out;
         std::ostringstream err;
-        Debug::ScriptRunner runner(game.scene(), out, err);
+        Tools::ScriptRunner runner(game.scene(), out, err);
         code = runner.RunFile((std::filesystem::path(__FILE__).parent_path() / "scripts" / file).string());
         Engine::Console::SetStderrEnabled(true);
         printed = out.str();
@@ -48,7 +46,7 @@ struct ScriptSession {
     }
 
     Engine::MemoryStore store;
-    Scenes::Game game;
+    Racing::Game game;
     bool started = false;
     int code = -1;
     std::string printed;

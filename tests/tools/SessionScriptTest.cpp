@@ -14,17 +14,15 @@
 #include "store/MemoryStore.h"
 #include "tuning/ScreensTuning.h"
 
-using namespace Vantorel;
-
 TEST(SessionScript, MenuPlayCrashContinueCrashRestartQuitLeaderboardName) {
     Engine::Console::SetStderrEnabled(false);
     Engine::MemoryStore store;
-    Scenes::Game game(store, Scenes::TuningPanelTools());
+    Racing::Game game(store, Racing::TuningPanelTools());
     game.scene().random().Seed(1);
     ASSERT_TRUE(game.Start());
     std::ostringstream out;
     std::ostringstream err;
-    Debug::ScriptRunner runner(game.scene(), out, err);
+    Tools::ScriptRunner runner(game.scene(), out, err);
     const std::filesystem::path script =
         std::filesystem::path(__FILE__).parent_path() / "scripts/MenuToLeaderboard.txt";
     const int code = runner.RunFile(script.string());

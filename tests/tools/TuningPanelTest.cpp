@@ -19,33 +19,32 @@
 #include "ui/InputField.h"
 #include "ui/Toggle.h"
 
-using namespace Vantorel;
-using RacingPrototype::SettingsManager;
+using Racing::SettingsManager;
 
 namespace {
 
 class TuningPanelTest : public ::testing::Test {
 protected:
-    TuningPanelTest() : game(store, Scenes::TuningPanelTools()) {
+    TuningPanelTest() : game(store, Racing::TuningPanelTools()) {
         Engine::Console::SetStderrEnabled(false);
         EXPECT_TRUE(game.Start());
         game.RunSeconds(1.0f);
         EXPECT_TRUE(game.scene().eventSystem().ClickButtonNamed("TuningButton"));
-        game.scene().Tick(Scenes::Game::kFrameTime);  // the first showing fills the panel
+        game.scene().Tick(Racing::Game::kFrameTime);  // the first showing fills the panel
         Engine::SceneObject* object = game.scene().Find("TuningPanel");
         EXPECT_NE(object, nullptr);
         panel = object->GetComponent<SettingsManager>();
     }
     ~TuningPanelTest() override { Engine::Console::SetStderrEnabled(true); }
 
-    RacingPrototype::GameConfig& config() { return *game.parts().racing.coreGame->TunedConfig(); }
-    RacingPrototype::RacingCoreGame& run() { return *game.parts().racing.coreGame; }
+    Racing::GameConfig& config() { return *game.parts().racing.coreGame->TunedConfig(); }
+    Racing::RacingCoreGame& run() { return *game.parts().racing.coreGame; }
     Engine::InputField& Entry(const Engine::Ref<Engine::SceneObject>& container, int i) {
         return *container->GetChild(i)->GetComponent<Engine::InputField>();
     }
 
     Engine::MemoryStore store;
-    Scenes::Game game;
+    Racing::Game game;
     SettingsManager* panel = nullptr;
 };
 
@@ -108,7 +107,7 @@ TEST_F(TuningPanelTest, TextsThatAreNoNumbersKeepTheValue) {
 }
 
 TEST_F(TuningPanelTest, SwitchingConfigurationsKeepsTheEditsOfEach) {
-    RacingPrototype::GameConfig& first = config();
+    Racing::GameConfig& first = config();
     panel->laneChangeSpeedText->SetText("14");
     panel->SetLaneChangeSpeedOnChange();
     ASSERT_TRUE(game.scene().eventSystem().ClickButtonNamed("ConfigButton2"));

@@ -16,12 +16,12 @@
 #include "session/GameStartUp.h"
 #include "ui/EventSystem.h"
 
-namespace Vantorel::Debug {
+namespace Tools {
 
 using Engine::SceneObject;
 using Engine::Vector2;
 using Engine::Vector3;
-using RacingPrototype::RacingCoreGame;
+using Racing::RacingCoreGame;
 
 namespace {
 
@@ -84,9 +84,9 @@ void Autopilot::Step() {
 
 void Autopilot::Decide() {
     // The pilot plays the scene from outside, as a player would: it finds what it watches by type.
-    if (!startUp_) startUp_ = scene_->FindComponent<Common::GameStartUp>(true);
-    if (!ads_) ads_ = scene_->FindComponent<Common::AdvertisementModule>(true);
-    if (!game_) game_ = scene_->FindComponent<RacingPrototype::RacingCoreGame>(true);
+    if (!startUp_) startUp_ = scene_->FindComponent<Framework::GameStartUp>(true);
+    if (!ads_) ads_ = scene_->FindComponent<Framework::AdvertisementModule>(true);
+    if (!game_) game_ = scene_->FindComponent<Racing::RacingCoreGame>(true);
     Engine::Input& input = scene_->input();
     const Vector2 center(static_cast<float>(scene_->services().ScreenWidth()) * 0.5f,
                          static_cast<float>(scene_->services().ScreenHeight()) * 0.5f);
@@ -407,7 +407,7 @@ void Autopilot::Observe() {
         summary_.coins += game_->GetCoinsEarnedInThisSession();
         if (runOpen_) {
             RunEnd end = RunEnd::Traffic;
-            const RacingPrototype::AvatarCollision* collision = game_->parts.avatarCollision.Get();
+            const Racing::AvatarCollision* collision = game_->parts.avatarCollision.Get();
             if (const SceneObject* hit = collision ? collision->colliderVehicle.Get() : nullptr) {
                 if (hit->CompareTag("Police")) end = RunEnd::Police;
                 if (hit->CompareTag("PoliceBarrier")) end = RunEnd::Barrier;
@@ -470,4 +470,4 @@ std::vector<RunRecord> PlayAutopilotRuns(Engine::Scene& scene, int runs, Autopil
     return records;
 }
 
-}  // namespace Vantorel::Debug
+}  // namespace Tools

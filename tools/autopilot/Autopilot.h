@@ -15,16 +15,16 @@ class SceneObject;
 class BoxCollider;
 }  // namespace Engine
 
-namespace Vantorel::Common {
+namespace Framework {
 class AdvertisementModule;
 class GameStartUp;
-}  // namespace Vantorel::Common
+}  // namespace Framework
 
-namespace Vantorel::RacingPrototype {
+namespace Racing {
 class RacingCoreGame;
 }
 
-namespace Vantorel::Debug {
+namespace Tools {
 
 // What an autopilot session did. Frame times are measured on the wall clock; everything else
 // follows from the seed.
@@ -98,9 +98,9 @@ private:
 
     Engine::Scene* scene_;
     float frameTime_;
-    Common::GameStartUp* startUp_ = nullptr;
-    Common::AdvertisementModule* ads_ = nullptr;
-    RacingPrototype::RacingCoreGame* game_ = nullptr;
+    Framework::GameStartUp* startUp_ = nullptr;
+    Framework::AdvertisementModule* ads_ = nullptr;
+    Racing::RacingCoreGame* game_ = nullptr;
 
     // The pilot's nature and its own dice.
     AutopilotSkill skill_;
@@ -153,4 +153,4 @@ AutopilotSummary RunAutopilotSession(Engine::Scene& scene, float seconds, std::u
 std::vector<RunRecord> PlayAutopilotRuns(Engine::Scene& scene, int runs, AutopilotSkill skill,
                                          std::uint64_t seed, float runTimeLimit);
 
-}  // namespace Vantorel::Debug
+}  // namespace Tools

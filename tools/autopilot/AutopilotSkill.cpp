@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace Vantorel::Debug {
+namespace Tools {
 
 float AutopilotSkill::Clamped() const {
     if (!std::isfinite(level)) return 1.0f;
@@ -37,4 +37,4 @@ float PilotDice::Value() {
     return static_cast<float>(z >> 40) / static_cast<float>(1ull << 24);
 }
 
-}  // namespace Vantorel::Debug
+}  // namespace Tools

@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-namespace Vantorel::Debug {
+namespace Tools {
 
 // How well the autopilot drives, from 0 (a beginner) to 1 (it reads the road perfectly). A skill
 // below 1 makes it human: it reacts late, now and then misjudges a gap or lets a pickup go, and
@@ -38,4 +38,4 @@ private:
     std::uint64_t state_;
 };
 
-}  // namespace Vantorel::Debug
+}  // namespace Tools

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace Vantorel::Debug {
+namespace Tools {
 
 namespace {
 
@@ -41,4 +41,4 @@ double FrameTimeHistogram::Percentile(double share) const {
     return kHighestMs;
 }
 
-}  // namespace Vantorel::Debug
+}  // namespace Tools

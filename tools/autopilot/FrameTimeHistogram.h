@@ -2,7 +2,7 @@
 #include <array>
 #include <cstdint>
 
-namespace Vantorel::Debug {
+namespace Tools {
 
 // Frame durations counted in fixed logarithmic bins, so that a session of any length keeps the
 // same few kilobytes and still gives its percentiles: each bin spans about half a percent, from
@@ -24,4 +24,4 @@ private:
     std::uint64_t count_ = 0;
 };
 
-}  // namespace Vantorel::Debug
+}  // namespace Tools

@@ -8,14 +8,14 @@
 #include "scene/Game.h"
 #include "store/MemoryStore.h"
 
-namespace Vantorel::Debug {
+namespace Tools {
 
 namespace {
 
 // A started game on fresh player data in memory, playing the session's configuration.
 struct FreshGame {
     Engine::MemoryStore store;
-    Scenes::Game game{store};
+    Racing::Game game{store};
 
     explicit FreshGame(const RunSession& session) {
         if (!game.Start())
@@ -66,4 +66,4 @@ std::vector<RunRecord> InSessionOrder(std::vector<BlockRun> runs) {
     return records;
 }
 
-}  // namespace Vantorel::Debug
+}  // namespace Tools

@@ -6,7 +6,7 @@
 #include "autopilot/AutopilotSkill.h"
 #include "autopilot/RunLengthReport.h"
 
-namespace Vantorel::Debug {
+namespace Tools {
 
 // A multi-run session of the autopilot on fresh player data.
 struct RunSession {
@@ -42,4 +42,4 @@ void CheckRunSession(const RunSession& session);
 // The runs of one or more shares of the blocks in the session's order.
 std::vector<RunRecord> InSessionOrder(std::vector<BlockRun> runs);
 
-}  // namespace Vantorel::Debug
+}  // namespace Tools

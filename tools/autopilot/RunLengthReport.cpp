@@ -5,7 +5,7 @@
 
 #include <fmt/format.h>
 
-namespace Vantorel::Debug {
+namespace Tools {
 
 const char* RunEndName(RunEnd end) {
     switch (end) {
@@ -75,4 +75,4 @@ std::string RunLengthReport::ToText() const {
         EndedBy(RunEnd::TimeLimit));
 }
 
-}  // namespace Vantorel::Debug
+}  // namespace Tools

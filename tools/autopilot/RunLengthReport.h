@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-namespace Vantorel::Debug {
+namespace Tools {
 
 // What ended a run: a traffic car, a police barrier, the chasing police car, or the time limit
 // of a multi-run session (the pilot then quit the run through the pause window).
@@ -48,4 +48,4 @@ struct RunLengthReport {
     std::string ToText() const;
 };
 
-}  // namespace Vantorel::Debug
+}  // namespace Tools

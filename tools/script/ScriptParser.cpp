@@ -9,7 +9,7 @@
 #include <cmath>
 #include <cstring>
 
-namespace Vantorel::Debug {
+namespace Tools {
 
 namespace {
 
@@ -159,4 +159,4 @@ std::optional<std::string> ReadScriptFile(const std::filesystem::path& file, std
     return text;
 }
 
-}  // namespace Vantorel::Debug
+}  // namespace Tools

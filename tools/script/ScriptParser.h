@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace Vantorel::Debug {
+namespace Tools {
 
 // The most frames one script line may run (frames N, wait SECONDS): about 4.6 hours of game time.
 inline constexpr long long kMaxScriptLineFrames = 1'000'000;
@@ -45,4 +45,4 @@ std::optional<ScriptLine> ParseScriptLine(std::string_view line, float frameTime
 // `problem` filled, when it cannot be had.
 std::optional<std::string> ReadScriptFile(const std::filesystem::path& file, std::string& problem);
 
-}  // namespace Vantorel::Debug
+}  // namespace Tools

@@ -23,7 +23,7 @@
 #include "ui/UIGeometry.h"
 #include "windows/AnimatedWindow.h"
 
-namespace Vantorel::Debug {
+namespace Tools {
 
 using Engine::SceneObject;
 
@@ -58,8 +58,8 @@ SceneObject* FindAnyNamed(SceneObject& object, std::string_view name) {
     return nullptr;
 }
 
-const Common::AnimatedWindow* WindowOf(const SceneObject& object) {
-    return object.GetComponentInParent<Common::AnimatedWindow>(true);
+const Framework::AnimatedWindow* WindowOf(const SceneObject& object) {
+    return object.GetComponentInParent<Framework::AnimatedWindow>(true);
 }
 
 }  // namespace
@@ -230,7 +230,7 @@ bool ScriptRunner::RunLine(const std::string& raw) {
 }
 
 void ScriptRunner::Print(const std::string& what) {
-    RacingPrototype::RacingCoreGame* game = scene_->FindComponent<RacingPrototype::RacingCoreGame>(true);
+    Racing::RacingCoreGame* game = scene_->FindComponent<Racing::RacingCoreGame>(true);
     std::ostream& out = *out_;
     if (what == "score") {
         out << "score: " << (game ? game->GetScore() : 0) << "\n";
@@ -238,11 +238,11 @@ void ScriptRunner::Print(const std::string& what) {
         out << "coins: " << (game ? game->GetCoinsEarnedInThisSession() : 0) << "\n";
     } else if (what == "window") {
         // Every open window, in scene order.
-        std::vector<Common::AnimatedWindow*> windows;
+        std::vector<Framework::AnimatedWindow*> windows;
         for (SceneObject* root : scene_->Roots()) root->GetComponentsInChildren(windows, false);
         out << "window:";
         if (windows.empty()) out << " none";
-        for (const Common::AnimatedWindow* window : windows) out << " " << window->object().name();
+        for (const Framework::AnimatedWindow* window : windows) out << " " << window->object().name();
         out << "\n";
     } else if (what == "step") {
         out << "step: " << (game ? game->Lanes().Step() : -1) << "\n";
@@ -256,7 +256,7 @@ void ScriptRunner::Print(const std::string& what) {
         out << "police-gap: " << gap << "\n";
     } else if (what == "ad") {
         // Whether an ad covers the screen, and what the game does meanwhile.
-        const auto* ads = scene_->FindComponent<Common::AdvertisementModule>(true);
+        const auto* ads = scene_->FindComponent<Framework::AdvertisementModule>(true);
         out << "ad: " << (ads && ads->IsAdCoveringScreen() ? "covering" : "none") << ", time scale "
             << scene_->time().timeScale << ", sound " << (scene_->services().audioPaused ? "held" : "on")
             << "\n";
@@ -289,7 +289,7 @@ void ScriptRunner::Print(const std::string& what) {
             << (game ? active(game->parts.spawnedNPCVehicles.Get()) : 0) << " traffic groups\n";
     } else if (what == "leaderboard") {
         // The rows of the leaderboard table, as "position name score" separated by " | ".
-        const auto* screen = scene_->FindComponent<Common::LeaderboardScreen>(true);
+        const auto* screen = scene_->FindComponent<Framework::LeaderboardScreen>(true);
         const SceneObject* content = screen ? screen->leaderboardContent.Get() : nullptr;
         out << "leaderboard:";
         int rows = 0;
@@ -304,7 +304,7 @@ void ScriptRunner::Print(const std::string& what) {
         out << "\n";
     } else if (what.rfind("player-data", 0) == 0) {
         const std::string key = Trim(what.substr(std::string("player-data").size()));
-        Engine::KeyValueStore* store = Common::PlayerDataStore::Store();
+        Engine::KeyValueStore* store = Framework::PlayerDataStore::Store();
         if (key.empty()) {
             Fail("print player-data needs a key");
             return;
@@ -331,10 +331,10 @@ void ListUi(Engine::Scene& scene, std::ostream& out) {
     std::vector<Engine::Button*> buttons;
     for (SceneObject* root : scene.Roots()) root->GetComponentsInChildren(buttons, true);
     for (const Engine::Button* button : buttons) {
-        const Common::AnimatedWindow* window = WindowOf(button->object());
+        const Framework::AnimatedWindow* window = WindowOf(button->object());
         out << (window ? window->object().name() : std::string("-")) << "/" << button->object().name()
             << "\n";
     }
 }
 
-}  // namespace Vantorel::Debug
+}  // namespace Tools

@@ -7,7 +7,7 @@ namespace Engine {
 class Scene;
 }
 
-namespace Vantorel::Debug {
+namespace Tools {
 
 // Plays a scripted headless session on a built scene, one command per line:
 //   frames N             tick N frames
@@ -69,4 +69,4 @@ private:
 // of the window (the nearest window above it, or "-") and of the button's object, in scene order.
 void ListUi(Engine::Scene& scene, std::ostream& out);
 
-}  // namespace Vantorel::Debug
+}  // namespace Tools

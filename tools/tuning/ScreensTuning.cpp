@@ -20,11 +20,11 @@
 #include "ui/Text.h"
 #include "ui/Toggle.h"
 
-namespace Vantorel::Scenes {
+namespace Racing {
 
 namespace {
 
-using RacingPrototype::SettingsManager;
+using Racing::SettingsManager;
 
 constexpr float kRow = 27.0f;
 constexpr float kTop = 370.0f;
@@ -87,8 +87,8 @@ Engine::Toggle& MakeToggle(Engine::SceneObject& parent, const std::string& name,
 
 }  // namespace
 
-SettingsManager& BuildTuningPanel(Engine::SceneObject& debugCanvas, Common::ActiveGameConfig& activeConfig,
-                                  RacingPrototype::RacingCoreGame* run, GameData& data) {
+SettingsManager& BuildTuningPanel(Engine::SceneObject& debugCanvas, Framework::ActiveGameConfig& activeConfig,
+                                  Racing::RacingCoreGame* run, GameData& data) {
     Engine::Image& panelImage =
         MakeImage(debugCanvas, "TuningPanel", {0.0f, 0.0f}, {520.0f, 900.0f}, Palette::Backdrop);
     Engine::SceneObject& panel = panelImage.object();
@@ -192,14 +192,14 @@ SettingsManager& BuildTuningPanel(Engine::SceneObject& debugCanvas, Common::Acti
                });
 
     Engine::Text& fps = MakeLabel(debugCanvas, "FpsText", "", {236.0f, 462.0f}, {60.0f, 28.0f}, 16.0f);
-    fps.object().AddComponent<Common::ShowFPS>().fpsText = fps;
+    fps.object().AddComponent<Framework::ShowFPS>().fpsText = fps;
     return settings;
 }
 
 DebugCanvasTools TuningPanelTools() {
-    return [](Engine::SceneObject& debugCanvas, Common::ActiveGameConfig& activeConfig,
-              RacingPrototype::RacingCoreGame* run,
+    return [](Engine::SceneObject& debugCanvas, Framework::ActiveGameConfig& activeConfig,
+              Racing::RacingCoreGame* run,
               GameData& data) { BuildTuningPanel(debugCanvas, activeConfig, run, data); };
 }
 
-}  // namespace Vantorel::Scenes
+}  // namespace Racing

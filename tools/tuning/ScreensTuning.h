@@ -4,25 +4,25 @@
 #include "core/SceneObject.h"
 #include "scene/GameScene.h"
 
-namespace Vantorel::Common {
+namespace Framework {
 class ActiveGameConfig;
 }
-namespace Vantorel::RacingPrototype {
+namespace Racing {
 class RacingCoreGame;
 class SettingsManager;
-}  // namespace Vantorel::RacingPrototype
+}  // namespace Racing
 
-namespace Vantorel::Scenes {
+namespace Racing {
 
 class GameData;
 
 // The panel starts hidden; its first showing fills it from the configuration in force. Its
 // buttons switch between "Data/GameConfig1" to "Data/GameConfig3".
-RacingPrototype::SettingsManager& BuildTuningPanel(Engine::SceneObject& debugCanvas,
-                                                   Common::ActiveGameConfig& activeConfig,
-                                                   RacingPrototype::RacingCoreGame* run, GameData& data);
+Racing::SettingsManager& BuildTuningPanel(Engine::SceneObject& debugCanvas,
+                                          Framework::ActiveGameConfig& activeConfig,
+                                          Racing::RacingCoreGame* run, GameData& data);
 
 // The tuning panel and the frame-rate label as the game's debug-canvas tools.
 DebugCanvasTools TuningPanelTools();
 
-}  // namespace Vantorel::Scenes
+}  // namespace Racing

@@ -14,7 +14,7 @@
 #include "ui/InputField.h"
 #include "ui/Toggle.h"
 
-namespace Vantorel::RacingPrototype {
+namespace Racing {
 
 namespace {
 
@@ -253,4 +253,4 @@ void SettingsManager::CloseOnClick() {
     object().SetActive(false);
 }
 
-}  // namespace Vantorel::RacingPrototype
+}  // namespace Racing

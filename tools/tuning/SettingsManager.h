@@ -13,11 +13,11 @@ class InputField;
 class Toggle;
 }  // namespace Engine
 
-namespace Vantorel::Common {
+namespace Framework {
 class ActiveGameConfig;
 }
 
-namespace Vantorel::RacingPrototype {
+namespace Racing {
 
 class GameConfig;
 struct GameConfigAsset;
@@ -29,7 +29,7 @@ class RacingCoreGame;
 // also copied to the swipe manager and the magnet, which keep their own copies.
 class SettingsManager : public Engine::ComponentOf<SettingsManager> {
 public:
-    Engine::Ref<Common::ActiveGameConfig> activeConfig;  // the configuration in force
+    Engine::Ref<Framework::ActiveGameConfig> activeConfig;  // the configuration in force
     Engine::Ref<RacingCoreGame> coreGameController;
     // Containers whose direct children are the inputs of the array entries, child i for entry i.
     Engine::Ref<Engine::SceneObject> movementSpeeds;
@@ -108,4 +108,4 @@ private:
     void CopyMagnetTime();
 };
 
-}  // namespace Vantorel::RacingPrototype
+}  // namespace Racing
