@@ -37,13 +37,13 @@ const Engine::Animator* LaneControl::RearLightsAnimator() const {
 }
 
 void LaneControl::Prepare() {
-    if (Engine::AudioSource* loop = run_.parts.carEngineLoop.Get()) startingPitch_ = loop->pitch;
+    if (Engine::AudioSource* loop = run_->parts.carEngineLoop.Get()) startingPitch_ = loop->pitch;
     currentSpeed_ = 0;
     currentSpeedIndex_ = -1;
 }
 
 void LaneControl::FindCarEffects() {
-    SceneObject* root = run_.parts.visual.Get();
+    SceneObject* root = run_->parts.visual.Get();
     SceneObject* carVisual = root && root->ChildCount() > 0 ? root->GetChild(0) : nullptr;
     if (!carVisual) {
         Console::Error(
@@ -58,21 +58,21 @@ void LaneControl::FindCarEffects() {
 }
 
 void LaneControl::WriteInputLine(std::string_view text) {
-    if (run_.parts.debugLog) run_.parts.debugLog->WriteToDebug(text, 0);
+    if (run_->parts.debugLog) run_->parts.debugLog->WriteToDebug(text, 0);
 }
 
 bool LaneControl::Steer(Swipe swipe) {
     bool laneChangeStarted = false;
-    Engine::Rigidbody* body = run_.parts.avatarRigidbody.Get();
+    Engine::Rigidbody* body = run_->parts.avatarRigidbody.Get();
     if (body && body->velocity.x < 0.0f) ProcessHorizontalSwipe(swipe, laneChangeStarted);
     ProcessVerticalSwipe(swipe);
     return laneChangeStarted;
 }
 
 void LaneControl::ProcessHorizontalSwipe(Swipe swipe, bool& laneChangeStarted) {
-    const GameConfig& config = run_.Cfg();
-    const int laneCount = static_cast<int>(run_.parts.lanes.size());
-    Engine::Animator* animator = run_.parts.laneChangingAnimator.Get();
+    const GameConfig& config = run_->Cfg();
+    const int laneCount = static_cast<int>(run_->parts.lanes.size());
+    Engine::Animator* animator = run_->parts.laneChangingAnimator.Get();
     if (swipe == Swipe::Left) {
         WriteInputLine("LEFT INPUT");
         if (currentLane_ < laneCount - 1) {
@@ -82,7 +82,7 @@ void LaneControl::ProcessHorizontalSwipe(Swipe swipe, bool& laneChangeStarted) {
                 if (animator) animator->SetTrigger("MoveToLeft");
                 isChangingLane_ = true;
                 laneChangeStarted = true;
-                police_.SlowDown(config.policeSlowDownPercentageOnLaneChange);
+                police_->SlowDown(config.policeSlowDownPercentageOnLaneChange);
             }
             currentLane_ += 1;
         } else {
@@ -110,13 +110,13 @@ void LaneControl::ProcessHorizontalSwipe(Swipe swipe, bool& laneChangeStarted) {
 }
 
 void LaneControl::BumpAgainstEdge(float side) {
-    if (SceneObject* root = run_.parts.visual.Get())
+    if (SceneObject* root = run_->parts.visual.Get())
         if (Engine::BodyMotion* motion = root->GetComponent<Engine::BodyMotion>()) motion->Bump(side);
 }
 
 void LaneControl::ChangeLane() {
     if (!isChangingLane_) return;
-    if (SceneObject* marker = run_.parts.LaneMarker(currentLane_)) {
+    if (SceneObject* marker = run_->parts.LaneMarker(currentLane_)) {
         MoveToLane(marker->transform().position());
     } else {
         isChangingLane_ = false;  // no such lane: the car stays where it is
@@ -124,16 +124,16 @@ void LaneControl::ChangeLane() {
 }
 
 void LaneControl::MoveToLane(const Vector3& lanePosition) {
-    SceneObject* car = run_.parts.avatar.Get();
+    SceneObject* car = run_->parts.avatar.Get();
     if (!car) return;
     const Vector3 position = car->transform().position();
     const Vector3 target(position.x, position.y, lanePosition.z);
-    const float maxStep = FiniteOr(currentLaneChangeSpeed_ * run_.scene().time().deltaTime, 0.0f);
+    const float maxStep = FiniteOr(currentLaneChangeSpeed_ * run_->scene().time().deltaTime, 0.0f);
     const Vector3 moved = Engine::MoveTowards(position, target, maxStep);
     car->transform().SetPosition(moved);
     if (moved.z == lanePosition.z) {
         isChangingLane_ = false;
-        if (Engine::Animator* animator = run_.parts.laneChangingAnimator.Get()) {
+        if (Engine::Animator* animator = run_->parts.laneChangingAnimator.Get()) {
             animator->ResetTrigger("MoveToLeft");
             animator->ResetTrigger("MoveToRight");
             animator->ResetTrigger("MoveToRightDouble");
@@ -143,18 +143,18 @@ void LaneControl::MoveToLane(const Vector3& lanePosition) {
 }
 
 void LaneControl::ProcessVerticalSwipe(Swipe swipe) {
-    const GameConfig& config = run_.Cfg();
+    const GameConfig& config = run_->Cfg();
     const int steps = static_cast<int>(config.straightMovementSpeeds.size());
-    Framework::CoreGameScreen* hud = run_.parts.hud;
+    Framework::CoreGameScreen* hud = run_->parts.hud;
     if (swipe == Swipe::Up && currentSpeedIndex_ < steps - 1) {
-        if (Engine::Animator* animator = run_.parts.acceleratingAnimator.Get()) {
+        if (Engine::Animator* animator = run_->parts.acceleratingAnimator.Get()) {
             animator->ResetTrigger("Decelerate");
             animator->SetTrigger("Accelerate");
         }
         const bool shifting = currentSpeedIndex_ >= 0;
         if (shifting) ChangeGearColor(currentSpeedIndex_, kGray);
         currentSpeedIndex_ += 1;
-        if (shifting) TweenEnginePitch(-run_.pitchChangeAmount);
+        if (shifting) TweenEnginePitch(-run_->pitchChangeAmount);
         ChangeGearColor(currentSpeedIndex_, kGreen);
         if (currentSpeedIndex_ == steps - 1) {
             if (SceneObject* particles = highestSpeedParticles_.Get()) particles->SetActive(true);
@@ -164,7 +164,7 @@ void LaneControl::ProcessVerticalSwipe(Swipe swipe) {
         WriteInputLine("UP");
     }
     if (swipe == Swipe::Down && currentSpeedIndex_ > 0) {
-        if (Engine::Animator* animator = run_.parts.acceleratingAnimator.Get()) {
+        if (Engine::Animator* animator = run_->parts.acceleratingAnimator.Get()) {
             animator->ResetTrigger("Accelerate");
             animator->SetTrigger("Decelerate");
         }
@@ -172,12 +172,12 @@ void LaneControl::ProcessVerticalSwipe(Swipe swipe) {
         ChangeGearColor(currentSpeedIndex_, kGray);
         currentSpeedIndex_ -= 1;
         ChangeGearColor(currentSpeedIndex_, kGreen);
-        TweenEnginePitch(run_.pitchChangeAmount);
+        TweenEnginePitch(run_->pitchChangeAmount);
         if (currentSpeedIndex_ == steps - 2) {
             if (SceneObject* particles = highestSpeedParticles_.Get()) particles->SetActive(false);
             if (hud) hud->DeactivateHighSpeedParticles();
         }
-        police_.SlowDown(config.policeSlowDownPercentageOnAvatarSlowDown);
+        police_->SlowDown(config.policeSlowDownPercentageOnAvatarSlowDown);
         isSpeedChanging_ = true;
         WriteInputLine("DOWN");
     }
@@ -189,28 +189,28 @@ void LaneControl::ProcessVerticalSwipe(Swipe swipe) {
 // while the last one's tweens still run replaces them, so fast shifting still reaches every
 // step's pitch instead of two tweens fighting over it.
 void LaneControl::TweenEnginePitch(float firstChange) {
-    Engine::AudioSource* loop = run_.parts.carEngineLoop.Get();
+    Engine::AudioSource* loop = run_->parts.carEngineLoop.Get();
     if (!loop) return;
     Engine::KillTweensOf(*loop);
     const float target =
-        startingPitch_ + run_.pitchChangeAmount * static_cast<float>(std::max(currentSpeedIndex_, 0));
-    const float time = run_.pitchChangeTimer;
+        startingPitch_ + run_->pitchChangeAmount * static_cast<float>(std::max(currentSpeedIndex_, 0));
+    const float time = run_->pitchChangeTimer;
     // The completion holds only this component and the target, so it needs no heap; the tweens
     // of the engine source stop with the run (StopEngineTweens).
     Engine::TweenPitch(*loop, loop->pitch + firstChange, time).OnComplete([this, target] {
-        if (Engine::AudioSource* source = run_.parts.carEngineLoop.Get())
-            Engine::TweenPitch(*source, target, 2.0f * run_.pitchChangeTimer);
+        if (Engine::AudioSource* source = run_->parts.carEngineLoop.Get())
+            Engine::TweenPitch(*source, target, 2.0f * run_->pitchChangeTimer);
     });
 }
 
 void LaneControl::StopEngineTweens() {
-    if (Engine::AudioSource* loop = run_.parts.carEngineLoop.Get()) Engine::KillTweensOf(*loop);
+    if (Engine::AudioSource* loop = run_->parts.carEngineLoop.Get()) Engine::KillTweensOf(*loop);
 }
 
 void LaneControl::ChangeSpeed() {
     if (!isSpeedChanging_) return;
     ChangeSpeedAndFov();
-    const std::vector<float>& speeds = run_.Cfg().straightMovementSpeeds;
+    const std::vector<float>& speeds = run_->Cfg().straightMovementSpeeds;
     if (currentSpeedIndex_ >= 0 && currentSpeedIndex_ < static_cast<int>(speeds.size()) &&
         currentSpeed_ == speeds[static_cast<std::size_t>(currentSpeedIndex_)]) {
         isSpeedChanging_ = false;
@@ -219,19 +219,19 @@ void LaneControl::ChangeSpeed() {
 }
 
 void LaneControl::ChangeSpeedAndFov() {
-    const GameConfig& config = run_.Cfg();
+    const GameConfig& config = run_->Cfg();
     const int i = currentSpeedIndex_;
-    const float dt = run_.scene().time().deltaTime;
+    const float dt = run_->scene().time().deltaTime;
     const float acceleration = ApproachFraction(config.accelerationSpeed, dt);
     if (config.laneChangeSpeeds)
         currentLaneChangeSpeed_ =
             Engine::Lerp(currentLaneChangeSpeed_,
                          StepValue(*config.laneChangeSpeeds, i, currentLaneChangeSpeed_), acceleration);
-    if (Engine::Rigidbody* body = run_.parts.avatarRigidbody.Get()) {
+    if (Engine::Rigidbody* body = run_->parts.avatarRigidbody.Get()) {
         const float speed = StepValue(config.straightMovementSpeeds, i, -body->velocity.x);
         body->velocity = Engine::Lerp(body->velocity, Vector3(-speed, 0.0f, 0.0f), acceleration);
     }
-    if (Engine::Camera* camera = run_.parts.mainCamera.Get()) {
+    if (Engine::Camera* camera = run_->parts.mainCamera.Get()) {
         const float fov = StepValue(config.fovs, i, camera->fieldOfView);
         camera->fieldOfView =
             Engine::Lerp(camera->fieldOfView, fov, ApproachFraction(config.fovChangeSpeed, dt));
@@ -249,7 +249,7 @@ void LaneControl::ChangeGearColor(int index, const Vector4& color) {
 
 // Gears count down from the panel's first child: step i is the child at (count - 1 - i).
 void LaneControl::SetGearColor(int index, const Vector4& color) {
-    Framework::CoreGameScreen* hud = run_.parts.hud;
+    Framework::CoreGameScreen* hud = run_->parts.hud;
     SceneObject* panel = hud ? hud->gearPanel.Get() : nullptr;
     if (!panel) return;
     const int position = panel->ChildCount() - 1 - index;
@@ -266,8 +266,8 @@ void LaneControl::GreyOutGear() {
 }
 
 void LaneControl::SetFieldOfViewToFirstStep() {
-    Engine::Camera* camera = run_.parts.mainCamera.Get();
-    const std::vector<float>& fovs = run_.Cfg().fovs;
+    Engine::Camera* camera = run_->parts.mainCamera.Get();
+    const std::vector<float>& fovs = run_->Cfg().fovs;
     if (camera && !fovs.empty()) camera->fieldOfView = fovs.front();
 }
 
@@ -280,7 +280,7 @@ void LaneControl::ResetSpeed() {
     GreyOutGear();
     currentSpeed_ = 0;
     currentSpeedIndex_ = -1;
-    if (Engine::AudioSource* loop = run_.parts.carEngineLoop.Get()) loop->pitch = startingPitch_;
+    if (Engine::AudioSource* loop = run_->parts.carEngineLoop.Get()) loop->pitch = startingPitch_;
 }
 
 void LaneControl::ResetLane() {

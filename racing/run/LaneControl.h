@@ -20,7 +20,11 @@ class RacingCoreGame;
 // triggers, the gear colours and the top-speed effects. The police reacts to the car's moves.
 class LaneControl {
 public:
-    LaneControl(RacingCoreGame& run, PoliceChase& police) : run_(run), police_(police) {}
+    // The run points a new component at itself and at its police (again after a copy).
+    void SetOwner(RacingCoreGame& run, PoliceChase& police) {
+        run_ = &run;
+        police_ = &police;
+    }
 
     // What the HUD, the sounds and the tools read.
     int Lane() const { return currentLane_; }
@@ -64,8 +68,8 @@ private:
     void SetGearColor(int index, const Engine::Vector4& color);
     void WriteInputLine(std::string_view text);
 
-    RacingCoreGame& run_;
-    PoliceChase& police_;
+    RacingCoreGame* run_ = nullptr;
+    PoliceChase* police_ = nullptr;
     int currentLane_ = 0;
     bool isChangingLane_ = false;
     int currentSpeedIndex_ = -1;

@@ -21,63 +21,64 @@ SceneObject* PickTemplate(const std::vector<Engine::Ref<SceneObject>>& templates
 }  // namespace
 
 void PickupPlacer::SpawnFirstCoins() {
-    SceneObject* middle = run_.parts.CollectibleLane(1);
+    SceneObject* middle = run_->parts.CollectibleLane(1);
     if (!middle) return;
     if (SceneObject* group = SpawnRandomCoin(middle->transform().position())) {
         lastCoinGroupPosition_ = group->transform().position();
-        group->SetParent(run_.parts.spawnedCoins.Get(), true);
+        group->SetParent(run_->parts.spawnedCoins.Get(), true);
     }
 }
 
 SceneObject* PickupPlacer::SpawnRandomCoin(const Vector3& spawnPoint) {
-    const GameConfig& config = run_.Cfg();
+    const GameConfig& config = run_->Cfg();
     const float distance =
-        run_.scene().random().Range(config.minCoinSpawnDistance, config.maxCoinSpawnDistance);
-    SceneObject* coinTemplate = PickTemplate(run_.parts.coinTemplates, run_.scene().random());
+        run_->scene().random().Range(config.minCoinSpawnDistance, config.maxCoinSpawnDistance);
+    SceneObject* coinTemplate = PickTemplate(run_->parts.coinTemplates, run_->scene().random());
     if (!coinTemplate) return nullptr;
-    const Vector3 at(run_.CarPosition().x - distance, 0.0f, spawnPoint.z);
-    return &run_.scene().pool().Spawn(*coinTemplate, at, Engine::IdentityRotation());
+    const Vector3 at(run_->CarPosition().x - distance, 0.0f, spawnPoint.z);
+    return &run_->scene().pool().Spawn(*coinTemplate, at, Engine::IdentityRotation());
 }
 
 void PickupPlacer::SpawnCoins() {
-    SceneObject* middle = run_.parts.CollectibleLane(1);
+    SceneObject* middle = run_->parts.CollectibleLane(1);
     if (!middle) return;
-    const GameConfig& config = run_.Cfg();
-    const Vector3 spawnPoint(run_.CarPosition().x - config.coinSpawnDistanceFromPlayer, 0.0f,
+    const GameConfig& config = run_->Cfg();
+    const Vector3 spawnPoint(run_->CarPosition().x - config.coinSpawnDistanceFromPlayer, 0.0f,
                              middle->transform().position().z);
     if (lastCoinGroupPosition_.x - spawnPoint.x < coinGap_) return;
-    SceneObject* coinTemplate = PickTemplate(run_.parts.coinTemplates, run_.scene().random());
+    SceneObject* coinTemplate = PickTemplate(run_->parts.coinTemplates, run_->scene().random());
     if (!coinTemplate) return;
-    SceneObject& group = run_.scene().pool().Spawn(*coinTemplate, spawnPoint, Engine::IdentityRotation());
+    SceneObject& group = run_->scene().pool().Spawn(*coinTemplate, spawnPoint, Engine::IdentityRotation());
     for (SceneObject* coin : group.Children()) coin->SetActive(true);
-    group.SetParent(run_.parts.spawnedCoins.Get(), true);
+    group.SetParent(run_->parts.spawnedCoins.Get(), true);
     lastCoinGroupPosition_ = group.transform().position();
-    coinGap_ = run_.scene().random().Range(config.minCoinSpawnDistance, config.maxCoinSpawnDistance);
+    coinGap_ = run_->scene().random().Range(config.minCoinSpawnDistance, config.maxCoinSpawnDistance);
 }
 
 void PickupPlacer::SpawnFirstPowerUp() {
-    powerUpPoint_ = run_.CarPosition() + Vector3(-kPowerUpLead, 0.0f, 0.0f);
+    powerUpPoint_ = run_->CarPosition() + Vector3(-kPowerUpLead, 0.0f, 0.0f);
     PlacePowerUp();
 }
 
 SceneObject* PickupPlacer::SpawnRandomPowerUp() {
-    const RunParts& parts = run_.parts;
+    const RunParts& parts = run_->parts;
     if (parts.collectibleLanes.empty() || parts.powerUps.empty()) return nullptr;
     SceneObject* lane = parts.CollectibleLane(
-        run_.scene().random().Range(0, static_cast<int>(parts.collectibleLanes.size())));
-    SceneObject* powerUpTemplate = PickTemplate(parts.powerUps, run_.scene().random());
+        run_->scene().random().Range(0, static_cast<int>(parts.collectibleLanes.size())));
+    SceneObject* powerUpTemplate = PickTemplate(parts.powerUps, run_->scene().random());
     if (!lane || !powerUpTemplate) return nullptr;
     const Vector3 at(powerUpPoint_.x, 0.0f, lane->transform().position().z);
-    return &run_.scene().pool().Spawn(*powerUpTemplate, at, Engine::IdentityRotation());
+    return &run_->scene().pool().Spawn(*powerUpTemplate, at, Engine::IdentityRotation());
 }
 
 void PickupPlacer::PlacePowerUp() {
     if (SceneObject* powerUp = SpawnRandomPowerUp()) {
         lastPowerUp_ = powerUp;
-        powerUp->SetParent(run_.parts.spawnedPowerUps.Get(), true);
+        powerUp->SetParent(run_->parts.spawnedPowerUps.Get(), true);
     }
-    const GameConfig& config = run_.Cfg();
-    powerUpGap_ = run_.scene().random().Range(config.minPowerUpSpawnDistance, config.maxPowerUpSpawnDistance);
+    const GameConfig& config = run_->Cfg();
+    powerUpGap_ =
+        run_->scene().random().Range(config.minPowerUpSpawnDistance, config.maxPowerUpSpawnDistance);
 }
 
 // The previous frame's placement point is compared, then moved on; the last power-up's
@@ -86,7 +87,7 @@ void PickupPlacer::SpawnPowerUp() {
     const SceneObject* last = lastPowerUp_.Get();
     const float lastX = last ? last->transform().position().x : powerUpPoint_.x + powerUpGap_;
     if (lastX - powerUpPoint_.x >= powerUpGap_) PlacePowerUp();
-    powerUpPoint_ = run_.CarPosition() + Vector3(-kPowerUpLead, 0.0f, 0.0f);
+    powerUpPoint_ = run_->CarPosition() + Vector3(-kPowerUpLead, 0.0f, 0.0f);
 }
 
 void PickupPlacer::DoubleRewards(bool coins, bool score) {

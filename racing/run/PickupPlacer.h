@@ -13,7 +13,8 @@ class RacingCoreGame;
 // worth: the doubler doubles the coins and the score steps while it lasts.
 class PickupPlacer {
 public:
-    explicit PickupPlacer(RacingCoreGame& run) : run_(run) {}
+    // The run points a new component at itself (again after a copy).
+    void SetOwner(RacingCoreGame& run) { run_ = &run; }
 
     // What the tools read.
     int CoinWorth() const { return coinMultiplier_; }
@@ -39,7 +40,7 @@ private:
     // A power-up placed at the placement point, and the gap to the next one drawn.
     void PlacePowerUp();
 
-    RacingCoreGame& run_;
+    RacingCoreGame* run_ = nullptr;
     float coinGap_ = 0;
     Engine::Vector3 lastCoinGroupPosition_{0.0f};
     Engine::Ref<Engine::SceneObject> lastPowerUp_;

@@ -18,7 +18,8 @@ class RacingCoreGame;
 // changes lane to the left or shifts down. It can touch the car only close behind it.
 class PoliceChase {
 public:
-    explicit PoliceChase(RacingCoreGame& run) : run_(run) {}
+    // The run points a new component at itself (again after a copy).
+    void SetOwner(RacingCoreGame& run) { run_ = &run; }
 
     // What the HUD, the sounds and the tools read.
     bool IsChasing() const { return isStarted_; }
@@ -51,7 +52,7 @@ public:
     void DespawnCrashParticle();
 
 private:
-    RacingCoreGame& run_;
+    RacingCoreGame* run_ = nullptr;
     Engine::Ref<Engine::Rigidbody> body_;
     Engine::Ref<Engine::BoxCollider> collider_;
     bool isStarted_ = false;

@@ -24,21 +24,22 @@ using Engine::Console;
 using Engine::SceneObject;
 using Engine::Vector3;
 
-RacingCoreGame::RacingCoreGame() : lanes_(*this, police_), road_(*this), pickups_(*this), police_(*this) {
+RacingCoreGame::RacingCoreGame() {
+    LinkComponents();
     isGamePaused = true;
 }
 
-RacingCoreGame::RacingCoreGame(const RacingCoreGame& other)
-    : ComponentOf(other),
-      parts(other.parts),
-      pitchChangeAmount(other.pitchChangeAmount),
-      pitchChangeTimer(other.pitchChangeTimer),
-      numberOfStartingNPCGroups(other.numberOfStartingNPCGroups),
-      lanes_(*this, police_),
-      road_(*this),
-      pickups_(*this),
-      police_(*this),
-      config_(other.config_) {}
+RacingCoreGame::RacingCoreGame(const RacingCoreGame& other) : ComponentOf(other) {
+    LinkComponents();
+    swipeManager.ForgetGesture();
+}
+
+void RacingCoreGame::LinkComponents() {
+    lanes_.value.SetOwner(*this, police_.value);
+    road_.value.SetOwner(*this);
+    pickups_.value.SetOwner(*this);
+    police_.value.SetOwner(*this);
+}
 
 void RacingCoreGame::SetSwipeThresholds(float distance, float direction) {
     swipeManager.swipeThreshold = distance;
@@ -46,7 +47,7 @@ void RacingCoreGame::SetSwipeThresholds(float distance, float direction) {
 }
 
 void RacingCoreGame::PlaceStartRoad(SceneObject& older, SceneObject& newer) {
-    road_.StartFrom(older, newer, parts.spawnedNPCVehicles.Get());
+    road_.value.StartFrom(older, newer, parts.spawnedNPCVehicles.Get());
 }
 
 // A run controller without a configuration still runs on the defaults.
@@ -66,8 +67,8 @@ void RacingCoreGame::DoGameSpecificThingsStart() {
     const GameConfig& config = Cfg();
     ReportConfigurationProblems(config);
     SetSwipeThresholds(config.swipeThreshold, config.swipeDirectionThreshold);
-    road_.Prepare();
-    police_.Prepare();
+    road_.value.Prepare();
+    police_.value.Prepare();
     if (parts.carEngineLoop) {
         // The engine loop follows the pause state and the sound switch like the scene's other
         // looping sources.
@@ -76,9 +77,9 @@ void RacingCoreGame::DoGameSpecificThingsStart() {
                                parts.carEngineLoop) == sound->additionalAudioSources.end())
             sound->additionalAudioSources.push_back(parts.carEngineLoop);
     }
-    avatarStartPosition = CarPosition();
-    previousPlayerX = avatarStartPosition.x;
-    lanes_.Prepare();
+    avatarStartPosition.value = CarPosition();
+    previousPlayerX.value = avatarStartPosition.value.x;
+    lanes_.value.Prepare();
     WarmUpPools();
 }
 
@@ -91,11 +92,11 @@ void RacingCoreGame::StartPlayingGame() {
         if (SceneObject* hint = hud->firstActionTutorial.Get()) hint->SetActive(true);
         hud->DeactivateHighSpeedParticles();
     }
-    if (isFirstStart) {
+    if (isFirstStart.value) {
         Console::Debug("first start");
-        road_.SpawnFirstVehicles();
-        pickups_.SpawnFirstCoins();
-        pickups_.SpawnFirstPowerUp();
+        road_.value.SpawnFirstVehicles();
+        pickups_.value.SpawnFirstCoins();
+        pickups_.value.SpawnFirstPowerUp();
     } else {
         RestartTheGame();
     }
@@ -106,33 +107,34 @@ void RacingCoreGame::StartPlayingGame() {
 
 void RacingCoreGame::Update() {
     TakeSwipeInput();
-    if (isFailWaiting && isGamePaused) {
-        police_.Stop();
+    if (isFailWaiting.value && isGamePaused) {
+        police_.value.Stop();
         return;
     }
-    if (!isFailWaiting && isGamePaused) {
+    if (!isFailWaiting.value && isGamePaused) {
         if (swipeManager.swipeDirection == Swipe::Up) {
             Console::Debug("started the game");
             StartTheGame();
-            isFirstStart = false;
+            isFirstStart.value = false;
         }
         if (isGamePaused) {
-            police_.Stop();
+            police_.value.Stop();
             return;
         }
     }
-    if (lanes_.Steer(swipeManager.swipeDirection))
+    if (lanes_.value.Steer(swipeManager.swipeDirection))
         Invoke<&RacingCoreGame::MovePoliceToLane>(Cfg().policeLaneChangeDelay);
     swipeManager.swipeDirection = Swipe::None;
-    pickups_.SpawnCoins();
-    pickups_.SpawnPowerUp();
-    if (static_cast<int>(road_.Groups().size()) < numberOfStartingNPCGroups) road_.SpawnNPCGroup();
-    police_.Move();
+    pickups_.value.SpawnCoins();
+    pickups_.value.SpawnPowerUp();
+    if (static_cast<int>(road_.value.Groups().size()) < numberOfStartingNPCGroups)
+        road_.value.SpawnNPCGroup();
+    police_.value.Move();
     MoveCameraRigToCar();
 }
 
 void RacingCoreGame::MovePoliceToLane() {
-    police_.MoveToLane(lanes_.Lane(), lanes_.LaneChangeSpeed());
+    police_.value.MoveToLane(lanes_.value.Lane(), lanes_.value.LaneChangeSpeed());
 }
 
 void RacingCoreGame::FixedUpdate() {
@@ -141,7 +143,7 @@ void RacingCoreGame::FixedUpdate() {
 
 // The engine pitch tweens call back into this controller; they stop with it.
 void RacingCoreGame::OnDestroy() {
-    lanes_.StopEngineTweens();
+    lanes_.value.StopEngineTweens();
 }
 
 void RacingCoreGame::TakeSwipeInput() {
@@ -161,10 +163,10 @@ void RacingCoreGame::StartTheGame() {
     if (Framework::CoreGameScreen* hud = parts.hud) {
         if (SceneObject* hint = hud->firstActionTutorial.Get()) hint->SetActive(false);
     }
-    lanes_.FindCarEffects();
+    lanes_.value.FindCarEffects();
     TurnOffPowerUps();
     if (parts.hud) parts.hud->DeactivateHighSpeedParticles();
-    StartRoutine(police_.Start());
+    StartRoutine(police_.value.Start());
     isGamePaused = false;
     if (Engine::Animator* moving = parts.movingAnimator.Get()) {
         moving->ResetTrigger("Stop");
@@ -175,10 +177,10 @@ void RacingCoreGame::StartTheGame() {
 // One score step per physics step in which the car advanced, whatever the distance.
 void RacingCoreGame::ProcessScore() {
     const float x = CarPosition().x;
-    if (x < previousPlayerX) {
-        IncreaseScore(pickups_.ScoreStep());
-        previousPlayerX = x;
-        road_.AdjustDifficulty(GetScore());
+    if (x < previousPlayerX.value) {
+        IncreaseScore(pickups_.value.ScoreStep());
+        previousPlayerX.value = x;
+        road_.value.AdjustDifficulty(GetScore());
     }
 }
 
@@ -252,8 +254,8 @@ void RacingCoreGame::WarmUpPools() {
     const std::size_t lastGroup = made.size();
     // Each group once with its visuals in place: its slots keep room for a visual.
     for (std::size_t i = firstGroup; i < lastGroup; ++i) {
-        road_.ChangeVisuals(*made[i]);
-        road_.RemoveVisuals(*made[i]);
+        road_.value.ChangeVisuals(*made[i]);
+        road_.value.RemoveVisuals(*made[i]);
     }
     for (const auto& t : barrierTemplates) warm(t, 2, parts.spawnedPoliceBarriers);
     for (const auto& t : parts.sectors) warm(t, 3, parts.spawnedSectors);

@@ -3,6 +3,7 @@
 #include "core/Ref.h"
 #include "core/Routine.h"
 #include "core/SceneObject.h"
+#include "core/Transient.h"
 #include "run/LaneControl.h"
 #include "run/PickupPlacer.h"
 #include "run/PoliceChase.h"
@@ -14,6 +15,35 @@
 
 namespace Racing {
 
+// The run controller's fields. The compiler copies them, so a copied run keeps every designer
+// value, its parts, its configuration and its swipe thresholds; the run-time state sits in
+// Transient members and starts afresh.
+class RacingCoreGameFields : public Framework::CoreGame {
+public:
+    // Handed over by the scene before start-up.
+    RunParts parts;
+    // Designer values.
+    float pitchChangeAmount = 0.1f;
+    float pitchChangeTimer = 0.1f;
+    int numberOfStartingNPCGroups = 5;
+
+protected:
+    // The components point at their owner, which re-sets them after a copy (a copy of a
+    // component starts afresh, with no owner).
+    Engine::Transient<LaneControl> lanes_;
+    Engine::Transient<RoadStream> road_;
+    Engine::Transient<PickupPlacer> pickups_;
+    Engine::Transient<PoliceChase> police_;
+    SwipeManager swipeManager;
+    Engine::Transient<bool, true> isFirstStart;
+    Engine::Transient<bool, false> isFailWaiting;
+    Engine::Transient<float, 0.0f> previousPlayerX;
+    Engine::Transient<Engine::Vector3, 0.0f> avatarStartPosition;
+    Engine::Transient<Engine::Quaternion, 1.0f, 0.0f, 0.0f, 0.0f> avatarRotationBeforeCollision;
+    Engine::Transient<Engine::Ref<Engine::SceneObject>> crashParticle;
+    GameConfig* config_ = nullptr;
+};
+
 // The racing run controller. Its scene object is tagged "CoreGame"; it is active while a run is
 // on the road (waiting for the first upward swipe or running) and inactive otherwise.
 //
@@ -23,20 +53,13 @@ namespace Racing {
 // (LaneControl), the road (RoadStream), coins and power-ups (PickupPlacer) and the police
 // (PoliceChase). The road's actors call its verbs; the HUD and the tools read the components
 // through their const faces.
-class RacingCoreGame : public Engine::ComponentOf<RacingCoreGame, Framework::CoreGame> {
+class RacingCoreGame : public Engine::ComponentOf<RacingCoreGame, RacingCoreGameFields> {
 public:
     RacingCoreGame();
-    // A copy is a new run on the same parts and designer values: the components hold their
-    // owner, so their state starts afresh instead of being shared with the original.
+    // A copy is a new run on the same parts and designer values: the fields are the compiler's
+    // copy, and the components start afresh on the copy instead of the original.
     RacingCoreGame(const RacingCoreGame& other);
     RacingCoreGame& operator=(const RacingCoreGame&) = delete;
-
-    // Handed over by the scene before start-up.
-    RunParts parts;
-    // Designer values.
-    float pitchChangeAmount = 0.1f;
-    float pitchChangeTimer = 0.1f;
-    int numberOfStartingNPCGroups = 5;
 
     // The session flow (racing parts on top of the shared ones).
     void DoGameSpecificThingsStart() override;
@@ -52,19 +75,19 @@ public:
     bool WasCaught() const override;
 
     // The components, read-only.
-    const LaneControl& Lanes() const { return lanes_; }
-    const RoadStream& Road() const { return road_; }
-    const PickupPlacer& Pickups() const { return pickups_; }
-    const PoliceChase& Police() const { return police_; }
+    const LaneControl& Lanes() const { return lanes_.value; }
+    const RoadStream& Road() const { return road_.value; }
+    const PickupPlacer& Pickups() const { return pickups_.value; }
+    const PoliceChase& Police() const { return police_.value; }
 
     // From the crash until the fail window opens.
-    bool IsFailing() const { return isFailWaiting; }
+    bool IsFailing() const { return isFailWaiting.value; }
     // Before the first upward swipe of a start, a restart or a continue.
-    bool IsWaitingForFirstSwipe() const { return isFirstStart; }
+    bool IsWaitingForFirstSwipe() const { return isFirstStart.value; }
     // The road's traffic drives only while the run is on and not failing.
-    bool IsRoadMoving() const { return !isGamePaused && !isFailWaiting; }
-    Engine::Vector3 AvatarStartPosition() const { return avatarStartPosition; }
-    const Engine::SceneObject* CrashParticle() const { return crashParticle.Get(); }
+    bool IsRoadMoving() const { return !isGamePaused && !isFailWaiting.value; }
+    Engine::Vector3 AvatarStartPosition() const { return avatarStartPosition.value; }
+    const Engine::SceneObject* CrashParticle() const { return crashParticle.value.Get(); }
     const SwipeManager& Swipes() const { return swipeManager; }
     void SetSwipeThresholds(float distance, float direction);
 
@@ -72,23 +95,23 @@ public:
     void PlaceStartRoad(Engine::SceneObject& older, Engine::SceneObject& newer);
 
     // Verbs of the road's actors.
-    void SpawnNewSector() { road_.SpawnNewSector(); }
-    void SpawnNPCGroup() { road_.SpawnNPCGroup(); }
+    void SpawnNewSector() { road_.value.SpawnNewSector(); }
+    void SpawnNPCGroup() { road_.value.SpawnNPCGroup(); }
     Engine::SceneObject& PlaceTrafficGroup(Engine::SceneObject& groupTemplate,
                                            Engine::SceneObject& attachPoint) {
-        return road_.PlaceTrafficGroup(groupTemplate, attachPoint);
+        return road_.value.PlaceTrafficGroup(groupTemplate, attachPoint);
     }
-    void DespawnVisual(Engine::SceneObject& carVisual) { road_.DespawnVisual(carVisual); }
-    void DespawnNPCGroup(Engine::SceneObject& group) { road_.DespawnNPCGroup(group); }
-    void DespawnPoliceBarrier(Engine::SceneObject& group) { road_.DespawnPoliceBarrier(group); }
-    void SlowDownVehiclesBehind(Engine::SceneObject& group) { road_.SlowDownVehiclesBehind(group); }
+    void DespawnVisual(Engine::SceneObject& carVisual) { road_.value.DespawnVisual(carVisual); }
+    void DespawnNPCGroup(Engine::SceneObject& group) { road_.value.DespawnNPCGroup(group); }
+    void DespawnPoliceBarrier(Engine::SceneObject& group) { road_.value.DespawnPoliceBarrier(group); }
+    void SlowDownVehiclesBehind(Engine::SceneObject& group) { road_.value.SlowDownVehiclesBehind(group); }
     // The difficulty back to the first level, rising, as at a restart.
-    void RestartDifficulty() { road_.RestartDifficulty(); }
+    void RestartDifficulty() { road_.value.RestartDifficulty(); }
     // The police chase: stops the police, puts it behind the car, waits, lets it go.
-    Engine::Routine StartPolice() { return police_.Start(); }
+    Engine::Routine StartPolice() { return police_.value.Start(); }
     // The police ran into traffic at the point.
-    void PoliceHitTraffic(const Engine::Vector3& point) { police_.HitTraffic(point); }
-    void DespawnPoliceCrashParticle() { police_.DespawnCrashParticle(); }
+    void PoliceHitTraffic(const Engine::Vector3& point) { police_.value.HitTraffic(point); }
+    void DespawnPoliceCrashParticle() { police_.value.DespawnCrashParticle(); }
     // The car touched something it crashes on.
     void ShakeCamera(float duration, float strength);
     // The crash: the car tumbles away from what it hit, and the run fails.
@@ -104,8 +127,8 @@ public:
     void StartMagnet();
     void StartDoubler();
     // The doubler's effect, as the configuration allows it.
-    void DoubleRewards(bool coins, bool score) { pickups_.DoubleRewards(coins, score); }
-    void EndDoubleRewards() { pickups_.EndDoubleRewards(); }
+    void DoubleRewards(bool coins, bool score) { pickups_.value.DoubleRewards(coins, score); }
+    void EndDoubleRewards() { pickups_.value.EndDoubleRewards(); }
 
     void Update() override;
     void FixedUpdate() override;
@@ -141,18 +164,8 @@ private:
     void ResetAvatarOnRestart();
     void ShowSwipePrompt();
 
-    LaneControl lanes_;
-    RoadStream road_;
-    PickupPlacer pickups_;
-    PoliceChase police_;
-    SwipeManager swipeManager;
-    bool isFirstStart = true;
-    bool isFailWaiting = false;
-    float previousPlayerX = 0;
-    Engine::Vector3 avatarStartPosition{0.0f};
-    Engine::Quaternion avatarRotationBeforeCollision{Engine::IdentityRotation()};
-    Engine::Ref<Engine::SceneObject> crashParticle;
-    GameConfig* config_ = nullptr;
+    // Points the components at this run: at construction and again after a copy.
+    void LinkComponents();
 };
 
 }  // namespace Racing

@@ -33,7 +33,7 @@ void RacingCoreGame::Crash(const CrashContact& contact) {
     SceneObject& other = contact.other;
     const Vector3& point = contact.point;
     swipeManager.swipeDirection = Swipe::None;
-    avatarRotationBeforeCollision = car.transform().rotation();
+    avatarRotationBeforeCollision.value = car.transform().rotation();
     if (SceneObject* ground = parts.ground.Get()) {
         const Vector3 carPosition = car.transform().position();
         ground->transform().SetPosition(
@@ -46,7 +46,7 @@ void RacingCoreGame::Crash(const CrashContact& contact) {
         if (Engine::BodyMotion* motion = root->GetComponent<Engine::BodyMotion>())
             motion->Spin(point.z > car.transform().position().z ? -160.0f : 160.0f, 0.9f);
     if (SceneObject* particle = parts.collisionParticle.Get())
-        crashParticle = scene().pool().Spawn(*particle, point, Engine::IdentityRotation());
+        crashParticle.value = scene().pool().Spawn(*particle, point, Engine::IdentityRotation());
     PlayerFailed();
     {
         // A debug-panel line that also goes to the console, at information level.
@@ -60,11 +60,11 @@ void RacingCoreGame::Crash(const CrashContact& contact) {
 }
 
 void RacingCoreGame::DespawnCrashParticle() {
-    if (SceneObject* particle = crashParticle.Get()) scene().pool().Despawn(*particle);
+    if (SceneObject* particle = crashParticle.value.Get()) scene().pool().Despawn(*particle);
 }
 
 void RacingCoreGame::CollectCoin() {
-    IncreaseCoinCountsEarnedInThisSession(pickups_.CoinWorth());
+    IncreaseCoinCountsEarnedInThisSession(pickups_.value.CoinWorth());
 }
 
 void RacingCoreGame::StartMagnet() {
@@ -78,16 +78,16 @@ void RacingCoreGame::StartDoubler() {
 void RacingCoreGame::PlayerFailed() {
     CoreGame::PlayerFailed();
     if (Rigidbody* body = parts.avatarRigidbody.Get()) body->velocity = Vector3(0.0f);
-    police_.Stop();
-    lanes_.SetFieldOfViewToFirstStep();
+    police_.value.Stop();
+    lanes_.value.SetFieldOfViewToFirstStep();
     if (parts.hud) parts.hud->DeactivateHighSpeedParticles();
-    lanes_.HideTopSpeedParticles();
+    lanes_.value.HideTopSpeedParticles();
     if (Engine::Animator* animator = parts.movingAnimator.Get()) {
         animator->ResetTrigger("Move");
         animator->SetTrigger("Stop");
     }
     TurnOffPowerUps();
-    isFailWaiting = true;
+    isFailWaiting.value = true;
     // A delayed call, not a routine: it fires although this object has just been deactivated.
     Invoke<&RacingCoreGame::StopTheGameAfterSeconds>(Cfg().gameEndTime);
 }
@@ -97,34 +97,34 @@ void RacingCoreGame::StopTheGameAfterSeconds() {
         coreGameScreen->SetNextDialogToBeOpen(failScreen.Get());
         coreGameScreen->CloseDialog();
     }
-    lanes_.GreyOutGear();
+    lanes_.value.GreyOutGear();
     Console::Debug("froze the constraints");
     if (Rigidbody* body = parts.avatarRigidbody.Get()) body->constraints = RigidbodyConstraints::FreezeAll;
-    isFailWaiting = false;
+    isFailWaiting.value = false;
 }
 
 // From the crash until the fail screen has opened the run is over: a pause then would open the
 // pause screen instead of the fail screen and resume a frozen car.
 bool RacingCoreGame::CanPause() const {
-    return !isFailWaiting && CoreGame::CanPause();
+    return !isFailWaiting.value && CoreGame::CanPause();
 }
 
 void RacingCoreGame::PlayerPaused() {
     CoreGame::PlayerPaused();
-    police_.SaveVelocityOnPause();
+    police_.value.SaveVelocityOnPause();
     if (Rigidbody* body = parts.avatarRigidbody.Get()) body->velocity = Vector3(0.0f);
 }
 
 void RacingCoreGame::ResumeGame() {
-    if (isFirstStart) {
+    if (isFirstStart.value) {
         object().SetActive(true);
         OnRunResumed.Invoke();
         return;
     }
     CoreGame::ResumeGame();
-    police_.RestoreVelocityOnResume();
+    police_.value.RestoreVelocityOnResume();
     // The pause stopped a police wait that had not run out: wait again, so the chase comes back.
-    if (police_.IsWaiting()) StartRoutine(police_.Start());
+    if (police_.value.IsWaiting()) StartRoutine(police_.value.Start());
 }
 
 void RacingCoreGame::SecondChance() {
@@ -133,7 +133,7 @@ void RacingCoreGame::SecondChance() {
     if (AvatarCollision* collision = parts.avatarCollision.Get()) collision->DespawnCollisionObjects();
     ResetAvatar();
     // Where the crash left the car is where scoring goes on from: the tumble earns nothing.
-    previousPlayerX = CarPosition().x;
+    previousPlayerX.value = CarPosition().x;
     StartRoutine(StartEngineSound());
     ShowSwipePrompt();
 }
@@ -146,23 +146,24 @@ void RacingCoreGame::ResetAvatar() {
         body->constraints = RigidbodyConstraints::FreezePositionY | RigidbodyConstraints::FreezePositionZ |
                             RigidbodyConstraints::FreezeRotation;
     }
-    if (SceneObject* car = parts.avatar.Get()) car->transform().SetRotation(avatarRotationBeforeCollision);
+    if (SceneObject* car = parts.avatar.Get())
+        car->transform().SetRotation(avatarRotationBeforeCollision.value);
     if (SceneObject* root = parts.visual.Get())
         if (Engine::BodyMotion* motion = root->GetComponent<Engine::BodyMotion>()) motion->Settle();
-    lanes_.ResetSpeed();
-    police_.ReturnToMaxPosition();
+    lanes_.value.ResetSpeed();
+    police_.value.ReturnToMaxPosition();
     MoveCameraRigToCar();
-    lanes_.HideTopSpeedParticles();
-    isFirstStart = true;
+    lanes_.value.HideTopSpeedParticles();
+    isFirstStart.value = true;
     if (AvatarCollision* collision = parts.avatarCollision.Get()) collision->ClearCrash();
 }
 
 void RacingCoreGame::ResetAvatarOnRestart() {
     ResetAvatar();
-    if (SceneObject* car = parts.avatar.Get()) car->transform().SetPosition(avatarStartPosition);
+    if (SceneObject* car = parts.avatar.Get()) car->transform().SetPosition(avatarStartPosition.value);
     MoveCameraRigToCar();
-    lanes_.ResetLane();
-    previousPlayerX = avatarStartPosition.x;
+    lanes_.value.ResetLane();
+    previousPlayerX.value = avatarStartPosition.value.x;
 }
 
 bool RacingCoreGame::WasCaught() const {
@@ -187,12 +188,13 @@ void RacingCoreGame::ShowSwipePrompt() {
 void RacingCoreGame::RestartTheGame() {
     Engine::TemplatePool& pool = scene().pool();
     DespawnCrashParticle();
-    police_.DespawnCrashParticle();
+    police_.value.DespawnCrashParticle();
     // Despawning deactivates in place: every child stays where it is, so index loops visit each
     // child once.
     if (SceneObject* groups = parts.spawnedNPCVehicles.Get()) {
         for (int i = 0; i < groups->ChildCount(); ++i)
-            if (SceneObject* group = groups->GetChild(i); group->activeSelf()) road_.DespawnNPCGroup(*group);
+            if (SceneObject* group = groups->GetChild(i); group->activeSelf())
+                road_.value.DespawnNPCGroup(*group);
     }
     for (SceneObject* parent :
          {parts.spawnedSectors.Get(), parts.spawnedCoins.Get(), parts.spawnedPowerUps.Get()}) {
@@ -203,15 +205,15 @@ void RacingCoreGame::RestartTheGame() {
     if (SceneObject* barriers = parts.spawnedPoliceBarriers.Get()) {
         for (int i = 0; i < barriers->ChildCount(); ++i)
             if (SceneObject* barrier = barriers->GetChild(i); barrier->activeSelf())
-                road_.DespawnPoliceBarrier(*barrier);
+                road_.value.DespawnPoliceBarrier(*barrier);
     }
-    road_.RespawnFirstSectors();
+    road_.value.RespawnFirstSectors();
     ResetAvatarOnRestart();
-    pickups_.SpawnFirstCoins();
-    pickups_.SpawnFirstPowerUp();
-    police_.PlaceBehindCar();
-    road_.ResetTraffic();
-    road_.SpawnFirstVehicles();
+    pickups_.value.SpawnFirstCoins();
+    pickups_.value.SpawnFirstPowerUp();
+    police_.value.PlaceBehindCar();
+    road_.value.ResetTraffic();
+    road_.value.SpawnFirstVehicles();
     StartRoutine(StartEngineSound());
     isGamePaused = true;
 }

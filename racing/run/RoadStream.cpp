@@ -56,16 +56,16 @@ void RoadStream::StartFrom(SceneObject& older, SceneObject& newer, SceneObject* 
 }
 
 void RoadStream::Prepare() {
-    groupsSinceLastBarrier_ = run_.Cfg().numberOfSpawnedVehiclesNeededToSpawnNextPoliceBarrier;
+    groupsSinceLastBarrier_ = run_->Cfg().numberOfSpawnedVehiclesNeededToSpawnNextPoliceBarrier;
     SelectDifficulty(0);
     if (SceneObject* older = lastThreeSectors_[1].Get())
         firstSectorStartPosition_ = older->transform().position();
 }
 
 void RoadStream::SpawnNewSector() {
-    Engine::TemplatePool& pool = run_.scene().pool();
+    Engine::TemplatePool& pool = run_->scene().pool();
     if (SceneObject* oldest = lastThreeSectors_[2].Get()) pool.Despawn(*oldest);
-    SceneObject* sectorTemplate = PickTemplate(run_.parts.sectors, run_.scene().random());
+    SceneObject* sectorTemplate = PickTemplate(run_->parts.sectors, run_->scene().random());
     if (!sectorTemplate) {
         Console::Error("RacingCoreGame: no sector templates; the road ends here");
         lastThreeSectors_[2] = nullptr;
@@ -88,17 +88,17 @@ void RoadStream::SaveSector(SceneObject& newSector) {
                        "\" has no end point; the next sector overlaps it");
         lastSectorEndPoint_ = &newSector;
     }
-    newSector.SetParent(run_.parts.spawnedSectors.Get(), true);
+    newSector.SetParent(run_->parts.spawnedSectors.Get(), true);
 }
 
 void RoadStream::RespawnFirstSectors() {
-    SceneObject* start = run_.parts.firstSector.Get();
+    SceneObject* start = run_->parts.firstSector.Get();
     if (!start) {
         Console::Error("RacingCoreGame: no start sector template; the road is not rebuilt");
         return;
     }
-    Engine::TemplatePool& pool = run_.scene().pool();
-    SceneObject* parent = run_.parts.spawnedSectors.Get();
+    Engine::TemplatePool& pool = run_->scene().pool();
+    SceneObject* parent = run_->parts.spawnedSectors.Get();
     SceneObject& older = pool.Spawn(*start, firstSectorStartPosition_, Engine::IdentityRotation());
     older.SetParent(parent, true);
     lastThreeSectors_[1] = &older;
@@ -111,25 +111,25 @@ void RoadStream::RespawnFirstSectors() {
 }
 
 void RoadStream::GiveStartTriggerTheRun(SceneObject& sector) {
-    if (SectorStartTrigger* trigger = sector.GetComponent<SectorStartTrigger>()) trigger->SetCoreGame(run_);
+    if (SectorStartTrigger* trigger = sector.GetComponent<SectorStartTrigger>()) trigger->SetCoreGame(*run_);
 }
 
 void RoadStream::SpawnFirstVehicles() {
-    for (int i = 0; i < run_.numberOfStartingNPCGroups; ++i) SpawnNPCGroup();
+    for (int i = 0; i < run_->numberOfStartingNPCGroups; ++i) SpawnNPCGroup();
 }
 
 void RoadStream::SpawnNPCGroup() {
-    const GameConfig& config = run_.Cfg();
-    Engine::TemplatePool& pool = run_.scene().pool();
+    const GameConfig& config = run_->Cfg();
+    Engine::TemplatePool& pool = run_->scene().pool();
     const bool barrierPossible =
         groupsSinceStart_ >= config.numberOfSpawnedVehiclesNeededToStartPoliceBarrier &&
         groupsSinceLastBarrier_ >= config.numberOfSpawnedVehiclesNeededToSpawnNextPoliceBarrier;
-    if (barrierPossible && run_.scene().random().Value() <= config.policeBarrierSpawnChance) {
-        if (SceneObject* barrierTemplate = PickTemplate(levelBarriers_, run_.scene().random())) {
+    if (barrierPossible && run_->scene().random().Value() <= config.policeBarrierSpawnChance) {
+        if (SceneObject* barrierTemplate = PickTemplate(levelBarriers_, run_->scene().random())) {
             const Vector3 end = PositionOf(lastTrafficEndPoint_);
             const Vector3 at(end.x - config.policeBarrierSpawnDistance, end.y, end.z);
             SceneObject& barrier = pool.Spawn(*barrierTemplate, at, Engine::IdentityRotation());
-            barrier.SetParent(run_.parts.spawnedPoliceBarriers.Get(), true);
+            barrier.SetParent(run_->parts.spawnedPoliceBarriers.Get(), true);
             groupsSinceLastBarrier_ = 0;
             SceneObject* barrierEnd = barrier.FindChild("EndPoint");
             lastTrafficEndPoint_ = barrierEnd ? barrierEnd : &barrier;
@@ -138,7 +138,7 @@ void RoadStream::SpawnNPCGroup() {
         }
         // A level without barrier templates places traffic instead.
     }
-    SceneObject* groupTemplate = PickTemplate(levelGroups_, run_.scene().random());
+    SceneObject* groupTemplate = PickTemplate(levelGroups_, run_->scene().random());
     if (!groupTemplate) {
         Console::Error(
             "RacingCoreGame: the difficulty level has no traffic-group templates; no traffic is placed");
@@ -152,8 +152,8 @@ SceneObject& RoadStream::PlaceTrafficGroup(SceneObject& groupTemplate, SceneObje
 }
 
 SceneObject& RoadStream::PlaceGroupAt(SceneObject& groupTemplate, const Vector3& at) {
-    SceneObject& group = run_.scene().pool().Spawn(groupTemplate, at, Engine::IdentityRotation());
-    group.SetParent(run_.parts.spawnedNPCVehicles.Get(), true);
+    SceneObject& group = run_->scene().pool().Spawn(groupTemplate, at, Engine::IdentityRotation());
+    group.SetParent(run_->parts.spawnedNPCVehicles.Get(), true);
     ChangeVisuals(group);
     groupsSinceStart_ = Framework::SaturatingAdd(groupsSinceStart_, 1);
     groupsSinceLastBarrier_ = Framework::SaturatingAdd(groupsSinceLastBarrier_, 1);
@@ -164,13 +164,13 @@ SceneObject& RoadStream::PlaceGroupAt(SceneObject& groupTemplate, const Vector3&
 }
 
 void RoadStream::ChangeVisuals(SceneObject& vehicleGroup) {
-    Engine::TemplatePool& pool = run_.scene().pool();
+    Engine::TemplatePool& pool = run_->scene().pool();
     for (int i = 0; i < vehicleGroup.ChildCount(); ++i) {
         SceneObject* slot = vehicleGroup.GetChild(i);
         if (slot->name() == "EndPoint") continue;
         const Vector3 position = slot->transform().position();
         const Engine::Quaternion rotation = slot->transform().localRotation();
-        SceneObject* visualTemplate = PickTemplate(run_.parts.vehicleVisuals, run_.scene().random());
+        SceneObject* visualTemplate = PickTemplate(run_->parts.vehicleVisuals, run_->scene().random());
         if (!visualTemplate) return;
         SceneObject& carVisual = pool.Spawn(*visualTemplate, position, Engine::IdentityRotation());
         carVisual.SetParent(slot, true);
@@ -188,18 +188,18 @@ void RoadStream::RemoveVisuals(SceneObject& vehicleGroup) {
 }
 
 void RoadStream::DespawnVisual(SceneObject& carVisual) {
-    run_.scene().pool().Despawn(carVisual);
-    carVisual.SetParent(run_.parts.spawnedVehicleVisuals.Get(), true);
+    run_->scene().pool().Despawn(carVisual);
+    carVisual.SetParent(run_->parts.spawnedVehicleVisuals.Get(), true);
 }
 
 void RoadStream::DespawnNPCGroup(SceneObject& group) {
     RemoveVisuals(group);
-    run_.scene().pool().Despawn(group);
+    run_->scene().pool().Despawn(group);
     RemoveGroupFromList(group);
 }
 
 void RoadStream::DespawnPoliceBarrier(SceneObject& group) {
-    run_.scene().pool().Despawn(group);
+    run_->scene().pool().Despawn(group);
     RemoveGroupFromList(group);
 }
 
@@ -229,7 +229,7 @@ void RoadStream::SlowDownVehiclesBehind(SceneObject& group) {
 
 void RoadStream::SelectDifficulty(int index) {
     difficultyIndex_ = index;
-    const std::vector<Difficulty>& levels = run_.parts.difficulties;
+    const std::vector<Difficulty>& levels = run_->parts.difficulties;
     if (index < 0 || index >= static_cast<int>(levels.size())) {
         levelGroups_.clear();
         levelBarriers_.clear();
@@ -243,10 +243,10 @@ void RoadStream::SelectDifficulty(int index) {
 // One level at a time, at the first score step more than the interval after the last decision;
 // up to the top, then down to the lower limit and up again.
 void RoadStream::AdjustDifficulty(int score) {
-    const GameConfig& config = run_.Cfg();
+    const GameConfig& config = run_->Cfg();
     if (static_cast<std::int64_t>(score) - lastDifficultyChangeScore_ <= config.difficultyChangeInterval)
         return;
-    const int top = static_cast<int>(run_.parts.difficulties.size()) - 1;
+    const int top = static_cast<int>(run_->parts.difficulties.size()) - 1;
     const int lowerLimit = std::clamp(config.difficultyFluctuationLowerLimit, 0, std::max(top, 0));
     if (isDifficultyIncreasing_) {
         if (difficultyIndex_ < top) {
@@ -267,7 +267,7 @@ void RoadStream::RestartDifficulty() {
 }
 
 void RoadStream::ResetTraffic() {
-    lastTrafficEndPoint_ = run_.parts.spawnedNPCVehicles;
+    lastTrafficEndPoint_ = run_->parts.spawnedNPCVehicles;
     RestartDifficulty();
     groupsSinceStart_ = 0;
 }

@@ -16,7 +16,8 @@ class RacingCoreGame;
 // traffic and barrier templates.
 class RoadStream {
 public:
-    explicit RoadStream(RacingCoreGame& run) : run_(run) {}
+    // The run points a new component at itself (again after a copy).
+    void SetOwner(RacingCoreGame& run) { run_ = &run; }
 
     // What the tools read.
     // Traffic groups and police barriers on the road, newest (furthest ahead) first.
@@ -68,7 +69,7 @@ private:
     void GiveStartTriggerTheRun(Engine::SceneObject& sector);
     void SelectDifficulty(int index);
 
-    RacingCoreGame& run_;
+    RacingCoreGame* run_ = nullptr;
     // Newest sector at index 0.
     std::array<Engine::Ref<Engine::SceneObject>, 3> lastThreeSectors_;
     Engine::Ref<Engine::SceneObject> lastSectorEndPoint_;

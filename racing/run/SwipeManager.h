@@ -27,6 +27,12 @@ public:
                         bool releaseTakenByUi = false);
     // Drops a press not yet released, so its release makes no swipe (input the game did not get).
     void ForgetPress() { pressOnRoad = false; }
+    // Drops the pending direction and the gesture in progress; the thresholds stay.
+    void ForgetGesture() {
+        swipeDirection = Swipe::None;
+        firstPressPos = secondPressPos = currentSwipe = Engine::Vector2{0.0f, 0.0f};
+        pressOnRoad = false;
+    }
     // "left", "right", "up", "down" pressed in this frame, checked in that order: the last wins.
     void TakeKeyboardInput(const Engine::Input& input);
     // The first touch: a gesture longer than `swipeThreshold` pixels is discarded, a shorter one

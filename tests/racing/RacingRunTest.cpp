@@ -432,4 +432,46 @@ TEST_F(RacingRunTest, AShiftDownCutsThePoliceSpeedByItsPercentage) {
     EXPECT_TRUE(log.Contains("Police's Velocity: (-8.5, 0, 0)"));
 }
 
+// A copy (what instantiation makes) is a new run on the same parts and designer values: it keeps
+// the configuration and the swipe thresholds and starts waiting for its first swipe, with the
+// lanes, the road, the pickups and the police afresh.
+TEST_F(RacingRunTest, ACopiedRunKeepsItsDesignerValuesAndSwipeThresholdsAndStartsAfresh) {
+    StartDriving();
+    Frames(30);
+    game->pitchChangeAmount = 0.25f;
+    game->numberOfStartingNPCGroups = 3;
+    game->SetSwipeThresholds(120.0f, 0.75f);
+    game->DoubleRewards(true, true);
+    ASSERT_FALSE(game->IsWaitingForFirstSwipe());
+    ASSERT_EQ(game->Lanes().Step(), 0);
+    ASSERT_FALSE(game->Road().Groups().empty());
+    ASSERT_NE(game->AvatarStartPosition(), Engine::Vector3(0.0f));
+
+    const RacingCoreGame copy(*game);
+
+    EXPECT_EQ(copy.pitchChangeAmount, 0.25f);
+    EXPECT_EQ(copy.pitchChangeTimer, game->pitchChangeTimer);
+    EXPECT_EQ(copy.numberOfStartingNPCGroups, 3);
+    EXPECT_EQ(copy.parts.avatar.Get(), game->parts.avatar.Get());
+    EXPECT_EQ(copy.Config(), game->Config());
+    EXPECT_EQ(copy.Swipes().swipeThreshold, 120.0f);
+    EXPECT_EQ(copy.Swipes().swipeDirectionThreshold, 0.75f);
+    EXPECT_EQ(copy.Swipes().swipeDirection, Swipe::None);
+
+    EXPECT_TRUE(copy.IsWaitingForFirstSwipe());
+    EXPECT_FALSE(copy.IsFailing());
+    EXPECT_EQ(copy.AvatarStartPosition(), Engine::Vector3(0.0f));
+    EXPECT_EQ(copy.CrashParticle(), nullptr);
+    EXPECT_EQ(copy.Lanes().Step(), -1);
+    EXPECT_EQ(copy.Lanes().Lane(), 0);
+    EXPECT_TRUE(copy.Road().Groups().empty());
+    EXPECT_EQ(copy.Road().Sector(0), nullptr);
+    EXPECT_EQ(copy.Pickups().CoinWorth(), 1);
+    EXPECT_EQ(copy.Pickups().ScoreStep(), 1);
+    EXPECT_FALSE(copy.Police().IsChasing());
+    // The original run goes on as it was.
+    EXPECT_EQ(game->Pickups().CoinWorth(), 2);
+    EXPECT_EQ(game->Lanes().Step(), 0);
+}
+
 }  // namespace RacingTest
