@@ -7,6 +7,8 @@
 
 namespace Engine {
 
+class KeyValueStore;
+
 enum class PlatformKind { Desktop, Android, IPhone };
 
 // A window size asked for by the game, for the front end to apply.
@@ -83,6 +85,10 @@ public:
 
     // The player's volumes; the game sets them, the front end plays with them.
     AudioMix audioMix;
+
+    // The player's persistent data of this game (owned by the game, which outlives the scene);
+    // null until the game sets it.
+    KeyValueStore* playerStore = nullptr;
 
     // Ends the application: a front end closes its window after the frame (the player data needs
     // no saving step: every write is committed at once).

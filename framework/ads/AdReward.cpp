@@ -10,16 +10,16 @@ void AdReward::BindRun(CoreGame* run) {
     run_ = run;
 }
 
-void AdReward::RewardThePlayer() {
+void AdReward::RewardThePlayer(const PlayerDataStore& /*store*/) {
     Engine::Console::Error("Rewarding The Player:" + rewardName);
 }
 
-void CommonConsumableReward::RewardThePlayer() {
+void CommonConsumableReward::RewardThePlayer(const PlayerDataStore& store) {
     Engine::Console::Error("Reward The Player");
-    if (reward) reward->UpdateResourceAmount(rewardCount, 0);
+    if (reward) reward->UpdateResourceAmount(store, rewardCount, 0);
 }
 
-void SecondChanceReward::RewardThePlayer() {
+void SecondChanceReward::RewardThePlayer(const PlayerDataStore& /*store*/) {
     CoreGame* run = run_.Get();
     if (!run) {
         Engine::Console::Error("Second chance reward: no run controller wired to the reward");

@@ -6,6 +6,7 @@
 namespace Framework {
 
 class CoreGame;
+class PlayerDataStore;
 class PlayerResource;
 
 // What a watched rewarded ad gives (a data asset).
@@ -19,8 +20,8 @@ public:
     // The data asset's own name.
     std::string assetName;
 
-    // Logs "Rewarding The Player:<rewardName>" and gives nothing.
-    virtual void RewardThePlayer();
+    // Logs "Rewarding The Player:<rewardName>" and gives nothing. `store` is the game's player store.
+    virtual void RewardThePlayer(const PlayerDataStore& store);
     // The ad asked for this reward was skipped or could not be shown: nothing is given; a
     // reward whose request left its screen gives the player the way back.
     virtual void AdNotWatched() {}
@@ -35,13 +36,13 @@ protected:
 // Adds `rewardCount` of the `reward` resource.
 class CommonConsumableReward : public AdReward {
 public:
-    void RewardThePlayer() override;
+    void RewardThePlayer(const PlayerDataStore& store) override;
 };
 
 // Continues the failed run through the run controller's second chance.
 class SecondChanceReward : public AdReward {
 public:
-    void RewardThePlayer() override;
+    void RewardThePlayer(const PlayerDataStore& store) override;
     // The fail screen comes back (the run stays failed, the continue is offered again).
     void AdNotWatched() override;
 };

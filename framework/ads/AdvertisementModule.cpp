@@ -15,13 +15,13 @@ namespace Framework {
 
 void AdvertisementModule::ShowInterstitial() {
     if (run && run->isAdUsedInThisTurn) return;
-    if (PlayerDataStore::GetInt(PlayerDataTags::GamePlayCountToInterstitial) >= 0) return;
+    if (PlayerDataStore::Of(scene()).GetInt(PlayerDataTags::GamePlayCountToInterstitial) >= 0) return;
     Engine::Console::Error("Showing Interstitial");
     if (AdNetworkModule* adapter = GetComponent<AdNetworkModule>()) adapter->ShowInterstitialVideo();
     FollowAdCover();
     const GameConfig* config = ConfigOf(activeConfig);
     const int playsBetween = config ? config->gameplayCountBeforeInterstitial : 0;
-    PlayerDataStore::SetInt(PlayerDataTags::GamePlayCountToInterstitial, playsBetween);
+    PlayerDataStore::Of(scene()).SetInt(PlayerDataTags::GamePlayCountToInterstitial, playsBetween);
 }
 
 void AdvertisementModule::ShowRewarded(AdReward& reward) {
@@ -33,7 +33,7 @@ void AdvertisementModule::ShowRewarded(AdReward& reward) {
         return;
     }
     Engine::Console::Error("Rewarding in progress");
-    currentReward->RewardThePlayer();
+    currentReward->RewardThePlayer(PlayerDataStore::Of(scene()));
 }
 
 void AdvertisementModule::Update() {
@@ -57,7 +57,7 @@ void AdvertisementModule::RewardedAdNotWatched() {
 }
 
 void AdvertisementModule::RewardThePlayer() {
-    if (currentReward) currentReward->RewardThePlayer();
+    if (currentReward) currentReward->RewardThePlayer(PlayerDataStore::Of(scene()));
 }
 
 }  // namespace Framework

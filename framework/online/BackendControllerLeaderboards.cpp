@@ -113,7 +113,7 @@ void BackendController::OnDisplayNameUpdated(const UpdateDisplayNameResult& resu
     Engine::Console::Info("The player's display name is now: " + result.displayName);
     if (answered) answered(std::string());
     if (LeaderboardScreen* screen = leaderboardScreen.Get()) screen->ShowLeaderboards();
-    PlayerDataStore::SetBool(PlayerDataTags::PlayerEneteredAName, true);
+    PlayerDataStore::Of(scene()).SetBool(PlayerDataTags::PlayerEneteredAName, true);
     playerWeeklyHighScore = run ? run->GetScore() : 0;
     StartCloudUpdatePlayerStats();
 }

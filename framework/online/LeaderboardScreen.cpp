@@ -1,5 +1,6 @@
 #include "online/LeaderboardScreen.h"
 
+#include "core/Scene.h"
 #include "log/Console.h"
 #include "online/BackendController.h"
 #include "online/DisplayNameCheck.h"
@@ -46,7 +47,7 @@ std::optional<std::string> EnteredName(const Engine::Ref<Engine::InputField>& in
 
 void LeaderboardScreen::DoSpecificThingsAtOpen() {
     AnimatedWindow::DoSpecificThingsAtOpen();
-    if (PlayerDataStore::GetBool(PlayerDataTags::PlayerEneteredAName)) {
+    if (PlayerDataStore::Of(scene()).GetBool(PlayerDataTags::PlayerEneteredAName)) {
         if (BackendController* backend = Backend()) backend->CheckDisplayName();
     } else {
         ShowEnterNamePanel();
@@ -107,7 +108,8 @@ void LeaderboardScreen::SubmitNameOnClick() {
             BackendController* accepted =
                 refusal.empty() ? BackendController::backendController.Get() : nullptr;
             if (!accepted) return;
-            accepted->playerHighScore = PlayerDataStore::GetInt(PlayerDataTags::PlayerBestScore);
+            accepted->playerHighScore =
+                PlayerDataStore::Of(self->scene()).GetInt(PlayerDataTags::PlayerBestScore);
             accepted->StartCloudUpdatePlayerStats();
         });
 }

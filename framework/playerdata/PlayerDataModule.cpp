@@ -30,29 +30,29 @@ Avatar* FindAvatar(const std::vector<Avatar*>& avatars, std::string_view choice)
 }  // namespace
 
 bool PlayerDataModule::GetBool(std::string_view key) {
-    return PlayerDataStore::GetBool(key);
+    return PlayerDataStore::Of(scene()).GetBool(key);
 }
 void PlayerDataModule::SetBool(std::string_view key, bool value) {
-    PlayerDataStore::SetBool(key, value);
+    PlayerDataStore::Of(scene()).SetBool(key, value);
 }
 bool PlayerDataModule::InvertBool(std::string_view key) {
-    PlayerDataStore::InvertBool(key);
+    PlayerDataStore::Of(scene()).InvertBool(key);
     return GetBool(key);
 }
 int PlayerDataModule::GetInt(std::string_view key) {
-    return PlayerDataStore::GetInt(key);
+    return PlayerDataStore::Of(scene()).GetInt(key);
 }
 void PlayerDataModule::SetInt(std::string_view key, int value) {
-    PlayerDataStore::SetInt(key, value);
+    PlayerDataStore::Of(scene()).SetInt(key, value);
 }
 void PlayerDataModule::UpdateInt(std::string_view key, int delta) {
-    PlayerDataStore::UpdateInt(key, delta);
+    PlayerDataStore::Of(scene()).UpdateInt(key, delta);
 }
 std::string PlayerDataModule::GetString(std::string_view key, std::string_view defaultValue) {
-    return PlayerDataStore::GetString(key, defaultValue);
+    return PlayerDataStore::Of(scene()).GetString(key, defaultValue);
 }
 void PlayerDataModule::SetString(std::string_view key, std::string_view value) {
-    PlayerDataStore::SetString(key, value);
+    PlayerDataStore::Of(scene()).SetString(key, value);
 }
 
 bool PlayerDataModule::DefaultBool(std::string_view key) const {
@@ -70,98 +70,99 @@ const std::vector<Avatar*>& PlayerDataModule::ConfiguredAvatars() const {
 
 void PlayerDataModule::CreatePlayerData() {
     // One commit for the whole seeding instead of one per key.
-    const Engine::StoreBatch batch(*PlayerDataStore::Store());
+    const Engine::StoreBatch batch(PlayerDataStore::Of(scene()).Store());
     if (playerData) {
         for (BoolValue& entry : playerData->boolValues) {
-            if (PlayerDataStore::HasKey(entry.key)) continue;
+            if (PlayerDataStore::Of(scene()).HasKey(entry.key)) continue;
             entry.value = entry.defaultValue;
-            PlayerDataStore::SetBool(entry.key, entry.defaultValue);
+            PlayerDataStore::Of(scene()).SetBool(entry.key, entry.defaultValue);
         }
         for (IntValue& entry : playerData->intValues) {
-            if (PlayerDataStore::HasKey(entry.key)) continue;
+            if (PlayerDataStore::Of(scene()).HasKey(entry.key)) continue;
             entry.value = entry.defaultValue;
-            PlayerDataStore::SetInt(entry.key, entry.defaultValue);
+            PlayerDataStore::Of(scene()).SetInt(entry.key, entry.defaultValue);
         }
         for (StringValue& entry : playerData->stringValues) {
-            if (PlayerDataStore::HasKey(entry.key)) continue;
+            if (PlayerDataStore::Of(scene()).HasKey(entry.key)) continue;
             entry.value = entry.defaultValue;
-            PlayerDataStore::SetString(entry.key, entry.defaultValue);
+            PlayerDataStore::Of(scene()).SetString(entry.key, entry.defaultValue);
         }
         for (PlayerResource* resource : playerData->playerResources) {
-            if (!resource || PlayerDataStore::HasKey(resource->PlayerDataTag)) continue;
-            PlayerDataStore::SetInt(resource->PlayerDataTag, resource->initialAmount);
+            if (!resource || PlayerDataStore::Of(scene()).HasKey(resource->PlayerDataTag)) continue;
+            PlayerDataStore::Of(scene()).SetInt(resource->PlayerDataTag, resource->initialAmount);
         }
     }
     const std::vector<Avatar*>& avatars = ConfiguredAvatars();
     for (Avatar* avatar : avatars) {
-        if (!avatar || PlayerDataStore::HasKey(avatar->PlayerDataTag)) continue;
-        avatar->SetCurrentAmount(avatar->initialAmount);
+        if (!avatar || PlayerDataStore::Of(scene()).HasKey(avatar->PlayerDataTag)) continue;
+        avatar->SetCurrentAmount(PlayerDataStore::Of(scene()), avatar->initialAmount);
     }
     // The default car only when the stored choice names no configured car, so a car chosen in the
     // shop stays the active car across restarts.
     const GameConfig* config = ConfigOf(activeConfig);
     Avatar* defaultAvatar = config ? config->defaultAvatar : nullptr;
     if (defaultAvatar && !StoredAvatar(avatars)) SetActiveAvatar(*defaultAvatar);
-    PlayerDataStore::SetString(PlayerDataTags::CurrentVersion, ApplicationVersionText(scene()));
+    PlayerDataStore::Of(scene()).SetString(PlayerDataTags::CurrentVersion, ApplicationVersionText(scene()));
 }
 
 void PlayerDataModule::ResetPlayerData() {
-    const Engine::StoreBatch batch(*PlayerDataStore::Store());
-    PlayerDataStore::DeleteAll();
+    const Engine::StoreBatch batch(PlayerDataStore::Of(scene()).Store());
+    PlayerDataStore::Of(scene()).DeleteAll();
     if (playerData) {
         for (BoolValue& entry : playerData->boolValues) {
             entry.value = entry.defaultValue;
-            PlayerDataStore::SetBool(entry.key, entry.defaultValue);
+            PlayerDataStore::Of(scene()).SetBool(entry.key, entry.defaultValue);
         }
         for (IntValue& entry : playerData->intValues) {
             entry.value = entry.defaultValue;
-            PlayerDataStore::SetInt(entry.key, entry.defaultValue);
+            PlayerDataStore::Of(scene()).SetInt(entry.key, entry.defaultValue);
         }
         for (StringValue& entry : playerData->stringValues) {
             entry.value = entry.defaultValue;
-            PlayerDataStore::SetString(entry.key, entry.defaultValue);
+            PlayerDataStore::Of(scene()).SetString(entry.key, entry.defaultValue);
         }
         for (PlayerResource* resource : playerData->playerResources)
-            if (resource) PlayerDataStore::SetInt(resource->PlayerDataTag, resource->initialAmount);
+            if (resource)
+                PlayerDataStore::Of(scene()).SetInt(resource->PlayerDataTag, resource->initialAmount);
     }
     const std::vector<Avatar*>& avatars = ConfiguredAvatars();
     for (Avatar* avatar : avatars)
-        if (avatar) avatar->SetCurrentAmount(avatar->initialAmount);
+        if (avatar) avatar->SetCurrentAmount(PlayerDataStore::Of(scene()), avatar->initialAmount);
     if (!avatars.empty() && avatars.front()) {
-        avatars.front()->SetCurrentAmount(1);
+        avatars.front()->SetCurrentAmount(PlayerDataStore::Of(scene()), 1);
         SetActiveAvatar(*avatars.front());
     }
 }
 
 bool PlayerDataModule::IsFirstPlay() {
-    const bool playedBefore = PlayerDataStore::HasKey("FirstPlay");
+    const bool playedBefore = PlayerDataStore::Of(scene()).HasKey("FirstPlay");
     CreatePlayerData();
     if (playedBefore) return false;
-    PlayerDataStore::SetBool("FirstPlay", false);
+    PlayerDataStore::Of(scene()).SetBool("FirstPlay", false);
     return true;
 }
 
 void PlayerDataModule::SetActiveAvatar(Avatar& avatar) {
-    PlayerDataStore::SetString("AvatarName", avatar.PlayerDataTag);
+    PlayerDataStore::Of(scene()).SetString("AvatarName", avatar.PlayerDataTag);
     activeAvatar = &avatar;
 }
 
 Avatar* PlayerDataModule::GetActiveAvatar(const std::vector<Avatar*>& avatars) {
-    const std::string choice = PlayerDataStore::GetString("AvatarName", kNoAvatarChosen);
+    const std::string choice = PlayerDataStore::Of(scene()).GetString("AvatarName", kNoAvatarChosen);
     if (Avatar* found = FindAvatar(avatars, choice)) return found;
     return avatars.empty() ? nullptr : avatars.front();
 }
 
 Avatar* PlayerDataModule::StoredAvatar(const std::vector<Avatar*>& avatars) const {
-    if (!PlayerDataStore::HasKey("AvatarName")) return nullptr;
-    return FindAvatar(avatars, PlayerDataStore::GetString("AvatarName", kNoAvatarChosen));
+    if (!PlayerDataStore::Of(scene()).HasKey("AvatarName")) return nullptr;
+    return FindAvatar(avatars, PlayerDataStore::Of(scene()).GetString("AvatarName", kNoAvatarChosen));
 }
 
 void PlayerDataBasic::OnPlayerRegisteredStart() {
-    PlayerDataStore::SetInt("isPlayerRegistered", 1);
+    PlayerDataStore::Of(scene()).SetInt("isPlayerRegistered", 1);
 }
 void PlayerDataBasic::OnPlayerEarnedCoin(int totalCoinCount) {
-    PlayerDataStore::SetInt("PlayerCoinCount", totalCoinCount);
+    PlayerDataStore::Of(scene()).SetInt("PlayerCoinCount", totalCoinCount);
 }
 
 }  // namespace Framework

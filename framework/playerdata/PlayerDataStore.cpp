@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "core/Scene.h"
 #include "log/Console.h"
 #include "store/KeyValueStore.h"
 #include "store/MemoryStore.h"
@@ -9,16 +10,14 @@
 namespace Framework {
 
 namespace {
-Engine::KeyValueStore* current = nullptr;
-
-Engine::KeyValueStore& Backing() {
-    if (!current) {
-        // Nothing set: keep the game running on a store that forgets, and say so once.
-        static Engine::MemoryStore fallback;
+Engine::KeyValueStore& Fallback() {
+    static Engine::MemoryStore fallback;
+    static const bool said = [] {
         Engine::Console::Error("Player data has no persistent store; using a memory store");
-        current = &fallback;
-    }
-    return *current;
+        return true;
+    }();
+    (void)said;
+    return fallback;
 }
 }  // namespace
 
@@ -29,28 +28,26 @@ int SaturatingAdd(int a, int b) {
     return static_cast<int>(sum);
 }
 
-void PlayerDataStore::SetStore(Engine::KeyValueStore* store) {
-    current = store;
-}
-Engine::KeyValueStore* PlayerDataStore::Store() {
-    return &Backing();
+PlayerDataStore PlayerDataStore::Of(Engine::Scene& scene) {
+    Engine::KeyValueStore* store = scene.services().playerStore;
+    return PlayerDataStore(store ? *store : Fallback());
 }
 
-bool PlayerDataStore::HasKey(std::string_view key) {
-    return Backing().HasKey(key);
+bool PlayerDataStore::HasKey(std::string_view key) const {
+    return store_->HasKey(key);
 }
 
-int PlayerDataStore::GetInt(std::string_view Key) {
-    if (const auto value = Backing().GetInt(Key)) return *value;
+int PlayerDataStore::GetInt(std::string_view Key) const {
+    if (const auto value = store_->GetInt(Key)) return *value;
     Engine::Console::Info("Player Data Key Not Found");
     return NotFound;
 }
 
-void PlayerDataStore::SetInt(std::string_view Key, int Value) {
-    Backing().SetInt(Key, Value);
+void PlayerDataStore::SetInt(std::string_view Key, int Value) const {
+    store_->SetInt(Key, Value);
 }
 
-int PlayerDataStore::UpdateInt(std::string_view key, int deltaValue) {
+int PlayerDataStore::UpdateInt(std::string_view key, int deltaValue) const {
     const int old = GetInt(key);
     const int updated = SaturatingAdd(old, deltaValue);
     Engine::Console::Error("Updating :" + std::string(key) + " " + std::to_string(old) + " to " +
@@ -59,41 +56,41 @@ int PlayerDataStore::UpdateInt(std::string_view key, int deltaValue) {
     return updated;
 }
 
-bool PlayerDataStore::GetBool(std::string_view key) {
-    if (Backing().HasKey(key)) {
-        const auto value = Backing().GetInt(key);
+bool PlayerDataStore::GetBool(std::string_view key) const {
+    if (store_->HasKey(key)) {
+        const auto value = store_->GetInt(key);
         return value && *value != 0;
     }
-    Backing().SetInt(key, 0);
+    store_->SetInt(key, 0);
     return false;
 }
 
-void PlayerDataStore::SetBool(std::string_view Key, bool value) {
-    Backing().SetInt(Key, value ? 1 : 0);
+void PlayerDataStore::SetBool(std::string_view Key, bool value) const {
+    store_->SetInt(Key, value ? 1 : 0);
 }
 
-bool PlayerDataStore::InvertBool(std::string_view key, bool /*defaultValue: has no effect*/) {
+bool PlayerDataStore::InvertBool(std::string_view key, bool /*defaultValue: has no effect*/) const {
     const bool current = GetBool(key);
     SetBool(key, !current);
     return GetBool(key);
 }
 
-std::string PlayerDataStore::GetString(std::string_view Key, std::string_view defaultValue) {
-    if (Backing().HasKey(Key)) {
-        if (auto value = Backing().GetString(Key)) return *value;
+std::string PlayerDataStore::GetString(std::string_view Key, std::string_view defaultValue) const {
+    if (store_->HasKey(Key)) {
+        if (auto value = store_->GetString(Key)) return *value;
         // An integer where a text is expected: read its decimal form rather than lose it.
-        if (auto number = Backing().GetInt(Key)) return std::to_string(*number);
+        if (auto number = store_->GetInt(Key)) return std::to_string(*number);
     }
-    Backing().SetString(Key, defaultValue);
+    store_->SetString(Key, defaultValue);
     return std::string(defaultValue);
 }
 
-void PlayerDataStore::SetString(std::string_view Key, std::string_view Value) {
-    Backing().SetString(Key, Value);
+void PlayerDataStore::SetString(std::string_view Key, std::string_view Value) const {
+    store_->SetString(Key, Value);
 }
 
-void PlayerDataStore::DeleteAll() {
-    Backing().DeleteAll();
+void PlayerDataStore::DeleteAll() const {
+    store_->DeleteAll();
 }
 
 }  // namespace Framework

@@ -6,20 +6,21 @@ namespace Framework {
 
 // Amounts live in the player store under the resource's key, with the store's rules (a key not
 // yet stored reads as its absent value; updates saturate at the 32-bit limits).
-int PlayerResource::GetCurrentAmount() {
-    return PlayerDataStore::GetInt(PlayerDataTag);
+int PlayerResource::GetCurrentAmount(const PlayerDataStore& store) const {
+    return store.GetInt(PlayerDataTag);
 }
 
-void PlayerResource::SetCurrentAmount(int amount) {
-    PlayerDataStore::SetInt(PlayerDataTag, amount);
+void PlayerResource::SetCurrentAmount(const PlayerDataStore& store, int amount) const {
+    store.SetInt(PlayerDataTag, amount);
 }
 
-void PlayerResource::UpdateResourceAmount(int delta, int /*defaultValue: has no effect*/) {
-    PlayerDataStore::UpdateInt(PlayerDataTag, delta);
+void PlayerResource::UpdateResourceAmount(const PlayerDataStore& store, int delta,
+                                          int /*defaultValue: has no effect*/) const {
+    store.UpdateInt(PlayerDataTag, delta);
 }
 
-int TimeRenewingResource::RenewTimeInSeconds() {
-    const int cut = PlayerDataStore::GetInt("EnergyFillTimeCut");
+int TimeRenewingResource::RenewTimeInSeconds(const PlayerDataStore& store) const {
+    const int cut = store.GetInt("EnergyFillTimeCut");
     return SaturatingAdd(renewTimeInSeconds, cut);
 }
 

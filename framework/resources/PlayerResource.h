@@ -8,6 +8,7 @@
 namespace Framework {
 
 class PlayerResource;
+class PlayerDataStore;
 
 // A countable thing the player owns (coins, a car), counted in the persistent store under its
 // own key. Data asset; amounts are read and written in the player store.
@@ -22,10 +23,11 @@ public:
     // The data asset's own name (for avatars, their identity in lists).
     std::string assetName;
 
-    int GetCurrentAmount();
-    void SetCurrentAmount(int amount);
+    // The amounts live in the given game's player store.
+    int GetCurrentAmount(const PlayerDataStore& store) const;
+    void SetCurrentAmount(const PlayerDataStore& store, int amount) const;
     // `defaultValue` has no effect; the amount saturates at the 32-bit limits.
-    void UpdateResourceAmount(int delta, int defaultValue);
+    void UpdateResourceAmount(const PlayerDataStore& store, int delta, int defaultValue) const;
 };
 
 struct neededResource {
@@ -47,7 +49,7 @@ public:
 class TimeRenewingResource : public PlayerResource {
 public:
     int renewTimeInSeconds = 0;
-    int RenewTimeInSeconds();
+    int RenewTimeInSeconds(const PlayerDataStore& store) const;
 };
 
 // A selectable car. `template_` is the template of the car's visual.

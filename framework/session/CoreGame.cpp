@@ -56,8 +56,8 @@ void CoreGame::DoGameSpecificThingsStart() {
 
 void CoreGame::StartPlayingGame() {
     Engine::Console::Error("Core Game : Player started to play a game");
-    PlayerDataStore::UpdateInt(PlayerDataTags::GamePlayedCount, 1);
-    PlayerDataStore::UpdateInt(PlayerDataTags::GamePlayCountToInterstitial, -1);
+    PlayerDataStore::Of(scene()).UpdateInt(PlayerDataTags::GamePlayedCount, 1);
+    PlayerDataStore::Of(scene()).UpdateInt(PlayerDataTags::GamePlayCountToInterstitial, -1);
     object().SetActive(true);
     coinsBookedInThisSession = 0;
     SetCoinCountsEarnedInThisSession(0);
@@ -96,7 +96,7 @@ void CoreGame::PlayerFailed() {
     OnRunFailed.Invoke();
     // Each coin of the run is booked once, even when the run fails again after a second chance.
     const int unbooked = coinsEarnedInThisSession - coinsBookedInThisSession;
-    PlayerDataStore::UpdateInt(PlayerDataTags::CoinCount, unbooked);
+    PlayerDataStore::Of(scene()).UpdateInt(PlayerDataTags::CoinCount, unbooked);
     coinsBookedInThisSession = coinsEarnedInThisSession;
 }
 
@@ -131,8 +131,8 @@ void CoreGame::ResumeGame() {
 
 void CoreGame::PlayerRestartedGame() {
     Engine::Console::Error("Core Game : Player Restarted the game");
-    PlayerDataStore::UpdateInt(PlayerDataTags::GamePlayedCount, 1);
-    PlayerDataStore::UpdateInt(PlayerDataTags::GamePlayCountToInterstitial, -1);
+    PlayerDataStore::Of(scene()).UpdateInt(PlayerDataTags::GamePlayedCount, 1);
+    PlayerDataStore::Of(scene()).UpdateInt(PlayerDataTags::GamePlayCountToInterstitial, -1);
     OnRunRestarting.Invoke();
     object().SetActive(true);
     coinsBookedInThisSession = 0;

@@ -59,7 +59,7 @@ void GameStartUp::DoCommonThingsAtStart() {
         players->activeAvatar = players->GetActiveAvatar(config->avatars);
         if (players->IsFirstPlay()) Engine::Console::Info("First Play");
     }
-    PlayerDataStore::UpdateInt(PlayerDataTags::SessionCount, 1);
+    PlayerDataStore::Of(scene()).UpdateInt(PlayerDataTags::SessionCount, 1);
     if (mainMenu) mainMenu->OpenDialog();
 }
 

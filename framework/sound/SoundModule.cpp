@@ -1,6 +1,7 @@
 #include "sound/SoundModule.h"
 
 #include "audio/AudioSource.h"
+#include "core/Scene.h"
 #include "playerdata/PlayerDataModule.h"
 #include "playerdata/PlayerDataStore.h"
 #include "playerdata/PlayerDataTags.h"
@@ -13,8 +14,8 @@ namespace Framework {
 // instead of being stored as off (which would turn the music off on a fresh install).
 bool SoundModule::IsOn(const std::string& key) const {
     PlayerDataModule* module = playerData.Get();
-    if (!PlayerDataStore::HasKey(key)) return module ? module->DefaultBool(key) : false;
-    return module ? module->GetBool(key) : PlayerDataStore::GetBool(key);
+    if (!PlayerDataStore::Of(scene()).HasKey(key)) return module ? module->DefaultBool(key) : false;
+    return module ? module->GetBool(key) : PlayerDataStore::Of(scene()).GetBool(key);
 }
 
 void SoundModule::PlayMusic() {

@@ -9,21 +9,21 @@
 
 namespace Framework {
 
-int StoredVolumePercent(const std::string& key) {
-    if (!PlayerDataStore::HasKey(key)) return 100;
-    const int value = PlayerDataStore::GetInt(key);
+int StoredVolumePercent(Engine::Scene& scene, const std::string& key) {
+    if (!PlayerDataStore::Of(scene).HasKey(key)) return 100;
+    const int value = PlayerDataStore::Of(scene).GetInt(key);
     return value >= 0 && value <= 100 ? value : 100;
 }
 
 void ApplyStoredVolumes(Engine::Scene& scene) {
     Engine::AudioMix& mix = scene.services().audioMix;
-    mix.master = static_cast<float>(StoredVolumePercent(PlayerDataTags::MasterVolume)) / 100.0f;
-    mix.music = static_cast<float>(StoredVolumePercent(PlayerDataTags::MusicVolume)) / 100.0f;
-    mix.effects = static_cast<float>(StoredVolumePercent(PlayerDataTags::EffectsVolume)) / 100.0f;
+    mix.master = static_cast<float>(StoredVolumePercent(scene, PlayerDataTags::MasterVolume)) / 100.0f;
+    mix.music = static_cast<float>(StoredVolumePercent(scene, PlayerDataTags::MusicVolume)) / 100.0f;
+    mix.effects = static_cast<float>(StoredVolumePercent(scene, PlayerDataTags::EffectsVolume)) / 100.0f;
 }
 
 int VolumeSetting::Percent() const {
-    return StoredVolumePercent(playerDataTag);
+    return StoredVolumePercent(scene(), playerDataTag);
 }
 
 void VolumeSetting::OnEnable() {
@@ -40,7 +40,7 @@ void VolumeSetting::Raise() {
 
 void VolumeSetting::Step(int delta) {
     const int value = std::clamp(Percent() + delta, 0, 100);
-    PlayerDataStore::SetInt(playerDataTag, value);
+    PlayerDataStore::Of(scene()).SetInt(playerDataTag, value);
     ApplyStoredVolumes(scene());
     ShowValue();
 }

@@ -34,7 +34,7 @@ private:
 };
 
 // A stored volume in 0..100: an absent key or a value out of range reads as 100.
-int StoredVolumePercent(const std::string& key);
+int StoredVolumePercent(Engine::Scene& scene, const std::string& key);
 // Sets the scene's mix from the three stored volumes (at start-up and after every change).
 void ApplyStoredVolumes(Engine::Scene& scene);
 

@@ -88,7 +88,7 @@ void AvatarSelectScreen::DoSpecificThingsAtClose() {
 }
 
 bool ShopAvatar::IsOwned() const {
-    return avatar && avatar->GetCurrentAmount() >= 1;
+    return avatar && avatar->GetCurrentAmount(PlayerDataStore::Of(scene())) >= 1;
 }
 
 void ShopAvatar::Setup(AvatarSelectScreen& shop, Avatar& car) {
@@ -138,13 +138,13 @@ void ShopAvatar::UseAvatarOnClick() {
         }
         PlayerResource& paying = *avatar->neededResources[0].resource;
         const int price = avatar->neededResources[0].amount;
-        if (paying.GetCurrentAmount() < price) {
+        if (paying.GetCurrentAmount(PlayerDataStore::Of(scene())) < price) {
             // Nothing is bought; the entry says what is missing and offers free coins.
-            ShowShortfall(price - paying.GetCurrentAmount());
+            ShowShortfall(price - paying.GetCurrentAmount(PlayerDataStore::Of(scene())));
             return;
         }
-        paying.UpdateResourceAmount(-price, 0);
-        avatar->UpdateResourceAmount(1, 0);
+        paying.UpdateResourceAmount(PlayerDataStore::Of(scene()), -price, 0);
+        avatar->UpdateResourceAmount(PlayerDataStore::Of(scene()), 1, 0);
         if (shop->sound) shop->sound->PlaySoundClip(SoundNames::AvatarBought);
         Setup(*shop, *avatar);
         return;
@@ -174,7 +174,7 @@ void ShopAvatar::Update() {
 }
 
 void CoinBalanceLabel::Update() {
-    const int coins = PlayerDataStore::GetInt(PlayerDataTags::CoinCount);
+    const int coins = PlayerDataStore::Of(scene()).GetInt(PlayerDataTags::CoinCount);
     if (coins == shown) return;
     shown = coins;
     if (Engine::Text* text = label.Get()) text->text = Engine::ToText(coins);

@@ -84,7 +84,7 @@ void MainMenu::DoSpecificThingsAtOpen() {
             scene().Instantiate(*middle, root);
     }
     if (Engine::Text* label = coinCountText.Get())
-        label->text = Engine::ToText(PlayerDataStore::GetInt(PlayerDataTags::CoinCount));
+        label->text = Engine::ToText(PlayerDataStore::Of(scene()).GetInt(PlayerDataTags::CoinCount));
     if (Engine::SceneObject* root = avatarRoot.Get(); root && root->ChildCount() == 0) {
         if (const Engine::SceneObject* model = ActiveAvatarTemplate()) {
             Engine::SceneObject& instance = scene().Instantiate(*model, root);

@@ -50,13 +50,13 @@ void FailScreen::DoSpecificThingsAtOpen() {
     if (game && !game->isAdUsedInThisTurn) SetActive(continueWithRewardedAdButton, true);
 
     const int score = game ? game->GetScore() : 0;
-    const int best = PlayerDataStore::GetInt(PlayerDataTags::PlayerBestScore);
+    const int best = PlayerDataStore::Of(scene()).GetInt(PlayerDataTags::PlayerBestScore);
     if (score > best) {
         SetActive(normalScoreRoot, false);
         SetActive(newBestScoreRoot, true);
         SetText(newBestScoreText, Engine::ToText(score));
-        PlayerDataStore::SetInt(PlayerDataTags::PlayerBestScore, score);
-        if (PlayerDataStore::GetBool(PlayerDataTags::PlayerEneteredAName) && online) {
+        PlayerDataStore::Of(scene()).SetInt(PlayerDataTags::PlayerBestScore, score);
+        if (PlayerDataStore::Of(scene()).GetBool(PlayerDataTags::PlayerEneteredAName) && online) {
             online->playerHighScore = score;
             online->StartCloudUpdatePlayerStats();
         }
@@ -71,7 +71,7 @@ void FailScreen::DoSpecificThingsAtOpen() {
     Engine::Console::Error("Current Gameplay Score:" + Engine::ToText(score));
     Engine::Console::Error("Current Weekly Score:" + Engine::ToText(weekly));
     if (online && score > online->playerWeeklyHighScore &&
-        PlayerDataStore::GetBool(PlayerDataTags::PlayerEneteredAName)) {
+        PlayerDataStore::Of(scene()).GetBool(PlayerDataTags::PlayerEneteredAName)) {
         online->playerWeeklyHighScore = score;
         online->StartCloudUpdatePlayerStats();
     }

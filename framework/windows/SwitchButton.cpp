@@ -1,5 +1,6 @@
 #include "windows/SwitchButton.h"
 
+#include "core/Scene.h"
 #include "playerdata/PlayerDataModule.h"
 #include "playerdata/PlayerDataStore.h"
 #include "sound/SoundModule.h"
@@ -18,7 +19,8 @@ void SwitchButton::OnEnable() {
 }
 
 void SwitchButton::SetButtonVisual() {
-    const bool on = playerData ? playerData->GetBool(playerDataTag) : PlayerDataStore::GetBool(playerDataTag);
+    const bool on =
+        playerData ? playerData->GetBool(playerDataTag) : PlayerDataStore::Of(scene()).GetBool(playerDataTag);
     if (Engine::SceneObject* image = imgOn.Get()) image->SetActive(on);
     if (Engine::SceneObject* image = imgOff.Get()) image->SetActive(!on);
 }
@@ -27,7 +29,7 @@ void SwitchButton::OnClick() {
     if (playerData) {
         playerData->InvertBool(playerDataTag);
     } else {
-        PlayerDataStore::InvertBool(playerDataTag);
+        PlayerDataStore::Of(scene()).InvertBool(playerDataTag);
     }
     SetButtonVisual();
     if (sound) sound->PlaySoundClip(SoundNames::ButtonClick1);

@@ -1,28 +1,27 @@
 #include "scene/Game.h"
 
 #include "core/Scene.h"
-#include "playerdata/PlayerDataStore.h"
 #include "run/RacingCoreGame.h"
 #include "store/KeyValueStore.h"
 
 namespace Racing {
 
 Game::Game(Engine::KeyValueStore& store, const DebugCanvasTools& debugTools) : store_(&store) {
-    Framework::PlayerDataStore::SetStore(store_);
     data_ = std::make_unique<GameData>(templates_);
     scene_ = std::make_unique<Engine::Scene>();
+    // The scene's parts reach this game's player data through the scene, so games side by side
+    // each keep their own.
+    scene_->services().playerStore = store_;
     try {
         parts_ = BuildGameScene(*scene_, *data_, templates_, debugTools);
     } catch (...) {
         scene_.reset();
-        Framework::PlayerDataStore::SetStore(nullptr);
         throw;
     }
 }
 
 Game::~Game() {
     scene_.reset();
-    Framework::PlayerDataStore::SetStore(nullptr);
 }
 
 bool Game::Start() {

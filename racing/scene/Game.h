@@ -15,8 +15,8 @@ class Scene;
 namespace Racing {
 
 // A whole game: its scene built as code, the templates and the designer data, with the player
-// data in `store`. The store must outlive the game; while the game exists, PlayerDataStore
-// reads and writes it (one game at a time).
+// data in `store`. The store must outlive the game; the game's scene carries it (its services'
+// playerStore), so several games in one process each keep their own.
 class Game {
 public:
     static constexpr float kFrameTime = 1.0f / 60.0f;

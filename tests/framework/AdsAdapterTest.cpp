@@ -28,11 +28,11 @@ namespace {
 class CountingReward : public AdReward {
 public:
     int granted = 0;
-    void RewardThePlayer() override { ++granted; }
+    void RewardThePlayer(const Framework::PlayerDataStore& /*store*/) override { ++granted; }
 };
 
 struct AdsRig {
-    GameTest::MemoryStoreScope store;
+    GameTest::MemoryPlayerStore store;
     Engine::Scene scene;
     Framework::GameConfig config;
     Engine::ConsoleCapture console;
@@ -44,7 +44,10 @@ struct AdsRig {
     ScriptedAdService* service = nullptr;
     CountingReward reward;
 
-    AdsRig() { Engine::Console::SetStderrEnabled(false); }
+    AdsRig() {
+        store.Attach(scene);
+        Engine::Console::SetStderrEnabled(false);
+    }
     ~AdsRig() { Engine::Console::SetStderrEnabled(true); }
 
     // The scene as start-up leaves it: the ad object with module, adapter and service, wired to
@@ -282,7 +285,7 @@ TEST(AdsAdapter, TheInterstitialCadence) {
         f.Build();
         f.Frames();
         f.config.gameplayCountBeforeInterstitial = c.playsBetween;
-        if (c.before != kAbsent) PlayerDataStore::SetInt("GamePlayCountToInterstitial", c.before);
+        if (c.before != kAbsent) f.store.data().SetInt("GamePlayCountToInterstitial", c.before);
         f.module->bypassRewardedAds = true;  // the continue's reward comes at once
         SecondChanceReward secondChance;
         secondChance.BindRun(f.run);
@@ -305,7 +308,7 @@ TEST(AdsAdapter, TheInterstitialCadence) {
                     break;
             }
             f.Frames();
-            EXPECT_EQ(PlayerDataStore::GetInt("GamePlayCountToInterstitial"), s.counterAfter)
+            EXPECT_EQ(f.store.data().GetInt("GamePlayCountToInterstitial"), s.counterAfter)
                 << c.what << ", step " << step;
             EXPECT_EQ(f.Count(f.service->shows, "Interstitial_Android") - shownBefore, s.interstitial ? 1 : 0)
                 << c.what << ", step " << step;

@@ -271,7 +271,7 @@ TEST_F(BackendLeaderboardTest, WithoutANameTheScreenAsksForOneWithoutAskingTheBa
 
 TEST_F(BackendLeaderboardTest, ANameFromThePanelPushesTheBestScoreOnceTheBackEndHasAcceptedIt) {
     Build();
-    PlayerDataStore::SetInt("PlayerBestScore", 700);
+    PlayerDataStore::Of(scene).SetInt("PlayerBestScore", 700);
     run->SetScore(150);  // the last run's score
     screen->OpenDialog();
     screen->nameInput->SetText("Ace");
@@ -284,7 +284,7 @@ TEST_F(BackendLeaderboardTest, ANameFromThePanelPushesTheBestScoreOnceTheBackEnd
     EXPECT_EQ(client->pushes[0], (nlohmann::json{{"highScore", 700}, {"weeklyHighScore", 0}}));
     EXPECT_TRUE(console.Contains("The player's display name is now: Ace"));
     EXPECT_TRUE(ShowsLeaderboards());
-    EXPECT_TRUE(PlayerDataStore::GetBool("PlayerEneteredAName"));
+    EXPECT_TRUE(PlayerDataStore::Of(scene).GetBool("PlayerEneteredAName"));
     EXPECT_EQ(controller->playerWeeklyHighScore, 150);
     ASSERT_EQ(client->pushes.size(), 2u);
     EXPECT_EQ(client->pushes[1], (nlohmann::json{{"highScore", 700}, {"weeklyHighScore", 150}}));
@@ -306,7 +306,7 @@ TEST_F(BackendLeaderboardTest, ANameFromThePanelPushesTheBestScoreOnceTheBackEnd
 TEST_F(BackendLeaderboardTest, ARefusedNameShowsWhyAndSendsNoScore) {
     Seed({{"Ace", 10}});
     Build();
-    PlayerDataStore::SetInt("PlayerBestScore", 700);
+    PlayerDataStore::Of(scene).SetInt("PlayerBestScore", 700);
     screen->OpenDialog();
     struct Case {
         const char* name;
@@ -336,7 +336,7 @@ TEST_F(BackendLeaderboardTest, ARefusedNameShowsWhyAndSendsNoScore) {
         EXPECT_TRUE(screen->nameRefusalText->object().activeSelf()) << c.name;
         EXPECT_TRUE(ShowsNamePanel()) << c.name;
         EXPECT_TRUE(client->pushes.empty()) << c.name;
-        EXPECT_FALSE(PlayerDataStore::GetBool("PlayerEneteredAName")) << c.name;
+        EXPECT_FALSE(PlayerDataStore::Of(scene).GetBool("PlayerEneteredAName")) << c.name;
     }
     // Blanks around an acceptable name are trimmed before the check; the reason goes away.
     screen->nameInput->SetText("  Bo b  ");
@@ -349,7 +349,7 @@ TEST_F(BackendLeaderboardTest, ARefusedNameShowsWhyAndSendsNoScore) {
 
 TEST_F(BackendLeaderboardTest, ANamedFlagWithoutANameOnTheBackEndShowsThePanel) {
     Build();
-    PlayerDataStore::SetBool("PlayerEneteredAName", true);
+    PlayerDataStore::Of(scene).SetBool("PlayerEneteredAName", true);
     screen->OpenDialog();
     Settle();
     EXPECT_TRUE(ShowsNamePanel());
@@ -381,7 +381,7 @@ TEST_F(BackendLeaderboardTest, TheNamePopupHandsBackToTheScreen) {
     EXPECT_TRUE(screen->object().activeSelf());
     EXPECT_TRUE(ShowsLeaderboards());
     EXPECT_EQ(Rows().size(), 0u);  // no score yet
-    EXPECT_TRUE(PlayerDataStore::GetBool("PlayerEneteredAName"));
+    EXPECT_TRUE(PlayerDataStore::Of(scene).GetBool("PlayerEneteredAName"));
 
     screen->EnterNameOnClick();
     popup->CloseButtonOnClick();

@@ -23,6 +23,7 @@ namespace {
 class PlayerDataModuleTest : public ::testing::Test {
 protected:
     PlayerDataModuleTest() {
+        scope.Attach(scene);
         data.boolValues = {{"Music", false, true}, {"SFX", false, true}};
         data.intValues = {{"SessionCount", 0, 0}, {"GamePlayCountToInterstitial", 0, 2}};
         data.stringValues = {{"Greeting", "", "hello"}};
@@ -56,7 +57,7 @@ protected:
         return module->IsFirstPlay();
     }
 
-    GameTest::MemoryStoreScope scope;
+    GameTest::MemoryPlayerStore scope;
     Engine::MemoryStore& store = scope.store;
     Engine::Scene scene;
     PlayerData data;
@@ -168,23 +169,23 @@ TEST_F(PlayerDataModuleTest, ModuleInvertBoolReturnsTheStoredValue) {
 
 TEST_F(PlayerDataModuleTest, ResourceAmountsGoThroughTheControllerOfTheScene) {
     ConsoleCapture log;
-    EXPECT_EQ(coins.GetCurrentAmount(), -6666);
+    EXPECT_EQ(coins.GetCurrentAmount(Framework::PlayerDataStore::Of(scene)), -6666);
     EXPECT_TRUE(log.Contains("Player Data Key Not Found"));
-    coins.UpdateResourceAmount(10, 0);
+    coins.UpdateResourceAmount(Framework::PlayerDataStore::Of(scene), 10, 0);
     EXPECT_EQ(store.GetInt("CoinCount"), -6656);
 
     // The maximum is a display bound only.
     coins.maximumAmount = 1000;
-    coins.SetCurrentAmount(980);
-    coins.UpdateResourceAmount(50, 0);
-    EXPECT_EQ(coins.GetCurrentAmount(), 1030);
+    coins.SetCurrentAmount(Framework::PlayerDataStore::Of(scene), 980);
+    coins.UpdateResourceAmount(Framework::PlayerDataStore::Of(scene), 50, 0);
+    EXPECT_EQ(coins.GetCurrentAmount(Framework::PlayerDataStore::Of(scene)), 1030);
 
-    coins.SetCurrentAmount(INT_MAX - 3);
-    coins.UpdateResourceAmount(10, 0);
-    EXPECT_EQ(coins.GetCurrentAmount(), INT_MAX);
-    coins.SetCurrentAmount(INT_MIN + 3);
-    coins.UpdateResourceAmount(-10, 0);
-    EXPECT_EQ(coins.GetCurrentAmount(), INT_MIN);
+    coins.SetCurrentAmount(Framework::PlayerDataStore::Of(scene), INT_MAX - 3);
+    coins.UpdateResourceAmount(Framework::PlayerDataStore::Of(scene), 10, 0);
+    EXPECT_EQ(coins.GetCurrentAmount(Framework::PlayerDataStore::Of(scene)), INT_MAX);
+    coins.SetCurrentAmount(Framework::PlayerDataStore::Of(scene), INT_MIN + 3);
+    coins.UpdateResourceAmount(Framework::PlayerDataStore::Of(scene), -10, 0);
+    EXPECT_EQ(coins.GetCurrentAmount(Framework::PlayerDataStore::Of(scene)), INT_MIN);
 }
 
 TEST_F(PlayerDataModuleTest, RenewTimeAddsTheStoredCut) {
@@ -192,5 +193,5 @@ TEST_F(PlayerDataModuleTest, RenewTimeAddsTheStoredCut) {
     energy.PlayerDataTag = "Energy";
     energy.renewTimeInSeconds = 60;
     store.SetInt("EnergyFillTimeCut", -10);
-    EXPECT_EQ(energy.RenewTimeInSeconds(), 50);
+    EXPECT_EQ(energy.RenewTimeInSeconds(Framework::PlayerDataStore::Of(scene)), 50);
 }

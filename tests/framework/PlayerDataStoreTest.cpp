@@ -14,16 +14,16 @@ namespace {
 
 class PlayerDataStoreTest : public ::testing::Test {
 protected:
-    GameTest::MemoryStoreScope scope;
-    Engine::MemoryStore& store = scope.store;
+    Engine::MemoryStore store;
+    PlayerDataStore data{store};
 };
 
 }  // namespace
 
 TEST_F(PlayerDataStoreTest, AnAbsentIntReadsNotFoundLogsEachTimeAndStaysAbsent) {
     ConsoleCapture log;
-    EXPECT_EQ(PlayerDataStore::GetInt("X"), -6666);
-    EXPECT_EQ(PlayerDataStore::GetInt("X"), -6666);
+    EXPECT_EQ(data.GetInt("X"), -6666);
+    EXPECT_EQ(data.GetInt("X"), -6666);
     EXPECT_FALSE(store.HasKey("X"));
     ASSERT_EQ(log.Count("Player Data Key Not Found"), 2);
     EXPECT_EQ(log.Lines()[0].level, LogLevel::Info);
@@ -31,7 +31,7 @@ TEST_F(PlayerDataStoreTest, AnAbsentIntReadsNotFoundLogsEachTimeAndStaysAbsent) 
 
 TEST_F(PlayerDataStoreTest, UpdatingAnAbsentIntStartsFromNotFound) {
     ConsoleCapture log;
-    EXPECT_EQ(PlayerDataStore::UpdateInt("X", 1), -6665);
+    EXPECT_EQ(data.UpdateInt("X", 1), -6665);
     EXPECT_EQ(store.GetInt("X"), -6665);
     const std::vector<std::string> expected = {"Player Data Key Not Found", "Updating :X -6666 to -6665"};
     EXPECT_EQ(log.Texts(), expected);
@@ -39,33 +39,33 @@ TEST_F(PlayerDataStoreTest, UpdatingAnAbsentIntStartsFromNotFound) {
 }
 
 TEST_F(PlayerDataStoreTest, AnAbsentBoolIsCreatedFalseAndAnyNonZeroIntReadsTrue) {
-    EXPECT_FALSE(PlayerDataStore::GetBool("B"));
+    EXPECT_FALSE(data.GetBool("B"));
     EXPECT_EQ(store.GetInt("B"), 0);
     store.SetInt("B", 2);
-    EXPECT_TRUE(PlayerDataStore::GetBool("B"));
+    EXPECT_TRUE(data.GetBool("B"));
     store.SetInt("B", -1);
-    EXPECT_TRUE(PlayerDataStore::GetBool("B"));
+    EXPECT_TRUE(data.GetBool("B"));
 }
 
 TEST_F(PlayerDataStoreTest, InvertingAnAbsentBoolStoresOneThenZero) {
-    EXPECT_TRUE(PlayerDataStore::InvertBool("B", false));
+    EXPECT_TRUE(data.InvertBool("B", false));
     EXPECT_EQ(store.GetInt("B"), 1);
     // The default has no effect.
-    EXPECT_FALSE(PlayerDataStore::InvertBool("B", true));
+    EXPECT_FALSE(data.InvertBool("B", true));
     EXPECT_EQ(store.GetInt("B"), 0);
 }
 
 TEST_F(PlayerDataStoreTest, AnAbsentTextIsCreatedWithTheDefault) {
-    EXPECT_EQ(PlayerDataStore::GetString("S", "d"), "d");
+    EXPECT_EQ(data.GetString("S", "d"), "d");
     EXPECT_EQ(store.GetString("S"), "d");
     // Present now: the stored text wins over a new default.
-    EXPECT_EQ(PlayerDataStore::GetString("S", "other"), "d");
+    EXPECT_EQ(data.GetString("S", "other"), "d");
 }
 
 TEST_F(PlayerDataStoreTest, SetBoolStoresOneOrZero) {
-    PlayerDataStore::SetBool("B", true);
+    data.SetBool("B", true);
     EXPECT_EQ(store.GetInt("B"), 1);
-    PlayerDataStore::SetBool("B", false);
+    data.SetBool("B", false);
     EXPECT_EQ(store.GetInt("B"), 0);
 }
 
@@ -81,7 +81,7 @@ TEST_F(PlayerDataStoreTest, UpdateSaturatesAtTheIntLimits) {
     };
     for (const Case& c : cases) {
         store.SetInt("N", c.start);
-        EXPECT_EQ(PlayerDataStore::UpdateInt("N", c.delta), c.expected) << c.start << " + " << c.delta;
+        EXPECT_EQ(data.UpdateInt("N", c.delta), c.expected) << c.start << " + " << c.delta;
         EXPECT_EQ(store.GetInt("N"), c.expected);
     }
 }
@@ -89,6 +89,6 @@ TEST_F(PlayerDataStoreTest, UpdateSaturatesAtTheIntLimits) {
 TEST_F(PlayerDataStoreTest, TheUpdateLineShowsTheValueBeforeAndAfterSaturation) {
     store.SetInt("N", INT_MAX - 1);
     ConsoleCapture log;
-    PlayerDataStore::UpdateInt("N", 10);
+    data.UpdateInt("N", 10);
     EXPECT_TRUE(log.Contains("Updating :N 2147483646 to 2147483647"));
 }

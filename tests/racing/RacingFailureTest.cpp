@@ -112,7 +112,7 @@ TEST_F(RacingFailureTest, ARunToItsFailScreenWritesErrorsOnlyWhereTheDesignFixes
 TEST_F(RacingFailureTest, FurtherContactsDuringACrashNeitherFailAgainNorBookCoinsAgain) {
     game->numberOfStartingNPCGroups = 0;
     DriveAtTopSpeed();
-    const int balance = PlayerDataStore::GetInt(PlayerDataTags::CoinCount);
+    const int balance = PlayerDataStore::Of(*scene).GetInt(PlayerDataTags::CoinCount);
     SceneObject& group = PlaceTrafficAhead(15.0f);
     ASSERT_TRUE(FramesUntil([&] { return game->IsFailing(); }, 240));
     const int coinsAtCrash = game->GetCoinsEarnedInThisSession();
@@ -122,7 +122,7 @@ TEST_F(RacingFailureTest, FurtherContactsDuringACrashNeitherFailAgainNorBookCoin
     game->parts.avatarCollision->OnCollisionEnter(ContactWith(*car));
     game->parts.avatarCollision->OnCollisionEnter(ContactWith(*game->parts.policeVehicle));
     Seconds(std::max(Config().policeFailTime, Config().gameEndTime) + 0.2f);
-    EXPECT_EQ(PlayerDataStore::GetInt(PlayerDataTags::CoinCount), balance + coinsAtCrash);
+    EXPECT_EQ(PlayerDataStore::Of(*scene).GetInt(PlayerDataTags::CoinCount), balance + coinsAtCrash);
     EXPECT_EQ(log.Count("froze the constraints"), 1);
     int crashes = 0;
     for (const auto& line : log.Texts()) crashes += line.rfind("Col:", 0) == 0 ? 1 : 0;
@@ -292,7 +292,7 @@ TEST_F(RacingFailureTest, TheFailScreenShowsTheScoreUnderNewBestOrOverTheStoredB
             ASSERT_TRUE(scene->eventSystem().ClickButtonNamed("FailQuitButton"));
             ASSERT_TRUE(FramesUntil([&] { return !IsOpen(parts->fail); }, 300));
         }
-        PlayerDataStore::SetInt(PlayerDataTags::PlayerBestScore, c.storedBest);
+        PlayerDataStore::Of(*scene).SetInt(PlayerDataTags::PlayerBestScore, c.storedBest);
         game->numberOfStartingNPCGroups = 0;
         DriveAtTopSpeed();
         PlaceTrafficAhead(15.0f);

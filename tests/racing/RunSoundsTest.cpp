@@ -77,7 +77,7 @@ TEST_F(RunSoundsTest, TheSirenIsSilentWhileThePoliceWaitsAndGrowsAsItClosesIn) {
 }
 
 TEST_F(RunSoundsTest, WithEffectsOffTheSirenStaysSilent) {
-    Framework::PlayerDataStore::SetInt("SFX", 0);
+    Framework::PlayerDataStore::Of(*scene).SetInt("SFX", 0);
     game->numberOfStartingNPCGroups = 0;
     StartDriving();
     ASSERT_TRUE(FramesUntil([&] { return game->Police().IsChasing() && PoliceGap() < 10.0f; }, 900));

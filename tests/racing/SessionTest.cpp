@@ -8,6 +8,7 @@
 #include "hud/CoreGameScreen.h"
 #include "log/Console.h"
 #include "playerdata/PlayerDataModule.h"
+#include "playerdata/PlayerDataStore.h"
 #include "resources/PlayerResource.h"
 #include "run/RacingCoreGame.h"
 #include "run/RacingGameConfig.h"
@@ -160,7 +161,7 @@ TEST_F(SessionTest, ABypassedRewardedAdGrantsTheSecondChanceAtOnce) {
 TEST_F(SessionTest, TheCoinRewardAddsToTheBalance) {
     store.SetInt("CoinCount", 980);
     Engine::ConsoleCapture log;
-    game.data().coinReward().RewardThePlayer();
+    game.data().coinReward().RewardThePlayer(Framework::PlayerDataStore::Of(game.scene()));
     EXPECT_TRUE(log.Contains("Reward The Player"));
     EXPECT_EQ(Stored("CoinCount"), 1030);
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "hud/CoreGameScreen.h"
 #include "log/Console.h"
 #include "playerdata/PlayerDataModule.h"
+#include "playerdata/PlayerDataStore.h"
 #include "resources/PlayerResource.h"
 #include "run/RacingCoreGame.h"
 #include "run/RacingGameConfig.h"
@@ -125,6 +127,25 @@ TEST(StartUp, CountsSessionsAndTheFirstPlayAcrossRealRestarts) {
     }
 }
 
+// Two live games in one process each read and write their own player data, also after the other
+// one is gone.
+TEST(StartUp, TwoLiveGamesEachKeepTheirOwnStore) {
+    Engine::MemoryStore first;
+    Engine::MemoryStore second;
+    auto one = std::make_unique<Racing::Game>(first);
+    auto other = std::make_unique<Racing::Game>(second);
+    ASSERT_TRUE(one->Start());
+    ASSERT_TRUE(other->Start());
+    EXPECT_EQ(first.GetInt("SessionCount"), 1);
+    EXPECT_EQ(second.GetInt("SessionCount"), 1);
+
+    other.reset();
+    one->parts().playerData->SetInt("CoinCount", 77);
+    one->RunSeconds(0.5f);
+    EXPECT_EQ(first.GetInt("CoinCount"), 77);
+    EXPECT_NE(second.GetInt("CoinCount"), 77);
+}
+
 // Seeding a fresh store writes dozens of keys; they go to the file in one commit, not one each.
 TEST(StartUp, TheFirstStartSeedsInOneCommit) {
     GameTest::TempFolder folder;
@@ -147,7 +168,7 @@ TEST(StartUp, KeepsTheChosenCarAcrossARealRestart) {
         Framework::PlayerDataModule& module = *game.parts().playerData;
         ASSERT_EQ(module.activeAvatar->PlayerDataTag, "Car_Sedan");
         Framework::Avatar* coupe = game.activeConfig().Get()->avatars[1];
-        coupe->SetCurrentAmount(1);
+        coupe->SetCurrentAmount(Framework::PlayerDataStore::Of(game.scene()), 1);
         module.SetActiveAvatar(*coupe);
     }
     const auto store = Engine::OpenPlayerStore(folder.path());

@@ -246,13 +246,17 @@ class RecordedClientFixture : public BackendFixture {
 public:
     explicit RecordedClientFixture(const char* device) {
         Engine::Console::SetStderrEnabled(false);
+        store.Attach(scene);
         scene.services().OverrideDeviceId(device);
         client = std::make_shared<RecordingClient>(
             NewClient(""), [this](std::function<void()> work) { scene.Post(std::move(work)); });
     }
-    ~RecordedClientFixture() override { Engine::Console::SetStderrEnabled(true); }
+    ~RecordedClientFixture() override {
+        scene.services().playerStore = nullptr;  // the store goes before the base's scene
+        Engine::Console::SetStderrEnabled(true);
+    }
 
-    GameTest::MemoryStoreScope store;
+    GameTest::MemoryPlayerStore store;
     Engine::ConsoleCapture console;
     std::shared_ptr<RecordingClient> client;
 };

@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "core/Scene.h"
 #include "playerdata/PlayerDataStore.h"
 #include "store/MemoryStore.h"
 
@@ -19,13 +20,12 @@ public:
     TempFolder() : TestSupport::TempFolder("racer-game") {}
 };
 
-// Puts a memory store behind PlayerDataStore for the life of the scope.
-class MemoryStoreScope {
+// A memory store for one test's player data: Attach puts it behind a scene (declare it before
+// the scene, so it outlives it).
+class MemoryPlayerStore {
 public:
-    MemoryStoreScope() { Framework::PlayerDataStore::SetStore(&store); }
-    ~MemoryStoreScope() { Framework::PlayerDataStore::SetStore(nullptr); }
-    MemoryStoreScope(const MemoryStoreScope&) = delete;
-    MemoryStoreScope& operator=(const MemoryStoreScope&) = delete;
+    void Attach(Engine::Scene& scene) { scene.services().playerStore = &store; }
+    Framework::PlayerDataStore data() { return Framework::PlayerDataStore(store); }
     Engine::MemoryStore store;
 };
 

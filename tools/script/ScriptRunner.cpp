@@ -304,7 +304,7 @@ void ScriptRunner::Print(const std::string& what) {
         out << "\n";
     } else if (what.rfind("player-data", 0) == 0) {
         const std::string key = Trim(what.substr(std::string("player-data").size()));
-        Engine::KeyValueStore* store = Framework::PlayerDataStore::Store();
+        Engine::KeyValueStore* store = &Framework::PlayerDataStore::Of(*scene_).Store();
         if (key.empty()) {
             Fail("print player-data needs a key");
             return;
