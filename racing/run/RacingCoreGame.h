@@ -37,9 +37,9 @@ protected:
     SwipeManager swipeManager;
     Engine::Transient<bool, true> isFirstStart;
     Engine::Transient<bool, false> isFailWaiting;
-    Engine::Transient<float, 0.0f> previousPlayerX;
-    Engine::Transient<Engine::Vector3, 0.0f> avatarStartPosition;
-    Engine::Transient<Engine::Quaternion, 1.0f, 0.0f, 0.0f, 0.0f> avatarRotationBeforeCollision;
+    Engine::Transient<float, 0> previousPlayerX;
+    Engine::Transient<Engine::Vector3, 0> avatarStartPosition;
+    Engine::Transient<Engine::Quaternion, 1, 0, 0, 0> avatarRotationBeforeCollision;
     Engine::Transient<Engine::Ref<Engine::SceneObject>> crashParticle;
     GameConfig* config_ = nullptr;
 };
