@@ -27,8 +27,13 @@ struct HttpBackendClient::Connection {
                            "the back-end address \"" + baseUrl + "\" is not http://HOST:PORT");
         httplib::Headers headers;
         if (!ticket.empty()) headers.emplace("Authorization", "Bearer " + ticket);
-        const httplib::Result answer =
-            http->Post((std::string("/v1/") + operation).c_str(), headers, body.dump(), "application/json");
+        const std::string path = std::string("/v1/") + operation;
+        const std::string payload = body.dump();
+        httplib::Result answer = http->Post(path.c_str(), headers, payload, "application/json");
+        // A kept-alive connection that the server closed while it sat idle fails at the write,
+        // before the request reached the server: send it once more, on a fresh connection.
+        if (!answer && answer.error() == httplib::Error::Write)
+            answer = http->Post(path.c_str(), headers, payload, "application/json");
         if (!answer)
             return failure(
                 BackendErrorCode::ServiceUnavailable,
