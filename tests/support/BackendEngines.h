@@ -84,6 +84,23 @@ inline int FreeLoopbackPort() {
     return port;
 }
 
+// Waits until `log` holds `ready` (true) or the engine `pid` exits or the deadline passes (false;
+// `pid` is set to -1 when the engine exited).
+inline bool WaitUntilReady(pid_t& pid, const std::filesystem::path& log, const std::string& ready,
+                           std::chrono::seconds within, std::chrono::milliseconds poll) {
+    const auto deadline = std::chrono::steady_clock::now() + within;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (ReadFile(log).find(ready) != std::string::npos) return true;
+        int status = 0;
+        if (waitpid(pid, &status, WNOHANG) == pid) {
+            pid = -1;
+            return false;
+        }
+        std::this_thread::sleep_for(poll);
+    }
+    return false;
+}
+
 }  // namespace EngineDetail
 
 class PostgresCluster {
@@ -124,18 +141,10 @@ public:
                                     "listen_addresses=", "-c", "fsync=off", "-c", "max_connections=200"},
                                    user, log, SIGQUIT);
         // Ready once its log says so.
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds{20};
-        while (std::chrono::steady_clock::now() < deadline) {
-            if (EngineDetail::ReadFile(log).find("ready to accept connections") != std::string::npos) {
-                available_ = true;
-                return;
-            }
-            int status = 0;
-            if (waitpid(pid_, &status, WNOHANG) == pid_) {
-                pid_ = -1;
-                break;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds{10});
+        if (EngineDetail::WaitUntilReady(pid_, log, "ready to accept connections", std::chrono::seconds{20},
+                                         std::chrono::milliseconds{10})) {
+            available_ = true;
+            return;
         }
         reason_ = "postgres did not start: " + EngineDetail::ReadFile(log);
     }
@@ -191,18 +200,10 @@ public:
                 {"--port", std::to_string(port_), "--bind", "127.0.0.1", "--save", "", "--appendonly", "no",
                  "--dir", folder_.path().string(), "--daemonize", "no"},
                 nullptr, log, SIGTERM);
-            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds{10};
-            while (std::chrono::steady_clock::now() < deadline) {
-                if (EngineDetail::ReadFile(log).find("Ready to accept connections") != std::string::npos) {
-                    available_ = true;
-                    return;
-                }
-                int status = 0;
-                if (waitpid(pid_, &status, WNOHANG) == pid_) {
-                    pid_ = -1;
-                    break;
-                }
-                std::this_thread::sleep_for(std::chrono::milliseconds{5});
+            if (EngineDetail::WaitUntilReady(pid_, log, "Ready to accept connections",
+                                             std::chrono::seconds{10}, std::chrono::milliseconds{5})) {
+                available_ = true;
+                return;
             }
             if (pid_ > 0) {  // silent past the deadline
                 kill(pid_, SIGKILL);
