@@ -3,8 +3,6 @@
 #include <cstdlib>
 #include <system_error>
 
-#include "assets/Assets.h"
-
 namespace Racer {
 
 std::filesystem::path ProgramFile() {
@@ -25,31 +23,31 @@ std::optional<std::filesystem::path> InstalledAssets(const std::filesystem::path
     return folder.lexically_normal();
 }
 
-std::optional<std::string> LocateAssets(const std::filesystem::path& given) {
+AssetsLocation LocateAssets(const std::filesystem::path& given) {
     if (!given.empty()) {
-        Engine::Assets::SetRoot(given);
-        if (HoldsAssets(given)) return std::nullopt;
-        return "the folder given with --assets (" + given.string() +
-               ") holds no game data (Data/GameConfig1.json)";
+        AssetsLocation location{Engine::AssetFolder(given), {}};
+        if (!HoldsAssets(given))
+            location.problem = "the folder given with --assets (" + given.string() +
+                               ") holds no game data (Data/GameConfig1.json)";
+        return location;
     }
+    // Without --assets the default folder is $RACER_ASSETS when set, else the source tree.
+    const Engine::AssetFolder fallback;
     const char* environment = std::getenv("RACER_ASSETS");
     if (environment && *environment) {
-        if (HoldsAssets(environment)) return std::nullopt;
-        return std::string("the folder in RACER_ASSETS (") + environment +
-               ") holds no game data (Data/GameConfig1.json)";
+        if (HoldsAssets(environment)) return {fallback, {}};
+        return {fallback, std::string("the folder in RACER_ASSETS (") + environment +
+                              ") holds no game data (Data/GameConfig1.json)"};
     }
     const std::filesystem::path program = ProgramFile();
-    if (const auto installed = InstalledAssets(program)) {
-        Engine::Assets::SetRoot(*installed);
-        return std::nullopt;
-    }
-    const std::filesystem::path built = Engine::Assets::Root();
-    if (HoldsAssets(built)) return std::nullopt;
+    if (const auto installed = InstalledAssets(program)) return {Engine::AssetFolder(*installed), {}};
+    const std::filesystem::path& built = fallback.Root();
+    if (HoldsAssets(built)) return {fallback, {}};
     const std::filesystem::path beside = program.empty()
                                              ? std::filesystem::path("../share/racer")
                                              : program.parent_path().parent_path() / "share" / "racer";
-    return "the game data was not found (looked in " + beside.lexically_normal().string() + " and " +
-           built.string() + "); give the assets folder with --assets DIR";
+    return {fallback, "the game data was not found (looked in " + beside.lexically_normal().string() +
+                          " and " + built.string() + "); give the assets folder with --assets DIR"};
 }
 
 }  // namespace Racer

@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "assets/AssetFolder.h"
+
 namespace Racer {
 
 // The program's own file (from /proc/self/exe); empty when it cannot be read.
@@ -15,9 +17,13 @@ bool HoldsAssets(const std::filesystem::path& folder);
 // The assets of an installed program: <program folder>/../share/racer, when they are there.
 std::optional<std::filesystem::path> InstalledAssets(const std::filesystem::path& programFile);
 
-// Points Engine::Assets at the game's data: --assets or $RACER_ASSETS when given, else the
-// installed folder next to the program, else the source tree the program was built from. Returns
-// an error text for the player when none of them holds the assets.
-std::optional<std::string> LocateAssets(const std::filesystem::path& given);
+// The game's data: the folder given with --assets or in $RACER_ASSETS, else the installed folder
+// next to the program, else the source tree the program was built from. `problem` is an error
+// text for the player when none of them holds the assets (empty when `folder` does).
+struct AssetsLocation {
+    Engine::AssetFolder folder;
+    std::string problem;
+};
+AssetsLocation LocateAssets(const std::filesystem::path& given);
 
 }  // namespace Racer

@@ -32,7 +32,8 @@ Tools::RunSession SessionOf(const RunLengthOptions& options) {
             {options.skill},
             options.seed,
             options.runTimeLimit,
-            options.gameConfig.empty() ? std::string() : ConfigPath(options)};
+            options.gameConfig.empty() ? std::string() : ConfigPath(options),
+            options.assets};
 }
 
 // One record a line between a worker and the program: block, place in the block, seconds, score

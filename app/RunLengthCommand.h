@@ -2,6 +2,8 @@
 #include <cstdint>
 #include <string>
 
+#include "assets/AssetFolder.h"
+
 namespace Racer {
 
 // `racer --headless --autopilot --runs N --skill S --seed K [--game-config NAME] [--jobs J]`.
@@ -12,6 +14,7 @@ struct RunLengthOptions {
     float runTimeLimit = 300.0f;
     std::string gameConfig;  // a name under Data/, empty: the start-up configuration
     int jobs = 1;
+    Engine::AssetFolder assets;  // the designer data the games are made of
 };
 
 // Plays the session's blocks of runs (in `jobs` worker processes when asked: the runs stay the

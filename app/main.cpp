@@ -14,14 +14,13 @@
 #include "AssetsLocation.h"
 #include "RunLengthCommand.h"
 #include "assets/AssetError.h"
-#include "assets/Assets.h"
+#include "assets/AssetFolder.h"
 #include "autopilot/Autopilot.h"
 #include "core/Scene.h"
 #include "desktop/Desktop.h"
 #include "desktop/DesktopCli.h"
 #include "desktop/GameOnDesktop.h"
 #include "log/Console.h"
-#include "online/BackendSettings.h"
 #include "online/HttpBackendClient.h"
 #include "scene/Game.h"
 #include "script/ScriptRunner.h"
@@ -64,6 +63,7 @@ struct Options {
     bool headless = false;
     std::filesystem::path dataDir;
     std::filesystem::path assetsDir;
+    Engine::AssetFolder assets;  // where assetsDir, the environment or the installation points
     float seconds = -1.0f;
     bool dumpPlayerData = false;
     bool quiet = false;
@@ -126,7 +126,7 @@ int Run(const Options& options) {
     // The multi-run report plays every block of runs on a fresh game of its own.
     if (options.autopilot && options.runs > 0)
         return Racer::RunLengthCommand({options.runs, options.skill, options.seed, options.runTimeLimit,
-                                        options.gameConfig, options.jobs});
+                                        options.gameConfig, options.jobs, options.assets});
     const bool ownData = PlaysOnItsOwnData(options);
     const std::filesystem::path folder =
         ownData ? std::filesystem::path() : Engine::DataFolder(options.dataDir);
@@ -135,7 +135,8 @@ int Run(const Options& options) {
         ownData ? std::make_unique<Engine::MemoryStore>() : Engine::OpenPlayerStore(folder);
     std::unique_ptr<Racing::Game> game;
     try {
-        game = std::make_unique<Racing::Game>(*store, Racing::TuningPanelTools());
+        game = std::make_unique<Racing::Game>(
+            *store, Racing::GameSetup{options.assets, options.backendUrl, Racing::TuningPanelTools()});
     } catch (const Engine::AssetError& error) {
         std::fprintf(stderr, "racer: the game data was rejected: %s\n", error.what());
         return 2;
@@ -268,12 +269,13 @@ int main(int argc, char** argv) {
     // The autopilot prints its summary only.
     if (options.quiet || options.autopilot) Engine::Console::SetStderrEnabled(false);
     if (!options.dumpPlayerData) {
-        if (const auto problem = Racer::LocateAssets(options.assetsDir)) {
-            std::fprintf(stderr, "racer: %s\n", problem->c_str());
+        Racer::AssetsLocation located = Racer::LocateAssets(options.assetsDir);
+        if (!located.problem.empty()) {
+            std::fprintf(stderr, "racer: %s\n", located.problem.c_str());
             return 2;
         }
+        options.assets = std::move(located.folder);
     }
-    if (!options.backendUrl.empty()) Framework::BackendSettings::OverrideBackendUrl(options.backendUrl);
     // The window, unless a headless mode was asked for. The dump, a script, the button list and
     // the autopilot's runs are headless by nature.
     const bool windowed = !options.headless && !options.dumpPlayerData && options.script.empty() &&
@@ -283,7 +285,8 @@ int main(int argc, char** argv) {
         desktop.seed = options.seed;
         if (options.seconds >= 0.0f && desktop.frames == 0 && desktop.screenshotPath.empty())
             desktop.frames = static_cast<int>(options.seconds * 60.0f + 0.5f);
-        const int code = Desktop::RunGameOnDesktop(desktop, Engine::DataFolder(options.dataDir));
+        const int code = Desktop::RunGameOnDesktop(desktop, Engine::DataFolder(options.dataDir),
+                                                   {options.assets, options.backendUrl, {}});
         if (code != Desktop::kNoDisplay) return code;
         // No display: a plain start falls back to the headless demo; a screenshot or a timed
         // windowed run needs the window.

@@ -24,7 +24,8 @@ Desktop::DesktopOptions GameOptions(bool autopilot) {
     options.seed = 7;
     options.autopilot = autopilot;
     options.makeScene = [host]() -> Engine::Scene* {
-        host->game = std::make_unique<Racing::Game>(host->store, Racing::TuningPanelTools());
+        host->game = std::make_unique<Racing::Game>(
+            host->store, Racing::GameSetup{.debugTools = Racing::TuningPanelTools()});
         return &host->game->scene();
     };
     options.startScene = [host, autopilot](Engine::Scene& scene) {

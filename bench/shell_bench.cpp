@@ -20,7 +20,7 @@ void BM_GameStartUp(benchmark::State& state) {
     Engine::Console::SetStderrEnabled(false);
     for (auto _ : state) {
         Engine::MemoryStore store;
-        Racing::Game game(store, Racing::TuningPanelTools());
+        Racing::Game game(store, {.debugTools = Racing::TuningPanelTools()});
         benchmark::DoNotOptimize(game.Start());
     }
 }
@@ -30,7 +30,7 @@ BENCHMARK(BM_GameStartUp)->Unit(benchmark::kMillisecond);
 void BM_MainMenuFrame(benchmark::State& state) {
     Engine::Console::SetStderrEnabled(false);
     Engine::MemoryStore store;
-    Racing::Game game(store, Racing::TuningPanelTools());
+    Racing::Game game(store, {.debugTools = Racing::TuningPanelTools()});
     game.Start();
     game.RunSeconds(3.0f);
     std::uint64_t frames = 0;

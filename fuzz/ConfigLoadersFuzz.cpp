@@ -10,7 +10,7 @@
 #include <string>
 
 #include "assets/AssetError.h"
-#include "assets/Assets.h"
+#include "assets/AssetFolder.h"
 #include "log/Console.h"
 #include "scene/Game.h"
 #include "store/MemoryStore.h"
@@ -33,7 +33,6 @@ const fs::path& AssetsCopy() {
         std::string pattern = (fs::temp_directory_path() / "racer-fuzz-assets-XXXXXX").string();
         if (mkdtemp(pattern.data()) == nullptr) std::abort();
         fs::copy(RACER_SOURCE_ASSETS, pattern, fs::copy_options::recursive);
-        Engine::Assets::SetRoot(pattern);
         Engine::Console::SetStderrEnabled(false);
         return fs::path(pattern);
     }();
@@ -61,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     WriteFile(file, reinterpret_cast<const char*>(data) + 1, size - 1);
     try {
         Engine::MemoryStore store;
-        Racing::Game game(store);
+        Racing::Game game(store, {.assets = Engine::AssetFolder(root)});
         (void)game.Start();
     } catch (const Engine::AssetError&) {
     }

@@ -9,7 +9,6 @@
 #include <cmath>
 #include <filesystem>
 
-#include "assets/Assets.h"
 #include "audio/AudioClip.h"
 #include "audio/AudioSource.h"
 #include "core/Scene.h"
@@ -42,10 +41,9 @@ std::string Normalised(std::string_view name) {
     return out;
 }
 
-// The WAV file of a clip name in <assets>/Sounds: the exact name, else the file whose name
-// matches ignoring case, spaces, dashes and underscores.
-std::string SoundFile(const std::string& name) {
-    const std::filesystem::path folder = Engine::Assets::Root() / "Sounds";
+// The WAV file of a clip name in `folder`: the exact name, else the file whose name matches
+// ignoring case, spaces, dashes and underscores.
+std::string SoundFile(const std::filesystem::path& folder, const std::string& name) {
     const std::filesystem::path exact = folder / (name + ".wav");
     std::error_code error;
     if (std::filesystem::exists(exact, error)) return exact.string();
@@ -58,7 +56,7 @@ std::string SoundFile(const std::string& name) {
 
 }  // namespace
 
-AudioPlayer::AudioPlayer() = default;
+AudioPlayer::AudioPlayer(std::filesystem::path soundsFolder) : soundsFolder_(std::move(soundsFolder)) {}
 AudioPlayer::~AudioPlayer() {
     Close();
 }
@@ -268,7 +266,7 @@ const AudioPlayer::Buffer& AudioPlayer::BufferOf(const std::shared_ptr<const Eng
         data = clip->samples.data();
         bytes = clip->samples.size() * sizeof(std::int16_t);
     } else {
-        const std::string path = SoundFile(clip->name);
+        const std::string path = SoundFile(soundsFolder_, clip->name);
         std::string error;
         if (ReadWav(path, wav, error) && wav.floatSamples) {
             Engine::Console::Error("desktop: sound '" + clip->name + "' plays silent: " + path +

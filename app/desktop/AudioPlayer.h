@@ -1,4 +1,5 @@
 #pragma once
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,11 +20,11 @@ namespace Desktop {
 // while it is playing (from the start again whenever its play count moves on), paused while it
 // is paused, with its pitch, volume and loop flag; and every one-shot it has not played yet, on a
 // pool of voices so that one-shots overlap. Clips without samples are read from
-// <assets>/Sounds/<name>.wav. While the game sets Services::audioPaused every voice holds. Without
+// <soundsFolder>/<name>.wav. While the game sets Services::audioPaused every voice holds. Without
 // an audio device it stays silent and says so once.
 class AudioPlayer {
 public:
-    AudioPlayer();
+    explicit AudioPlayer(std::filesystem::path soundsFolder);
     ~AudioPlayer();
     AudioPlayer(const AudioPlayer&) = delete;
     AudioPlayer& operator=(const AudioPlayer&) = delete;
@@ -59,6 +60,7 @@ private:
     unsigned int FreeOneShotVoice();
     float GroupVolume(const Engine::AudioSource& source) const;  // the player's music or effects volume
 
+    std::filesystem::path soundsFolder_;
     void* device_ = nullptr;
     void* context_ = nullptr;
     std::vector<Voice> voices_;

@@ -52,6 +52,10 @@ struct DesktopOptions {
     std::optional<std::uint64_t> seed;  // seeds Engine::Random before the scene is built
     bool autopilot = false;             // shown on screen; the scene builder installs the driver
 
+    // Where the sounds whose clips carry no samples lie, as <name>.wav; empty: the Sounds folder of
+    // the default assets folder.
+    std::filesystem::path soundsFolder;
+
     // Scripted input for tests and demos, e.g. "30:click PlayButton; 60:swipe up; 200:key escape".
     std::string inputScript;
 

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "assets/AssetFolder.h"
 #include "core/Scene.h"
 #include "desktop/AudioPlayer.h"
 #include "desktop/DemoScene.h"
@@ -110,7 +111,8 @@ bool DesktopSession::Open() {
     ui_ = std::make_unique<UiDrawer>(*fonts_, *renderer_);
 
     QuietLibraries(options_.verbose);
-    audio_ = std::make_unique<AudioPlayer>();
+    audio_ = std::make_unique<AudioPlayer>(
+        options_.soundsFolder.empty() ? Engine::AssetFolder().Root() / "Sounds" : options_.soundsFolder);
     audio_->Open();
 
     inputMapper_ = std::make_unique<InputMapper>();

@@ -15,12 +15,15 @@
 
 namespace Desktop {
 
-int RunGameOnDesktop(DesktopOptions options, const std::filesystem::path& dataFolder) {
+int RunGameOnDesktop(DesktopOptions options, const std::filesystem::path& dataFolder,
+                     Racing::GameSetup setup) {
     // F1 and F2 open the game's debug and tuning panels, as their buttons do.
     if (options.panels.empty())
         options.panels = {{"Debug", {}, "DebugButton"}, {"Tuning", {}, "TuningButton"}};
     if (options.windowStateFile.empty()) options.windowStateFile = dataFolder / "window.txt";
     if (options.runWindow.empty()) options.runWindow = "CoreGameScreen";
+    if (options.soundsFolder.empty()) options.soundsFolder = setup.assets.Root() / "Sounds";
+    setup.debugTools = Racing::TuningPanelTools();
     // A player's screen shows none of the developer tools unless --dev asks for them.
     if (options.developerObjects.empty())
         options.developerObjects = {"DebugButton", "TuningButton", "FpsText"};
@@ -35,7 +38,7 @@ int RunGameOnDesktop(DesktopOptions options, const std::filesystem::path& dataFo
     options.makeScene = [&]() -> Engine::Scene* {
         store = Engine::OpenPlayerStore(dataFolder);
         try {
-            game = std::make_unique<Racing::Game>(*store, Racing::TuningPanelTools());
+            game = std::make_unique<Racing::Game>(*store, setup);
         } catch (const Engine::AssetError& error) {
             Warn(std::string("the game data was rejected: ") + error.what());
             failure = 2;

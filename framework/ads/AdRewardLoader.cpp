@@ -1,12 +1,11 @@
 #include "ads/AdRewardLoader.h"
 
 #include "assets/AssetReader.h"
-#include "assets/Assets.h"
 
 namespace Framework {
 
 std::unique_ptr<AdReward> LoadAdReward(std::string_view resourcePath, ResourceCatalogue& resources) {
-    const Engine::AssetDocument document = Engine::Assets::Load(resourcePath);
+    const Engine::AssetDocument document = resources.Assets().Load(resourcePath);
     const Engine::AssetReader root = document.Root();
     const std::string type = root.String("type");
     std::unique_ptr<AdReward> reward;

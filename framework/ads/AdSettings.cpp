@@ -1,6 +1,6 @@
 #include "ads/AdSettings.h"
 
-#include "assets/Assets.h"
+#include "assets/AssetFolder.h"
 #include "log/Console.h"
 
 namespace Framework {
@@ -22,9 +22,9 @@ AdSettings AdSettings::Read(const Engine::AssetReader& asset) {
     return settings;
 }
 
-AdSettings AdSettings::Load() {
+AdSettings AdSettings::Load(const Engine::AssetFolder& assets) {
     try {
-        return Read(Engine::Assets::Load("Data/AdSettings").Root());
+        return Read(assets.Load("Data/AdSettings").Root());
     } catch (const Engine::AssetError& error) {
         Engine::Console::Warning(std::string(error.what()) + "; the default advertising settings are used");
         return AdSettings{};

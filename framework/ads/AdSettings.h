@@ -2,8 +2,9 @@
 #include <string>
 
 namespace Engine {
+class AssetFolder;
 class AssetReader;
-}
+}  // namespace Engine
 
 namespace Framework {
 
@@ -23,8 +24,9 @@ struct AdSettings {
     // Reads the settings from the asset; a missing field keeps its default, and so does a field
     // of the wrong kind, with an error line naming the file and the field.
     static AdSettings Read(const Engine::AssetReader& asset);
-    // Loads "Data/AdSettings"; when it is missing or unreadable the defaults serve, with an error line.
-    static AdSettings Load();
+    // Loads "Data/AdSettings" of `assets`; when it is missing or unreadable the defaults serve,
+    // with an error line.
+    static AdSettings Load(const Engine::AssetFolder& assets);
 };
 
 }  // namespace Framework

@@ -1,9 +1,8 @@
 #include "online/BackendSettings.h"
 
-#include <optional>
 #include <string_view>
 
-#include "assets/Assets.h"
+#include "assets/AssetFolder.h"
 #include "log/Console.h"
 
 namespace Framework {
@@ -26,16 +25,7 @@ bool IsPlainFileName(std::string_view name) {
            name.find('\0') == std::string_view::npos;
 }
 
-std::optional<std::string>& UrlOverride() {
-    static std::optional<std::string> url;
-    return url;
-}
-
 }  // namespace
-
-void BackendSettings::OverrideBackendUrl(std::string url) {
-    UrlOverride() = std::move(url);
-}
 
 BackendSettings BackendSettings::Read(const Engine::AssetReader& asset) {
     BackendSettings settings;
@@ -59,19 +49,18 @@ BackendSettings BackendSettings::Read(const Engine::AssetReader& asset) {
     } catch (const Engine::AssetError& error) {
         Engine::Console::Error(std::string(error.what()) + "; the embedded back end is used");
     }
-    if (UrlOverride()) settings.backendUrl = *UrlOverride();
     return settings;
 }
 
-BackendSettings BackendSettings::Load() {
+BackendSettings BackendSettings::Load(const Engine::AssetFolder& assets, const std::string& urlOverride) {
+    BackendSettings settings;
     try {
-        return Read(Engine::Assets::Load("Data/BackendSettings").Root());
+        settings = Read(assets.Load("Data/BackendSettings").Root());
     } catch (const Engine::AssetError& error) {
         Engine::Console::Error(std::string(error.what()) + "; the default back-end settings are used");
-        BackendSettings settings;
-        if (UrlOverride()) settings.backendUrl = *UrlOverride();
-        return settings;
     }
+    if (!urlOverride.empty()) settings.backendUrl = urlOverride;
+    return settings;
 }
 
 }  // namespace Framework

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "assets/AssetReader.h"
-#include "assets/Assets.h"
 #include "playerdata/PlayerDataTags.h"
 
 namespace Framework {
@@ -78,7 +77,7 @@ std::unique_ptr<PlayerData> ReadPlayerData(const AssetReader& root, ResourceCata
 }
 
 std::unique_ptr<PlayerData> LoadPlayerData(std::string_view resourcePath, ResourceCatalogue& resources) {
-    const Engine::AssetDocument document = Engine::Assets::Load(resourcePath);
+    const Engine::AssetDocument document = resources.Assets().Load(resourcePath);
     return ReadPlayerData(document.Root(), resources);
 }
 

@@ -4,7 +4,6 @@
 
 #include "assets/AssetError.h"
 #include "assets/AssetReader.h"
-#include "assets/Assets.h"
 
 namespace Framework {
 
@@ -33,7 +32,7 @@ void ReadCommon(const Engine::AssetReader& root, PlayerResource& resource) {
 
 PlayerResource& ResourceCatalogue::Load(std::string_view path) {
     if (const auto it = byPath_.find(path); it != byPath_.end()) return *it->second;
-    const Engine::AssetDocument document = Engine::Assets::Load(path);
+    const Engine::AssetDocument document = assets_.Load(path);
     const std::string key(path);
     loading_.insert(key);
     std::unique_ptr<PlayerResource> resource;
@@ -54,7 +53,7 @@ PlayerResource& ResourceCatalogue::ResolvePath(const std::string& path, const Fa
     if (loading_.count(path)) Raise(fail, "\"" + path + "\" refers back to itself");
     bool exists = false;
     try {
-        exists = Engine::Assets::Exists(path);
+        exists = assets_.Exists(path);
     } catch (const Engine::AssetError& error) {
         Raise(fail, error.Problem());
     }

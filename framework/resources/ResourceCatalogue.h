@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "assets/AssetFolder.h"
 #include "resources/PlayerResource.h"
 
 namespace Engine {
@@ -28,7 +29,12 @@ using TemplateLookup = std::function<Engine::SceneObject*(std::string_view name)
 // name a resource by its path. Bad data throws Engine::AssetError naming the file and field.
 class ResourceCatalogue {
 public:
-    explicit ResourceCatalogue(TemplateLookup findTemplate = {}) : findTemplate_(std::move(findTemplate)) {}
+    // Reads the assets of `assets`; so do the loaders of the assets that name resources (they
+    // take the folder from here, so an asset and the resources it names come from one folder).
+    explicit ResourceCatalogue(Engine::AssetFolder assets, TemplateLookup findTemplate = {})
+        : assets_(std::move(assets)), findTemplate_(std::move(findTemplate)) {}
+
+    const Engine::AssetFolder& Assets() const { return assets_; }
 
     PlayerResource& Load(std::string_view path);
     // The resource that another asset names by its path, in the field `key` of `owner` or in
@@ -46,6 +52,7 @@ private:
     std::unique_ptr<PlayerResource> Read(const Engine::AssetReader& root);
     std::vector<neededResource> ReadNeeded(const Engine::AssetReader& root, std::string_view key);
 
+    Engine::AssetFolder assets_;
     TemplateLookup findTemplate_;
     std::map<std::string, std::unique_ptr<PlayerResource>, std::less<>> byPath_;
     std::set<std::string, std::less<>> loading_;  // paths being read, to refuse a cycle

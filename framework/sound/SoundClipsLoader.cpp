@@ -3,8 +3,8 @@
 #include <array>
 #include <string>
 
+#include "assets/AssetFolder.h"
 #include "assets/AssetReader.h"
-#include "assets/Assets.h"
 #include "audio/AudioClip.h"
 
 namespace Framework {
@@ -24,8 +24,8 @@ std::string_view SoundNameText(SoundNames soundName) {
     return index < kSoundNames.size() ? kSoundNames[index] : std::string_view("?");
 }
 
-std::unique_ptr<SoundClips> LoadSoundClips(std::string_view resourcePath) {
-    const Engine::AssetDocument document = Engine::Assets::Load(resourcePath);
+std::unique_ptr<SoundClips> LoadSoundClips(const Engine::AssetFolder& assets, std::string_view resourcePath) {
+    const Engine::AssetDocument document = assets.Load(resourcePath);
     const Engine::AssetReader root = document.Root();
     const Engine::AssetReader list = root.Array("soundClipSources");
     if (list.Size() < static_cast<int>(kRequiredSoundNames) ||

@@ -8,7 +8,6 @@
 #include <string>
 
 #include "assets/AssetReader.h"
-#include "assets/Assets.h"
 #include "tween/Ease.h"
 
 namespace Racing {
@@ -260,7 +259,7 @@ std::unique_ptr<GameConfigAsset> ReadGameConfig(const AssetReader& root,
 std::unique_ptr<GameConfigAsset> LoadGameConfig(std::string_view resourcePath,
                                                 Framework::ResourceCatalogue& resources,
                                                 const Framework::TemplateLookup& findTemplate) {
-    const Engine::AssetDocument document = Engine::Assets::Load(resourcePath);
+    const Engine::AssetDocument document = resources.Assets().Load(resourcePath);
     std::unique_ptr<GameConfigAsset> asset = ReadGameConfig(document.Root(), resources, findTemplate);
     const std::size_t slash = resourcePath.rfind('/');
     asset->framework.assetName =

@@ -6,14 +6,14 @@
 
 namespace Racing {
 
-Game::Game(Engine::KeyValueStore& store, const DebugCanvasTools& debugTools) : store_(&store) {
-    data_ = std::make_unique<GameData>(templates_);
+Game::Game(Engine::KeyValueStore& store, const GameSetup& setup) : store_(&store) {
+    data_ = std::make_unique<GameData>(templates_, setup.assets);
     scene_ = std::make_unique<Engine::Scene>();
     // The scene's parts reach this game's player data through the scene, so games side by side
     // each keep their own.
     scene_->services().playerStore = store_;
     try {
-        parts_ = BuildGameScene(*scene_, *data_, templates_, debugTools);
+        parts_ = BuildGameScene(*scene_, *data_, templates_, setup.backendUrl, setup.debugTools);
     } catch (...) {
         scene_.reset();
         throw;

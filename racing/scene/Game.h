@@ -1,6 +1,8 @@
 #pragma once
 #include <memory>
+#include <string>
 
+#include "assets/AssetFolder.h"
 #include "scene/GameData.h"
 #include "scene/GameScene.h"
 #include "scene/TemplateRegistry.h"
@@ -14,6 +16,17 @@ class Scene;
 
 namespace Racing {
 
+// What a game is made with besides its player data.
+struct GameSetup {
+    // Where its designer data lies (by default $RACER_ASSETS, else the source tree's assets).
+    Engine::AssetFolder assets;
+    // A back-end server to play against (http://HOST:PORT) instead of the one the back-end
+    // settings name; empty: theirs.
+    std::string backendUrl;
+    // The designer's tools on the debug canvas; none when empty.
+    DebugCanvasTools debugTools;
+};
+
 // A whole game: its scene built as code, the templates and the designer data, with the player
 // data in `store`. The store must outlive the game; the game's scene carries it (its services'
 // playerStore), so several games in one process each keep their own.
@@ -22,8 +35,7 @@ public:
     static constexpr float kFrameTime = 1.0f / 60.0f;
 
     // Builds the scene. Throws Engine::AssetError when the designer data is rejected.
-    // `debugTools` adds the designer's tools to the debug canvas (none when empty).
-    explicit Game(Engine::KeyValueStore& store, const DebugCanvasTools& debugTools = {});
+    explicit Game(Engine::KeyValueStore& store, const GameSetup& setup = {});
     ~Game();
     Game(const Game&) = delete;
     Game& operator=(const Game&) = delete;

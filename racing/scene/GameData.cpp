@@ -7,13 +7,13 @@
 
 namespace Racing {
 
-GameData::GameData(const TemplateRegistry& templates)
+GameData::GameData(const TemplateRegistry& templates, Engine::AssetFolder assets)
     : findTemplate_([&templates](std::string_view name) { return templates.Find(name); }),
-      resources_(findTemplate_) {}
+      resources_(std::move(assets), findTemplate_) {}
 
 void GameData::LoadSceneData() {
     playerData_ = Framework::LoadPlayerData(kPlayerDataPath, resources_);
-    soundClips_ = Framework::LoadSoundClips(kSoundClipsPath);
+    soundClips_ = Framework::LoadSoundClips(assets(), kSoundClipsPath);
     secondChanceReward_ = Framework::LoadAdReward(kSecondChanceRewardPath, resources_);
     coinReward_ = Framework::LoadAdReward(kCoinRewardPath, resources_);
 }

@@ -20,8 +20,9 @@ namespace Racing {
 // The designer data of the game, loaded from the JSON assets under assets/ and owned here for
 // the life of the game: resources and cars, the player-data defaults, the clip table, the ad
 // rewards and the configurations. Assets name scene templates, which `templates` resolves, so
-// the templates are registered before anything is loaded. Bad data throws Engine::AssetError
-// with a message that names the file and the field.
+// the templates are registered before anything is loaded. Everything is read from the game's
+// assets folder. Bad data throws Engine::AssetError with a message that names the file and the
+// field.
 class GameData {
 public:
     static constexpr std::string_view kPlayerDataPath = "Data/PlayerData";
@@ -29,7 +30,7 @@ public:
     static constexpr std::string_view kSecondChanceRewardPath = "Data/AdRewards/SecondChance";
     static constexpr std::string_view kCoinRewardPath = "Data/AdRewards/FreeCoins";
 
-    explicit GameData(const TemplateRegistry& templates);
+    GameData(const TemplateRegistry& templates, Engine::AssetFolder assets);
 
     // Loads everything the scene is wired with (not the configurations, which start-up loads).
     void LoadSceneData();
@@ -38,6 +39,7 @@ public:
     // The rewards act on this run.
     void BindRun(Framework::CoreGame* run);
 
+    const Engine::AssetFolder& assets() const { return resources_.Assets(); }
     Framework::ResourceCatalogue& resources() { return resources_; }
     Framework::PlayerData& playerData() { return *playerData_; }
     Framework::SoundClips& soundClips() { return *soundClips_; }

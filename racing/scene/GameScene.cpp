@@ -4,12 +4,14 @@
 
 #include "actors/AvatarCollision.h"
 #include "ads/AdNetworkModule.h"
+#include "ads/AdSettings.h"
 #include "ads/AdvertisementModule.h"
 #include "audio/AudioSource.h"
 #include "core/Scene.h"
 #include "debug/DebugModule.h"
 #include "hud/CoreGameScreen.h"
 #include "online/BackendController.h"
+#include "online/BackendSettings.h"
 #include "online/LeaderboardScreen.h"
 #include "playerdata/PlayerDataModule.h"
 #include "render/CameraBlend.h"
@@ -191,7 +193,7 @@ void WireWindows(GameSceneParts& parts, Framework::CoreGame& run, Framework::Act
 }  // namespace
 
 GameSceneParts BuildGameScene(Engine::Scene& scene, GameData& data, TemplateRegistry& templates,
-                              const DebugCanvasTools& debugTools) {
+                              const std::string& backendUrl, const DebugCanvasTools& debugTools) {
     GameSceneParts parts;
     Engine::SceneObject& startUpObject = scene.CreateObject("GameController");
     startUpObject.SetTag("GameController");
@@ -231,7 +233,7 @@ GameSceneParts BuildGameScene(Engine::Scene& scene, GameData& data, TemplateRegi
     fail.secondChancereward = dynamic_cast<Framework::SecondChanceReward*>(&data.secondChanceReward());
     auto& settings = BuildSettingsScreen(menuCanvas, *parts.playerData, *parts.sound);
     auto& gift = BuildGiftScreen(menuCanvas);
-    auto& support = BuildSupportWindow(menuCanvas);
+    auto& support = BuildSupportWindow(menuCanvas, data.assets());
     auto& leaderboard = BuildLeaderboardWindow(menuCanvas);
     auto& avatarSelect = BuildAvatarSelectWindow(menuCanvas, &data.coinReward());
     auto& enterName = BuildEnterNameWindow(popupCanvas);
@@ -274,8 +276,9 @@ GameSceneParts BuildGameScene(Engine::Scene& scene, GameData& data, TemplateRegi
         };
 
     BindSessionScreens(pause, fail, settings, gift);
-    BuildAdvertising(scene, *parts.ads, 90);
-    parts.backend = &BuildBackend(scene, run, leaderboard);
+    BuildAdvertising(scene, *parts.ads, Framework::AdSettings::Load(data.assets()), 90);
+    parts.backend =
+        &BuildBackend(scene, run, leaderboard, Framework::BackendSettings::Load(data.assets(), backendUrl));
     fail.backend = *parts.backend;
     if (debugTools) debugTools(debugCanvas, activeConfig, &racingRun, data);
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "scene/GameData.h"
@@ -75,7 +76,8 @@ using DebugCanvasTools =
 // the racing part (run controller, display, road and cars), the menu templates and every window.
 // Loads the designer data the scene is wired with once the templates it names exist; start-up
 // loads the configuration through `data`. Throws Engine::AssetError when that data is rejected.
+// A non-empty `backendUrl` is the back-end server to play against, whatever the settings say.
 GameSceneParts BuildGameScene(Engine::Scene& scene, GameData& data, TemplateRegistry& templates,
-                              const DebugCanvasTools& debugTools = {});
+                              const std::string& backendUrl = {}, const DebugCanvasTools& debugTools = {});
 
 }  // namespace Racing

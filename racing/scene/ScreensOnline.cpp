@@ -160,8 +160,8 @@ Framework::EnterNamePopup& BuildEnterNameWindow(Engine::SceneObject& canvas) {
 }
 
 Framework::BackendController& BuildBackend(Engine::Scene& scene, Framework::CoreGame& run,
-                                           Framework::LeaderboardScreen& leaderboard) {
-    const Framework::BackendSettings settings = Framework::BackendSettings::Load();
+                                           Framework::LeaderboardScreen& leaderboard,
+                                           const Framework::BackendSettings& settings) {
     auto& backend = scene.CreateObject("BackendController").AddComponent<Framework::BackendController>();
     backend.run = run;
     backend.leaderboardScreen = leaderboard;
@@ -190,11 +190,12 @@ Framework::BackendController& BuildBackend(Engine::Scene& scene, Framework::Core
     return backend;
 }
 
-void BuildAdvertising(Engine::Scene& scene, Framework::AdvertisementModule& ads, int sortOrder) {
+void BuildAdvertising(Engine::Scene& scene, Framework::AdvertisementModule& ads,
+                      const Framework::AdSettings& settings, int sortOrder) {
     Engine::SceneObject& adsObject = ads.object();
     auto& service = adsObject.AddComponent<Framework::TestModeAdService>();
     if (auto* adapter = adsObject.GetComponent<Framework::AdNetworkModule>()) {
-        adapter->ApplySettings(Framework::AdSettings::Load());
+        adapter->ApplySettings(settings);
         adapter->adService = service;
         adapter->advertisementModule = ads;
     }

@@ -1,6 +1,6 @@
 #include "scene/ScreensShop.h"
 
-#include "assets/Assets.h"
+#include "assets/AssetFolder.h"
 #include "core/Scene.h"
 #include "log/Console.h"
 #include "scene/UiFactory.h"
@@ -129,10 +129,10 @@ Framework::AvatarSelectScreen& BuildAvatarSelectWindow(Engine::SceneObject& canv
     return shop;
 }
 
-Framework::SupportScreen& BuildSupportWindow(Engine::SceneObject& canvas) {
+Framework::SupportScreen& BuildSupportWindow(Engine::SceneObject& canvas, const Engine::AssetFolder& assets) {
     auto& support = MakeWindow<Framework::SupportScreen>(canvas, "SupportScreen");
     try {
-        const Engine::AssetDocument settings = Engine::Assets::Load("Data/SupportSettings");
+        const Engine::AssetDocument settings = assets.Load("Data/SupportSettings");
         const Engine::AssetReader asset = settings.Root();
         asset.ReadOrKeep("iOSURL", support.iOSURL);
         asset.ReadOrKeep("androidURL", support.androidURL);

@@ -30,5 +30,5 @@ int main(int argc, char** argv) {
                 return;
             }
     };
-    return Desktop::RunGameOnDesktop(options, Engine::DataFolder(dataDir));
+    return Desktop::RunGameOnDesktop(options, Engine::DataFolder(dataDir), {});
 }

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "assets/Assets.h"
+#include "assets/AssetFolder.h"
 #include "log/Console.h"
 
 using namespace Engine;
@@ -15,17 +15,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A fresh assets root per test: files written into a temporary folder, the root restored after.
+// A fresh assets folder per test: files written into a temporary folder, removed after.
 class AssetTest : public ::testing::Test {
 protected:
     void SetUp() override {
         std::string pattern = (fs::temp_directory_path() / "racer-assets-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         root = pattern;
-        Assets::SetRoot(root);
+        assets = AssetFolder(root);
     }
     void TearDown() override {
-        Assets::SetRoot({});
         std::error_code error;
         fs::remove_all(root, error);
     }
@@ -49,6 +48,7 @@ protected:
     }
 
     fs::path root;
+    AssetFolder assets;
 };
 
 }  // namespace
@@ -68,7 +68,7 @@ TEST_F(AssetTest, ReadsEveryKindOfValue) {
         "avatars": [{"PlayerDataTag": "Car1"}, {"PlayerDataTag": "Car2", "initialAmount": 1}]
     })");
     // The reader keeps the document alive: no need to hold the AssetDocument.
-    const AssetReader r = Assets::Load("Data/GameConfig1").Root();
+    const AssetReader r = assets.Load("Data/GameConfig1").Root();
     EXPECT_EQ(r.Float("gameEndTime"), 0.5f);
     EXPECT_EQ(r.Int("diffcultyChangeInterval"), 500);
     EXPECT_EQ(r.Float("accelerationSpeed"), 10.0f);  // an integer serves as a float
@@ -106,7 +106,7 @@ TEST_F(AssetTest, AWrongOrMissingFieldNamesTheFileAndTheFieldPath) {
         "fovs": [60, "eighty", 100],
         "avatars": [{"PlayerDataTag": "Car1"}, {"PlayerDataTag": "Car2"}, {"initialAmount": 1}]
     })");
-    const AssetReader r = Assets::Load("Data/GameConfig1").Root();
+    const AssetReader r = assets.Load("Data/GameConfig1").Root();
     struct Case {
         std::function<void()> read;
         std::string message;
@@ -144,7 +144,7 @@ TEST_F(AssetTest, AWrongOrMissingFieldNamesTheFileAndTheFieldPath) {
 
 TEST_F(AssetTest, TheTopValueMustBeAnObjectToHaveFields) {
     const std::string file = Write("Data/List", "[1, 2]");
-    const AssetReader r = Assets::Load("Data/List").Root();
+    const AssetReader r = assets.Load("Data/List").Root();
     EXPECT_EQ(ErrorOf([&] { r.Float("x"); }), file + ": expected an object, found an array");
     EXPECT_EQ(r.Element(1).AsInt(), 2);
     EXPECT_EQ(ErrorOf([&] { r.Fail("must list the sounds in order"); }),
@@ -165,7 +165,7 @@ TEST_F(AssetTest, MalformedJsonNamesTheLineAndColumn) {
     };
     for (const Case& c : cases) {
         const std::string file = Write("Data/Broken", c.text);
-        const std::string message = ErrorOf([] { Assets::Load("Data/Broken"); });
+        const std::string message = ErrorOf([this] { assets.Load("Data/Broken"); });
         const std::string expected = file + ": malformed JSON at " + c.position + ": ";
         EXPECT_EQ(message.substr(0, expected.size()), expected) << c.text;
         EXPECT_GT(message.size(), expected.size()) << "the parser's explanation follows";
@@ -187,7 +187,7 @@ TEST_F(AssetTest, HostileAssetsGiveTheFileAndFieldMessage) {
         std::string message;  // after "<file>: "
     };
     const std::vector<Case> cases = {
-        {"an array nested 100,000 deep", deep, [] { Assets::Load("Data/Bad"); },
+        {"an array nested 100,000 deep", deep, [this] { assets.Load("Data/Bad"); },
          "field \"" +
              [] {
                  std::string path;
@@ -195,7 +195,7 @@ TEST_F(AssetTest, HostileAssetsGiveTheFileAndFieldMessage) {
                  return path;
              }() +
              "\": nested deeper than 64 levels"},
-        {"deep nesting inside a field", deepInField, [] { Assets::Load("Data/Bad"); },
+        {"deep nesting inside a field", deepInField, [this] { assets.Load("Data/Bad"); },
          "field \"a.b[0]" +
              [] {
                  std::string path;
@@ -203,20 +203,20 @@ TEST_F(AssetTest, HostileAssetsGiveTheFileAndFieldMessage) {
                  return path;
              }() +
              "\": nested deeper than 64 levels"},
-        {"a number beyond a double", "{\"speeds\": [1, 1e309]}", [] { Assets::Load("Data/Bad"); },
+        {"a number beyond a double", "{\"speeds\": [1, 1e309]}", [this] { assets.Load("Data/Bad"); },
          "field \"speeds[1]\": the number 1e309 is beyond any range"},
-        {"a text cut inside a character", cut, [] { Assets::Load("Data/Bad").Root().Float("n"); },
+        {"a text cut inside a character", cut, [this] { assets.Load("Data/Bad").Root().Float("n"); },
          "field \"n\": expected a number, found the text \"" + std::string(39, 'x') + "\"..."},
-        {"a float beyond a float", "{\"n\": 1e39}", [] { Assets::Load("Data/Bad").Root().Float("n"); },
+        {"a float beyond a float", "{\"n\": 1e39}", [this] { assets.Load("Data/Bad").Root().Float("n"); },
          "field \"n\": 1e+39 is beyond the range of a float"},
         {"a value outside its range", "{\"n\": 1e38}",
-         [] { Assets::Load("Data/Bad").Root().FloatIn("n", 0.0f, 10000.0f); },
+         [this] { assets.Load("Data/Bad").Root().FloatIn("n", 0.0f, 10000.0f); },
          "field \"n\": must lie between 0 and 10000, found 1e+38"},
         {"an array element outside its range", "{\"n\": [1, -2]}",
-         [] { Assets::Load("Data/Bad").Root().FloatArrayIn("n", 0.0f, 10.0f); },
+         [this] { assets.Load("Data/Bad").Root().FloatArrayIn("n", 0.0f, 10.0f); },
          "field \"n[1]\": must lie between 0 and 10, found -2"},
         {"an integer outside its range", "{\"n\": 5}",
-         [] { Assets::Load("Data/Bad").Root().IntIn("n", 0, 3); },
+         [this] { assets.Load("Data/Bad").Root().IntIn("n", 0, 3); },
          "field \"n\": must lie between 0 and 3, found 5"},
     };
     for (const Case& c : cases) {
@@ -228,37 +228,41 @@ TEST_F(AssetTest, HostileAssetsGiveTheFileAndFieldMessage) {
 
 TEST_F(AssetTest, FilesThatCannotBeLoaded) {
     const std::string missing = (root / "Data/Missing.json").string();
-    EXPECT_EQ(ErrorOf([] { Assets::Load("Data/Missing"); }), missing + ": file not found");
-    EXPECT_FALSE(Assets::Exists("Data/Missing"));
+    EXPECT_EQ(ErrorOf([this] { assets.Load("Data/Missing"); }), missing + ": file not found");
+    EXPECT_FALSE(assets.Exists("Data/Missing"));
 
     fs::create_directories(root / "Data/Folder.json");
-    EXPECT_EQ(ErrorOf([] { Assets::Load("Data/Folder"); }),
+    EXPECT_EQ(ErrorOf([this] { assets.Load("Data/Folder"); }),
               (root / "Data/Folder.json").string() + ": cannot be read (not a file)");
 
     for (const char* bad : {"", "/etc/passwd", "Data/../../secret"}) {
-        EXPECT_EQ(ErrorOf([&] { Assets::Load(bad); }),
+        EXPECT_EQ(ErrorOf([&] { assets.Load(bad); }),
                   std::string(bad) +
                       ": not a resource path (it must be relative and stay inside the assets folder)");
     }
 }
 
-TEST_F(AssetTest, TheRootComesFromTheSetterThenTheEnvironmentThenTheBuild) {
+TEST_F(AssetTest, TheDefaultFolderIsTheEnvironmentsElseTheBuildsAndAGivenOneIsKept) {
     const char* saved = std::getenv("RACER_ASSETS");
     const std::optional<std::string> previous = saved ? std::optional<std::string>(saved) : std::nullopt;
 
-    Assets::SetRoot({});
     unsetenv("RACER_ASSETS");
-    EXPECT_EQ(Assets::Root(), fs::path(RACER_ASSETS_DIR));
-    EXPECT_EQ(Assets::FileOf("Data/GameConfig1"), fs::path(RACER_ASSETS_DIR) / "Data/GameConfig1.json");
+    EXPECT_EQ(AssetFolder().Root(), fs::path(RACER_ASSETS_DIR));
+    EXPECT_EQ(AssetFolder().FileOf("Data/GameConfig1"), fs::path(RACER_ASSETS_DIR) / "Data/GameConfig1.json");
 
     setenv("RACER_ASSETS", (root / "fromEnvironment").c_str(), 1);
-    EXPECT_EQ(Assets::Root(), root / "fromEnvironment");
+    EXPECT_EQ(AssetFolder().Root(), root / "fromEnvironment");
 
-    Assets::SetRoot(root);
-    EXPECT_EQ(Assets::Root(), root);
+    // A folder given reads there whatever the environment says, and two folders side by side
+    // read their own files.
     Write("Data/Here", R"({"value": 3})");
-    EXPECT_TRUE(Assets::Exists("Data/Here"));
-    EXPECT_EQ(Assets::Load("Data/Here").Root().Int("value"), 3);
+    EXPECT_TRUE(assets.Exists("Data/Here"));
+    EXPECT_EQ(assets.Load("Data/Here").Root().Int("value"), 3);
+    const AssetFolder other(root / "other");
+    fs::create_directories(root / "other/Data");
+    std::ofstream(root / "other/Data/Here.json") << R"({"value": 4})";
+    EXPECT_EQ(other.Load("Data/Here").Root().Int("value"), 4);
+    EXPECT_EQ(assets.Load("Data/Here").Root().Int("value"), 3);
 
     if (previous) {
         setenv("RACER_ASSETS", previous->c_str(), 1);
@@ -269,7 +273,7 @@ TEST_F(AssetTest, TheRootComesFromTheSetterThenTheEnvironmentThenTheBuild) {
 
 TEST_F(AssetTest, ReadOrKeepTakesUsableFieldsAndKeepsTheRestWithAMessage) {
     const std::string file = Write("Data/Settings", R"({"appURL": "https://example.org", "testMode": 3})");
-    const AssetDocument doc = Assets::Load("Data/Settings");
+    const AssetDocument doc = assets.Load("Data/Settings");
     std::string url = "fallback";
     std::string missing = "kept";
     bool testMode = true;

@@ -7,6 +7,7 @@
 #include "ads/ScriptedAdService.h"
 #include "ads/TestModeAdService.h"
 #include "assets/AssetDocument.h"
+#include "assets/AssetFolder.h"
 #include "core/Scene.h"
 #include "log/Console.h"
 
@@ -194,7 +195,8 @@ TEST(AdsService, FieldsOfTheWrongKindKeepTheirDefaults) {
     EXPECT_NE(log.Texts()[1].find("Data/AdSettings.json: field \"testMode\""), std::string::npos)
         << log.Texts()[1];
 
-    const AdSettings shipped = AdSettings::Load();  // the asset the game ships with reads cleanly
+    // The asset the game ships with reads cleanly.
+    const AdSettings shipped = AdSettings::Load(Engine::AssetFolder());
     EXPECT_TRUE(shipped.testMode);
     EXPECT_FALSE(shipped.androidRewardedAdUnitId.empty());
     EXPECT_EQ(log.Lines().size(), 2u);

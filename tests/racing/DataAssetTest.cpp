@@ -10,7 +10,7 @@
 #include "ads/AdRewardLoader.h"
 #include "assets/AssetDocument.h"
 #include "assets/AssetError.h"
-#include "assets/Assets.h"
+#include "assets/AssetFolder.h"
 #include "core/Scene.h"
 #include "playerdata/PlayerDataLoader.h"
 #include "resources/ResourceCatalogue.h"
@@ -24,10 +24,10 @@ namespace {
 
 class DataAssetTest : public ::testing::Test {
 protected:
-    DataAssetTest() : resources([this](std::string_view) { return &visual; }) {}
+    DataAssetTest() : resources(Engine::AssetFolder(), [this](std::string_view) { return &visual; }) {}
 
     static Json Shipped(const std::string& resourcePath) {
-        std::ifstream in(Engine::Assets::FileOf(resourcePath));
+        std::ifstream in(Engine::AssetFolder().FileOf(resourcePath));
         return Json::parse(std::string(std::istreambuf_iterator<char>(in), {}));
     }
 
@@ -112,7 +112,7 @@ TEST_F(DataAssetTest, TheShippedCarsArePricedInCoinsAndKeyedByTheirNames) {
 }
 
 TEST_F(DataAssetTest, TheShippedTablesLoad) {
-    const auto clips = Framework::LoadSoundClips("Data/SoundClips");
+    const auto clips = Framework::LoadSoundClips(resources.Assets(), "Data/SoundClips");
     ASSERT_EQ(clips->soundClipSources.size(), 10u);
     EXPECT_EQ(clips->soundClipSources[7].key, "Crash");
     EXPECT_EQ(clips->soundClipSources[9].key, "FailSting");
@@ -211,18 +211,17 @@ std::string LoadProblem(const std::vector<std::pair<std::string, Json>>& files,
         std::filesystem::create_directories(file.parent_path());
         std::ofstream(file) << json.dump();
     }
-    Engine::Assets::SetRoot(root);
     Engine::Scene scene;
     Engine::SceneObject& visual = scene.CreateTemplate("Visual");
-    Framework::ResourceCatalogue resources(
-        [&](std::string_view name) { return name == "Visual" ? &visual : nullptr; });
+    Framework::ResourceCatalogue resources(Engine::AssetFolder(root), [&](std::string_view name) {
+        return name == "Visual" ? &visual : nullptr;
+    });
     std::string problem;
     try {
         load(resources);
     } catch (const Engine::AssetError& error) {
         problem = error.what();
     }
-    Engine::Assets::SetRoot({});
     return problem;
 }
 
@@ -277,8 +276,8 @@ TEST_F(DataAssetTest, BadResourcesDefaultsAndClipTablesAreRejectedNamingTheField
     std::swap(swapped["soundClipSources"][2], swapped["soundClipSources"][3]);
     Json shortTable = clips;
     shortTable["soundClipSources"].erase(7);
-    const auto loadClips = [](Framework::ResourceCatalogue&) {
-        Framework::LoadSoundClips("Data/SoundClips");
+    const auto loadClips = [](Framework::ResourceCatalogue& r) {
+        Framework::LoadSoundClips(r.Assets(), "Data/SoundClips");
     };
     const Case cases[] = {
         {"an unpriced car",

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "assets/Assets.h"
+#include "assets/AssetFolder.h"
 #include "audio/AudioSource.h"
 #include "core/Scene.h"
 #include "hud/CoreGameScreen.h"
@@ -26,6 +26,7 @@
 #include "support/GameTestSupport.h"
 #include "ui/RectTransform.h"
 #include "windows/MainMenu.h"
+#include "windows/SupportScreen.h"
 
 using Engine::ConsoleCapture;
 
@@ -201,23 +202,22 @@ TEST(StartUp, SeedsEveryCounterTheGameAddsTo) {
 
 namespace {
 
-// A copy of the shipped assets in which one file is replaced, used as the assets root.
+// A copy of the shipped assets in which one file is replaced, for a game made with it.
 class PatchedAssets {
 public:
     PatchedAssets(const std::string& resourcePath, const std::string& text) {
-        std::filesystem::copy(Engine::Assets::Root(), folder.path() / "assets",
+        std::filesystem::copy(Engine::AssetFolder().Root(), folder.path() / "assets",
                               std::filesystem::copy_options::recursive);
         std::ofstream(folder.path() / "assets" / (resourcePath + ".json")) << text;
-        Engine::Assets::SetRoot(folder.path() / "assets");
     }
-    ~PatchedAssets() { Engine::Assets::SetRoot({}); }
+    Engine::AssetFolder Folder() const { return Engine::AssetFolder(folder.path() / "assets"); }
 
 private:
     GameTest::TempFolder folder;
 };
 
 std::string ShippedText(const std::string& resourcePath) {
-    std::ifstream in(Engine::Assets::FileOf(resourcePath));
+    std::ifstream in(Engine::AssetFolder().FileOf(resourcePath));
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
@@ -227,9 +227,9 @@ TEST(StartUp, DoesNotStartOnARejectedConfiguration) {
     std::string text = ShippedText("Data/GameConfig1");
     const std::string fovs = "\"fovs\": [";
     text.replace(text.find(fovs), fovs.size(), "\"fovs\": [90, ");
-    PatchedAssets assets("Data/GameConfig1", text);
+    const PatchedAssets assets("Data/GameConfig1", text);
     Engine::MemoryStore store;
-    Racing::Game game(store);
+    Racing::Game game(store, {.assets = assets.Folder()});
     ConsoleCapture log;
     EXPECT_FALSE(game.Start());
     const std::string& message = game.startUp().StartUpError();
@@ -240,6 +240,22 @@ TEST(StartUp, DoesNotStartOnARejectedConfiguration) {
     game.RunSeconds(1.0f);
     EXPECT_TRUE(ActiveWindowObjects(game).empty());
     EXPECT_FALSE(store.HasKey("SessionCount"));
+}
+
+// Two games in one process each read the designer data of the folder they were made with.
+TEST(StartUp, TwoGamesEachReadTheirOwnAssetsFolder) {
+    std::string text = ShippedText("Data/SupportSettings");
+    const std::string field = "\"appURL\": \"https://example.com/racer\"";
+    ASSERT_NE(text.find(field), std::string::npos);
+    text.replace(text.find(field), field.size(), "\"appURL\": \"https://patched.example.org\"");
+    const PatchedAssets assets("Data/SupportSettings", text);
+    Engine::MemoryStore first;
+    Engine::MemoryStore second;
+    Racing::Game patched(first, {.assets = assets.Folder()});
+    Racing::Game plain(second);
+    EXPECT_EQ(patched.parts().support->appURL, "https://patched.example.org");
+    EXPECT_EQ(plain.parts().support->appURL, "https://example.com/racer");
+    EXPECT_EQ(patched.data().assets().Root(), assets.Folder().Root());
 }
 
 // Every window lives directly under a canvas root, and the windows use every element type.

@@ -11,7 +11,7 @@ namespace {
 
 Tools::AutopilotSummary Play(std::uint64_t seed, float seconds) {
     Engine::MemoryStore store;
-    Racing::Game game(store, Racing::TuningPanelTools());
+    Racing::Game game(store, {.debugTools = Racing::TuningPanelTools()});
     EXPECT_TRUE(game.Start());
     return Tools::RunAutopilotSession(game.scene(), seconds, seed);
 }

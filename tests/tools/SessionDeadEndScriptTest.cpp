@@ -20,7 +20,8 @@ namespace {
 
 // The printed lines of one script file from tests/game/scripts, played on a fresh game.
 struct ScriptSession {
-    explicit ScriptSession(const std::string& file) : game(store, Racing::TuningPanelTools()) {
+    explicit ScriptSession(const std::string& file)
+        : game(store, {.debugTools = Racing::TuningPanelTools()}) {
         Engine::Console::SetStderrEnabled(false);
         game.scene().random().Seed(1);
         started = game.Start();

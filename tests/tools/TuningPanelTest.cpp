@@ -25,7 +25,7 @@ namespace {
 
 class TuningPanelTest : public ::testing::Test {
 protected:
-    TuningPanelTest() : game(store, Racing::TuningPanelTools()) {
+    TuningPanelTest() : game(store, {.debugTools = Racing::TuningPanelTools()}) {
         Engine::Console::SetStderrEnabled(false);
         EXPECT_TRUE(game.Start());
         game.RunSeconds(1.0f);

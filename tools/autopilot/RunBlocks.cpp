@@ -15,9 +15,9 @@ namespace {
 // A started game on fresh player data in memory, playing the session's configuration.
 struct FreshGame {
     Engine::MemoryStore store;
-    Racing::Game game{store};
+    Racing::Game game;
 
-    explicit FreshGame(const RunSession& session) {
+    explicit FreshGame(const RunSession& session) : game(store, {.assets = session.assets}) {
         if (!game.Start())
             throw std::runtime_error("the game did not start: " + game.startUp().StartUpError());
         if (!session.configPath.empty()) game.UseGameConfig(session.configPath);

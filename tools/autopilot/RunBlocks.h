@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "assets/AssetFolder.h"
 #include "autopilot/AutopilotSkill.h"
 #include "autopilot/RunLengthReport.h"
 
@@ -14,7 +15,8 @@ struct RunSession {
     AutopilotSkill skill;
     std::uint64_t seed = 1;
     float runTimeLimit = 300.0f;
-    std::string configPath;  // a configuration asset such as "Data/GameConfig2"; empty: the start-up one
+    std::string configPath;      // a configuration asset such as "Data/GameConfig2"; empty: the start-up one
+    Engine::AssetFolder assets;  // the designer data the games are made of
 };
 
 // The runs come in blocks of kRunsPerBlock, each played on a fresh game from the main menu with a

@@ -1,4 +1,4 @@
-#include "assets/Assets.h"
+#include "assets/AssetFolder.h"
 
 #include <fmt/format.h>
 
@@ -6,27 +6,21 @@
 #include <fstream>
 #include <iterator>
 
-namespace Engine::Assets {
+namespace Engine {
 
 namespace {
-std::filesystem::path& Override() {
-    static std::filesystem::path root;
-    return root;
-}
-}  // namespace
-
-std::filesystem::path Root() {
-    if (!Override().empty()) return Override();
+std::filesystem::path DefaultRoot() {
     const char* fromEnvironment = std::getenv("RACER_ASSETS");
     if (fromEnvironment != nullptr && *fromEnvironment != '\0') return fromEnvironment;
     return RACER_ASSETS_DIR;
 }
+}  // namespace
 
-void SetRoot(std::filesystem::path root) {
-    Override() = std::move(root);
-}
+AssetFolder::AssetFolder() : root_(DefaultRoot()) {}
 
-std::filesystem::path FileOf(std::string_view resourcePath) {
+AssetFolder::AssetFolder(std::filesystem::path root) : root_(std::move(root)) {}
+
+std::filesystem::path AssetFolder::FileOf(std::string_view resourcePath) const {
     const std::filesystem::path relative(resourcePath);
     bool climbs = false;
     for (const auto& part : relative) climbs = climbs || part == "..";
@@ -34,21 +28,21 @@ std::filesystem::path FileOf(std::string_view resourcePath) {
         throw AssetError(std::string(resourcePath), "",
                          "not a resource path (it must be relative and stay inside the assets folder)");
     }
-    std::filesystem::path file = Root() / relative;
+    std::filesystem::path file = root_ / relative;
     file += ".json";
     return file;
 }
 
-bool Exists(std::string_view resourcePath) {
+bool AssetFolder::Exists(std::string_view resourcePath) const {
     std::error_code error;
     return std::filesystem::is_regular_file(FileOf(resourcePath), error);
 }
 
-AssetDocument Load(std::string_view resourcePath) {
-    return LoadFile(FileOf(resourcePath));
+AssetDocument AssetFolder::Load(std::string_view resourcePath) const {
+    return LoadAssetFile(FileOf(resourcePath));
 }
 
-AssetDocument LoadFile(const std::filesystem::path& file) {
+AssetDocument LoadAssetFile(const std::filesystem::path& file) {
     const std::string name = file.string();
     std::error_code error;
     const auto status = std::filesystem::status(file, error);
@@ -63,4 +57,4 @@ AssetDocument LoadFile(const std::filesystem::path& file) {
     return AssetDocument::Parse(text, name);
 }
 
-}  // namespace Engine::Assets
+}  // namespace Engine
