@@ -58,7 +58,8 @@ public:
     int port() const { return port_; }
     std::string url() const { return "http://127.0.0.1:" + std::to_string(port_); }
 
-    // SIGTERM, then the exit status (-1 when it did not end normally).
+    // SIGTERM, then the exit status (-1 when it did not end normally). Output() then holds
+    // everything the process wrote.
     int Stop() {
         if (pid_ <= 0) return exitStatus_;
         kill(pid_, SIGTERM);
@@ -66,6 +67,7 @@ public:
         waitpid(pid_, &status, 0);
         pid_ = -1;
         exitStatus_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        WaitForEndOfOutput();
         return exitStatus_;
     }
     // SIGKILL: the process ends at once, as in a crash, with its requests in flight.
@@ -74,6 +76,7 @@ public:
         kill(pid_, SIGKILL);
         waitpid(pid_, nullptr, 0);
         pid_ = -1;
+        WaitForEndOfOutput();
     }
     std::string Output() {
         std::lock_guard lock(mutex_);
@@ -88,6 +91,13 @@ public:
     }
 
 private:
+    // The process has ended, but its last lines may still sit in the pipe: waits until the
+    // reader has taken them all (the pipe closes with the process).
+    void WaitForEndOfOutput() {
+        std::unique_lock lock(mutex_);
+        changed_.wait_for(lock, std::chrono::seconds{60}, [this] { return ended_; });
+    }
+
     void Read() {
         char buffer[4096];
         for (;;) {
