@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <thread>
 
 #include "core/Scene.h"
 #include "online/HttpBackendClient.h"
@@ -29,7 +28,12 @@ struct SilentListener {
         getsockname(socket, reinterpret_cast<sockaddr*>(&address), &size);
         port = ntohs(address.sin_port);
     }
-    ~SilentListener() { close(socket); }
+    ~SilentListener() { Close(); }
+    // Closing the listening socket resets the connections waiting on it.
+    void Close() {
+        if (socket >= 0) close(socket);
+        socket = -1;
+    }
 };
 
 // A port nothing listens on (bound, then given back).
@@ -40,7 +44,7 @@ int ClosedPort() {
 
 }  // namespace
 
-TEST(HttpClient, AnUnreachableOrSilentServerNeverHoldsAFrame) {
+TEST(HttpClient, AnUnreachableOrSilentServerEndsTheRequestInAnError) {
     SilentListener silent;
     struct Case {
         const char* what;
@@ -60,9 +64,6 @@ TEST(HttpClient, AnUnreachableOrSilentServerNeverHoldsAFrame) {
         client.settings().titleId = "VRACER";
         std::optional<BackendError> error;
         client.LoginWithDeviceId({"device", true}, {}, [&](const BackendError& e) { error = e; });
-        const auto start = std::chrono::steady_clock::now();
-        scene.Tick(0.02f);  // returns at once, whatever the network does
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds{100}) << c.what;
         client.WaitIdle();
         scene.Tick(0.02f);
         ASSERT_TRUE(error) << c.what;
@@ -71,6 +72,29 @@ TEST(HttpClient, AnUnreachableOrSilentServerNeverHoldsAFrame) {
             << c.what << ": " << error->errorMessage;
         EXPECT_FALSE(client.IsLoggedIn());
     }
+}
+
+// A frame never waits for the network: with a server that does not answer and a read time-out
+// far longer than the test, the frame returns with the request still out, and the answer (here
+// the error of a reset connection) arrives in a later frame.
+TEST(HttpClient, ASilentServerNeverHoldsAFrame) {
+    SilentListener silent;
+    Engine::Scene scene;
+    scene.SetAwaitPromisedAnswers(false);  // as on the desktop
+    HttpBackendClient client("http://127.0.0.1:" + std::to_string(silent.port), scene.mainThread(),
+                             {std::chrono::seconds{60}, std::chrono::seconds{600}});
+    client.settings().titleId = "VRACER";
+    std::optional<BackendError> error;
+    client.LoginWithDeviceId({"device", true}, {}, [&](const BackendError& e) { error = e; });
+    scene.Tick(0.02f);
+    scene.Tick(0.02f);
+    EXPECT_FALSE(error);  // a frame that waited would have held until the answer
+    silent.Close();
+    client.WaitIdle();
+    scene.Tick(0.02f);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->code, BackendErrorCode::ServiceUnavailable);
+    EXPECT_FALSE(client.IsLoggedIn());
 }
 
 TEST(HttpClient, AcceptsOnlyAPlainServerAddress) {
