@@ -1,7 +1,8 @@
 // Frames of the desktop front end under an X display (run with xvfb-run, or on a desktop):
 // frames per second, the main thread's CPU time per frame (tick, drawing, sound) and the CPU
 // time of the whole process (the GL driver may draw on threads of its own), and heap allocations
-// per frame once running. Frames run unpaced with a fixed step, so the figures show the cost
+// per frame once running, and the share of the window drawn anew per frame (a frame that
+// changes in part redraws only that part). Frames run unpaced with a fixed step, so the figures show the cost
 // of a frame rather than the pacing.
 #include <benchmark/benchmark.h>
 
@@ -55,6 +56,8 @@ void RunDesktopFrames(benchmark::State& state, const Desktop::DesktopOptions& op
         benchmark::Counter(1000.0 * (CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - processStart) / frames);
     state.counters["allocs_per_frame"] =
         benchmark::Counter(static_cast<double>(allocations.Count()) / frames);
+    state.counters["redrawn_share"] =
+        benchmark::Counter((end.redrawnWindows - start.redrawnWindows) / frames);
     state.counters["quality"] = benchmark::Counter(static_cast<double>(session.quality()));
 }
 
@@ -71,6 +74,19 @@ void BM_DesktopMainMenu(benchmark::State& state) {
 }
 BENCHMARK(BM_DesktopMainMenu)
     ->DenseRange(0, 3)
+    ->Iterations(300)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The other windows over the road (shop, settings, leaderboard, pause, fail), at the automatic
+// quality; the name of the window is the benchmark's label.
+void BM_DesktopMenuWindow(benchmark::State& state) {
+    const DesktopBench::WindowScene scene = DesktopBench::MenuWindowScene(static_cast<int>(state.range(0)));
+    state.SetLabel(scene.name);
+    RunDesktopFrames(state, scene.options, scene.settleFrames);
+}
+BENCHMARK(BM_DesktopMenuWindow)
+    ->DenseRange(0, DesktopBench::kMenuWindowScenes - 1)
     ->Iterations(300)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "desktop/FrameDamage.h"
 #include "desktop/RenderList.h"
 #include "desktop/SceneGatherer.h"
 #include "desktop/VectorIcons.h"
@@ -39,7 +40,11 @@ class UiDrawer {
 public:
     UiDrawer(const Fonts& fonts, SceneRenderer& renderer);
     ~UiDrawer();
-    void Draw(Engine::Scene& scene, int width, int height);
+    // With `changes`, each drawn element and model is told to it as a piece (its object, a hash
+    // of its shapes and the pixels they cover).
+    void Draw(Engine::Scene& scene, int width, int height, UiChanges* changes = nullptr);
+    // Keeps this frame's models inside `rect` (window pixels, y up) as well as their masks.
+    void ClipModelsTo(const PixelRect& rect);
     // The screen rectangle (x0, y0, x1, y1, pixels, y upwards) of the top-most shown element with
     // this name, preferring widgets.
     std::optional<Engine::Vector4> FindElement(Engine::Scene& scene, const std::string& name);
@@ -59,7 +64,11 @@ private:
     Engine::Vector2 DrawText(ImDrawList& draw, const Engine::UIElement& element, const Engine::Text& text,
                              const Look& look);
     Engine::Vector4 ToScreen(const Engine::Rect& rect, const Look& look) const;  // ImGui x0, y0, x1, y1
-    void DrawModel(ImDrawList& draw, const Engine::UIElement& element, const Look& look);
+    void DrawModel(ImDrawList& draw, const Engine::UIElement& element, const Look& look, UiChanges* changes);
+    // Tells `changes` what an element added to the draw list from vertex `firstVertex` and index
+    // `firstIndex` on (`base` the vertex number the list was at).
+    void TellPiece(UiChanges& changes, const ImDrawList& draw, const Engine::UIElement& element,
+                   int firstVertex, int firstIndex, unsigned int base) const;
 
     // What an image shows: its sprite, or for one without whose object is named as an icon or a
     // glint, the object's name; a state colour or a vector picture that names. Worked out when
