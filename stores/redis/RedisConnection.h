@@ -66,6 +66,7 @@ public:
         Lease(const Lease&) = delete;
         Lease& operator=(const Lease&) = delete;
         RedisConnection* operator->() const { return connection_.get(); }
+        RedisConnection& operator*() const { return *connection_; }
 
     private:
         RedisPool& pool_;

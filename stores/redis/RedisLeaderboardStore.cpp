@@ -228,23 +228,59 @@ std::int64_t RedisLeaderboardStore::Size(const BoardKey& board) {
     return truth_->Size(board);
 }
 
-bool RedisLeaderboardStore::Trusted() {
+RedisLeaderboardStore::CopyCheck RedisLeaderboardStore::Check() {
     try {
         auto connection = pool_.Acquire();
         const RedisReply generation = connection->Command({"GET", prefix_ + "generation"});
-        return generation->type == REDIS_REPLY_STRING &&
-               ReplyText(*generation) == std::to_string(truth_->BoardsGeneration());
-    } catch (const RedisUnavailable&) {
-        return false;
+        if (generation->type == REDIS_REPLY_ERROR) Unexpected(*generation);
+        const bool current = generation->type == REDIS_REPLY_STRING &&
+                             ReplyText(*generation) == std::to_string(truth_->BoardsGeneration());
+        return {current ? CopyState::Current : CopyState::NotCurrent, {}};
+    } catch (const std::exception& failure) {  // RedisUnavailable, or PostgreSQL's StorageFailure
+        return {CopyState::Unreachable, failure.what()};
     }
 }
 
-RedisLeaderboardStore::RebuildReport RedisLeaderboardStore::Rebuild() {
+namespace {
+
+// Lua bodies run by RedisLock::GuardedCommand, only while the rebuild's lock is still its own.
+constexpr const char* UnlinkKeys = "for i = 2, #KEYS do redis.call('UNLINK', KEYS[i]) end";
+constexpr const char* SetGeneration = "redis.call('SET', KEYS[2], ARGV[2])";
+
+void RunGuarded(RedisConnection& connection, std::vector<std::string> command) {
+    const RedisReply reply = connection.Command(std::move(command));
+    if (reply->type == REDIS_REPLY_ERROR) Unexpected(*reply);
+    if (reply->type != REDIS_REPLY_INTEGER || reply->integer != 1)
+        throw RebuildAbandoned("another process took the rebuild lock");
+}
+
+}  // namespace
+
+// Why a push made while a rebuild runs is in the copy the rebuild trusts. A push commits its
+// raise in PostgreSQL and then sends ZADD GT (raise only) to Redis; a push whose ZADD fails moves
+// PostgreSQL's generation on. The rebuild, holding the lock:
+//   1. removes Redis's generation key, so every process reads PostgreSQL from then on;
+//   2. reads PostgreSQL's generation G;
+//   3. removes every board set (SCAN, UNLINK);
+//   4. reads every statistic row from PostgreSQL in pages, each page a statement of its own, and
+//      writes it with ZADD GT;
+//   5. sets Redis's generation to G (so reads trust the copy again when PostgreSQL still says G).
+// Take a push P whose ZADD lands in Redis. If it lands before step 3 removes its set, it was
+// committed before that, so step 4, which starts later, reads P's raise (or a later one) and
+// writes it. If it lands after step 3, it lands in the fresh set, and whichever of P's ZADD and
+// step 4's write of that row comes second, GT keeps the higher score, which is the newest raise:
+// a value only rises, and a rise gets a later sequence but a higher value, so a higher score.
+// A push whose ZADD fails at any time before step 5 moves PostgreSQL's generation past G, so the
+// copy is not trusted (by any process) and the rebuild reports it so that it is run again. Left:
+// a push committed before its row was read in step 4 whose process dies before its ZADD (or before
+// it could move the generation) is not in the copy; PostgreSQL has it (see docs/online-load.md).
+// Two rebuilds never mix: steps 1, 3 and 5 run only while the lock holds this rebuild's token,
+// and the lock outlives any pause of its holder only while the holder renews it.
+RedisLeaderboardStore::RebuildReport RedisLeaderboardStore::Rebuild(const RedisLock& lock,
+                                                                    const RebuildPlan& plan) {
     RebuildReport report;
     auto connection = pool_.Acquire();
-    // Untrusted while the copy is made, so that every process reads PostgreSQL meanwhile; writes
-    // that arrive meanwhile raise the fresh sets as they would the old ones.
-    connection->Command({"DEL", prefix_ + "generation"});
+    RunGuarded(*connection, lock.GuardedCommand(UnlinkKeys, {prefix_ + "generation"}, {}));
     report.generation = truth_->BoardsGeneration();
     std::string cursor = "0";
     do {
@@ -254,24 +290,34 @@ RedisLeaderboardStore::RebuildReport RedisLeaderboardStore::Rebuild() {
         cursor = ReplyText(*page->element[0]);
         const redisReply& keys = *page->element[1];
         if (keys.elements == 0) continue;
-        std::vector<std::string> del{"UNLINK"};
-        for (std::size_t i = 0; i < keys.elements; ++i) del.push_back(ReplyText(*keys.element[i]));
-        connection->Command(std::move(del));
+        std::vector<std::string> sets;
+        for (std::size_t i = 0; i < keys.elements; ++i) sets.push_back(ReplyText(*keys.element[i]));
+        RunGuarded(*connection, lock.GuardedCommand(UnlinkKeys, sets, {}));
     } while (cursor != "0");
 
-    truth_->ForEachStatistic(10000, [&](const std::vector<PostgresBackendStore::StatisticRow>& rows) {
-        std::vector<std::vector<std::string>> commands;
-        for (const auto& row : rows)
-            for (auto& command : WriteCommands(row.board, row.playerId, row.value, row.sequence))
-                commands.push_back(std::move(command));
-        for (const RedisReply& reply : connection->Pipeline(commands))
-            if (reply->type == REDIS_REPLY_ERROR) Unexpected(*reply);
-        report.rows += static_cast<std::int64_t>(rows.size());
-    });
-    connection->Command({"SET", prefix_ + "generation", std::to_string(report.generation)});
+    truth_->ForEachStatistic(
+        std::max<std::size_t>(1, plan.batch),
+        [&](const std::vector<PostgresBackendStore::StatisticRow>& rows) {
+            std::vector<std::vector<std::string>> commands;
+            for (const auto& row : rows)
+                for (auto& command : WriteCommands(row.board, row.playerId, row.value, row.sequence))
+                    commands.push_back(std::move(command));
+            for (const RedisReply& reply : connection->Pipeline(commands))
+                if (reply->type == REDIS_REPLY_ERROR) Unexpected(*reply);
+            report.rows += static_cast<std::int64_t>(rows.size());
+            if (plan.afterBatch) plan.afterBatch();
+        });
+    RunGuarded(*connection, lock.GuardedCommand(SetGeneration, {prefix_ + "generation"},
+                                                {std::to_string(report.generation)}));
     report.trusted = truth_->BoardsGeneration() == report.generation;
     retryAfter_.store(0);
     return report;
+}
+
+RedisLeaderboardStore::RebuildReport RedisLeaderboardStore::Rebuild() {
+    RedisLock lock(pool_.address(), RebuildLockKey(), std::chrono::seconds{30});
+    if (!lock.TryAcquire()) throw RebuildAbandoned("another process is rebuilding the boards");
+    return Rebuild(lock, RebuildPlan{});
 }
 
 }  // namespace Stores
