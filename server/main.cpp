@@ -165,6 +165,10 @@ int main(int argc, char** argv) {
             << "racer-server: --boards keeps a copy of PostgreSQL's boards; it needs --db postgres:URL\n";
         return 2;
     }
+    if (healEvery > 0 && healEvery < 0.1) {
+        std::cerr << "racer-server: --heal-every must be 0 (never) or at least 0.1 seconds\n";
+        return 2;
+    }
     if (rebuildBoards && boards.empty()) {
         std::cerr << "racer-server: --rebuild-boards needs --boards redis://HOST:PORT\n";
         return 2;

@@ -99,6 +99,9 @@ private:
     std::vector<std::vector<std::string>> WriteCommands(const Framework::BoardKey& board,
                                                         std::string_view playerId, int value,
                                                         std::int64_t sequence) const;
+    std::vector<std::string> ExpireCommand(const Framework::BoardKey& board, std::string key) const;
+    std::vector<std::vector<std::string>> CopyCommands(
+        const std::vector<PostgresBackendStore::StatisticRow>& rows) const;
     // Runs `command` after the checks that decide whether the board may be read from Redis; its
     // reply, or none when PostgreSQL must answer.
     std::optional<RedisReply> ReadTrusted(const Framework::BoardKey& board, std::vector<std::string> command);

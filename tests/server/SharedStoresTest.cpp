@@ -360,6 +360,16 @@ TEST_F(SharedStoresTest, AFlushedRedisIsRebuiltByTheServersWithThePushesMadeMean
         ASSERT_FALSE(fromRedis.empty());
         EXPECT_EQ(fromRedis.front(), players[12].id + ":300");
     }
+
+    // Redis gone: said once per server however many looks pass, and answers come from PostgreSQL.
+    redis_.Stop();
+    for (auto* server : {first.get(), second.get()})
+        ASSERT_TRUE(server->WaitForOutput("the boards in Redis cannot be checked")) << server->Output();
+    ASSERT_EQ(Push(*first, players[0], 400).value("status", 200), 200);
+    EXPECT_EQ(TopTen(*second, players[1]).front(), players[0].id + ":400");
+    std::this_thread::sleep_for(std::chrono::seconds{1});  // five more looks
+    for (auto* server : {first.get(), second.get()})
+        EXPECT_EQ(Count(server->Output(), "the boards in Redis cannot be checked"), 1) << server->Output();
 }
 
 // Three servers on one Redis: while one holds the rebuild lock (renewing it) the others only
