@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Configures and builds one build: release (default), debug or asan.
+# Configures and builds one build: release (default), debug, asan or tsan.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 kind=${1:-release}
@@ -11,6 +11,8 @@ case "$kind" in
     # build compiles a quarter faster than with full debug information.
     asan) cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRACER_SANITIZE=ON -DRACER_BENCH=OFF \
               -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DBUILD_TESTING=ON >/dev/null ;;
-    *) echo "unknown build '$kind' (release, debug or asan)" >&2; exit 2 ;;
+    tsan) cmake -S . -B build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRACER_TSAN=ON -DRACER_BENCH=OFF \
+              -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DBUILD_TESTING=ON >/dev/null ;;
+    *) echo "unknown build '$kind' (release, debug, asan or tsan)" >&2; exit 2 ;;
 esac
 cmake --build "build/$kind" -j "$jobs"

@@ -15,7 +15,9 @@ constexpr double kTimeTolerance = 1e-5;
 
 namespace {
 
-// Recycling pool for coroutine frames, by 64-byte size class.
+// Recycling pool for coroutine frames, by 64-byte size class. One per thread, so scenes running
+// on different threads never share it; a frame freed on another thread than the one that made it
+// simply joins that thread's pool.
 class FramePool {
 public:
     static constexpr std::size_t kClass = 64;
@@ -52,7 +54,7 @@ private:
 };
 
 FramePool& Pool() {
-    static FramePool pool;
+    thread_local FramePool pool;
     return pool;
 }
 

@@ -1,13 +1,21 @@
 #include "log/Console.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
+#include <mutex>
 #include <utility>
 
 namespace Engine {
 
 namespace {
-bool stderrEnabled = true;
+std::atomic<bool> stderrEnabled{true};
+// Guards the sink, the captures and the subscribers. Recursive: a listener may write a line or
+// subscribe while a line is delivered.
+std::recursive_mutex& Lock() {
+    static std::recursive_mutex lock;
+    return lock;
+}
 Console::Sink& CurrentSink() {
     static Console::Sink sink;
     return sink;
@@ -55,6 +63,7 @@ void Console::Error(std::string_view text) {
 }
 
 void Console::Write(LogLevel level, std::string_view text, LogTarget target) {
+    const std::lock_guard guard(Lock());
     if (target != LogTarget::Panel) {
         if (stderrEnabled)
             std::fprintf(stderr, "%s %.*s\n", LevelTag(level), static_cast<int>(text.size()), text.data());
@@ -84,11 +93,13 @@ bool Console::StderrEnabled() {
     return stderrEnabled;
 }
 void Console::SetSink(Sink sink) {
+    const std::lock_guard guard(Lock());
     CurrentSink() = std::move(sink);
 }
 
 ConsoleSubscription::ConsoleSubscription(Console::Listener listener) {
     if (!listener) return;
+    const std::lock_guard guard(Lock());
     id_ = nextSubscriberId++;
     Subscribers().push_back(Subscriber{id_, std::move(listener)});
 }
@@ -117,6 +128,7 @@ ConsoleSubscription& ConsoleSubscription::operator=(ConsoleSubscription&& other)
 
 void ConsoleSubscription::Cancel() {
     if (id_ == 0) return;
+    const std::lock_guard guard(Lock());
     auto& subscribers = Subscribers();
     subscribers.erase(std::remove_if(subscribers.begin(), subscribers.end(),
                                      [this](const Subscriber& s) { return s.id == id_; }),
@@ -125,10 +137,12 @@ void ConsoleSubscription::Cancel() {
 }
 
 ConsoleCapture::ConsoleCapture() {
+    const std::lock_guard guard(Lock());
     Captures().push_back(this);
 }
 
 ConsoleCapture::~ConsoleCapture() {
+    const std::lock_guard guard(Lock());
     auto& captures = Captures();
     captures.erase(std::remove(captures.begin(), captures.end(), this), captures.end());
 }

@@ -1,7 +1,9 @@
 #pragma once
 // The console log: lines at debug, information, warning and error level, written to stderr, to
 // a front end's sink and to any capture that tests install. A line may also be meant for the
-// debug panel's log, which subscribes to the console for it.
+// debug panel's log, which subscribes to the console for it. The console is the process's one
+// log; lines may be written from any thread (games may run side by side on several), each line
+// delivered whole before the next.
 #include <functional>
 #include <string>
 #include <string_view>

@@ -6,7 +6,7 @@
 
 namespace Framework {
 
-Engine::Ref<BackendController> BackendController::backendController;
+thread_local Engine::Ref<BackendController> BackendController::backendController;
 
 namespace {
 

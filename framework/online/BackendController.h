@@ -23,8 +23,9 @@ class LeaderboardScreen;
 // name. Every back-end failure is only logged.
 class BackendController : public Engine::ComponentOf<BackendController> {
 public:
-    // The one live instance.
-    static Engine::Ref<BackendController> backendController;
+    // The one live instance. One per thread: a game plays on one thread, and games side by side
+    // on several threads (tests, tools) neither race on it nor take each other's.
+    static thread_local Engine::Ref<BackendController> backendController;
 
     // Scene references.
     Engine::Ref<CoreGame> run;  // whose last score a newly named player posts

@@ -1,6 +1,8 @@
 // The autopilot on the real scene.
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "autopilot/Autopilot.h"
 #include "log/Console.h"
 #include "scene/Game.h"
@@ -36,4 +38,25 @@ TEST(Autopilot, PlaysRunsFromTheMenuAndTheSameSeedReplaysTheSameSession) {
     EXPECT_EQ(again.distance, first.distance);
     EXPECT_EQ(again.crashes, first.crashes);
     EXPECT_TRUE(other.totalScore != first.totalScore || other.distance != first.distance);
+}
+
+// Two games played at once on two threads replay what each plays alone: no state of a game, its
+// scene, its routines or its log lines is shared with the other.
+TEST(Autopilot, TwoGamesOnTwoThreadsPlayAsEachDoesAlone) {
+    Engine::Console::SetStderrEnabled(false);
+    const auto aloneFirst = Play(3, 40.0f);
+    const auto aloneSecond = Play(5, 40.0f);
+    Tools::AutopilotSummary first, second;
+    std::thread one([&] { first = Play(3, 40.0f); });
+    std::thread other([&] { second = Play(5, 40.0f); });
+    one.join();
+    other.join();
+    Engine::Console::SetStderrEnabled(true);
+    for (const auto& [together, alone] : {std::pair{first, aloneFirst}, std::pair{second, aloneSecond}}) {
+        EXPECT_EQ(together.runs, alone.runs);
+        EXPECT_EQ(together.totalScore, alone.totalScore);
+        EXPECT_EQ(together.coins, alone.coins);
+        EXPECT_EQ(together.distance, alone.distance);
+        EXPECT_EQ(together.crashes, alone.crashes);
+    }
 }
