@@ -24,6 +24,8 @@ struct Samples {
     std::int64_t failed[Kinds] = {};
 };
 
+}  // namespace
+
 std::string Body(Kind kind, LoadPlayer& player, std::mt19937_64& random) {
     switch (kind) {
         case Push:
@@ -52,12 +54,32 @@ Latencies Summary(std::vector<float>& all, std::int64_t failed, double seconds) 
     return summary;
 }
 
+// The three summaries of `samples` over `seconds`.
+void Summarize(std::vector<Samples*> samples, double seconds, WorkloadReport& report) {
+    report.seconds = seconds;
+    Latencies* summaries[Kinds] = {&report.pushes, &report.topTen, &report.around};
+    for (int kind = 0; kind < Kinds; ++kind) {
+        std::vector<float> all;
+        std::int64_t failed = 0;
+        for (Samples* part : samples) {
+            all.insert(all.end(), part->milliseconds[kind].begin(), part->milliseconds[kind].end());
+            failed += part->failed[kind];
+        }
+        *summaries[kind] = Summary(all, failed, seconds);
+    }
+
 }  // namespace
 
 WorkloadReport RunWorkload(const WorkloadPlan& plan, std::vector<LoadPlayer> players) {
     std::atomic<std::int64_t> budget{plan.maxRequests};
-    std::vector<Samples> samples(static_cast<std::size_t>(plan.clients));
+    const auto phases = static_cast<std::size_t>(std::max(1, plan.phases));
+    // Per client and phase; the first time a client sees a phase marks its start.
+    std::vector<std::vector<Samples>> samples(static_cast<std::size_t>(plan.clients),
+                                              std::vector<Samples>(phases));
     const auto start = Clock::now();
+    std::vector<std::atomic<std::int64_t>> phaseStarts(phases);
+    for (auto& phaseStart : phaseStarts) phaseStart = -1;
+    phaseStarts[0] = 0;
     const auto deadline = start + plan.duration;
     std::vector<std::thread> threads;
     for (int t = 0; t < plan.clients; ++t) {
@@ -74,8 +96,15 @@ WorkloadReport RunWorkload(const WorkloadPlan& plan, std::vector<LoadPlayer> pla
             client.set_keep_alive(true);
             client.set_tcp_nodelay(true);
             client.set_read_timeout(10, 0);
-            Samples& own = samples[static_cast<std::size_t>(t)];
             while (Clock::now() < deadline && budget-- > 0) {
+                const auto phase = plan.phase
+                                       ? std::min(phases - 1, static_cast<std::size_t>(plan.phase->load()))
+                                       : std::size_t{0};
+                std::int64_t unmarked = -1;
+                phaseStarts[phase].compare_exchange_strong(
+                    unmarked,
+                    std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start).count());
+                Samples& own = samples[static_cast<std::size_t>(t)][phase];
                 LoadPlayer& player = mine[random() % mine.size()];
                 const double draw = static_cast<double>(random() % 10000) / 10000.0;
                 const Kind kind = draw < plan.pushShare                              ? Push
@@ -96,16 +125,25 @@ WorkloadReport RunWorkload(const WorkloadPlan& plan, std::vector<LoadPlayer> pla
     }
     for (std::thread& thread : threads) thread.join();
     WorkloadReport report;
-    report.seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    Latencies* summaries[Kinds] = {&report.pushes, &report.topTen, &report.around};
-    for (int kind = 0; kind < Kinds; ++kind) {
-        std::vector<float> all;
-        std::int64_t failed = 0;
-        for (Samples& part : samples) {
-            all.insert(all.end(), part.milliseconds[kind].begin(), part.milliseconds[kind].end());
-            failed += part.failed[kind];
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    std::vector<Samples*> every;
+    for (auto& client : samples)
+        for (Samples& part : client) every.push_back(&part);
+    Summarize(every, seconds, report);
+    if (plan.phase) {
+        for (std::size_t phase = 0; phase < phases; ++phase) {
+            const double from = static_cast<double>(phaseStarts[phase].load()) / 1e6;
+            double to = seconds;
+            for (std::size_t later = phase + 1; later < phases; ++later)
+                if (phaseStarts[later].load() >= 0) {
+                    to = static_cast<double>(phaseStarts[later].load()) / 1e6;
+                    break;
+                }
+            std::vector<Samples*> parts;
+            for (auto& client : samples) parts.push_back(&client[phase]);
+            report.phases.emplace_back();
+            Summarize(parts, from >= 0 ? to - from : 0, report.phases.back());
         }
-        *summaries[kind] = Summary(all, failed, report.seconds);
     }
     return report;
 }

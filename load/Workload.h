@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <string>
@@ -18,6 +19,10 @@ struct WorkloadPlan {
     std::int64_t maxRequests = 2000000;
     double pushShare = 0.5;  // the rest are reads, half top ten and half around the player
     std::uint64_t seed = 1;
+    // When set, each request counts in the phase this holds as it starts (0, 1, ...; fewer than
+    // `phases`), so one run can be told apart before, during and after an event.
+    const std::atomic<int>* phase = nullptr;
+    int phases = 1;
 };
 
 struct Latencies {
@@ -30,6 +35,7 @@ struct Latencies {
 struct WorkloadReport {
     double seconds = 0;
     Latencies pushes, topTen, around;
+    std::vector<WorkloadReport> phases;  // the same for each phase, when the plan has phases
 };
 
 WorkloadReport RunWorkload(const WorkloadPlan& plan, std::vector<LoadPlayer> players);

@@ -8,12 +8,18 @@
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include <hiredis/hiredis.h>
 
 #include "Seeding.h"
 #include "Workload.h"
@@ -23,7 +29,7 @@
 namespace {
 
 // A racer-server on a free loopback port; stopped with SIGTERM when the object goes, and with
-// the load program when that one dies.
+// the load program when that one dies. Its output is kept all along (the healer's lines).
 class Server {
 public:
     Server(const std::string& program, std::vector<std::string> arguments) {
@@ -44,34 +50,51 @@ public:
             _exit(127);
         }
         close(ends[1]);
-        FILE* output = fdopen(ends[0], "r");
-        char line[4096];
-        const std::string marker = "listening on http://127.0.0.1:";
-        while (output && fgets(line, sizeof line, output)) {
-            const std::string text = line;
-            const auto at = text.find(marker);
-            if (at != std::string::npos) {
-                port_ = std::stoi(text.substr(at + marker.size()));
-                break;
-            }
-            output_ += text;
-        }
-        if (output) fclose(output);
+        reader_ = std::thread([this, fd = ends[0]] { Read(fd); });
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [this] { return port_ != 0 || ended_; });
     }
     ~Server() {
-        if (pid_ <= 0) return;
-        kill(pid_, SIGTERM);
-        waitpid(pid_, nullptr, 0);
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
+        if (reader_.joinable()) reader_.join();
     }
     Server(const Server&) = delete;
     Server& operator=(const Server&) = delete;
     int port() const { return port_; }
-    const std::string& output() const { return output_; }
+    std::string output() {
+        std::lock_guard lock(mutex_);
+        return output_;
+    }
 
 private:
+    void Read(int fd) {
+        const std::string marker = "listening on http://127.0.0.1:";
+        char buffer[4096];
+        for (;;) {
+            const ssize_t n = read(fd, buffer, sizeof buffer);
+            std::lock_guard lock(mutex_);
+            if (n <= 0) break;
+            output_.append(buffer, static_cast<std::size_t>(n));
+            const auto at = output_.find(marker);
+            if (port_ == 0 && at != std::string::npos && output_.find('\n', at) != std::string::npos)
+                port_ = std::stoi(output_.substr(at + marker.size()));
+            changed_.notify_all();
+        }
+        close(fd);
+        ended_ = true;
+        changed_.notify_all();
+    }
+
     pid_t pid_ = -1;
     int port_ = 0;
+    bool ended_ = false;
     std::string output_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::thread reader_;
 };
 
 std::string Beside(const char* self, const std::string& name) {
@@ -84,6 +107,49 @@ std::string Beside(const char* self, const std::string& name) {
 bool IsLoopback(const std::string& host) {
     return host == "127.0.0.1" || host == "localhost" || host == "::1";
 }
+
+// After `after` of the timed part, flushes Redis as an outage would and moves the phase on; moves
+// it on again once a server has rebuilt the copy (Redis's generation is back); the time between.
+class BoardsFlush {
+public:
+    BoardsFlush(const std::string& boards, std::chrono::seconds after) {
+        Stores::ParseRedisUrl(boards, address_);
+        thread_ = std::thread([this, after] { Run(after); });
+    }
+    ~BoardsFlush() {
+        stop_ = true;
+        thread_.join();
+    }
+    const std::atomic<int>& phase() const { return phase_; }
+    double outSeconds() const { return outSeconds_; }
+
+private:
+    void Run(std::chrono::seconds after) {
+        const auto start = std::chrono::steady_clock::now();
+        while (!stop_ && std::chrono::steady_clock::now() - start < after)
+            std::this_thread::sleep_for(std::chrono::milliseconds{10});
+        if (stop_) return;
+        Stores::RedisConnection redis(address_, std::chrono::milliseconds{5000});
+        redis.Command({"FLUSHALL"});
+        const auto flushed = std::chrono::steady_clock::now();
+        phase_ = 1;
+        while (!stop_) {
+            std::this_thread::sleep_for(std::chrono::milliseconds{10});
+            if (redis.Command({"EXISTS", "racer:generation"})->integer == 1) {
+                outSeconds_ =
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - flushed).count();
+                phase_ = 2;
+                return;
+            }
+        }
+    }
+
+    Stores::RedisAddress address_;
+    std::atomic<int> phase_{0};
+    std::atomic<bool> stop_{false};
+    double outSeconds_ = -1;
+    std::thread thread_;
+};
 
 void Print(const char* kind, const Load::Latencies& latencies) {
     std::printf("  %-9s %9lld answered %6lld failed %9.0f /s   p50 %7.2f ms   p99 %7.2f ms\n", kind,
@@ -101,6 +167,8 @@ int main(int argc, char** argv) {
     int servers = 1;
     int serverThreads = 16;
     int seconds = 20;
+    int flushAt = 0;
+    std::vector<std::string> serverOptions;
     app.add_option("--db", database, "an empty store: sqlite:PATH (a new file) or postgres:URL")->required();
     app.add_option("--boards", boards, "Redis for the boards (with postgres:): redis://127.0.0.1:PORT");
     app.add_option("--players", seed.count, "players seeded")
@@ -132,6 +200,11 @@ int main(int argc, char** argv) {
         ->capture_default_str();
     app.add_option("--server-program", serverProgram, "the racer-server to start")->capture_default_str();
     app.add_option("--label", label, "a name for the run in its report line");
+    app.add_option("--flush-boards-at", flushAt,
+                   "flush Redis this many seconds into the timed part and report before, while and after "
+                   "the servers rebuild the boards (with --boards)")
+        ->check(CLI::Range(1, 300));
+    app.add_option("--server-option", serverOptions, "an option passed on to every server (repeat)");
     CLI11_PARSE(app, argc, argv);
     seed.active = std::min(seed.active, seed.count);
     workload.duration = std::chrono::seconds{seconds};
@@ -175,6 +248,7 @@ int main(int argc, char** argv) {
                                                   // one address sends everything here
                                                   "--address-rate", "10000000", "--session-rate", "1000000"};
             if (!boards.empty()) arguments.insert(arguments.end(), {"--boards", boards});
+            arguments.insert(arguments.end(), serverOptions.begin(), serverOptions.end());
             running.push_back(std::make_unique<Server>(serverProgram, arguments));
             if (running.back()->port() == 0) {
                 std::cerr << "racer-load: " << serverProgram << " did not start:\n"
@@ -183,6 +257,12 @@ int main(int argc, char** argv) {
             }
             workload.serverPorts.push_back(running.back()->port());
         }
+        std::unique_ptr<BoardsFlush> flush;
+        if (flushAt > 0 && !boards.empty()) {
+            flush = std::make_unique<BoardsFlush>(boards, std::chrono::seconds{flushAt});
+            workload.phase = &flush->phase();
+            workload.phases = 3;
+        }
         const Load::WorkloadReport report = Load::RunWorkload(workload, std::move(players));
         std::printf("%s%s%lld players, %d server%s, %d clients, %.1f s:\n", label.c_str(),
                     label.empty() ? "" : ": ", static_cast<long long>(seed.count), servers,
@@ -190,6 +270,30 @@ int main(int argc, char** argv) {
         Print("pushes", report.pushes);
         Print("top ten", report.topTen);
         Print("around", report.around);
+        if (flush) {
+            const double out = flush->outSeconds();
+            flush.reset();
+            const char* const names[] = {"before the flush", "while the boards are rebuilt",
+                                         "after the rebuild"};
+            for (std::size_t i = 0; i < report.phases.size(); ++i) {
+                std::printf("%s, %.1f s:\n", names[i], report.phases[i].seconds);
+                Print("pushes", report.phases[i].pushes);
+                Print("top ten", report.phases[i].topTen);
+                Print("around", report.phases[i].around);
+            }
+            if (out >= 0)
+                std::printf("the boards were out of Redis for %.1f s after the flush\n", out);
+            else
+                std::printf("the boards were not back in Redis when the run ended\n");
+            for (auto& server : running) {
+                const std::string output = server->output();
+                for (std::size_t at = output.find("racer-server: "); at != std::string::npos;
+                     at = output.find("racer-server: ", at + 1)) {
+                    const std::string line = output.substr(at, output.find('\n', at) - at);
+                    if (line.find("board") != std::string::npos) std::printf("  %s\n", line.c_str());
+                }
+            }
+        }
         return report.pushes.failed + report.topTen.failed + report.around.failed == 0 ? 0 : 1;
     } catch (const std::exception& failure) {
         std::cerr << "racer-load: " << Stores::WithoutPassword(failure.what()) << "\n";

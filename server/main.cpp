@@ -13,6 +13,7 @@
 #include "log/Console.h"
 #include "online/SqliteBackend.h"
 #include "postgres/PostgresBackendStore.h"
+#include "redis/BoardsHealer.h"
 #include "redis/RedisLeaderboardStore.h"
 
 namespace {
@@ -40,6 +41,42 @@ Framework::BackendService::Clock FileClock(std::string file) {
     };
 }
 
+// --rebuild-boards: the copy made at once, under the same lock as the servers' own rebuilds (a
+// rebuild running elsewhere is waited for); the exit status says whether the copy is trusted.
+int RebuildBoards(Stores::RedisLeaderboardStore& boards, const Stores::BoardsHealer::Options& heal) {
+    try {
+        Stores::RedisLock lock(boards.address(), boards.RebuildLockKey(), heal.lockExpiry);
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes{10};
+        bool told = false;
+        while (!lock.TryAcquire()) {
+            if (std::chrono::steady_clock::now() > giveUp) {
+                std::cerr << "racer-server: another server has been rebuilding the boards for 10 minutes; "
+                             "try again later\n";
+                return 1;
+            }
+            if (!told) std::printf("racer-server: another server is rebuilding the boards; waiting for it\n");
+            std::fflush(stdout);
+            told = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds{200});
+        }
+        Stores::RedisLeaderboardStore::RebuildPlan plan;
+        plan.batch = heal.batch;
+        plan.afterBatch = [&lock] {
+            if (!lock.Held())
+                throw Stores::RebuildAbandoned("the rebuild lock expired before the rebuild ended");
+        };
+        const auto report = boards.Rebuild(lock, plan);
+        std::printf("racer-server: copied %lld board rows into Redis at %s%s\n",
+                    static_cast<long long>(report.rows), boards.address().Text().c_str(),
+                    report.trusted ? "" : "; a write failed meanwhile, so run it again");
+        return report.trusted ? 0 : 1;
+    } catch (const std::exception& failure) {
+        std::cerr << "racer-server: the boards could not be rebuilt: "
+                  << Stores::WithoutPassword(failure.what()) << "\n";
+        return 1;
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -53,12 +90,30 @@ int main(int argc, char** argv) {
     std::string sync = "full";
     std::string boards;
     bool rebuildBoards = false;
+    Stores::BoardsHealer::Options heal;
+    double healEvery = 5;
+    double healLockSeconds = 30;
+    int rebuildPauseMs = 0;
     Server::BackendHttpServer::Options options;
     app.add_option("--db", database, "where the data lives: sqlite:PATH or postgres:URL")->required();
     app.add_option("--boards", boards,
                    "leaderboards in Redis sorted sets: redis://HOST:PORT (with postgres:)");
     app.add_flag("--rebuild-boards", rebuildBoards,
                  "copy every leaderboard from PostgreSQL into Redis (with --boards), then exit");
+    app.add_option("--heal-every", healEvery,
+                   "seconds between looks whether the boards in Redis are current, rebuilding them when not "
+                   "(with --boards; 0: never, an operator runs --rebuild-boards)")
+        ->check(CLI::Range(0.0, 3600.0))
+        ->capture_default_str();
+    app.add_option("--heal-lock-seconds", healLockSeconds,
+                   "how long the rebuild lock outlives a server that died while rebuilding")
+        ->check(CLI::Range(0.1, 3600.0))
+        ->capture_default_str();
+    app.add_option("--rebuild-batch", heal.batch, "board rows copied into Redis at a time")
+        ->check(CLI::Range(1, 1000000))
+        ->capture_default_str();
+    app.add_option("--rebuild-pause-ms", rebuildPauseMs, "a pause after each batch of a rebuild, for tests")
+        ->check(CLI::Range(0, 600000));
     app.add_option("--listen", listen, "HOST:PORT to serve on (port 0: any free one)")->capture_default_str();
     app.add_option("--title", titles, "a title identifier served (repeat for more)")->capture_default_str();
     app.add_option("--threads", options.threads, "worker threads")
@@ -110,6 +165,10 @@ int main(int argc, char** argv) {
             << "racer-server: --boards keeps a copy of PostgreSQL's boards; it needs --db postgres:URL\n";
         return 2;
     }
+    if (healEvery > 0 && healEvery < 0.1) {
+        std::cerr << "racer-server: --heal-every must be 0 (never) or at least 0.1 seconds\n";
+        return 2;
+    }
     if (rebuildBoards && boards.empty()) {
         std::cerr << "racer-server: --rebuild-boards needs --boards redis://HOST:PORT\n";
         return 2;
@@ -128,7 +187,17 @@ int main(int argc, char** argv) {
     serviceOptions.sessionLifetime = std::chrono::hours{24 * sessionDays};
     if (!clockFile.empty()) serviceOptions.clock = FileClock(clockFile);
     Engine::Console::SetStderrEnabled(true);
+    std::mutex logMutex;
+    const auto printLine = [&logMutex](const std::string& line) {
+        std::lock_guard lock(logMutex);
+        std::fprintf(stdout, "%s\n", line.c_str());
+        std::fflush(stdout);
+    };
+    heal.interval = std::chrono::milliseconds{static_cast<long long>(healEvery * 1000)};
+    heal.lockExpiry = std::chrono::milliseconds{static_cast<long long>(healLockSeconds * 1000)};
+    heal.pauseAfterBatch = std::chrono::milliseconds{rebuildPauseMs};
     std::shared_ptr<Framework::BackendService> service;
+    std::shared_ptr<Stores::RedisLeaderboardStore> redisBoards;
     if (onSqlite) {
         service = Framework::OpenSqliteBackend(database.substr(sqlite.size()), std::move(serviceOptions),
                                                sync == "full" ? Framework::SqliteBackendStore::Sync::Full
@@ -136,8 +205,9 @@ int main(int argc, char** argv) {
     } else {
         const std::string url = database.substr(postgres.size());
         std::string error;
+        // One connection more than the workers, for the boards' healer.
         std::shared_ptr<Stores::PostgresBackendStore> store =
-            Stores::PostgresBackendStore::Open(url, static_cast<std::size_t>(options.threads),
+            Stores::PostgresBackendStore::Open(url, static_cast<std::size_t>(options.threads) + 1,
                                                sync == "full" ? Stores::PostgresBackendStore::Sync::Full
                                                               : Stores::PostgresBackendStore::Sync::Normal,
                                                error);
@@ -148,25 +218,16 @@ int main(int argc, char** argv) {
         }
         std::shared_ptr<Framework::LeaderboardStore> boardStore = store;
         if (!boards.empty()) {
-            auto redisBoards = std::make_shared<Stores::RedisLeaderboardStore>(
+            redisBoards = std::make_shared<Stores::RedisLeaderboardStore>(
                 redis, store, serviceOptions.clock, static_cast<std::size_t>(options.threads));
-            if (rebuildBoards) {
-                try {
-                    const auto report = redisBoards->Rebuild();
-                    std::printf("racer-server: copied %lld board rows into Redis at %s%s\n",
-                                static_cast<long long>(report.rows), redis.Text().c_str(),
-                                report.trusted ? "" : "; a write failed meanwhile, so run it again");
-                    return report.trusted ? 0 : 1;
-                } catch (const std::exception& failure) {
-                    std::cerr << "racer-server: the boards could not be rebuilt: "
-                              << Stores::WithoutPassword(failure.what()) << "\n";
-                    return 1;
-                }
-            }
+            if (rebuildBoards) return RebuildBoards(*redisBoards, heal);
             if (!redisBoards->Trusted())
                 std::printf(
-                    "racer-server: the boards in Redis at %s are not current; they are read from PostgreSQL "
-                    "until racer-server --rebuild-boards copies them\n",
+                    healEvery > 0
+                        ? "racer-server: the boards in Redis at %s are not current; they are read from "
+                          "PostgreSQL while they are rebuilt\n"
+                        : "racer-server: the boards in Redis at %s are not current; they are read from "
+                          "PostgreSQL until racer-server --rebuild-boards copies them\n",
                     redis.Text().c_str());
             boardStore = redisBoards;
         }
@@ -174,13 +235,7 @@ int main(int argc, char** argv) {
     }
     if (!service->IsAvailable()) return 1;
 
-    std::mutex logMutex;
-    if (!quiet)
-        options.log = [&logMutex](const std::string& line) {
-            std::lock_guard lock(logMutex);
-            std::fprintf(stdout, "%s\n", line.c_str());
-            std::fflush(stdout);
-        };
+    if (!quiet) options.log = printLine;
     Server::BackendHttpServer server(service, options);
     const int bound = server.Bind(host, port);
     if (bound < 0) {
@@ -189,6 +244,10 @@ int main(int argc, char** argv) {
     }
     std::printf("racer-server: listening on http://%s:%d\n", host.c_str(), bound);
     std::fflush(stdout);
+    // Its own thread: a rebuild never runs on a request's thread.
+    std::unique_ptr<Stores::BoardsHealer> healer;
+    if (redisBoards && healEvery > 0)
+        healer = std::make_unique<Stores::BoardsHealer>(redisBoards, heal, printLine);
 
     std::thread watcher([&] {
         int signal = 0;
@@ -196,6 +255,7 @@ int main(int argc, char** argv) {
         if (signal == SIGTERM || signal == SIGINT) server.Stop();
     });
     const bool served = server.Serve();
+    healer.reset();
     pthread_kill(watcher.native_handle(), SIGTERM);  // wakes the watcher if Serve ended by itself
     watcher.join();
     std::printf("racer-server: stopped\n");

@@ -54,7 +54,7 @@ void RedisConnection::Connect() {
     redisSetTimeout(context_, ToTimeval(timeout_));
 }
 
-std::vector<RedisReply> RedisConnection::Pipeline(const std::vector<std::vector<std::string>>& commands) {
+void RedisConnection::Send(const std::vector<std::vector<std::string>>& commands) {
     Connect();
     for (const std::vector<std::string>& command : commands) {
         std::vector<const char*> argv;
@@ -69,8 +69,19 @@ std::vector<RedisReply> RedisConnection::Pipeline(const std::vector<std::vector<
             throw RedisUnavailable("Redis at " + address_.Text() + ": the command could not be sent");
         }
     }
+    int done = 0;
+    while (!done)
+        if (redisBufferWrite(context_, &done) != REDIS_OK) {
+            const std::string reason = context_->errstr;
+            Close();
+            throw RedisUnavailable("Redis at " + address_.Text() + ": " + reason);
+        }
+}
+
+std::vector<RedisReply> RedisConnection::Receive(std::size_t count) {
+    if (!context_) throw RedisUnavailable("Redis at " + address_.Text() + ": the connection was lost");
     std::vector<RedisReply> replies;
-    for (std::size_t i = 0; i < commands.size(); ++i) {
+    for (std::size_t i = 0; i < count; ++i) {
         void* reply = nullptr;
         if (redisGetReply(context_, &reply) != REDIS_OK || !reply) {
             const std::string reason = context_->errstr;
@@ -80,6 +91,11 @@ std::vector<RedisReply> RedisConnection::Pipeline(const std::vector<std::vector<
         replies.emplace_back(static_cast<redisReply*>(reply));
     }
     return replies;
+}
+
+std::vector<RedisReply> RedisConnection::Pipeline(const std::vector<std::vector<std::string>>& commands) {
+    Send(commands);
+    return Receive(commands.size());
 }
 
 RedisReply RedisConnection::Command(std::vector<std::string> command) {

@@ -41,6 +41,10 @@ public:
 
     std::vector<RedisReply> Pipeline(const std::vector<std::vector<std::string>>& commands);
     RedisReply Command(std::vector<std::string> command);
+    // A pipeline in two halves, so the caller can work while Redis does: Send writes the
+    // commands out, Receive then takes the replies of the `count` oldest commands sent.
+    void Send(const std::vector<std::vector<std::string>>& commands);
+    std::vector<RedisReply> Receive(std::size_t count);
 
 private:
     void Connect();
@@ -66,6 +70,7 @@ public:
         Lease(const Lease&) = delete;
         Lease& operator=(const Lease&) = delete;
         RedisConnection* operator->() const { return connection_.get(); }
+        RedisConnection& operator*() const { return *connection_; }
 
     private:
         RedisPool& pool_;

@@ -3,6 +3,7 @@
 #include <hiredis/hiredis.h>
 
 #include <cmath>
+#include <map>
 
 namespace Stores {
 
@@ -101,6 +102,15 @@ void RedisLeaderboardStore::NoteFailure() {
     retryAfter_.store(SteadyMilliseconds() + 1000);
 }
 
+std::vector<std::string> RedisLeaderboardStore::ExpireCommand(const BoardKey& board, std::string key) const {
+    // Relative to the service's clock, which tests move; a set of a week long past goes at once.
+    const std::int64_t now = std::chrono::duration_cast<std::chrono::seconds>(
+                                 (clock_ ? clock_() : std::chrono::system_clock::now()).time_since_epoch())
+                                 .count();
+    const std::int64_t left = std::max<std::int64_t>(1, WeeklyExpiry(board.period) - now);
+    return {"EXPIRE", std::move(key), std::to_string(left)};
+}
+
 std::vector<std::vector<std::string>> RedisLeaderboardStore::WriteCommands(const BoardKey& board,
                                                                            std::string_view playerId,
                                                                            int value,
@@ -111,14 +121,43 @@ std::vector<std::vector<std::string>> RedisLeaderboardStore::WriteCommands(const
         commands.push_back({"ZADD", SetKey(board), "GT", ScoreText(*score), Member(playerId)});
     else
         commands.push_back({"SET", OverflowKey(board), "1"});
-    if (board.period != 0) {
-        // Relative to the service's clock, which tests move; a set of a week long past goes at once.
-        const std::int64_t now =
-            std::chrono::duration_cast<std::chrono::seconds>(
-                (clock_ ? clock_() : std::chrono::system_clock::now()).time_since_epoch())
-                .count();
-        const std::int64_t left = std::max<std::int64_t>(1, WeeklyExpiry(board.period) - now);
-        commands.push_back({"EXPIRE", score ? SetKey(board) : OverflowKey(board), std::to_string(left)});
+    if (board.period != 0)
+        commands.push_back(ExpireCommand(board, score ? SetKey(board) : OverflowKey(board)));
+    return commands;
+}
+
+// The same writes for many rows, a board's members together: one ZADD GT per board and up to
+// `ChunkPairs` members (Redis spends most of a one-member ZADD on the command itself), short
+// enough that a chunk never holds Redis up for long.
+std::vector<std::vector<std::string>> RedisLeaderboardStore::CopyCommands(
+    const std::vector<PostgresBackendStore::StatisticRow>& rows) const {
+    constexpr std::size_t ChunkPairs = 1000;
+    struct Board {
+        const BoardKey* key = nullptr;
+        std::vector<std::vector<std::string>> adds;
+        bool outside = false;
+    };
+    std::map<std::string, Board> boards;
+    for (const auto& row : rows) {
+        Board& board = boards[SetKey(row.board)];
+        board.key = &row.board;
+        const std::optional<double> score = PackScore(row.value, row.sequence);
+        if (!score) {
+            board.outside = true;
+            continue;
+        }
+        if (board.adds.empty() || board.adds.back().size() >= 3 + 2 * ChunkPairs)
+            board.adds.push_back({"ZADD", SetKey(row.board), "GT"});
+        board.adds.back().push_back(ScoreText(*score));
+        board.adds.back().push_back(Member(row.playerId));
+    }
+    std::vector<std::vector<std::string>> commands;
+    for (auto& [setKey, board] : boards) {
+        for (auto& add : board.adds) commands.push_back(std::move(add));
+        if (board.outside) commands.push_back({"SET", OverflowKey(*board.key), "1"});
+        if (board.key->period == 0) continue;
+        if (!board.adds.empty()) commands.push_back(ExpireCommand(*board.key, setKey));
+        if (board.outside) commands.push_back(ExpireCommand(*board.key, OverflowKey(*board.key)));
     }
     return commands;
 }
@@ -228,23 +267,61 @@ std::int64_t RedisLeaderboardStore::Size(const BoardKey& board) {
     return truth_->Size(board);
 }
 
-bool RedisLeaderboardStore::Trusted() {
+RedisLeaderboardStore::CopyCheck RedisLeaderboardStore::Check() {
     try {
         auto connection = pool_.Acquire();
         const RedisReply generation = connection->Command({"GET", prefix_ + "generation"});
-        return generation->type == REDIS_REPLY_STRING &&
-               ReplyText(*generation) == std::to_string(truth_->BoardsGeneration());
-    } catch (const RedisUnavailable&) {
-        return false;
+        if (generation->type == REDIS_REPLY_ERROR) Unexpected(*generation);
+        const bool current = generation->type == REDIS_REPLY_STRING &&
+                             ReplyText(*generation) == std::to_string(truth_->BoardsGeneration());
+        return {current ? CopyState::Current : CopyState::NotCurrent, {}};
+    } catch (const std::exception& failure) {  // RedisUnavailable, or PostgreSQL's StorageFailure
+        return {CopyState::Unreachable, failure.what()};
     }
 }
 
-RedisLeaderboardStore::RebuildReport RedisLeaderboardStore::Rebuild() {
+namespace {
+
+// Lua bodies run by RedisLock::GuardedCommand, only while the rebuild's lock is still its own.
+constexpr const char* UnlinkKeys = "for i = 2, #KEYS do redis.call('UNLINK', KEYS[i]) end";
+constexpr const char* SetGeneration = "redis.call('SET', KEYS[2], ARGV[2])";
+
+void RunGuarded(RedisConnection& connection, std::vector<std::string> command) {
+    const RedisReply reply = connection.Command(std::move(command));
+    if (reply->type == REDIS_REPLY_ERROR) Unexpected(*reply);
+    if (reply->type != REDIS_REPLY_INTEGER || reply->integer != 1)
+        throw RebuildAbandoned(
+            "the rebuild lock is no longer this process's (it expired, or Redis was flushed)");
+}
+
+}  // namespace
+
+// Why a push made while a rebuild runs is in the copy the rebuild trusts. A push commits its
+// raise in PostgreSQL and then sends ZADD GT (raise only) to Redis; a push whose ZADD fails moves
+// PostgreSQL's generation on. The rebuild, holding the lock:
+//   1. removes Redis's generation key, so every process reads PostgreSQL from then on;
+//   2. reads PostgreSQL's generation G;
+//   3. removes every board set (SCAN, UNLINK);
+//   4. reads every statistic row from PostgreSQL in pages, each page a statement of its own, and
+//      writes each page with ZADD GT (sent after the page was read, its replies taken while
+//      the next page is read);
+//   5. sets Redis's generation to G (so reads trust the copy again when PostgreSQL still says G).
+// Take a push P whose ZADD lands in Redis. If it lands before step 3 removes its set, it was
+// committed before that, so step 4, which starts later, reads P's raise (or a later one) and
+// writes it. If it lands after step 3, it lands in the fresh set, and whichever of P's ZADD and
+// step 4's write of that row comes second, GT keeps the higher score, which is the newest raise:
+// a value only rises, and a rise gets a later sequence but a higher value, so a higher score.
+// A push whose ZADD fails at any time before step 5 moves PostgreSQL's generation past G, so the
+// copy is not trusted (by any process) and the rebuild reports it so that it is run again. Left:
+// a push committed before its row was read in step 4 whose process dies before its ZADD (or before
+// it could move the generation) is not in the copy; PostgreSQL has it (see docs/online-load.md).
+// Two rebuilds never mix: steps 1, 3 and 5 run only while the lock holds this rebuild's token,
+// and the lock outlives any pause of its holder only while the holder renews it.
+RedisLeaderboardStore::RebuildReport RedisLeaderboardStore::Rebuild(const RedisLock& lock,
+                                                                    const RebuildPlan& plan) {
     RebuildReport report;
     auto connection = pool_.Acquire();
-    // Untrusted while the copy is made, so that every process reads PostgreSQL meanwhile; writes
-    // that arrive meanwhile raise the fresh sets as they would the old ones.
-    connection->Command({"DEL", prefix_ + "generation"});
+    RunGuarded(*connection, lock.GuardedCommand(UnlinkKeys, {prefix_ + "generation"}, {}));
     report.generation = truth_->BoardsGeneration();
     std::string cursor = "0";
     do {
@@ -254,24 +331,53 @@ RedisLeaderboardStore::RebuildReport RedisLeaderboardStore::Rebuild() {
         cursor = ReplyText(*page->element[0]);
         const redisReply& keys = *page->element[1];
         if (keys.elements == 0) continue;
-        std::vector<std::string> del{"UNLINK"};
-        for (std::size_t i = 0; i < keys.elements; ++i) del.push_back(ReplyText(*keys.element[i]));
-        connection->Command(std::move(del));
+        std::vector<std::string> sets;
+        for (std::size_t i = 0; i < keys.elements; ++i) sets.push_back(ReplyText(*keys.element[i]));
+        RunGuarded(*connection, lock.GuardedCommand(UnlinkKeys, sets, {}));
     } while (cursor != "0");
 
-    truth_->ForEachStatistic(10000, [&](const std::vector<PostgresBackendStore::StatisticRow>& rows) {
-        std::vector<std::vector<std::string>> commands;
-        for (const auto& row : rows)
-            for (auto& command : WriteCommands(row.board, row.playerId, row.value, row.sequence))
-                commands.push_back(std::move(command));
-        for (const RedisReply& reply : connection->Pipeline(commands))
+    // Each batch's writes are sent before the next batch is read and their replies taken after,
+    // so Redis adds one batch while PostgreSQL reads the next.
+    std::size_t unanswered = 0;
+    const auto takeReplies = [&] {
+        for (const RedisReply& reply : connection->Receive(unanswered))
             if (reply->type == REDIS_REPLY_ERROR) Unexpected(*reply);
-        report.rows += static_cast<std::int64_t>(rows.size());
-    });
-    connection->Command({"SET", prefix_ + "generation", std::to_string(report.generation)});
+        unanswered = 0;
+    };
+    try {
+        truth_->ForEachStatistic(std::max<std::size_t>(1, plan.batch),
+                                 [&](const std::vector<PostgresBackendStore::StatisticRow>& rows) {
+                                     takeReplies();
+                                     if (plan.afterBatch && report.rows > 0) plan.afterBatch();
+                                     const auto commands = CopyCommands(rows);
+                                     connection->Send(commands);
+                                     unanswered = commands.size();
+                                     report.rows += static_cast<std::int64_t>(rows.size());
+                                 });
+        takeReplies();
+    } catch (...) {
+        // The connection goes back to the pool: no reply of this rebuild may be left on it.
+        if (unanswered > 0) {
+            try {
+                connection->Receive(unanswered);
+            } catch (const RedisUnavailable&) {
+                // Receive closed it; it is opened afresh at its next use.
+            }
+        }
+        throw;
+    }
+    if (plan.afterBatch && report.rows > 0) plan.afterBatch();
+    RunGuarded(*connection, lock.GuardedCommand(SetGeneration, {prefix_ + "generation"},
+                                                {std::to_string(report.generation)}));
     report.trusted = truth_->BoardsGeneration() == report.generation;
     retryAfter_.store(0);
     return report;
+}
+
+RedisLeaderboardStore::RebuildReport RedisLeaderboardStore::Rebuild() {
+    RedisLock lock(pool_.address(), RebuildLockKey(), std::chrono::seconds{30});
+    if (!lock.TryAcquire()) throw RebuildAbandoned("another process is rebuilding the boards");
+    return Rebuild(lock, RebuildPlan{});
 }
 
 }  // namespace Stores

@@ -10,8 +10,14 @@
 #include "online/BackendStore.h"
 #include "postgres/PostgresBackendStore.h"
 #include "redis/RedisConnection.h"
+#include "redis/RedisLock.h"
 
 namespace Stores {
+
+// A rebuild that stopped before it was done: its lock was lost, or its process is stopping.
+struct RebuildAbandoned : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
 
 // The leaderboards as Redis sorted sets in front of PostgreSQL, which stays the truth: one set per
 // statistic and period (all time, and each ISO week, which expires a day after the week ends),
@@ -29,7 +35,7 @@ namespace Stores {
 // A copy is trusted only while Redis's generation key equals PostgreSQL's boards generation: a
 // flushed or new Redis has none, and a write that could not reach Redis moves PostgreSQL's on,
 // for every process at once. An untrusted board and any Redis failure are answered from
-// PostgreSQL; Rebuild() makes the copy trusted again.
+// PostgreSQL; Rebuild() makes the copy trusted again (BoardsHealer runs it when needed).
 class RedisLeaderboardStore final : public Framework::LeaderboardStore {
 public:
     static constexpr int ValueBits = 22;
@@ -55,11 +61,30 @@ public:
         std::int64_t generation = 0;
         bool trusted = false;  // false when a write failed meanwhile (run it again)
     };
-    // Copies every board from PostgreSQL into fresh sets and trusts the copy. Throws
-    // RedisUnavailable or StorageFailure when either cannot be reached.
+    struct RebuildPlan {
+        std::size_t batch = 10000;         // rows read from PostgreSQL and written to Redis at a time
+        std::function<void()> afterBatch;  // called after each batch; throws to abandon the rebuild
+    };
+    // Copies every board from PostgreSQL into fresh sets and trusts the copy, all under `lock`
+    // (held by the caller): the writes that remove sets or set the generation run only while the
+    // lock is still the caller's, so two rebuilds never mix. Throws RedisUnavailable or
+    // StorageFailure when either cannot be reached, RebuildAbandoned when the lock was lost.
+    // The order that keeps pushes made meanwhile in the copy is set out in the .cpp.
+    RebuildReport Rebuild(const RedisLock& lock, const RebuildPlan& plan);
+    // The same under a lock of its own (RebuildAbandoned when another process holds it).
     RebuildReport Rebuild();
-    // Whether reads are answered from Redis now.
-    bool Trusted();
+
+    enum class CopyState { Current, NotCurrent, Unreachable };
+    struct CopyCheck {
+        CopyState state = CopyState::Unreachable;
+        std::string reason;  // why Redis or PostgreSQL could not be asked (Unreachable)
+    };
+    // Whether reads are answered from Redis now, and if not, whether Redis can be reached.
+    CopyCheck Check();
+    bool Trusted() { return Check().state == CopyState::Current; }
+    // The key of the lock that lets one process at a time rebuild the copy.
+    std::string RebuildLockKey() const { return prefix_ + "rebuild-lock"; }
+    const RedisAddress& address() const { return pool_.address(); }
 
     static std::optional<double> PackScore(int value, std::int64_t sequence);
     static int UnpackValue(double score);
@@ -74,6 +99,9 @@ private:
     std::vector<std::vector<std::string>> WriteCommands(const Framework::BoardKey& board,
                                                         std::string_view playerId, int value,
                                                         std::int64_t sequence) const;
+    std::vector<std::string> ExpireCommand(const Framework::BoardKey& board, std::string key) const;
+    std::vector<std::vector<std::string>> CopyCommands(
+        const std::vector<PostgresBackendStore::StatisticRow>& rows) const;
     // Runs `command` after the checks that decide whether the board may be read from Redis; its
     // reply, or none when PostgreSQL must answer.
     std::optional<RedisReply> ReadTrusted(const Framework::BoardKey& board, std::vector<std::string> command);

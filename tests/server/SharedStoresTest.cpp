@@ -5,12 +5,16 @@
 #include <httplib.h>
 #include <spawn.h>
 
+#include <chrono>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "online/BackendWire.h"
+#include "redis/RedisLeaderboardStore.h"
 #include "support/BackendEngines.h"
 #include "support/GameProcess.h"
 #include "support/RoundRobinBalancer.h"
@@ -100,16 +104,34 @@ protected:
     int Rebuild() {
         return RunServerCommand({"--db", database_, "--boards", redis_.Url(), "--rebuild-boards"});
     }
-    std::unique_ptr<TestSupport::ServerProcess> StartServer() {
-        auto server = std::make_unique<TestSupport::ServerProcess>(
-            RACER_SERVER_PATH, std::vector<std::string>{"--db", database_, "--boards", redis_.Url(),
-                                                        "--listen", "127.0.0.1:0", "--quiet"});
+    // A server on the shared engines; `more` adds options (the healer's, for one).
+    std::unique_ptr<TestSupport::ServerProcess> StartServer(const std::vector<std::string>& more = {}) {
+        std::vector<std::string> arguments{"--db",     database_,     "--boards", redis_.Url(),
+                                           "--listen", "127.0.0.1:0", "--quiet"};
+        arguments.insert(arguments.end(), more.begin(), more.end());
+        auto server = std::make_unique<TestSupport::ServerProcess>(RACER_SERVER_PATH, arguments);
         EXPECT_TRUE(server->Running()) << server->Output();
         return server;
     }
+    static constexpr const char* BoardSet = "racer:{VRACER/AllTimeLeaderboard/0}:set";
     // The number of members of the all-time board's set in Redis.
-    long long RedisBoardSize() { return RedisInteger({"ZCARD", "racer:{VRACER/AllTimeLeaderboard/0}:set"}); }
+    long long RedisBoardSize() { return RedisInteger({"ZCARD", BoardSet}); }
     void RedisCommand(const std::vector<std::string>& command) { RedisInteger(command); }
+    // The player's value in Redis's all-time set; -1 when the set does not hold the player.
+    long long RedisValueOf(const Player& player) {
+        const std::string reply =
+            RedisReply({"ZSCORE", BoardSet, Stores::RedisLeaderboardStore::Member(player.id)});
+        const auto line = reply.find("\r\n");
+        if (reply.rfind("$", 0) != 0 || reply.rfind("$-1", 0) == 0 || line == std::string::npos) return -1;
+        return Stores::RedisLeaderboardStore::UnpackValue(std::strtod(reply.c_str() + line + 2, nullptr));
+    }
+    // Who holds the rebuild lock now (its token), empty when nobody does.
+    std::string RebuildLockHolder() {
+        const std::string reply = RedisReply({"GET", "racer:rebuild-lock"});
+        const auto line = reply.find("\r\n");
+        if (reply.rfind("$-1", 0) == 0 || line == std::string::npos) return "";
+        return reply.substr(line + 2, reply.find("\r\n", line + 2) - line - 2);
+    }
 
     TestSupport::RedisServer redis_;
     std::string database_;
@@ -118,6 +140,12 @@ protected:
 private:
     // One command in Redis's protocol; its integer answer (0 for a status, -1 for anything else).
     long long RedisInteger(const std::vector<std::string>& command) {
+        const std::string reply = RedisReply(command);
+        if (reply.rfind(":", 0) == 0) return std::atoll(reply.c_str() + 1);
+        return reply.rfind("+", 0) == 0 ? 0 : -1;
+    }
+    // One command in Redis's protocol; its answer as it came (one read: short answers only).
+    std::string RedisReply(const std::vector<std::string>& command) {
         std::string wire = "*" + std::to_string(command.size()) + "\r\n";
         for (const std::string& part : command) {
             wire += '$';
@@ -131,17 +159,48 @@ private:
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         address.sin_port = htons(static_cast<uint16_t>(redis_.port()));
-        long long value = -1;
+        std::string reply;
         if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
             write(fd, wire.data(), wire.size()) == static_cast<ssize_t>(wire.size())) {
-            char reply[256] = {};
-            if (read(fd, reply, sizeof reply - 1) > 0 && reply[0] == ':') value = std::atoll(reply + 1);
-            if (reply[0] == '+') value = 0;
+            char buffer[256];
+            const ssize_t n = read(fd, buffer, sizeof buffer);
+            if (n > 0) reply.assign(buffer, static_cast<std::size_t>(n));
         }
         close(fd);
-        return value;
+        return reply;
     }
 };
+
+// Waits until `holds` is true (returning as soon as it is), up to a minute: a deadline for a
+// machine under any load, not a pace.
+bool Eventually(const std::function<bool()>& holds) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds{60};
+    while (!holds()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds{20});
+    }
+    return true;
+}
+
+// How many times the server's output holds `text`.
+int Count(const std::string& output, const std::string& text) {
+    int count = 0;
+    for (auto at = output.find(text); at != std::string::npos; at = output.find(text, at + 1)) ++count;
+    return count;
+}
+
+constexpr const char* RebuildStarts = "boards in Redis are not current; rebuilding";
+constexpr const char* RebuildEnds = "board rows into Redis in ";
+constexpr const char* OtherRebuilds = "another server is rebuilding the boards in Redis";
+
+// The healer's options for a test: a look five times a second, and a rebuild that copies
+// `batch` rows at a time with `pause` milliseconds after each.
+std::vector<std::string> Healing(int batch = 10000, int pause = 0) {
+    return {"--heal-every",        "0.2",
+            "--heal-lock-seconds", "1",
+            "--rebuild-batch",     std::to_string(batch),
+            "--rebuild-pause-ms",  std::to_string(pause)};
+}
 
 void Write(const std::filesystem::path& file, const std::string& text) {
     std::ofstream(file) << text;
@@ -204,7 +263,7 @@ TEST_F(SharedStoresTest, ThreeServersServeOneBoardAndKillingOneLosesNothing) {
 }
 
 TEST_F(SharedStoresTest, AFlushedOrStoppedRedisNeverGivesAWrongAnswer) {
-    auto server = StartServer();
+    auto server = StartServer({"--heal-every", "0"});  // the operator's rebuild, not the server's
     ASSERT_TRUE(server->Running());
     std::vector<Player> players;
     for (int i = 0; i < 12; ++i) {
@@ -239,6 +298,130 @@ TEST_F(SharedStoresTest, AFlushedOrStoppedRedisNeverGivesAWrongAnswer) {
     ASSERT_EQ(Push(*server, players[1], 60).value("status", 200), 200);
     EXPECT_EQ(TopTen(*server, players[2]).front(), players[1].id + ":60");
     EXPECT_EQ(Around(*server, players[1]).front(), players[1].id + ":60");
+}
+
+// Redis flushed under two running servers: one of them rebuilds the copy by itself while both
+// answer from PostgreSQL, pushes made meanwhile through either are in the copy after it, a
+// rebuild that sees the generation move under it tries again, and both servers then read Redis.
+TEST_F(SharedStoresTest, AFlushedRedisIsRebuiltByTheServersWithThePushesMadeMeanwhile) {
+    // Two rows a batch and a pause after each: the rebuild lasts long enough to push during it.
+    auto first = StartServer(Healing(2, 300));
+    auto second = StartServer(Healing(2, 300));
+    ASSERT_TRUE(first->Running() && second->Running());
+    std::vector<Player> players;
+    for (int i = 0; i < 12; ++i) {
+        players.push_back(LogIn(*first, "device-" + std::to_string(i)));
+        Push(*second, players.back(), 10 * (i + 1));
+    }
+    const std::vector<std::string> top = TopTen(*first, players[0]);
+    ASSERT_EQ(top.size(), 10u);
+    ASSERT_EQ(RedisBoardSize(), 12);
+
+    RedisCommand({"FLUSHALL"});
+    ASSERT_TRUE(Eventually([&] {
+        return first->Output().find(RebuildStarts) != std::string::npos ||
+               second->Output().find(RebuildStarts) != std::string::npos;
+    }));
+    // Raises of every player, and two new players, through both servers while the copy is made.
+    for (int i = 0; i < 12; ++i) Push(i % 2 ? *first : *second, players[i], 200 + i);
+    for (int i = 0; i < 2; ++i) {
+        players.push_back(LogIn(*first, "late-" + std::to_string(i)));
+        Push(*second, players.back(), 300 + i);
+    }
+    std::vector<std::string> expected;
+    for (int i = 13; i >= 0; --i)
+        expected.push_back(players[i].id + ":" + std::to_string(i < 12 ? 200 + i : 288 + i));
+    expected.resize(10);
+    EXPECT_EQ(Count(first->Output() + second->Output(), RebuildEnds), 0)
+        << "the pushes came after the rebuild";
+    EXPECT_EQ(TopTen(*first, players[0]), expected);  // from PostgreSQL meanwhile
+    EXPECT_EQ(TopTen(*second, players[0]), expected);
+
+    ASSERT_TRUE(Eventually([&] { return RedisBoardSize() == 14; }));
+    ASSERT_TRUE(Eventually([&] { return Count(first->Output() + second->Output(), RebuildEnds) == 1; }))
+        << first->Output() << second->Output();
+    for (int i = 0; i < 14; ++i) EXPECT_EQ(RedisValueOf(players[i]), i < 12 ? 200 + i : 288 + i) << i;
+    const std::string output = first->Output() + second->Output();
+    EXPECT_EQ(Count(output, RebuildStarts), 1) << output;  // one server rebuilt, the other waited
+
+    // A push that fails to reach Redis moves PostgreSQL's generation: untrusted again, rebuilt again.
+    pqxx::connection truth(database_.substr(std::string("postgres:").size()));
+    pqxx::nontransaction(truth).exec0(
+        "INSERT INTO counters (name, value) VALUES ('boards_generation', 1)"
+        " ON CONFLICT (name) DO UPDATE SET value = counters.value + 1");
+    ASSERT_TRUE(Eventually([&] { return Count(first->Output() + second->Output(), RebuildEnds) == 2; }))
+        << first->Output() << second->Output();
+
+    // Both read Redis again by themselves: a member taken out of Redis's set by hand is missing
+    // from both servers' answers.
+    RedisCommand({"ZREM", BoardSet, Stores::RedisLeaderboardStore::Member(players[13].id)});
+    for (const auto* server : {first.get(), second.get()}) {
+        std::vector<std::string> fromRedis = TopTen(*server, players[0]);
+        ASSERT_FALSE(fromRedis.empty());
+        EXPECT_EQ(fromRedis.front(), players[12].id + ":300");
+    }
+
+    // Redis gone: said once per server however many looks pass, and answers come from PostgreSQL.
+    redis_.Stop();
+    for (auto* server : {first.get(), second.get()})
+        ASSERT_TRUE(server->WaitForOutput("the boards in Redis cannot be checked")) << server->Output();
+    ASSERT_EQ(Push(*first, players[0], 400).value("status", 200), 200);
+    EXPECT_EQ(TopTen(*second, players[1]).front(), players[0].id + ":400");
+    std::this_thread::sleep_for(std::chrono::seconds{1});  // five more looks
+    for (auto* server : {first.get(), second.get()})
+        EXPECT_EQ(Count(server->Output(), "the boards in Redis cannot be checked"), 1) << server->Output();
+}
+
+// Three servers on one Redis: while one holds the rebuild lock (renewing it) the others only
+// wait and answer from PostgreSQL; when the holder dies mid-rebuild, one other takes over after
+// the lock's expiry and finishes, and every server reads Redis again.
+TEST_F(SharedStoresTest, OneServerRebuildsAtATimeAndAKilledHolderIsTakenOver) {
+    auto holder = StartServer(Healing(1, 600000));  // stops for ten minutes after its first row
+    ASSERT_TRUE(holder->Running());
+    std::vector<Player> players;
+    for (int i = 0; i < 5; ++i) {
+        players.push_back(LogIn(*holder, "device-" + std::to_string(i)));
+        Push(*holder, players.back(), 100 - i);
+    }
+    const std::vector<std::string> top = TopTen(*holder, players[0]);
+    ASSERT_EQ(top.size(), 5u);
+
+    RedisCommand({"FLUSHALL"});
+    ASSERT_TRUE(holder->WaitForOutput(RebuildStarts)) << holder->Output();
+    std::vector<std::unique_ptr<TestSupport::ServerProcess>> others;
+    for (int i = 0; i < 2; ++i) {
+        others.push_back(StartServer(Healing()));
+        ASSERT_TRUE(others.back()->Running());
+        EXPECT_NE(others.back()->Output().find("they are read from PostgreSQL while they are rebuilt"),
+                  std::string::npos)
+            << others.back()->Output();
+    }
+    for (const auto& other : others) ASSERT_TRUE(other->WaitForOutput(OtherRebuilds)) << other->Output();
+    const std::string token = RebuildLockHolder();
+    ASSERT_FALSE(token.empty());
+    // Three times the lock's expiry: the holder renews it, and nobody else starts.
+    std::this_thread::sleep_for(std::chrono::seconds{3});
+    EXPECT_EQ(RebuildLockHolder(), token);
+    for (const auto& other : others) {
+        EXPECT_EQ(Count(other->Output(), RebuildStarts), 0) << other->Output();
+        EXPECT_EQ(TopTen(*other, players[1]), top);
+    }
+    EXPECT_LT(RedisBoardSize(), 5);  // the holder copied its first row only
+
+    holder->Kill();
+    ASSERT_TRUE(Eventually([&] {
+        return Count(others[0]->Output() + others[1]->Output(), RebuildEnds) == 1;
+    })) << others[0]->Output()
+        << others[1]->Output();
+    EXPECT_EQ(Count(others[0]->Output() + others[1]->Output(), RebuildStarts), 1);
+    EXPECT_EQ(RedisBoardSize(), 5);
+    EXPECT_TRUE(Eventually([&] { return RebuildLockHolder().empty(); }));  // given back
+    RedisCommand({"ZREM", BoardSet, Stores::RedisLeaderboardStore::Member(players[0].id)});
+    for (const auto& other : others) {
+        std::vector<std::string> fromRedis = TopTen(*other, players[1]);
+        ASSERT_EQ(fromRedis.size(), 4u) << "read from Redis, which lacks the member taken out";
+        EXPECT_EQ(fromRedis.front(), top[1]);
+    }
 }
 
 }  // namespace
