@@ -68,6 +68,7 @@ static bool IsModelRoot(const Engine::SceneObject& object) {
 
 UiDrawer::UiDrawer(const Fonts& fonts, SceneRenderer& renderer) : fonts_(&fonts), renderer_(&renderer) {
     elements_.reserve(512);
+    modelViews_.reserve(16);
 }
 
 UiDrawer::~UiDrawer() = default;
@@ -79,7 +80,13 @@ void UiDrawer::DrawModelCallback(const ImDrawList*, const ImDrawCmd* command) {
 
 void UiDrawer::DrawModel(ImDrawList& draw, const Engine::UIElement& element, const Look& look,
                          UiChanges* changes) {
-    if (modelViewsUsed_ == modelViews_.size()) modelViews_.push_back(std::make_unique<ModelView>());
+    if (modelViewsUsed_ == modelViews_.size()) {
+        // A view's lists keep their capacity from frame to frame; a car's shapes fit from the start.
+        auto view = std::make_unique<ModelView>();
+        view->list.items.reserve(256);
+        view->list.particles.reserve(64);
+        modelViews_.push_back(std::move(view));
+    }
     ModelView& view = *modelViews_[modelViewsUsed_];
     const Engine::SceneObject& root = *element.object;
     modelGatherer_.GatherModel(root, time_, view.list);

@@ -1,5 +1,6 @@
 // Parts of the renderer that run without a window: the choice of the quality level, the
-// generated surface grain, and speed lines kept clear of the car that carries them.
+// generated surface grain, speed lines kept clear of the car that carries them, and models in
+// the UI gathered afresh each frame.
 #include <gtest/gtest.h>
 
 #include "core/Scene.h"
@@ -9,6 +10,7 @@
 #include "desktop/SceneGatherer.h"
 #include "desktop/VectorIcons.h"
 #include "render/Camera.h"
+#include "render/Lamp.h"
 #include "render/MeshRenderer.h"
 #include "render/ParticleEffect.h"
 
@@ -157,6 +159,26 @@ TEST(RenderParts, ShapesThatCannotShowAreLeftOutOfTheFrame) {
     std::vector<float> kept;
     for (const Desktop::RenderItem& item : list.items) kept.push_back(item.model[3].z);
     EXPECT_EQ(kept, (std::vector<float>{20.0f, -3.0f}));
+}
+
+TEST(RenderParts, AModelInTheUiIsGatheredAfreshEveryFrame) {
+    // A car placed in the UI with a glowing lamp, gathered into the same list frame after frame
+    // as the UI drawer does: the shapes and the lamp's halo of one frame, never the last ones too.
+    Engine::Scene scene;
+    Engine::SceneObject& car = scene.CreateObject("Car");
+    car.AddComponent<Engine::MeshRenderer>();
+    Engine::SceneObject& light = scene.CreateObject("Light");
+    light.SetParent(&car);
+    light.AddComponent<Engine::MeshRenderer>();
+    light.AddComponent<Engine::Lamp>().halo = 0.5f;
+    scene.Begin();
+    Desktop::SceneGatherer gatherer;
+    Desktop::RenderList list;
+    for (int frame = 0; frame < 3; ++frame) {
+        gatherer.GatherModel(car, 0.1f * static_cast<float>(frame), list);
+        EXPECT_EQ(list.items.size(), 2u) << "frame " << frame;
+        EXPECT_EQ(list.particles.size(), 1u) << "frame " << frame;
+    }
 }
 
 TEST(RenderParts, SpriteNamesFindTheirPicturesByTheirWords) {
