@@ -22,7 +22,8 @@ double CpuSeconds(clockid_t clock) {
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
-void RunDesktopFrames(benchmark::State& state, const Desktop::DesktopOptions& options, int warmUpFrames) {
+void RunDesktopFrames(benchmark::State& state, const Desktop::DesktopOptions& options, int warmUpFrames,
+                      bool redrawWhole = false) {
     if (!std::getenv("DISPLAY")) {
         state.SkipWithError("needs an X display: run under xvfb-run -a -s '-screen 0 1280x1024x24'");
         for (auto _ : state) {
@@ -37,6 +38,7 @@ void RunDesktopFrames(benchmark::State& state, const Desktop::DesktopOptions& op
         return;
     }
     session.SetUnpaced(true);
+    session.SetRedrawWhole(redrawWhole);
     for (int i = 0; i < warmUpFrames; ++i) session.Frame();
 
     const Desktop::FrameStats start = session.stats();
@@ -73,6 +75,17 @@ void BM_DesktopMainMenu(benchmark::State& state) {
     RunDesktopFrames(state, WithQuality(DesktopBench::MainMenuOptions(), state), 200);
 }
 BENCHMARK(BM_DesktopMainMenu)
+    ->DenseRange(0, 3)
+    ->Iterations(300)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The main menu with every frame drawn whole, as a frame that changes everywhere is (a window's
+// fade or slide).
+void BM_DesktopMainMenuWhole(benchmark::State& state) {
+    RunDesktopFrames(state, WithQuality(DesktopBench::MainMenuOptions(), state), 200, true);
+}
+BENCHMARK(BM_DesktopMainMenuWhole)
     ->DenseRange(0, 3)
     ->Iterations(300)
     ->Unit(benchmark::kMillisecond)

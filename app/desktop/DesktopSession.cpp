@@ -423,13 +423,14 @@ void DesktopSession::DrawFrame() {
     TellOtherDrawLists(data);
     const PixelRect window{0, 0, width_, height_};
     PixelRect changed = worldChanged.Union(uiChanges_->Finish(width_, height_));
+    if (redrawWhole_) changed = window;
     // A frame that changes in part draws only that part, into the kept picture, which then goes
     // to the window; one that changes almost everywhere (the road) goes straight to the window.
     GLuint target = 0;
     if (changed.Area() * 10 < window.Area() * 6) target = renderer_->ComposedFrame(width_, height_);
     if (target == 0 || !composedKept_) changed = window;
     composedKept_ = target != 0;
-    renderer_->Compose(target, width_, height_, changed);
+    renderer_->Compose(target, width_, height_, changed, ui_->veil());
     if (window.Area() > 0)
         stats_.redrawnWindows += static_cast<double>(changed.Area()) / static_cast<double>(window.Area());
     if (!changed.Empty()) {

@@ -57,6 +57,9 @@ public:
     bool Frame();
     // Frames run as fast as they draw with a fixed step (screenshots, the benchmark).
     void SetUnpaced(bool unpaced) { unpaced_ = unpaced; }
+    // Every frame drawn whole, as if everything changed (the benchmark measures what a frame
+    // that changes everywhere costs, a menu's fade for one).
+    void SetRedrawWhole(bool whole) { redrawWhole_ = whole; }
 
     Engine::Scene& scene() { return *scene_; }
     Window& window() { return *window_; }
@@ -106,6 +109,7 @@ private:
     bool imguiReady_ = false;
     bool quit_ = false;
     bool unpaced_ = false;
+    bool redrawWhole_ = false;
     bool screenshotFailed_ = false;
     bool noDisplay_ = false;
     std::string pendingShot_;

@@ -585,7 +585,7 @@ PixelRect SceneRenderer::Draw(const RenderList& list, int width, int height) {
     return whole ? window : changed.Grown(reach).Intersect(window);
 }
 
-void SceneRenderer::Compose(GLuint target, int width, int height, const PixelRect& rect) {
+void SceneRenderer::Compose(GLuint target, int width, int height, const PixelRect& rect, const Veil& veil) {
     if (!ready_ || rect.Empty()) return;
     glBindFramebuffer(GL_FRAMEBUFFER, target);
     glViewport(0, 0, width, height);
@@ -598,10 +598,11 @@ void SceneRenderer::Compose(GLuint target, int width, int height, const PixelRec
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
     if (!worldReady_) {
-        glClearColor(atmosphere.horizon.x, atmosphere.horizon.y, atmosphere.horizon.z, 1.0f);
+        const Engine::Vector3 c = atmosphere.horizon * veil.keep + veil.add;
+        glClearColor(c.x, c.y, c.z, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT);
     } else if (resolved_.width == width && resolved_.height == height &&
-               smoothing_ != QualitySettings::Smoothing::PostFilter) {
+               smoothing_ != QualitySettings::Smoothing::PostFilter && !veil.Any()) {
         // A frame of the window's size and kind is copied across as it is.
         glBindFramebuffer(GL_READ_FRAMEBUFFER, resolved_.framebuffer->id);
         glBlitFramebuffer(rect.x0, rect.y0, rect.x1, rect.y1, rect.x0, rect.y0, rect.x1, rect.y1,
@@ -616,6 +617,8 @@ void SceneRenderer::Compose(GLuint target, int width, int height, const PixelRec
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, resolved_.colour);
         glUniform1i(program.Uniform("uFrame"), 0);
+        glUniform1f(program.Uniform("uVeilKeep"), veil.keep);
+        SetVec3(program.Uniform("uVeilAdd"), veil.add);
         if (smooth)
             glUniform2f(program.Uniform("uTexel"), 1.0f / static_cast<float>(resolved_.width),
                         1.0f / static_cast<float>(resolved_.height));

@@ -32,8 +32,8 @@ public:
     // nothing did, the whole window when the view or the light changed).
     PixelRect Draw(const RenderList& list, int width, int height);
     // Composes the world's frame into `rect` of the framebuffer `target` (0: the window), scaled
-    // up or smoothed as the quality asks, and clears the depth there for the UI.
-    void Compose(GLuint target, int width, int height, const PixelRect& rect);
+    // up or smoothed as the quality asks and under the veil, and clears the depth there for the UI.
+    void Compose(GLuint target, int width, int height, const PixelRect& rect, const Veil& veil = {});
     // A frame of the window's size that keeps the composed picture (world and UI) between
     // frames, so a frame that changes a little draws only that; 0 when it cannot be made.
     GLuint ComposedFrame(int width, int height);

@@ -225,6 +225,7 @@ void UiDrawer::Draw(Engine::Scene& scene, int width, int height, UiChanges* chan
         focused && focused->textComponent ? &focused->textComponent->object() : nullptr;
 
     modelViewsUsed_ = 0;
+    veil_ = {};
     const Engine::SceneObject* model = nullptr;  // the 3D model being passed over
     for (const Engine::UIElement& element : elements_) {
         const Engine::Rect clip = element.clipRect;
@@ -259,9 +260,10 @@ void UiDrawer::Draw(Engine::Scene& scene, int width, int height, UiChanges* chan
                           true);
         for (const auto& component : element.object->Components()) {
             if (!component->IsActiveAndEnabled()) continue;
-            if (const auto* image = dynamic_cast<const Engine::Image*>(component.get()))
-                DrawImage(draw, element, *image, look, widget != nullptr);
-            else if (const auto* text = dynamic_cast<const Engine::Text*>(component.get())) {
+            if (const auto* image = dynamic_cast<const Engine::Image*>(component.get())) {
+                if (!LayVeil(draw, element, *image, look, changes))
+                    DrawImage(draw, element, *image, look, widget != nullptr);
+            } else if (const auto* text = dynamic_cast<const Engine::Text*>(component.get())) {
                 const Engine::Vector2 end = DrawText(draw, element, *text, look);
                 if (element.object == caretLabel && std::fmod(time_, 1.0f) < 0.55f) {
                     const float size =
@@ -280,6 +282,28 @@ void UiDrawer::Draw(Engine::Scene& scene, int width, int height, UiChanges* chan
         draw.PopClipRect();
         if (changes) TellPiece(*changes, draw, element, firstVertex, firstIndex, base);
     }
+}
+
+bool UiDrawer::LayVeil(const ImDrawList& draw, const Engine::UIElement& element, const Engine::Image& image,
+                       const Look& look, UiChanges* changes) {
+    // Nothing drawn yet (no shape, no model), and a plain rectangle that covers the window.
+    if (draw.VtxBuffer.Size > 0 || modelViewsUsed_ > 0) return false;
+    if (image.color.w * look.alpha <= 0.003f || image.DrawnFill() < 1.0f) return false;
+    const Engine::Rect& clip = element.clipRect;
+    if (clip.min.x > 0.0f || clip.min.y > 0.0f || clip.max.x < width_ || clip.max.y < height_) return false;
+    const Engine::Vector4 r = ToScreen(element.screenRect, look);
+    if (r.x > 0.0f || r.y > 0.0f || r.z < width_ || r.w < height_) return false;
+    if (PictureOf(*element.object, image).any) return false;
+    // The colour as the UI would have drawn it: eight bits a channel.
+    const ImU32 colour = Colour(image.color, look.shade, look.alpha);
+    const ImVec4 c = ImGui::ColorConvertU32ToFloat4(colour);
+    veil_.Lay({c.x, c.y, c.z}, c.w);
+    if (changes) {
+        ByteHash hash;
+        hash.AddValue(colour);
+        changes->Add(&image, hash.Value(), {0, 0, static_cast<int>(width_), static_cast<int>(height_)});
+    }
+    return true;
 }
 
 const UiDrawer::Picture& UiDrawer::PictureOf(const Engine::SceneObject& object, const Engine::Image& image) {

@@ -45,6 +45,10 @@ public:
     void Draw(Engine::Scene& scene, int width, int height, UiChanges* changes = nullptr);
     // Keeps this frame's models inside `rect` (window pixels, y up) as well as their masks.
     void ClipModelsTo(const PixelRect& rect);
+    // The plain colours over the whole window that this frame's UI starts with (a window's
+    // backdrop before anything else is drawn): left to the renderer to lay over the world as it
+    // composes it, rather than drawn as rectangles over every pixel.
+    const Veil& veil() const { return veil_; }
     // The screen rectangle (x0, y0, x1, y1, pixels, y upwards) of the top-most shown element with
     // this name, preferring widgets.
     std::optional<Engine::Vector4> FindElement(Engine::Scene& scene, const std::string& name);
@@ -58,6 +62,10 @@ private:
     };
     void DrawImage(ImDrawList& draw, const Engine::UIElement& element, const Engine::Image& image,
                    const Look& look, bool widget);
+    // True when the image is a plain colour over the whole window, drawn before anything else:
+    // it is laid on the veil (and told to `changes`) instead of drawn.
+    bool LayVeil(const ImDrawList& draw, const Engine::UIElement& element, const Engine::Image& image,
+                 const Look& look, UiChanges* changes);
     void DrawRectangle(ImDrawList& draw, const Engine::Vector4& r, unsigned int colour, float rounding,
                        bool widget, bool fullScreen, const Look& look, float alpha, float unit);
     // Returns the end of the last line (for a caret), ImGui coordinates.
@@ -103,6 +111,7 @@ private:
     std::vector<Engine::UIElement> elements_;
     std::unordered_map<const Engine::Image*, Picture> pictures_;
     std::string line_;
+    Veil veil_;
 };
 
 }  // namespace Desktop
