@@ -1,6 +1,6 @@
 // Parts of the renderer that run without a window: the choice of the quality level, the
-// generated surface grain, speed lines kept clear of the car that carries them, and models in
-// the UI gathered afresh each frame.
+// generated surface grain, speed lines kept clear of the car that carries them, models in
+// the UI gathered afresh each frame, and backdrops laid on the world as it is composed.
 #include <gtest/gtest.h>
 
 #include "core/Scene.h"
@@ -179,6 +179,23 @@ TEST(RenderParts, AModelInTheUiIsGatheredAfreshEveryFrame) {
         EXPECT_EQ(list.items.size(), 2u) << "frame " << frame;
         EXPECT_EQ(list.particles.size(), 1u) << "frame " << frame;
     }
+}
+
+TEST(RenderParts, BackdropsLaidOnTheVeilLookAsThemBlendedInTurn) {
+    // Two translucent colours over a world pixel: blended one after the other as rectangles, and
+    // laid on the veil that the world is composed under.
+    const Engine::Vector3 world(0.2f, 0.6f, 0.9f);
+    const Engine::Vector3 first(0.05f, 0.07f, 0.16f), second(1.0f, 0.5f, 0.0f);
+    const float firstAlpha = 0.85f, secondAlpha = 0.3f;
+    const Engine::Vector3 blended =
+        glm::mix(glm::mix(world, first, firstAlpha), second, secondAlpha);  // src alpha, one minus src alpha
+    Desktop::Veil veil;
+    EXPECT_FALSE(veil.Any());
+    veil.Lay(first, firstAlpha);
+    veil.Lay(second, secondAlpha);
+    EXPECT_TRUE(veil.Any());
+    const Engine::Vector3 composed = world * veil.keep + veil.add;
+    for (int c = 0; c < 3; ++c) EXPECT_NEAR(composed[c], blended[c], 1e-5f) << c;
 }
 
 TEST(RenderParts, SpriteNamesFindTheirPicturesByTheirWords) {
