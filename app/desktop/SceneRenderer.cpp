@@ -540,6 +540,7 @@ PixelRect SceneRenderer::Draw(const RenderList& list, int width, int height) {
 
     const Engine::Matrix4 lightViewProjection = LightViewProjection(list);
     // Only a change of the whole world can move a shadow (a moved caster changes it all).
+    glDisable(GL_SCISSOR_TEST);  // whatever the UI left on
     if (shadows && whole) DrawShadowMap(list, lightViewProjection);
     glBindFramebuffer(GL_FRAMEBUFFER, world.framebuffer->id);
     glViewport(0, 0, frameWidth, frameHeight);
@@ -590,7 +591,9 @@ void SceneRenderer::Compose(GLuint target, int width, int height, const PixelRec
     glBindFramebuffer(GL_FRAMEBUFFER, target);
     glViewport(0, 0, width, height);
     const bool whole = rect == PixelRect{0, 0, width, height};
-    if (!whole) {
+    if (whole) {
+        glDisable(GL_SCISSOR_TEST);
+    } else {
         glEnable(GL_SCISSOR_TEST);
         glScissor(rect.x0, rect.y0, rect.x1 - rect.x0, rect.y1 - rect.y0);
     }
@@ -639,6 +642,7 @@ GLuint SceneRenderer::ComposedFrame(int width, int height) {
 
 void SceneRenderer::PresentComposed(int width, int height) {
     if (!composed_.framebuffer) return;
+    glDisable(GL_SCISSOR_TEST);  // a blit is cut by the scissor too
     glBindFramebuffer(GL_READ_FRAMEBUFFER, composed_.framebuffer->id);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
