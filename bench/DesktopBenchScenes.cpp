@@ -1,5 +1,6 @@
 #include "DesktopBenchScenes.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "autopilot/Autopilot.h"
@@ -47,6 +48,25 @@ Desktop::DesktopOptions MainMenuOptions() {
 }
 Desktop::DesktopOptions RunningRoadOptions() {
     return GameOptions(true);
+}
+
+WindowScene MenuWindowScene(int index) {
+    static constexpr struct {
+        const char* name;
+        const char* script;
+        int settleFrames;
+    } kScenes[] = {
+        {"shop", "40:click CarsButton", 200},
+        {"settings", "40:click SettingsButton", 200},
+        {"leaderboard", "40:click LeaderboardButton", 200},
+        {"pause", "30:click PlayButton; 110:swipe up; 200:key escape", 320},
+        // Three swipes up into the traffic: the run ends in a crash and the fail window opens.
+        {"fail", "30:click PlayButton; 110:swipe up; 200:swipe up; 290:swipe up", 800},
+    };
+    const auto& scene = kScenes[std::clamp(index, 0, kMenuWindowScenes - 1)];
+    Desktop::DesktopOptions options = GameOptions(false);
+    options.inputScript = scene.script;
+    return {scene.name, std::move(options), scene.settleFrames};
 }
 
 }  // namespace DesktopBench

@@ -9,4 +9,14 @@ Desktop::DesktopOptions MainMenuOptions();
 // A run on the road, driven by the autopilot from the menu on (it also restarts after a crash).
 Desktop::DesktopOptions RunningRoadOptions();
 
+// A window over the road, reached by scripted input within `settleFrames` frames: 0 the car
+// shop, 1 the settings, 2 the leaderboard, 3 a run paused, 4 the fail window after a crash.
+struct WindowScene {
+    const char* name;
+    Desktop::DesktopOptions options;
+    int settleFrames;
+};
+WindowScene MenuWindowScene(int index);
+inline constexpr int kMenuWindowScenes = 5;
+
 }  // namespace DesktopBench

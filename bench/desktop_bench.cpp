@@ -1,7 +1,8 @@
 // Frames of the desktop front end under an X display (run with xvfb-run, or on a desktop):
 // frames per second, the main thread's CPU time per frame (tick, drawing, sound) and the CPU
 // time of the whole process (the GL driver may draw on threads of its own), and heap allocations
-// per frame once running. Frames run unpaced with a fixed step, so the figures show the cost
+// per frame once running, and the share of the window drawn anew per frame (a frame that
+// changes in part redraws only that part). Frames run unpaced with a fixed step, so the figures show the cost
 // of a frame rather than the pacing.
 #include <benchmark/benchmark.h>
 
@@ -21,7 +22,8 @@ double CpuSeconds(clockid_t clock) {
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
-void RunDesktopFrames(benchmark::State& state, const Desktop::DesktopOptions& options, int warmUpFrames) {
+void RunDesktopFrames(benchmark::State& state, const Desktop::DesktopOptions& options, int warmUpFrames,
+                      bool redrawWhole = false) {
     if (!std::getenv("DISPLAY")) {
         state.SkipWithError("needs an X display: run under xvfb-run -a -s '-screen 0 1280x1024x24'");
         for (auto _ : state) {
@@ -36,6 +38,7 @@ void RunDesktopFrames(benchmark::State& state, const Desktop::DesktopOptions& op
         return;
     }
     session.SetUnpaced(true);
+    session.SetRedrawWhole(redrawWhole);
     for (int i = 0; i < warmUpFrames; ++i) session.Frame();
 
     const Desktop::FrameStats start = session.stats();
@@ -55,6 +58,8 @@ void RunDesktopFrames(benchmark::State& state, const Desktop::DesktopOptions& op
         benchmark::Counter(1000.0 * (CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - processStart) / frames);
     state.counters["allocs_per_frame"] =
         benchmark::Counter(static_cast<double>(allocations.Count()) / frames);
+    state.counters["redrawn_share"] =
+        benchmark::Counter((end.redrawnWindows - start.redrawnWindows) / frames);
     state.counters["quality"] = benchmark::Counter(static_cast<double>(session.quality()));
 }
 
@@ -71,6 +76,30 @@ void BM_DesktopMainMenu(benchmark::State& state) {
 }
 BENCHMARK(BM_DesktopMainMenu)
     ->DenseRange(0, 3)
+    ->Iterations(300)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The main menu with every frame drawn whole, as a frame that changes everywhere is (a window's
+// fade or slide).
+void BM_DesktopMainMenuWhole(benchmark::State& state) {
+    RunDesktopFrames(state, WithQuality(DesktopBench::MainMenuOptions(), state), 200, true);
+}
+BENCHMARK(BM_DesktopMainMenuWhole)
+    ->DenseRange(0, 3)
+    ->Iterations(300)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The other windows over the road (shop, settings, leaderboard, pause, fail), at the automatic
+// quality; the name of the window is the benchmark's label.
+void BM_DesktopMenuWindow(benchmark::State& state) {
+    const DesktopBench::WindowScene scene = DesktopBench::MenuWindowScene(static_cast<int>(state.range(0)));
+    state.SetLabel(scene.name);
+    RunDesktopFrames(state, scene.options, scene.settleFrames);
+}
+BENCHMARK(BM_DesktopMenuWindow)
+    ->DenseRange(0, DesktopBench::kMenuWindowScenes - 1)
     ->Iterations(300)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

@@ -15,6 +15,7 @@
 #include "desktop/AudioPlayer.h"
 #include "desktop/DemoScene.h"
 #include "desktop/Fonts.h"
+#include "desktop/FrameDamage.h"
 #include "desktop/Gamepad.h"
 #include "desktop/InputMapper.h"
 #include "desktop/InputScript.h"
@@ -40,6 +41,22 @@ double ThreadCpuSeconds() {
     timespec t{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// Keeps every command of the UI's draw lists inside `rect` (window pixels, y up) as well as
+// its own clip: the same pixels the backend's scissor takes from the clip, cut to the rectangle.
+void ClipDrawData(ImDrawData& data, const PixelRect& rect, int height) {
+    for (int n = 0; n < data.CmdListsCount; ++n)
+        for (ImDrawCmd& command : data.CmdLists[n]->CmdBuffer) {
+            const ImVec4& c = command.ClipRect;
+            const int x = static_cast<int>(c.x), y = static_cast<int>(static_cast<float>(height) - c.w);
+            const PixelRect scissor =
+                PixelRect{x, y, x + static_cast<int>(c.z - c.x), y + static_cast<int>(c.w - c.y)}.Intersect(
+                    rect);
+            command.ClipRect =
+                ImVec4(static_cast<float>(scissor.x0), static_cast<float>(height - scissor.y1),
+                       static_cast<float>(scissor.x1), static_cast<float>(height - scissor.y0));
+        }
 }
 
 double Seconds(std::uint64_t ticks) {
@@ -109,6 +126,7 @@ bool DesktopSession::Open() {
     fonts_ = std::make_unique<Fonts>();
     fonts_->Load(1.0f);
     ui_ = std::make_unique<UiDrawer>(*fonts_, *renderer_);
+    uiChanges_ = std::make_unique<UiChanges>();
 
     QuietLibraries(options_.verbose);
     audio_ = std::make_unique<AudioPlayer>(
@@ -359,7 +377,7 @@ void DesktopSession::DrawFrame() {
         toldNoCamera_ = true;
         Engine::Console::Info("desktop: the scene has no camera; only its UI is drawn");
     }
-    renderer_->Draw(*renderList_, width_, height_);
+    const PixelRect worldChanged = renderer_->Draw(*renderList_, width_, height_);
     // The world goes to the rasteriser now: a software driver's threads shade it while this one
     // builds and submits the UI.
     glFlush();
@@ -367,7 +385,8 @@ void DesktopSession::DrawFrame() {
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
     ImGui::NewFrame();
-    ui_->Draw(*scene_, width_, height_);
+    uiChanges_->Begin();
+    ui_->Draw(*scene_, width_, height_, uiChanges_.get());
     for (std::size_t i = 0; i < 2; ++i) {
         if (!panelOpen_[i]) continue;
         if (i < options_.panels.size() && options_.panels[i].draw) {
@@ -400,8 +419,52 @@ void DesktopSession::DrawFrame() {
                                                 IM_COL32(255, 255, 255, 235), 10.0f, 0, 4.0f);
     }
     ImGui::Render();
-    glViewport(0, 0, width_, height_);
-    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    ImDrawData& data = *ImGui::GetDrawData();
+    TellOtherDrawLists(data);
+    const PixelRect window{0, 0, width_, height_};
+    PixelRect changed = worldChanged.Union(uiChanges_->Finish(width_, height_));
+    if (redrawWhole_) changed = window;
+    // A frame that changes in part draws only that part, into the kept picture, which then goes
+    // to the window; one that changes almost everywhere (the road) goes straight to the window.
+    GLuint target = 0;
+    if (changed.Area() * 10 < window.Area() * 6) target = renderer_->ComposedFrame(width_, height_);
+    if (target == 0 || !composedKept_) changed = window;
+    composedKept_ = target != 0;
+    renderer_->Compose(target, width_, height_, changed, ui_->veil());
+    if (window.Area() > 0)
+        stats_.redrawnWindows += static_cast<double>(changed.Area()) / static_cast<double>(window.Area());
+    if (!changed.Empty()) {
+        if (changed != window) {
+            ClipDrawData(data, changed, height_);
+            ui_->ClipModelsTo(changed);
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, target);
+        glViewport(0, 0, width_, height_);
+        ImGui_ImplOpenGL3_RenderDrawData(&data);
+    }
+    if (target != 0) renderer_->PresentComposed(width_, height_);
+}
+
+void DesktopSession::TellOtherDrawLists(const ImDrawData& data) {
+    const ImDrawList* background = ImGui::GetBackgroundDrawList();
+    const float height = static_cast<float>(height_);
+    for (int n = 0; n < data.CmdListsCount; ++n) {
+        const ImDrawList& list = *data.CmdLists[n];
+        if (&list == background) continue;
+        ByteHash hash;
+        PixelBounds bounds;
+        for (const ImDrawVert& vertex : list.VtxBuffer) bounds.Add(vertex.pos.x, height - vertex.pos.y);
+        hash.Add(list.VtxBuffer.Data, static_cast<std::size_t>(list.VtxBuffer.Size) * sizeof(ImDrawVert));
+        hash.Add(list.IdxBuffer.Data, static_cast<std::size_t>(list.IdxBuffer.Size) * sizeof(ImDrawIdx));
+        for (const ImDrawCmd& command : list.CmdBuffer) {
+            hash.AddValue(command.ClipRect);
+            hash.AddValue(command.TextureId);
+            hash.AddValue(command.ElemCount);
+            hash.AddValue(command.IdxOffset);
+            hash.AddValue(command.VtxOffset);
+        }
+        uiChanges_->Add(&list, hash.Value(), bounds.Rect().Grown(1));
+    }
 }
 
 bool DesktopSession::Frame() {

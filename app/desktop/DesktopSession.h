@@ -16,6 +16,8 @@ namespace Engine {
 class Scene;
 }
 
+struct ImDrawData;
+
 namespace Desktop {
 
 class Window;
@@ -27,15 +29,17 @@ class InputMapper;
 class InputScript;
 class Gamepads;
 class Fonts;
+class UiChanges;
 struct RenderList;
 
 // Timing of the frames run so far (for the benchmark and the closing log line).
 struct FrameStats {
     long long frames = 0;
-    double wallSeconds = 0.0;    // from the first frame's start to the last frame's end
-    double cpuSeconds = 0.0;     // CPU time of the main thread over those frames
-    double updateSeconds = 0.0;  // of which the scene's tick
-    double renderSeconds = 0.0;  // of which drawing (3D, UI) and the buffer swap
+    double wallSeconds = 0.0;     // from the first frame's start to the last frame's end
+    double cpuSeconds = 0.0;      // CPU time of the main thread over those frames
+    double updateSeconds = 0.0;   // of which the scene's tick
+    double renderSeconds = 0.0;   // of which drawing (3D, UI) and the buffer swap
+    double redrawnWindows = 0.0;  // the pixels drawn anew, in windows' worth (a still frame draws few)
 };
 
 // One run of the front end: the window, the scene, and every frame's input, tick, drawing and
@@ -53,6 +57,9 @@ public:
     bool Frame();
     // Frames run as fast as they draw with a fixed step (screenshots, the benchmark).
     void SetUnpaced(bool unpaced) { unpaced_ = unpaced; }
+    // Every frame drawn whole, as if everything changed (the benchmark measures what a frame
+    // that changes everywhere costs, a menu's fade for one).
+    void SetRedrawWhole(bool whole) { redrawWhole_ = whole; }
 
     Engine::Scene& scene() { return *scene_; }
     Window& window() { return *window_; }
@@ -68,6 +75,8 @@ private:
     void PollEvents();
     void FollowWindowSize();
     void DrawFrame();
+    // The pieces of the UI drawn outside the UI drawer (panels, overlays), for `uiChanges_`.
+    void TellOtherDrawLists(const ImDrawData& data);
     void Pace(std::uint64_t frameStart);
     // F1 and F2 toggle the developer panels, F11 full screen; false for other keys.
     bool OwnKey(const std::string& key);
@@ -93,9 +102,14 @@ private:
     std::unique_ptr<InputMapper> inputMapper_;
     std::unique_ptr<InputScript> script_;
     std::unique_ptr<Gamepads> gamepads_;
+    std::unique_ptr<UiChanges> uiChanges_;
+    // The window's picture is kept in the renderer's composed frame while frames change only in
+    // part; false after a frame drawn straight into the window.
+    bool composedKept_ = false;
     bool imguiReady_ = false;
     bool quit_ = false;
     bool unpaced_ = false;
+    bool redrawWhole_ = false;
     bool screenshotFailed_ = false;
     bool noDisplay_ = false;
     std::string pendingShot_;

@@ -44,6 +44,20 @@ struct RoadMarkings {
     bool valid = false;
 };
 
+// A plain colour laid over the whole world before anything else of the UI (a window's
+// backdrop): the world's colour times `keep` plus `add`. Laid on as the world is composed, it
+// costs nothing, where a blended rectangle over the window costs a pass over every pixel.
+struct Veil {
+    float keep = 1.0f;
+    Engine::Vector3 add{0.0f};
+    bool Any() const { return keep < 1.0f || add != Engine::Vector3(0.0f); }
+    // Another layer of colour `rgb` and opacity `alpha` over it.
+    void Lay(const Engine::Vector3& rgb, float alpha) {
+        add = add * (1.0f - alpha) + rgb * alpha;
+        keep *= 1.0f - alpha;
+    }
+};
+
 // What one frame draws in 3D, gathered from the scene. Its vectors keep their capacity.
 struct RenderList {
     std::vector<RenderItem> items;

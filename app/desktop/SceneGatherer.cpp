@@ -125,7 +125,9 @@ void SceneGatherer::Gather(Engine::Scene& scene, float aspect, RenderList& out) 
 }
 
 void SceneGatherer::GatherModel(const Engine::SceneObject& root, float time, RenderList& out) {
-    out.items.clear();
+    // Everything of the last frame goes, the lamps' halos too (they would pile up frame after
+    // frame in a list that is reused).
+    out.Clear();
     cull_ = Cull{};
     time_ = time;
     Context context;

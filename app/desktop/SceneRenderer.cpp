@@ -1,6 +1,7 @@
 #include "desktop/SceneRenderer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -9,6 +10,7 @@
 
 #include "desktop/ProceduralTextures.h"
 #include "desktop/SceneShaders.h"
+#include "log/Console.h"
 
 namespace Desktop {
 namespace {
@@ -26,6 +28,7 @@ SceneRenderer::SceneRenderer() = default;
 SceneRenderer::~SceneRenderer() {
     multisampled_.Release();
     resolved_.Release();
+    composed_.Release();
 }
 
 bool SceneRenderer::Init() {
@@ -127,6 +130,7 @@ bool SceneRenderer::Init() {
 
 void SceneRenderer::SetQuality(const QualitySettings& settings) {
     quality_ = settings;
+    changes_.Forget();
     if (!ready_) return;
     MakeShadowMap(settings.shadowSize);
     // The programs this level draws with are built now rather than on the frame that first
@@ -177,20 +181,23 @@ void SceneRenderer::Frame::Release() {
     width = height = samples = 0;
 }
 
-bool SceneRenderer::Frame::Make(int w, int h, int sampleCount) {
-    if (framebuffer && w == width && h == height && sampleCount == samples) return true;
+bool SceneRenderer::Frame::Make(int w, int h, int sampleCount, GLenum colourFormat) {
+    if (framebuffer && w == width && h == height && sampleCount == samples && colourFormat == format)
+        return true;
     Release();
+    format = colourFormat;
     framebuffer = std::make_unique<GlFramebuffer>();
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer->id);
     if (sampleCount > 0) {
         glGenRenderbuffers(1, &colour);
         glBindRenderbuffer(GL_RENDERBUFFER, colour);
-        glRenderbufferStorageMultisample(GL_RENDERBUFFER, sampleCount, GL_RGBA8, w, h);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, sampleCount, colourFormat, w, h);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
     } else {
         glGenTextures(1, &colour);
         glBindTexture(GL_TEXTURE_2D, colour);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(colourFormat), w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -207,6 +214,16 @@ bool SceneRenderer::Frame::Make(int w, int h, int sampleCount) {
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
     glBindRenderbuffer(GL_RENDERBUFFER, 0);
     const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (complete) {
+        // A clear inside a scissor, as frames that change in part are cleared: a software driver
+        // builds its program for that the first time it is asked, so it is asked now, while
+        // the frame is made, rather than in the middle of a run.
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(0, 0, 1, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        glDisable(GL_SCISSOR_TEST);
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     width = w;
     height = h;
@@ -480,45 +497,61 @@ void SceneRenderer::SetAtmosphere(const RenderList& list) {
     }
 }
 
-void SceneRenderer::Draw(const RenderList& list, int width, int height) {
-    if (!ready_) return;
+PixelRect SceneRenderer::Draw(const RenderList& list, int width, int height) {
+    if (!ready_ || width <= 0 || height <= 0) return {};
     SetAtmosphere(list);
-    // Where the frame is drawn: straight into the window, or into a frame of our own that is
-    // smoothed or scaled up on its way there (resolved from its samples, or through the post
-    // pass).
+    // The world is drawn into a frame of its own that is kept from frame to frame: smoothed or
+    // scaled up on its way to the window (resolved from its samples, or through the post pass)
+    // when it is composed, and redrawn only where it changed.
     const float scale = std::clamp(quality_.renderScale, 0.25f, 1.0f);
     const int drawWidth = std::max(1, static_cast<int>(static_cast<float>(width) * scale + 0.5f));
     const int drawHeight = std::max(1, static_cast<int>(static_cast<float>(height) * scale + 0.5f));
     const bool scaled = drawWidth != width || drawHeight != height;
-    QualitySettings::Smoothing smoothing =
-        width > 0 && height > 0 ? quality_.smoothing : QualitySettings::Smoothing::None;
-    if (scaled && smoothing == QualitySettings::Smoothing::Multisample)
-        smoothing = QualitySettings::Smoothing::PostFilter;
-    GLuint target = 0;
-    int frameWidth = width, frameHeight = height;
-    if (smoothing == QualitySettings::Smoothing::Multisample && multisampled_.Make(width, height, 4) &&
-        resolved_.Make(width, height, 0)) {
-        target = multisampled_.framebuffer->id;
-    } else if ((smoothing == QualitySettings::Smoothing::PostFilter || scaled) &&
-               resolved_.Make(drawWidth, drawHeight, 0)) {
-        target = resolved_.framebuffer->id;
-        frameWidth = drawWidth;
-        frameHeight = drawHeight;
+    smoothing_ = quality_.smoothing;
+    if (scaled && smoothing_ == QualitySettings::Smoothing::Multisample)
+        smoothing_ = QualitySettings::Smoothing::PostFilter;
+    const bool multisampled = smoothing_ == QualitySettings::Smoothing::Multisample;
+    worldReady_ = multisampled ? multisampled_.Make(width, height, 4) && resolved_.Make(width, height, 0)
+                               : resolved_.Make(drawWidth, drawHeight, 0);
+    if (!worldReady_) {
+        if (!toldNoFrame_)
+            Engine::Console::Error("desktop: the world's frame could not be made; only the UI is drawn");
+        toldNoFrame_ = true;
+        changes_.Forget();
+        return {0, 0, width, height};
     }
+    const Frame& world = multisampled ? multisampled_ : resolved_;
+    const int frameWidth = world.width, frameHeight = world.height;
 
-    glBindFramebuffer(GL_FRAMEBUFFER, target);
+    const bool shadows = list.hasCamera && list.shadows && shadowFramebuffer_ && quality_.shadowTaps > 0;
+    const PixelRect window{0, 0, width, height};
+    const PixelRect changed = changes_.Compare(list, width, height, shadows);
+    if (changed.Empty()) return {};
+    const bool whole = changed == window;
+    // The frame's texels under the changed pixels, rounded outwards.
+    const float toFrameX = static_cast<float>(frameWidth) / static_cast<float>(width);
+    const float toFrameY = static_cast<float>(frameHeight) / static_cast<float>(height);
+    const PixelRect redrawn =
+        PixelRect{static_cast<int>(std::floor(static_cast<float>(changed.x0) * toFrameX)) - 1,
+                  static_cast<int>(std::floor(static_cast<float>(changed.y0) * toFrameY)) - 1,
+                  static_cast<int>(std::ceil(static_cast<float>(changed.x1) * toFrameX)) + 1,
+                  static_cast<int>(std::ceil(static_cast<float>(changed.y1) * toFrameY)) + 1}
+            .Intersect({0, 0, frameWidth, frameHeight});
+
+    const Engine::Matrix4 lightViewProjection = LightViewProjection(list);
+    // Only a change of the whole world can move a shadow (a moved caster changes it all).
+    if (shadows && whole) DrawShadowMap(list, lightViewProjection);
+    glBindFramebuffer(GL_FRAMEBUFFER, world.framebuffer->id);
     glViewport(0, 0, frameWidth, frameHeight);
+    if (!whole) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(redrawn.x0, redrawn.y0, redrawn.x1 - redrawn.x0, redrawn.y1 - redrawn.y0);
+    }
     glClearColor(atmosphere.horizon.x, atmosphere.horizon.y, atmosphere.horizon.z, 1.0f);
+    glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     if (list.hasCamera) {
         glDisable(GL_CULL_FACE);  // flat normals face the camera; no winding to keep right
-        const Engine::Matrix4 lightViewProjection = LightViewProjection(list);
-        const bool shadows = list.shadows && shadowFramebuffer_ && quality_.shadowTaps > 0;
-        if (shadows) {
-            DrawShadowMap(list, lightViewProjection);
-            glBindFramebuffer(GL_FRAMEBUFFER, target);
-            glViewport(0, 0, frameWidth, frameHeight);
-        }
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LESS);
         glDisable(GL_BLEND);
@@ -534,41 +567,82 @@ void SceneRenderer::Draw(const RenderList& list, int width, int height) {
         glBindVertexArray(0);
         glDisable(GL_DEPTH_TEST);
     }
-    if (target == 0) return;
-
-    if (multisampled_.framebuffer && target == multisampled_.framebuffer->id) {
+    if (multisampled) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, multisampled_.framebuffer->id);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolved_.framebuffer->id);
-        glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-        // Resolved into a frame of the window's size and kind, then copied across.
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, resolved_.framebuffer->id);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-        return;
+        glBlitFramebuffer(redrawn.x0, redrawn.y0, redrawn.x1, redrawn.y1, redrawn.x0, redrawn.y0, redrawn.x1,
+                          redrawn.y1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     }
+    glDisable(GL_SCISSOR_TEST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    // A window pixel composed from the frame reads its texels around it: two when scaled up,
+    // up to six along an edge through the post filter.
+    int reach = 0;
+    if (smoothing_ == QualitySettings::Smoothing::PostFilter)
+        reach = static_cast<int>(std::ceil(6.0f / std::min(toFrameX, toFrameY))) + 1;
+    else if (scaled)
+        reach = static_cast<int>(std::ceil(2.0f / std::min(toFrameX, toFrameY))) + 1;
+    return whole ? window : changed.Grown(reach).Intersect(window);
+}
+
+void SceneRenderer::Compose(GLuint target, int width, int height, const PixelRect& rect, const Veil& veil) {
+    if (!ready_ || rect.Empty()) return;
+    glBindFramebuffer(GL_FRAMEBUFFER, target);
     glViewport(0, 0, width, height);
+    const bool whole = rect == PixelRect{0, 0, width, height};
+    if (!whole) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(rect.x0, rect.y0, rect.x1 - rect.x0, rect.y1 - rect.y0);
+    }
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
-    // A plain copy has a program of its own: a software rasteriser pays for a branch on every
-    // pixel, and the copy is most of what a scaled frame adds.
-    const bool smooth = smoothing == QualitySettings::Smoothing::PostFilter;
-    GlProgram& program = smooth ? postProgram_ : copyProgram_;
-    program.Use();
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, resolved_.colour);
-    glUniform1i(program.Uniform("uFrame"), 0);
-    if (smooth)
-        glUniform2f(program.Uniform("uTexel"), 1.0f / static_cast<float>(frameWidth),
-                    1.0f / static_cast<float>(frameHeight));
-    glBindVertexArray(skyVao_->id);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    glBindVertexArray(0);
-    glBindTexture(GL_TEXTURE_2D, 0);
-    // The window's depth starts clear for what the UI draws in 3D.
+    glDepthMask(GL_TRUE);
+    if (!worldReady_) {
+        const Engine::Vector3 c = atmosphere.horizon * veil.keep + veil.add;
+        glClearColor(c.x, c.y, c.z, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+    } else if (resolved_.width == width && resolved_.height == height &&
+               smoothing_ != QualitySettings::Smoothing::PostFilter && !veil.Any()) {
+        // A frame of the window's size and kind is copied across as it is.
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, resolved_.framebuffer->id);
+        glBlitFramebuffer(rect.x0, rect.y0, rect.x1, rect.y1, rect.x0, rect.y0, rect.x1, rect.y1,
+                          GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, target);
+    } else {
+        // A plain copy has a program of its own: a software rasteriser pays for a branch on
+        // every pixel, and the copy is most of what a scaled frame adds.
+        const bool smooth = smoothing_ == QualitySettings::Smoothing::PostFilter;
+        GlProgram& program = smooth ? postProgram_ : copyProgram_;
+        program.Use();
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, resolved_.colour);
+        glUniform1i(program.Uniform("uFrame"), 0);
+        glUniform1f(program.Uniform("uVeilKeep"), veil.keep);
+        SetVec3(program.Uniform("uVeilAdd"), veil.add);
+        if (smooth)
+            glUniform2f(program.Uniform("uTexel"), 1.0f / static_cast<float>(resolved_.width),
+                        1.0f / static_cast<float>(resolved_.height));
+        glBindVertexArray(skyVao_->id);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glBindVertexArray(0);
+        glBindTexture(GL_TEXTURE_2D, 0);
+    }
+    // The depth starts clear for what the UI draws in 3D.
     glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
+}
+
+GLuint SceneRenderer::ComposedFrame(int width, int height) {
+    if (!ready_ || width <= 0 || height <= 0 || !composed_.Make(width, height, 0, GL_RGB8)) return 0;
+    return composed_.framebuffer->id;
+}
+
+void SceneRenderer::PresentComposed(int width, int height) {
+    if (!composed_.framebuffer) return;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, composed_.framebuffer->id);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 }  // namespace Desktop

@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "desktop/FrameDamage.h"
 #include "desktop/GlProgram.h"
 #include "desktop/RenderList.h"
 #include "desktop/RenderQuality.h"
@@ -14,7 +15,8 @@ namespace Desktop {
 // grass), a sun shadow map, distance fog that melts into the horizon, a sky gradient where
 // nothing else was drawn, and blended particles. The quality settings choose the shadow map's
 // size and lookups, the edge smoothing (a multisampled frame or a post filter) and the share of
-// particles drawn.
+// particles drawn. The world's frame is kept between frames and redrawn only where its list
+// changed (inside a scissor), so a still scene behind a menu costs almost nothing.
 class SceneRenderer {
 public:
     SceneRenderer();
@@ -25,7 +27,18 @@ public:
     bool Init();
     void SetQuality(const QualitySettings& settings);
     const QualitySettings& quality() const { return quality_; }
-    void Draw(const RenderList& list, int width, int height);
+    // Brings the world's own frame up to date with the list, redrawing only what changed since
+    // the last frame; returns the window pixels whose composed picture changed (empty when
+    // nothing did, the whole window when the view or the light changed).
+    PixelRect Draw(const RenderList& list, int width, int height);
+    // Composes the world's frame into `rect` of the framebuffer `target` (0: the window), scaled
+    // up or smoothed as the quality asks and under the veil, and clears the depth there for the UI.
+    void Compose(GLuint target, int width, int height, const PixelRect& rect, const Veil& veil = {});
+    // A frame of the window's size that keeps the composed picture (world and UI) between
+    // frames, so a frame that changes a little draws only that; 0 when it cannot be made.
+    GLuint ComposedFrame(int width, int height);
+    // Copies the kept picture into the window.
+    void PresentComposed(int width, int height);
     // Draws shapes whose matrices already map to window pixels (y up, z towards the viewer),
     // lit by the same sun as the world, without fog or shadows, inside the scissor rectangle
     // (pixels, y up) and over what is there: 3D models placed in the UI. Sets the list's view.
@@ -64,7 +77,9 @@ private:
         GLuint depth = 0;   // renderbuffer
         int width = 0, height = 0, samples = 0;
         void Release();
-        bool Make(int w, int h, int sampleCount);
+        // `format` the colour's sized internal format.
+        bool Make(int w, int h, int sampleCount, GLenum format = GL_RGBA8);
+        GLenum format = GL_RGBA8;
     };
 
     void DrawSky(const RenderList& list);
@@ -97,7 +112,11 @@ private:
     std::unique_ptr<GlTexture> shadowTexture_;
     std::unique_ptr<GlFramebuffer> shadowFramebuffer_;
     int shadowSize_ = 0;
-    Frame multisampled_, resolved_;
+    Frame multisampled_, resolved_, composed_;
+    WorldChanges changes_;
+    QualitySettings::Smoothing smoothing_ = QualitySettings::Smoothing::None;  // of the world's frame
+    bool worldReady_ = false;                                                  // its frame exists
+    bool toldNoFrame_ = false;
 
     // Instances sorted into runs by surface, shape and whether they are see-through; reused every
     // frame.

@@ -295,6 +295,8 @@ inline constexpr const char* kPostFragment = R"(#version 330 core
 in vec2 vUv;
 uniform sampler2D uFrame;
 uniform vec2 uTexel;
+uniform float uVeilKeep;
+uniform vec3 uVeilAdd;
 out vec4 fragColor;
 void main() {
     vec3 m = texture(uFrame, vUv).rgb;
@@ -307,7 +309,7 @@ void main() {
     float lowest = min(lm, min(min(lnw, lne), min(lsw, lse)));
     float highest = max(lm, max(max(lnw, lne), max(lsw, lse)));
     if (highest - lowest < max(0.04, highest * 0.12)) {
-        fragColor = vec4(m, 1.0);
+        fragColor = vec4(m * uVeilKeep + uVeilAdd, 1.0);
         return;
     }
     vec2 along = vec2(-((lnw + lne) - (lsw + lse)), (lnw + lsw) - (lne + lse));
@@ -317,17 +319,21 @@ void main() {
     vec3 near = 0.5 * (texture(uFrame, vUv + along * (1.0 / 3.0 - 0.5)).rgb + texture(uFrame, vUv + along * (2.0 / 3.0 - 0.5)).rgb);
     vec3 far = near * 0.5 + 0.25 * (texture(uFrame, vUv - along * 0.5).rgb + texture(uFrame, vUv + along * 0.5).rgb);
     float lf = dot(far, toLuma);
-    fragColor = vec4((lf < lowest || lf > highest) ? near : far, 1.0);
+    fragColor = vec4(((lf < lowest || lf > highest) ? near : far) * uVeilKeep + uVeilAdd, 1.0);
 }
 )";
 
-// The frame copied as it is (scaled up when drawn smaller).
+// The frame copied as it is (scaled up when drawn smaller). Both passes lay the veil over it
+// (the colour of a window's backdrop: kept share and added colour; 1 and none without one).
 inline constexpr const char* kCopyFragment = R"(#version 330 core
 in vec2 vUv;
 uniform sampler2D uFrame;
+uniform float uVeilKeep;
+uniform vec3 uVeilAdd;
 out vec4 fragColor;
 void main() {
-    fragColor = texture(uFrame, vUv);
+    vec4 c = texture(uFrame, vUv);
+    fragColor = vec4(c.rgb * uVeilKeep + uVeilAdd, c.a);
 }
 )";
 }  // namespace Desktop::Shaders

@@ -68,6 +68,7 @@ static bool IsModelRoot(const Engine::SceneObject& object) {
 
 UiDrawer::UiDrawer(const Fonts& fonts, SceneRenderer& renderer) : fonts_(&fonts), renderer_(&renderer) {
     elements_.reserve(512);
+    modelViews_.reserve(16);
 }
 
 UiDrawer::~UiDrawer() = default;
@@ -77,8 +78,15 @@ void UiDrawer::DrawModelCallback(const ImDrawList*, const ImDrawCmd* command) {
     view->renderer->DrawInUi(view->list, view->width, view->height, view->scissor);
 }
 
-void UiDrawer::DrawModel(ImDrawList& draw, const Engine::UIElement& element, const Look& look) {
-    if (modelViewsUsed_ == modelViews_.size()) modelViews_.push_back(std::make_unique<ModelView>());
+void UiDrawer::DrawModel(ImDrawList& draw, const Engine::UIElement& element, const Look& look,
+                         UiChanges* changes) {
+    if (modelViewsUsed_ == modelViews_.size()) {
+        // A view's lists keep their capacity from frame to frame; a car's shapes fit from the start.
+        auto view = std::make_unique<ModelView>();
+        view->list.items.reserve(256);
+        view->list.particles.reserve(64);
+        modelViews_.push_back(std::move(view));
+    }
     ModelView& view = *modelViews_[modelViewsUsed_];
     const Engine::SceneObject& root = *element.object;
     modelGatherer_.GatherModel(root, time_, view.list);
@@ -128,6 +136,29 @@ void UiDrawer::DrawModel(ImDrawList& draw, const Engine::UIElement& element, con
     view.width = static_cast<int>(width_);
     view.height = static_cast<int>(height_);
     view.renderer = renderer_;
+    if (changes) {
+        // The model's pixels: its shapes' boxes in the window, inside the scissor.
+        ByteHash hash;
+        PixelBounds bounds;
+        for (const RenderItem& item : view.list.items) {
+            hash.AddValue(item.model);
+            hash.AddValue(item.color);
+            hash.AddValue(item.shape);
+            hash.AddValue(item.surface);
+            for (int corner = 0; corner < 8; ++corner) {
+                const Engine::Vector4 p =
+                    item.model * Engine::Vector4((corner & 1) ? 0.5f : -0.5f, (corner & 2) ? 0.5f : -0.5f,
+                                                 (corner & 4) ? 0.5f : -0.5f, 1.0f);
+                bounds.Add(p.x, p.y);
+            }
+        }
+        hash.AddValue(view.scissor);
+        hash.AddValue(view.width);
+        hash.AddValue(view.height);
+        const PixelRect scissor{static_cast<int>(view.scissor.x), static_cast<int>(view.scissor.y),
+                                static_cast<int>(view.scissor.z), static_cast<int>(view.scissor.w)};
+        changes->Add(&root, hash.Value(), bounds.Rect().Grown(2).Intersect(scissor.Grown(1)));
+    }
     draw.AddCallback(&UiDrawer::DrawModelCallback, &view);
     draw.AddCallback(ImDrawCallback_ResetRenderState, nullptr);
 }
@@ -141,7 +172,43 @@ Engine::Vector4 UiDrawer::ToScreen(const Engine::Rect& rect, const Look& look) c
     return {a.x, height_ - b.y, b.x, height_ - a.y};
 }
 
-void UiDrawer::Draw(Engine::Scene& scene, int width, int height) {
+void UiDrawer::ClipModelsTo(const PixelRect& rect) {
+    // The pixels DrawInUi's scissor takes from the model's own, cut to the rectangle.
+    for (std::size_t i = 0; i < modelViewsUsed_; ++i) {
+        Engine::Vector4& s = modelViews_[i]->scissor;
+        const int x = static_cast<int>(s.x), y = static_cast<int>(s.y);
+        const PixelRect cut = PixelRect{x, y, x + static_cast<int>(std::max(0.0f, s.z - s.x)),
+                                        y + static_cast<int>(std::max(0.0f, s.w - s.y))}
+                                  .Intersect(rect);
+        s = {static_cast<float>(cut.x0), static_cast<float>(cut.y0), static_cast<float>(cut.x1),
+             static_cast<float>(cut.y1)};
+    }
+}
+
+void UiDrawer::TellPiece(UiChanges& changes, const ImDrawList& draw, const Engine::UIElement& element,
+                         int firstVertex, int firstIndex, unsigned int base) const {
+    ByteHash hash;
+    hash.AddValue(element.clipRect);
+    PixelBounds bounds;
+    for (int v = firstVertex; v < draw.VtxBuffer.Size; ++v) {
+        const ImDrawVert& vertex = draw.VtxBuffer[v];
+        bounds.Add(vertex.pos.x, height_ - vertex.pos.y);
+    }
+    if (draw.VtxBuffer.Size > firstVertex)
+        hash.Add(&draw.VtxBuffer[firstVertex],
+                 static_cast<std::size_t>(draw.VtxBuffer.Size - firstVertex) * sizeof(ImDrawVert));
+    // Indices counted from the element's first vertex, so an element before it that grew or
+    // shrank leaves this one's hash alone.
+    for (int i = firstIndex; i < draw.IdxBuffer.Size; ++i)
+        hash.AddValue(static_cast<std::uint32_t>(draw.IdxBuffer[i] - base));
+    const Engine::Rect& clip = element.clipRect;
+    const PixelRect mask{
+        static_cast<int>(std::floor(clip.min.x)) - 1, static_cast<int>(std::floor(clip.min.y)) - 1,
+        static_cast<int>(std::ceil(clip.max.x)) + 1, static_cast<int>(std::ceil(clip.max.y)) + 1};
+    changes.Add(element.object, hash.Value(), bounds.Rect().Grown(1).Intersect(mask));
+}
+
+void UiDrawer::Draw(Engine::Scene& scene, int width, int height, UiChanges* changes) {
     width_ = static_cast<float>(width);
     height_ = static_cast<float>(height);
     time_ = static_cast<float>(ImGui::GetTime());
@@ -158,6 +225,7 @@ void UiDrawer::Draw(Engine::Scene& scene, int width, int height) {
         focused && focused->textComponent ? &focused->textComponent->object() : nullptr;
 
     modelViewsUsed_ = 0;
+    veil_ = {};
     const Engine::SceneObject* model = nullptr;  // the 3D model being passed over
     for (const Engine::UIElement& element : elements_) {
         const Engine::Rect clip = element.clipRect;
@@ -171,7 +239,7 @@ void UiDrawer::Draw(Engine::Scene& scene, int width, int height) {
                 look.scale = 0.94f;
                 look.pivot = pressedCentre;
             }
-            DrawModel(draw, element, look);
+            DrawModel(draw, element, look, changes);
             continue;
         }
         Look look;
@@ -186,13 +254,16 @@ void UiDrawer::Draw(Engine::Scene& scene, int width, int height) {
             look.shade *= 0.75f;
             look.alpha *= 0.55f;
         }
+        const int firstVertex = draw.VtxBuffer.Size, firstIndex = draw.IdxBuffer.Size;
+        const unsigned int base = draw._VtxCurrentIdx;
         draw.PushClipRect(ImVec2(clip.min.x, height_ - clip.max.y), ImVec2(clip.max.x, height_ - clip.min.y),
                           true);
         for (const auto& component : element.object->Components()) {
             if (!component->IsActiveAndEnabled()) continue;
-            if (const auto* image = dynamic_cast<const Engine::Image*>(component.get()))
-                DrawImage(draw, element, *image, look, widget != nullptr);
-            else if (const auto* text = dynamic_cast<const Engine::Text*>(component.get())) {
+            if (const auto* image = dynamic_cast<const Engine::Image*>(component.get())) {
+                if (!LayVeil(draw, element, *image, look, changes))
+                    DrawImage(draw, element, *image, look, widget != nullptr);
+            } else if (const auto* text = dynamic_cast<const Engine::Text*>(component.get())) {
                 const Engine::Vector2 end = DrawText(draw, element, *text, look);
                 if (element.object == caretLabel && std::fmod(time_, 1.0f) < 0.55f) {
                     const float size =
@@ -209,7 +280,30 @@ void UiDrawer::Draw(Engine::Scene& scene, int width, int height) {
                          std::min(12.0f, (r.w - r.y) * 0.3f), 0, 3.0f);
         }
         draw.PopClipRect();
+        if (changes) TellPiece(*changes, draw, element, firstVertex, firstIndex, base);
     }
+}
+
+bool UiDrawer::LayVeil(const ImDrawList& draw, const Engine::UIElement& element, const Engine::Image& image,
+                       const Look& look, UiChanges* changes) {
+    // Nothing drawn yet (no shape, no model), and a plain rectangle that covers the window.
+    if (draw.VtxBuffer.Size > 0 || modelViewsUsed_ > 0) return false;
+    if (image.color.w * look.alpha <= 0.003f || image.DrawnFill() < 1.0f) return false;
+    const Engine::Rect& clip = element.clipRect;
+    if (clip.min.x > 0.0f || clip.min.y > 0.0f || clip.max.x < width_ || clip.max.y < height_) return false;
+    const Engine::Vector4 r = ToScreen(element.screenRect, look);
+    if (r.x > 0.0f || r.y > 0.0f || r.z < width_ || r.w < height_) return false;
+    if (PictureOf(*element.object, image).any) return false;
+    // The colour as the UI would have drawn it: eight bits a channel.
+    const ImU32 colour = Colour(image.color, look.shade, look.alpha);
+    const ImVec4 c = ImGui::ColorConvertU32ToFloat4(colour);
+    veil_.Lay({c.x, c.y, c.z}, c.w);
+    if (changes) {
+        ByteHash hash;
+        hash.AddValue(colour);
+        changes->Add(&image, hash.Value(), {0, 0, static_cast<int>(width_), static_cast<int>(height_)});
+    }
+    return true;
 }
 
 const UiDrawer::Picture& UiDrawer::PictureOf(const Engine::SceneObject& object, const Engine::Image& image) {

@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "desktop/FrameDamage.h"
 #include "desktop/RenderList.h"
 #include "desktop/SceneGatherer.h"
 #include "desktop/VectorIcons.h"
@@ -39,7 +40,15 @@ class UiDrawer {
 public:
     UiDrawer(const Fonts& fonts, SceneRenderer& renderer);
     ~UiDrawer();
-    void Draw(Engine::Scene& scene, int width, int height);
+    // With `changes`, each drawn element and model is told to it as a piece (its object, a hash
+    // of its shapes and the pixels they cover).
+    void Draw(Engine::Scene& scene, int width, int height, UiChanges* changes = nullptr);
+    // Keeps this frame's models inside `rect` (window pixels, y up) as well as their masks.
+    void ClipModelsTo(const PixelRect& rect);
+    // The plain colours over the whole window that this frame's UI starts with (a window's
+    // backdrop before anything else is drawn): left to the renderer to lay over the world as it
+    // composes it, rather than drawn as rectangles over every pixel.
+    const Veil& veil() const { return veil_; }
     // The screen rectangle (x0, y0, x1, y1, pixels, y upwards) of the top-most shown element with
     // this name, preferring widgets.
     std::optional<Engine::Vector4> FindElement(Engine::Scene& scene, const std::string& name);
@@ -53,13 +62,21 @@ private:
     };
     void DrawImage(ImDrawList& draw, const Engine::UIElement& element, const Engine::Image& image,
                    const Look& look, bool widget);
+    // True when the image is a plain colour over the whole window, drawn before anything else:
+    // it is laid on the veil (and told to `changes`) instead of drawn.
+    bool LayVeil(const ImDrawList& draw, const Engine::UIElement& element, const Engine::Image& image,
+                 const Look& look, UiChanges* changes);
     void DrawRectangle(ImDrawList& draw, const Engine::Vector4& r, unsigned int colour, float rounding,
                        bool widget, bool fullScreen, const Look& look, float alpha, float unit);
     // Returns the end of the last line (for a caret), ImGui coordinates.
     Engine::Vector2 DrawText(ImDrawList& draw, const Engine::UIElement& element, const Engine::Text& text,
                              const Look& look);
     Engine::Vector4 ToScreen(const Engine::Rect& rect, const Look& look) const;  // ImGui x0, y0, x1, y1
-    void DrawModel(ImDrawList& draw, const Engine::UIElement& element, const Look& look);
+    void DrawModel(ImDrawList& draw, const Engine::UIElement& element, const Look& look, UiChanges* changes);
+    // Tells `changes` what an element added to the draw list from vertex `firstVertex` and index
+    // `firstIndex` on (`base` the vertex number the list was at).
+    void TellPiece(UiChanges& changes, const ImDrawList& draw, const Engine::UIElement& element,
+                   int firstVertex, int firstIndex, unsigned int base) const;
 
     // What an image shows: its sprite, or for one without whose object is named as an icon or a
     // glint, the object's name; a state colour or a vector picture that names. Worked out when
@@ -94,6 +111,7 @@ private:
     std::vector<Engine::UIElement> elements_;
     std::unordered_map<const Engine::Image*, Picture> pictures_;
     std::string line_;
+    Veil veil_;
 };
 
 }  // namespace Desktop

@@ -1,5 +1,6 @@
 // Parts of the renderer that run without a window: the choice of the quality level, the
-// generated surface grain, and speed lines kept clear of the car that carries them.
+// generated surface grain, speed lines kept clear of the car that carries them, models in
+// the UI gathered afresh each frame, and backdrops laid on the world as it is composed.
 #include <gtest/gtest.h>
 
 #include "core/Scene.h"
@@ -9,6 +10,7 @@
 #include "desktop/SceneGatherer.h"
 #include "desktop/VectorIcons.h"
 #include "render/Camera.h"
+#include "render/Lamp.h"
 #include "render/MeshRenderer.h"
 #include "render/ParticleEffect.h"
 
@@ -157,6 +159,43 @@ TEST(RenderParts, ShapesThatCannotShowAreLeftOutOfTheFrame) {
     std::vector<float> kept;
     for (const Desktop::RenderItem& item : list.items) kept.push_back(item.model[3].z);
     EXPECT_EQ(kept, (std::vector<float>{20.0f, -3.0f}));
+}
+
+TEST(RenderParts, AModelInTheUiIsGatheredAfreshEveryFrame) {
+    // A car placed in the UI with a glowing lamp, gathered into the same list frame after frame
+    // as the UI drawer does: the shapes and the lamp's halo of one frame, never the last ones too.
+    Engine::Scene scene;
+    Engine::SceneObject& car = scene.CreateObject("Car");
+    car.AddComponent<Engine::MeshRenderer>();
+    Engine::SceneObject& light = scene.CreateObject("Light");
+    light.SetParent(&car);
+    light.AddComponent<Engine::MeshRenderer>();
+    light.AddComponent<Engine::Lamp>().halo = 0.5f;
+    scene.Begin();
+    Desktop::SceneGatherer gatherer;
+    Desktop::RenderList list;
+    for (int frame = 0; frame < 3; ++frame) {
+        gatherer.GatherModel(car, 0.1f * static_cast<float>(frame), list);
+        EXPECT_EQ(list.items.size(), 2u) << "frame " << frame;
+        EXPECT_EQ(list.particles.size(), 1u) << "frame " << frame;
+    }
+}
+
+TEST(RenderParts, BackdropsLaidOnTheVeilLookAsThemBlendedInTurn) {
+    // Two translucent colours over a world pixel: blended one after the other as rectangles, and
+    // laid on the veil that the world is composed under.
+    const Engine::Vector3 world(0.2f, 0.6f, 0.9f);
+    const Engine::Vector3 first(0.05f, 0.07f, 0.16f), second(1.0f, 0.5f, 0.0f);
+    const float firstAlpha = 0.85f, secondAlpha = 0.3f;
+    const Engine::Vector3 blended =
+        glm::mix(glm::mix(world, first, firstAlpha), second, secondAlpha);  // src alpha, one minus src alpha
+    Desktop::Veil veil;
+    EXPECT_FALSE(veil.Any());
+    veil.Lay(first, firstAlpha);
+    veil.Lay(second, secondAlpha);
+    EXPECT_TRUE(veil.Any());
+    const Engine::Vector3 composed = world * veil.keep + veil.add;
+    for (int c = 0; c < 3; ++c) EXPECT_NEAR(composed[c], blended[c], 1e-5f) << c;
 }
 
 TEST(RenderParts, SpriteNamesFindTheirPicturesByTheirWords) {
