@@ -129,25 +129,30 @@ private:
         while (!stop_ && std::chrono::steady_clock::now() - start < after)
             std::this_thread::sleep_for(std::chrono::milliseconds{10});
         if (stop_) return;
-        Stores::RedisConnection redis(address_, std::chrono::milliseconds{5000});
-        redis.Command({"FLUSHALL"});
-        const auto flushed = std::chrono::steady_clock::now();
-        phase_ = 1;
-        while (!stop_) {
-            std::this_thread::sleep_for(std::chrono::milliseconds{10});
-            if (redis.Command({"EXISTS", "racer:generation"})->integer == 1) {
-                outSeconds_ =
-                    std::chrono::duration<double>(std::chrono::steady_clock::now() - flushed).count();
-                phase_ = 2;
-                return;
+        try {
+            Stores::RedisConnection redis(address_, std::chrono::milliseconds{5000});
+            redis.Command({"FLUSHALL"});
+            const auto flushed = std::chrono::steady_clock::now();
+            phase_ = 1;
+            while (!stop_) {
+                std::this_thread::sleep_for(std::chrono::milliseconds{10});
+                if (redis.Command({"EXISTS", "racer:generation"})->integer == 1) {
+                    outSeconds_ =
+                        std::chrono::duration<double>(std::chrono::steady_clock::now() - flushed).count();
+                    phase_ = 2;
+                    return;
+                }
             }
+        } catch (const Stores::RedisUnavailable& failure) {
+            std::fprintf(stderr, "racer-load: %s\n",
+                         failure.what());  // the report says the boards never came back
         }
     }
 
     Stores::RedisAddress address_;
     std::atomic<int> phase_{0};
     std::atomic<bool> stop_{false};
-    double outSeconds_ = -1;
+    std::atomic<double> outSeconds_{-1};
     std::thread thread_;
 };
 

@@ -91,7 +91,9 @@ void BoardsHealer::LookOnce() {
 
 void BoardsHealer::RebuildUnderLock(RedisLock& lock) {
     seen_ = Seen::NotCurrent;
-    log_("racer-server: the boards in Redis are not current; rebuilding them from PostgreSQL");
+    // A rebuild that fails again for the same reason is not told again.
+    if (lastFailure_.empty())
+        log_("racer-server: the boards in Redis are not current; rebuilding them from PostgreSQL");
     const auto start = std::chrono::steady_clock::now();
     RedisLeaderboardStore::RebuildPlan plan;
     plan.batch = options_.batch;
@@ -106,6 +108,7 @@ void BoardsHealer::RebuildUnderLock(RedisLock& lock) {
         const std::string copied = "racer-server: copied " + std::to_string(report.rows) +
                                    " board rows into Redis in " +
                                    Seconds(std::chrono::steady_clock::now() - start);
+        lastFailure_.clear();
         if (report.trusted) {
             seen_ = Seen::Current;
             log_(copied);
@@ -117,8 +120,11 @@ void BoardsHealer::RebuildUnderLock(RedisLock& lock) {
             std::lock_guard guard(mutex_);
             if (stopping_) return;
         }
-        log_("racer-server: the boards could not be rebuilt (" + WithoutPassword(failure.what()) +
-             "); trying again in " + Every());
+        const std::string reason = WithoutPassword(failure.what());
+        if (reason != lastFailure_)
+            log_("racer-server: the boards could not be rebuilt (" + reason + "); trying again every " +
+                 Every());
+        lastFailure_ = reason;
     }
 }
 

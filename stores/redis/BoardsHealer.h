@@ -53,6 +53,7 @@ private:
     Options options_;
     Log log_;
     Seen seen_ = Seen::Nothing;
+    std::string lastFailure_;  // the reason the last rebuild failed, until one succeeds
     std::mutex mutex_;
     std::condition_variable wake_;
     bool stopping_ = false;

@@ -425,3 +425,25 @@ TEST_F(SharedStoresTest, OneServerRebuildsAtATimeAndAKilledHolderIsTakenOver) {
 }
 
 }  // namespace
+
+// A rebuild that Redis refuses half-way (a key of the wrong type where a board's set goes) says
+// why, and the next look rebuilds the copy.
+TEST_F(SharedStoresTest, ARebuildThatFailsSaysWhyAndIsTriedAgain) {
+    auto server = StartServer(Healing(1, 300));
+    ASSERT_TRUE(server->Running());
+    std::vector<Player> players;
+    for (int i = 0; i < 3; ++i) {
+        players.push_back(LogIn(*server, "device-" + std::to_string(i)));
+        Push(*server, players.back(), 10 + i);
+    }
+    RedisCommand({"FLUSHALL"});
+    ASSERT_TRUE(server->WaitForOutput(RebuildStarts)) << server->Output();
+    ASSERT_TRUE(Eventually([&] { return RedisBoardSize() >= 1; }));  // the old sets are gone
+    RedisCommand({"SET", BoardSet, "not a sorted set"});
+    ASSERT_TRUE(
+        server->WaitForOutput("racer-server: the boards could not be rebuilt (Redis answered WRONGTYPE"))
+        << server->Output();
+    ASSERT_TRUE(server->WaitForOutput(RebuildEnds)) << server->Output();
+    EXPECT_EQ(RedisBoardSize(), 3);
+    EXPECT_EQ(TopTen(*server, players[0]).front(), players[2].id + ":12");
+}
