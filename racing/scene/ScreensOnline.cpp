@@ -14,7 +14,7 @@
 #include "online/EmbeddedBackendClient.h"
 #include "online/HttpBackendClient.h"
 #include "online/LeaderboardScreen.h"
-#include "online/SqliteBackend.h"
+#include "service/SqliteBackend.h"
 #include "scene/UiFactory.h"
 #include "session/CoreGame.h"
 #include "ui/Button.h"
