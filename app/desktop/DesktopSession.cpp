@@ -14,20 +14,20 @@
 #include "core/Scene.h"
 #include "desktop/AudioPlayer.h"
 #include "desktop/DemoScene.h"
-#include "desktop/Fonts.h"
-#include "desktop/FrameDamage.h"
 #include "desktop/Gamepad.h"
 #include "desktop/InputMapper.h"
 #include "desktop/InputScript.h"
 #include "desktop/LogFile.h"
 #include "desktop/QuietLibraries.h"
-#include "desktop/RenderList.h"
-#include "desktop/SceneGatherer.h"
-#include "desktop/SceneRenderer.h"
-#include "desktop/Screenshot.h"
-#include "desktop/UiDrawer.h"
 #include "desktop/Window.h"
 #include "desktop/WindowState.h"
+#include "drawing/Fonts.h"
+#include "drawing/FrameDamage.h"
+#include "drawing/RenderList.h"
+#include "drawing/SceneGatherer.h"
+#include "drawing/SceneRenderer.h"
+#include "drawing/Screenshot.h"
+#include "drawing/UiDrawer.h"
 #include "log/Console.h"
 #include "services/Services.h"
 #include "ui/Button.h"
@@ -35,6 +35,7 @@
 #include "ui/Text.h"
 
 namespace Desktop {
+using namespace Drawing;
 namespace {
 
 double ThreadCpuSeconds() {

@@ -8,8 +8,8 @@
 #include "core/Ref.h"
 #include "core/SceneObject.h"
 #include "desktop/Desktop.h"
-#include "desktop/RenderQuality.h"
 #include "desktop/WindowState.h"
+#include "drawing/RenderQuality.h"
 #include "ui/EventSystem.h"
 
 namespace Engine {
@@ -18,19 +18,22 @@ class Scene;
 
 struct ImDrawData;
 
-namespace Desktop {
-
-class Window;
+namespace Drawing {
 class SceneRenderer;
 class SceneGatherer;
 class UiDrawer;
+class Fonts;
+class UiChanges;
+struct RenderList;
+}  // namespace Drawing
+
+namespace Desktop {
+
+class Window;
 class AudioPlayer;
 class InputMapper;
 class InputScript;
 class Gamepads;
-class Fonts;
-class UiChanges;
-struct RenderList;
 
 // Timing of the frames run so far (for the benchmark and the closing log line).
 struct FrameStats {
@@ -64,7 +67,7 @@ public:
     Engine::Scene& scene() { return *scene_; }
     Window& window() { return *window_; }
     const FrameStats& stats() const { return stats_; }
-    QualityLevel quality() const { return governor_.level(); }
+    Drawing::QualityLevel quality() const { return governor_.level(); }
     // The names of the shown windows: the active children of the root canvases, in order.
     std::string ShownWindows() const;
     bool screenshotFailed() const { return screenshotFailed_; }
@@ -93,16 +96,16 @@ private:
     std::unique_ptr<Window> window_;
     std::unique_ptr<Engine::Scene> demoScene_;  // only when the program gives no scene
     Engine::Scene* scene_ = nullptr;
-    std::unique_ptr<SceneRenderer> renderer_;
-    std::unique_ptr<SceneGatherer> gatherer_;
-    std::unique_ptr<RenderList> renderList_;
-    std::unique_ptr<Fonts> fonts_;
-    std::unique_ptr<UiDrawer> ui_;
+    std::unique_ptr<Drawing::SceneRenderer> renderer_;
+    std::unique_ptr<Drawing::SceneGatherer> gatherer_;
+    std::unique_ptr<Drawing::RenderList> renderList_;
+    std::unique_ptr<Drawing::Fonts> fonts_;
+    std::unique_ptr<Drawing::UiDrawer> ui_;
     std::unique_ptr<AudioPlayer> audio_;
     std::unique_ptr<InputMapper> inputMapper_;
     std::unique_ptr<InputScript> script_;
     std::unique_ptr<Gamepads> gamepads_;
-    std::unique_ptr<UiChanges> uiChanges_;
+    std::unique_ptr<Drawing::UiChanges> uiChanges_;
     // The window's picture is kept in the renderer's composed frame while frames change only in
     // part; false after a frame drawn straight into the window.
     bool composedKept_ = false;
@@ -120,7 +123,7 @@ private:
     bool panelOpen_[2] = {false, false};
     int width_ = 0, height_ = 0;
     int refreshRate_ = 0;
-    QualityGovernor governor_{std::nullopt, 1.0 / 60.0};
+    Drawing::QualityGovernor governor_{std::nullopt, 1.0 / 60.0};
     std::uint64_t lastFrame_ = 0;
     FrameStats stats_;
 };
