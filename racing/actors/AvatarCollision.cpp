@@ -70,6 +70,16 @@ void AvatarCollision::OnCollisionExit(const Engine::Collision& collision) {
 }
 
 Engine::Routine AvatarCollision::FailGameAfterSeconds(Contact contact) {
+    // Counted while the check waits; the count drops however the routine ends (run out, or
+    // stopped with the car's object), since a stopped routine's locals are destroyed too.
+    struct PendingCheck {
+        int& count;
+        explicit PendingCheck(int& pending) : count(pending) { ++count; }
+        ~PendingCheck() { --count; }
+        PendingCheck(const PendingCheck&) = delete;
+        PendingCheck& operator=(const PendingCheck&) = delete;
+    };
+    const PendingCheck pending(policeChecksPending);
     const RacingCoreGame* game = coreGame.Get();
     const GameConfig* config = game ? game->Config() : nullptr;
     co_await Engine::WaitForSeconds{config ? config->policeFailTime : GameConfig().policeFailTime};

@@ -47,6 +47,9 @@ public:
     // again nor book its coins again.
     bool IsCrashHandled() const { return crashHandled; }
     void ClearCrash() { crashHandled = false; }
+    // The police has touched the car and the check that may turn the contact into a crash has
+    // not run yet: the run's end is still undecided, so the run cannot be paused.
+    bool IsPoliceCheckPending() const { return policeChecksPending > 0; }
 
 private:
     // What a crash needs of a contact, kept safely across the police delay.
@@ -81,6 +84,7 @@ private:
     int FreePickupSlot() const;
 
     bool crashHandled = false;
+    int policeChecksPending = 0;  // police checks started and not yet finished or stopped
 };
 
 }  // namespace Racing
