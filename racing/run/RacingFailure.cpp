@@ -76,6 +76,8 @@ void RacingCoreGame::StartDoubler() {
 }
 
 void RacingCoreGame::PlayerFailed() {
+    // Coins still flying to the counter count now, before the base books the run's coins.
+    if (AvatarCollision* collision = parts.avatarCollision.Get()) collision->SettlePickupsInFlight();
     CoreGame::PlayerFailed();
     if (Rigidbody* body = parts.avatarRigidbody.Get()) body->velocity = Vector3(0.0f);
     police_.value.Stop();
