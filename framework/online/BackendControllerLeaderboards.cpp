@@ -1,6 +1,7 @@
 // The leaderboard half of the back-end controller: the three leaderboard requests, the table
 // they fill, and the display-name check and update.
 #include "core/Scene.h"
+#include "game/SessionRun.h"
 #include "log/Console.h"
 #include "online/BackendClient.h"
 #include "online/BackendController.h"
@@ -8,7 +9,6 @@
 #include "online/LeaderboardScreen.h"
 #include "playerdata/PlayerDataStore.h"
 #include "playerdata/PlayerDataTags.h"
-#include "session/CoreGame.h"
 #include "ui/Image.h"
 #include "ui/Text.h"
 

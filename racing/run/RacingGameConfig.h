@@ -2,7 +2,7 @@
 #include <optional>
 #include <vector>
 
-#include "session/GameConfig.h"
+#include "game/GameConfig.h"
 
 namespace Racing {
 

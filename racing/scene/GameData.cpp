@@ -26,7 +26,7 @@ Racing::GameConfigAsset& GameData::Config(std::string_view path) {
     return kept;
 }
 
-void GameData::BindRun(Framework::CoreGame* run) {
+void GameData::BindRun(Framework::SessionRun* run) {
     if (secondChanceReward_) secondChanceReward_->BindRun(run);
     if (coinReward_) coinReward_->BindRun(run);
 }

@@ -37,7 +37,7 @@ public:
     // The configuration at a resource path, loaded on first use and kept.
     Racing::GameConfigAsset& Config(std::string_view path);
     // The rewards act on this run.
-    void BindRun(Framework::CoreGame* run);
+    void BindRun(Framework::SessionRun* run);
 
     const Engine::AssetFolder& assets() const { return resources_.Assets(); }
     Framework::ResourceCatalogue& resources() { return resources_; }
