@@ -1,8 +1,8 @@
-#include "desktop/GlProgram.h"
+#include "drawing/GlProgram.h"
 
 #include "log/Console.h"
 
-namespace Desktop {
+namespace Drawing {
 namespace {
 
 GLuint Compile(const char* name, GLenum kind, const char* source) {
@@ -55,4 +55,4 @@ bool GlProgram::Build(const char* name, const char* vertexSource, const char* fr
     return true;
 }
 
-}  // namespace Desktop
+}  // namespace Drawing

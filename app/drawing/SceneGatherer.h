@@ -1,8 +1,8 @@
 #pragma once
 #include <vector>
 
-#include "desktop/ParticleSimulator.h"
-#include "desktop/RenderList.h"
+#include "drawing/ParticleSimulator.h"
+#include "drawing/RenderList.h"
 
 namespace Engine {
 class Scene;
@@ -12,7 +12,7 @@ class Lamp;
 class Spinner;
 }  // namespace Engine
 
-namespace Desktop {
+namespace Drawing {
 
 // Reads the scene's render model each frame into a RenderList: the main camera (its view,
 // projection, clear colour and fog), every active mesh renderer at its world transform with the
@@ -65,4 +65,4 @@ private:
     float time_ = 0.0f;
 };
 
-}  // namespace Desktop
+}  // namespace Drawing

@@ -1,7 +1,7 @@
 #pragma once
 // GLSL 330 core sources of the scene renderer.
 
-namespace Desktop::Shaders {
+namespace Drawing::Shaders {
 
 inline constexpr const char* kLitVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
@@ -336,4 +336,4 @@ void main() {
     fragColor = vec4(c.rgb * uVeilKeep + uVeilAdd, c.a);
 }
 )";
-}  // namespace Desktop::Shaders
+}  // namespace Drawing::Shaders

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace Desktop {
+namespace Drawing {
 
 enum class QualityLevel { Low = 0, Medium = 1, High = 2 };
 
@@ -61,4 +61,4 @@ private:
     bool lowered_ = false;
 };
 
-}  // namespace Desktop
+}  // namespace Drawing

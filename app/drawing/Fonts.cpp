@@ -1,4 +1,4 @@
-#include "desktop/Fonts.h"
+#include "drawing/Fonts.h"
 
 #include <imgui.h>
 
@@ -11,7 +11,7 @@
 #define RACER_FONTS_DIR "/usr/share/fonts/truetype/dejavu"
 #endif
 
-namespace Desktop {
+namespace Drawing {
 
 void Fonts::Load(float pixelScale) {
     ImGuiIO& io = ImGui::GetIO();
@@ -53,4 +53,4 @@ ImFont* Fonts::Pick(float pixelSize, bool bold) const {
     return set.back() ? set.back() : ImGui::GetFont();
 }
 
-}  // namespace Desktop
+}  // namespace Drawing

@@ -2,9 +2,9 @@
 #include <vector>
 
 #include "core/Math.h"
-#include "desktop/ShapeMeshes.h"
+#include "drawing/ShapeMeshes.h"
 
-namespace Desktop {
+namespace Drawing {
 
 // How a surface is shaded.
 enum class SurfaceKind : int {
@@ -87,4 +87,4 @@ struct RenderList {
     }
 };
 
-}  // namespace Desktop
+}  // namespace Drawing

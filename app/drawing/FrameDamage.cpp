@@ -1,10 +1,10 @@
-#include "desktop/FrameDamage.h"
+#include "drawing/FrameDamage.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
-namespace Desktop {
+namespace Drawing {
 namespace {
 
 // Shapes are drawn a little past their exact edge (a pixel of rasterisation, a filtered edge).
@@ -210,4 +210,4 @@ void ByteHash::Add(const void* data, std::size_t bytes) {
     hash_ = h;
 }
 
-}  // namespace Desktop
+}  // namespace Drawing

@@ -3,7 +3,7 @@
 
 #include "core/Math.h"
 
-namespace Desktop {
+namespace Drawing {
 
 // The unit shapes the renderer draws, centred on the origin: a box of side 1, a cylinder of
 // diameter 1 and height 1 along y, a plane of 1 x 1 in the x-z plane, a sphere of diameter 1 and
@@ -14,4 +14,4 @@ enum class MeshShape { Box, Cylinder, Plane, Sphere, Quad, RoundedBox, Taper, Co
 
 std::vector<Engine::Vector3> BuildShapeTriangles(MeshShape shape);
 
-}  // namespace Desktop
+}  // namespace Drawing

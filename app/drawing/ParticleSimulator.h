@@ -2,13 +2,13 @@
 #include <vector>
 
 #include "core/Ref.h"
-#include "desktop/RenderList.h"
+#include "drawing/RenderList.h"
 
 namespace Engine {
 class ParticleEffect;
 }
 
-namespace Desktop {
+namespace Drawing {
 
 // Turns the particle effects of the model into particles to draw. Each particle follows from the
 // effect's data alone (its number, the seconds since the effect started and a hash of both), so
@@ -46,4 +46,4 @@ private:
     std::vector<EffectState> states_;
 };
 
-}  // namespace Desktop
+}  // namespace Drawing

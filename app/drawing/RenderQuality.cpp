@@ -1,9 +1,9 @@
-#include "desktop/RenderQuality.h"
+#include "drawing/RenderQuality.h"
 
 #include <algorithm>
 #include <cctype>
 
-namespace Desktop {
+namespace Drawing {
 
 QualitySettings SettingsOf(QualityLevel level) {
     using Smoothing = QualitySettings::Smoothing;
@@ -69,4 +69,4 @@ bool QualityGovernor::AddFrame(double busySeconds) {
     return true;
 }
 
-}  // namespace Desktop
+}  // namespace Drawing

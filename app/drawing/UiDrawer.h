@@ -5,10 +5,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include "desktop/FrameDamage.h"
-#include "desktop/RenderList.h"
-#include "desktop/SceneGatherer.h"
-#include "desktop/VectorIcons.h"
+#include "drawing/FrameDamage.h"
+#include "drawing/RenderList.h"
+#include "drawing/SceneGatherer.h"
+#include "drawing/VectorIcons.h"
 
 #include "core/Math.h"
 #include "ui/EventSystem.h"
@@ -22,7 +22,7 @@ class Image;
 class Text;
 }  // namespace Engine
 
-namespace Desktop {
+namespace Drawing {
 
 class Fonts;
 class SceneRenderer;
@@ -114,4 +114,4 @@ private:
     Veil veil_;
 };
 
-}  // namespace Desktop
+}  // namespace Drawing

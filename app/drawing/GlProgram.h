@@ -1,9 +1,9 @@
 #pragma once
-#include <epoxy/gl.h>
+#include "drawing/Gl.h"
 
 #include <string>
 
-namespace Desktop {
+namespace Drawing {
 
 // A linked GLSL 330 core program; compile and link errors go to the console.
 class GlProgram {
@@ -52,4 +52,4 @@ struct GlFramebuffer {
     GlFramebuffer& operator=(const GlFramebuffer&) = delete;
 };
 
-}  // namespace Desktop
+}  // namespace Drawing

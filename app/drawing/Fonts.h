@@ -3,7 +3,7 @@
 
 struct ImFont;
 
-namespace Desktop {
+namespace Drawing {
 
 // The DejaVu fonts the UI draws with, baked at a few sizes; text of any size is drawn from the
 // nearest baked size at or above it (or the largest), so it stays sharp.
@@ -22,4 +22,4 @@ private:
     ImFont* panel_ = nullptr;
 };
 
-}  // namespace Desktop
+}  // namespace Drawing

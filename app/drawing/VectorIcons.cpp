@@ -1,4 +1,4 @@
-#include "desktop/VectorIcons.h"
+#include "drawing/VectorIcons.h"
 
 #include <imgui.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 #include <utility>
 
-namespace Desktop {
+namespace Drawing {
 namespace {
 
 constexpr float kPi = 3.14159265f;
@@ -473,4 +473,4 @@ bool DrawVectorIcon(ImDrawList& draw, const VectorIcon& icon, const ImVec2& min,
     return true;
 }
 
-}  // namespace Desktop
+}  // namespace Drawing

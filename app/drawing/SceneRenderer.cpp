@@ -1,4 +1,4 @@
-#include "desktop/SceneRenderer.h"
+#include "drawing/SceneRenderer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,11 +8,11 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
-#include "desktop/ProceduralTextures.h"
-#include "desktop/SceneShaders.h"
+#include "drawing/ProceduralTextures.h"
+#include "drawing/SceneShaders.h"
 #include "log/Console.h"
 
-namespace Desktop {
+namespace Drawing {
 namespace {
 
 constexpr int kShapeCount = static_cast<int>(MeshShape::Count);
@@ -649,4 +649,4 @@ void SceneRenderer::PresentComposed(int width, int height) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
-}  // namespace Desktop
+}  // namespace Drawing

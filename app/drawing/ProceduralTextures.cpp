@@ -1,9 +1,9 @@
-#include "desktop/ProceduralTextures.h"
+#include "drawing/ProceduralTextures.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace Desktop {
+namespace Drawing {
 namespace {
 
 float Hash(std::uint32_t x, std::uint32_t y, std::uint32_t seed) {
@@ -63,4 +63,4 @@ std::vector<std::uint8_t> MakeSurfaceGrain(int size, std::uint32_t seed) {
     return texels;
 }
 
-}  // namespace Desktop
+}  // namespace Drawing

@@ -1,4 +1,4 @@
-#include "desktop/SceneGatherer.h"
+#include "drawing/SceneGatherer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,7 +16,7 @@
 #include "render/Spinner.h"
 #include "ui/Canvas.h"
 
-namespace Desktop {
+namespace Drawing {
 namespace {
 
 MeshShape ToMeshShape(Engine::MeshShape shape) {
@@ -296,4 +296,4 @@ void SceneGatherer::AddMesh(const Engine::MeshRenderer& mesh, const Engine::Matr
     }
 }
 
-}  // namespace Desktop
+}  // namespace Drawing

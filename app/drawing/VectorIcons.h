@@ -5,7 +5,7 @@ struct ImDrawList;
 struct ImFont;
 struct ImVec2;
 
-namespace Desktop {
+namespace Drawing {
 
 // The picture a sprite name shows, found once per name: names are matched by the words they
 // contain, ignoring case ("CoinIcon", "icon_coin" → coin); "off", "mute" or "disabled" among
@@ -62,4 +62,4 @@ VectorIcon FindVectorIcon(std::string_view sprite);
 bool DrawVectorIcon(ImDrawList& draw, const VectorIcon& icon, const ImVec2& min, const ImVec2& max,
                     const float tint[4], ImFont* font, float radialFill = 1.0f);
 
-}  // namespace Desktop
+}  // namespace Drawing

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "desktop/RenderList.h"
+#include "drawing/RenderList.h"
 
-namespace Desktop {
+namespace Drawing {
 
 // A rectangle of window pixels, y upwards, from (x0, y0) up to but not including (x1, y1).
 struct PixelRect {
@@ -93,4 +93,4 @@ private:
     std::uint64_t hash_ = 0xcbf29ce484222325ull;
 };
 
-}  // namespace Desktop
+}  // namespace Drawing

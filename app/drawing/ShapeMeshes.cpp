@@ -1,9 +1,9 @@
-#include "desktop/ShapeMeshes.h"
+#include "drawing/ShapeMeshes.h"
 
 #include <cmath>
 #include <numbers>
 
-namespace Desktop {
+namespace Drawing {
 namespace {
 
 using Engine::Vector3;
@@ -146,4 +146,4 @@ std::vector<Vector3> BuildShapeTriangles(MeshShape shape) {
     return {};
 }
 
-}  // namespace Desktop
+}  // namespace Drawing

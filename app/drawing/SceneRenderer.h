@@ -3,12 +3,12 @@
 #include <memory>
 #include <vector>
 
-#include "desktop/FrameDamage.h"
-#include "desktop/GlProgram.h"
-#include "desktop/RenderList.h"
-#include "desktop/RenderQuality.h"
+#include "drawing/FrameDamage.h"
+#include "drawing/GlProgram.h"
+#include "drawing/RenderList.h"
+#include "drawing/RenderQuality.h"
 
-namespace Desktop {
+namespace Drawing {
 
 // Draws a RenderList with OpenGL 3.3 core: flat-shaded lit shapes (instanced per shape, opaque
 // ones first), surfaces with a generated grain (asphalt, kerbs, facades with lit windows, glass,
@@ -127,4 +127,4 @@ private:
     std::vector<float> particleData_;
 };
 
-}  // namespace Desktop
+}  // namespace Drawing

@@ -1,4 +1,4 @@
-#include "desktop/UiDrawer.h"
+#include "drawing/UiDrawer.h"
 
 #include <imgui.h>
 
@@ -10,9 +10,9 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "core/Scene.h"
-#include "desktop/Fonts.h"
-#include "desktop/SceneRenderer.h"
-#include "desktop/VectorIcons.h"
+#include "drawing/Fonts.h"
+#include "drawing/SceneRenderer.h"
+#include "drawing/VectorIcons.h"
 #include "render/MeshRenderer.h"
 #include "ui/Button.h"
 #include "ui/Canvas.h"
@@ -24,7 +24,7 @@
 #include "ui/TextAnchor.h"
 #include "ui/UIGeometry.h"
 
-namespace Desktop {
+namespace Drawing {
 namespace {
 
 ImU32 Colour(const Engine::Vector4& c, float shade, float alpha) {
@@ -502,4 +502,4 @@ std::optional<Engine::Vector4> UiDrawer::FindElement(Engine::Scene& scene, const
     return found;
 }
 
-}  // namespace Desktop
+}  // namespace Drawing

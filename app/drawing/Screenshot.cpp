@@ -1,6 +1,6 @@
-#include "desktop/Screenshot.h"
+#include "drawing/Screenshot.h"
 
-#include <epoxy/gl.h>
+#include "drawing/Gl.h"
 
 #include <vector>
 
@@ -8,7 +8,7 @@
 
 #include "log/Console.h"
 
-namespace Desktop {
+namespace Drawing {
 
 bool SaveScreenshot(const std::string& path, int width, int height) {
     if (width <= 0 || height <= 0) {
@@ -31,4 +31,4 @@ bool SaveScreenshot(const std::string& path, int width, int height) {
     return true;
 }
 
-}  // namespace Desktop
+}  // namespace Drawing

@@ -1,4 +1,4 @@
-#include "desktop/ParticleSimulator.h"
+#include "drawing/ParticleSimulator.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,7 +9,7 @@
 #include "physics/Rigidbody.h"
 #include "render/ParticleEffect.h"
 
-namespace Desktop {
+namespace Drawing {
 namespace {
 
 using Engine::Vector3;
@@ -184,4 +184,4 @@ void ParticleSimulator::Emit(const Engine::ParticleEffect& effect, float sceneTi
     }
 }
 
-}  // namespace Desktop
+}  // namespace Drawing
