@@ -4,8 +4,8 @@
 
 #include <chrono>
 
-#include "online/BackendService.h"
-#include "online/BackendWire.h"
+#include "service/BackendService.h"
+#include "wire/BackendWire.h"
 
 namespace Server {
 

@@ -22,7 +22,7 @@ struct Readiness {
     std::string degraded;
 };
 
-// The back-end service over HTTP/JSON (the exchange of online/BackendWire.h) on HttpServer:
+// The back-end service over HTTP/JSON (the exchange of wire/BackendWire.h) on HttpServer:
 // `POST /v1/<operation>` for each operation the game uses, `GET /healthz` (the process lives)
 // and `GET /readyz` (the store answers). Bodies above the limit are refused (413), bodies
 // nested deeper than MaxNesting, malformed or mistyped ones too (400), before any is parsed

@@ -6,11 +6,11 @@
 #include <set>
 #include <thread>
 
-#include "online/SqliteBackend.h"
 #include "postgres/PostgresBackendStore.h"
 #include "redis/BoardsHealer.h"
 #include "redis/RedisLeaderboardStore.h"
 #include "redis/RedisLock.h"
+#include "service/SqliteBackend.h"
 #include "sqlite/SqliteDatabase.h"
 #include "sqlite/SqliteError.h"
 #include "sqlite/SqliteStatement.h"

@@ -13,9 +13,9 @@
 #include "ServerOptions.h"
 #include "ServerStartup.h"
 #include "log/Console.h"
-#include "online/BackendService.h"
 #include "redis/BoardsHealer.h"
 #include "redis/RedisLeaderboardStore.h"
+#include "service/BackendService.h"
 
 namespace {
 

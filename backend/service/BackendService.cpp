@@ -1,4 +1,4 @@
-#include "online/BackendService.h"
+#include "service/BackendService.h"
 
 #include <sodium.h>
 
@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "log/Console.h"
-#include "online/IsoWeek.h"
+#include "service/IsoWeek.h"
 
 namespace Framework {
 
