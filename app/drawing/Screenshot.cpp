@@ -1,6 +1,6 @@
 #include "drawing/Screenshot.h"
 
-#include <epoxy/gl.h>
+#include "drawing/Gl.h"
 
 #include <vector>
 
