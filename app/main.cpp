@@ -1,5 +1,6 @@
 // racer: the game. In a desktop window by default; --headless starts the real scene without a
 // window, runs frames (a demo, the autopilot or a script) and exits.
+#include <fmt/format.h>
 #include <CLI/CLI.hpp>
 #include <charconv>
 #include <cmath>
@@ -10,6 +11,7 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include <type_traits>
 
 #include "AssetsLocation.h"
 #include "RunLengthCommand.h"
@@ -191,11 +193,38 @@ int Run(const Options& options) {
     return 0;
 }
 
-// An option whose value must lie within [lowest, highest].
+// An option whose value must lie within [lowest, highest]. CLI11's range lets "nan" through (no
+// comparison with it fails), so a fractional value must also be a finite number.
 template <class T>
 CLI::Option* AddRangedOption(CLI::App& app, const char* name, T& value, const char* help, T lowest,
                              T highest) {
-    return app.add_option(name, value, help)->check(CLI::Range(lowest, highest));
+    if constexpr (std::is_floating_point_v<T>) {
+        const double low = static_cast<double>(lowest);
+        const double high = static_cast<double>(highest);
+        const auto check = [low, high](const std::string& text) {
+            double number = 0.0;
+            const char* end = text.data() + text.size();
+            const auto [stop, error] = std::from_chars(text.data(), end, number, std::chars_format::general);
+            if (text.empty() || error != std::errc() || stop != end || !std::isfinite(number) ||
+                number < low || number > high)
+                return fmt::format("must be a number from {} to {}, not \"{}\"", low, high, text);
+            return std::string();
+        };
+        return app.add_option(name, value, help)->check(CLI::Validator(check, "NUMBER"));
+    } else {
+        return app.add_option(name, value, help)->check(CLI::Range(lowest, highest));
+    }
+}
+
+// The headless mode among the options, if any: "--headless", or one of the modes that are headless
+// by nature; nullptr for a game in the window.
+const char* HeadlessMode(const Options& options) {
+    if (options.headless) return "--headless";
+    if (options.dumpPlayerData) return "--dump-player-data";
+    if (!options.script.empty()) return "--script";
+    if (options.listUi) return "--list-ui";
+    if (options.runs > 0) return "--runs";
+    return nullptr;
 }
 
 }  // namespace
@@ -205,7 +234,11 @@ int main(int argc, char** argv) {
     Options options;
     app.add_flag("--headless", options.headless, "run without a window");
     app.add_option("--data-dir", options.dataDir,
-                   "folder of the player data (default: the user's data folder)");
+                   "folder of the player data (default: the user's data folder)")
+        ->check([](const std::string& folder) {
+            // An empty path would quietly mean the default folder: the player's own save.
+            return folder.empty() ? std::string("must name a folder, not an empty text") : std::string();
+        });
     app.add_option("--seconds", options.seconds,
                    "run this many seconds of frames at the main menu (with --autopilot: of play), then exit")
         ->check(CLI::Validator(CheckSeconds, "SECONDS"));
@@ -264,6 +297,18 @@ int main(int argc, char** argv) {
     } catch (const CLI::ParseError& error) {
         app.exit(error);  // prints the parser's message
         return 2;         // bad options: one exit code, whatever the parser's own would be
+    }
+
+    // A screenshot and a count of frames belong to the window; a headless mode would ignore them.
+    if (const char* mode = HeadlessMode(options)) {
+        const char* windowOption = app.count("--screenshot") > 0 ? "--screenshot"
+                                   : app.count("--frames") > 0   ? "--frames"
+                                                                 : nullptr;
+        if (windowOption != nullptr) {
+            std::fprintf(stderr, "racer: %s needs the window; it cannot be used with %s\n", windowOption,
+                         mode);
+            return 2;
+        }
     }
 
     // The autopilot prints its summary only.

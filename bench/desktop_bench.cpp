@@ -67,7 +67,7 @@ void RunDesktopFrames(benchmark::State& state, const Desktop::DesktopOptions& op
 // choice settles during the warm-up and is reported as "quality").
 Desktop::DesktopOptions WithQuality(Desktop::DesktopOptions options, const benchmark::State& state) {
     const auto level = state.range(0);
-    if (level >= 0 && level <= 2) options.quality = static_cast<Desktop::QualityLevel>(level);
+    if (level >= 0 && level <= 2) options.quality = static_cast<Drawing::QualityLevel>(level);
     return options;
 }
 

@@ -9,7 +9,9 @@
 
 #include <CLI/CLI.hpp>
 #include <atomic>
+#include <charconv>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <cstdio>
 #include <filesystem>
@@ -198,7 +200,18 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(1, 100000000))
         ->capture_default_str();
     app.add_option("--push-share", workload.pushShare, "the share of pushes (the rest are reads)")
-        ->check(CLI::Range(0.0, 1.0))
+        ->check(CLI::Validator(
+            [](const std::string& text) {
+                // CLI11's range lets "nan" through: no comparison with it fails.
+                double share = 0.0;
+                const char* end = text.data() + text.size();
+                const auto [stop, error] =
+                    std::from_chars(text.data(), end, share, std::chars_format::general);
+                const bool fine = !text.empty() && error == std::errc() && stop == end &&
+                                  std::isfinite(share) && share >= 0.0 && share <= 1.0;
+                return fine ? std::string() : "must be a number from 0 to 1, not \"" + text + "\"";
+            },
+            "SHARE"))
         ->capture_default_str();
     app.add_option("--sync", sync, "the servers' --sync")
         ->check(CLI::IsMember({"full", "normal"}))
@@ -210,7 +223,14 @@ int main(int argc, char** argv) {
                    "the servers rebuild the boards (with --boards)")
         ->check(CLI::Range(1, 300));
     app.add_option("--server-option", serverOptions, "an option passed on to every server (repeat)");
-    CLI11_PARSE(app, argc, argv);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::Success& done) {
+        return app.exit(done);  // --help
+    } catch (const CLI::ParseError& error) {
+        app.exit(error);  // prints the parser's message
+        return 2;         // bad options: one exit code, as racer gives
+    }
     seed.active = std::min(seed.active, seed.count);
     workload.duration = std::chrono::seconds{seconds};
     signal(SIGPIPE, SIG_IGN);

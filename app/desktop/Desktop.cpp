@@ -29,7 +29,7 @@ int RunDesktop(const DesktopOptions& options) {
                     1000.0 * stats.cpuSeconds / static_cast<double>(stats.frames));
         std::fflush(stdout);
         Engine::Console::Info(std::string("desktop: drawn at quality ") +
-                              std::string(NameOf(session.quality())));
+                              std::string(Drawing::NameOf(session.quality())));
     }
     Engine::Console::Info("desktop: shown at the end: " + session.ShownWindows());
     return session.screenshotFailed() ? 1 : 0;

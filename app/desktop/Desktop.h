@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "desktop/RenderQuality.h"
+#include "drawing/RenderQuality.h"
 
 namespace Engine {
 class Scene;
@@ -47,7 +47,7 @@ struct DesktopOptions {
     int frames = 0;
 
     // The renderer's quality; empty chooses it from the measured frame time.
-    std::optional<QualityLevel> quality;
+    std::optional<Drawing::QualityLevel> quality;
 
     std::optional<std::uint64_t> seed;  // seeds Engine::Random before the scene is built
     bool autopilot = false;             // shown on screen; the scene builder installs the driver

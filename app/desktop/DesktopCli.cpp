@@ -44,7 +44,7 @@ void AddDesktopOptions(CLI::App& app, DesktopOptions& options) {
     app.add_option_function<std::string>(
            "--quality",
            [&options](const std::string& text) {
-               options.quality = ParseQuality(text);
+               options.quality = Drawing::ParseQuality(text);
                if (!options.quality) throw CLI::ValidationError("--quality", "expected low, medium or high");
            },
            "renderer quality: low, medium or high (default: chosen from the measured frame time)")

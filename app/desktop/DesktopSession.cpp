@@ -1,9 +1,7 @@
 #include "desktop/DesktopSession.h"
 
 #include <SDL.h>
-#include <epoxy/gl.h>
 #include <imgui.h>
-#include <imgui_impl_opengl3.h>
 #include <imgui_impl_sdl.h>
 
 #include <algorithm>
@@ -14,20 +12,17 @@
 #include "core/Scene.h"
 #include "desktop/AudioPlayer.h"
 #include "desktop/DemoScene.h"
-#include "desktop/Fonts.h"
-#include "desktop/FrameDamage.h"
 #include "desktop/Gamepad.h"
 #include "desktop/InputMapper.h"
 #include "desktop/InputScript.h"
 #include "desktop/LogFile.h"
 #include "desktop/QuietLibraries.h"
-#include "desktop/RenderList.h"
-#include "desktop/SceneGatherer.h"
-#include "desktop/SceneRenderer.h"
-#include "desktop/Screenshot.h"
-#include "desktop/UiDrawer.h"
 #include "desktop/Window.h"
 #include "desktop/WindowState.h"
+#include "drawing/Fonts.h"
+#include "drawing/FramePainter.h"
+#include "drawing/Screenshot.h"
+#include "drawing/UiDrawer.h"
 #include "log/Console.h"
 #include "services/Services.h"
 #include "ui/Button.h"
@@ -41,22 +36,6 @@ double ThreadCpuSeconds() {
     timespec t{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
-// Keeps every command of the UI's draw lists inside `rect` (window pixels, y up) as well as
-// its own clip: the same pixels the backend's scissor takes from the clip, cut to the rectangle.
-void ClipDrawData(ImDrawData& data, const PixelRect& rect, int height) {
-    for (int n = 0; n < data.CmdListsCount; ++n)
-        for (ImDrawCmd& command : data.CmdLists[n]->CmdBuffer) {
-            const ImVec4& c = command.ClipRect;
-            const int x = static_cast<int>(c.x), y = static_cast<int>(static_cast<float>(height) - c.w);
-            const PixelRect scissor =
-                PixelRect{x, y, x + static_cast<int>(c.z - c.x), y + static_cast<int>(c.w - c.y)}.Intersect(
-                    rect);
-            command.ClipRect =
-                ImVec4(static_cast<float>(scissor.x0), static_cast<float>(height - scissor.y1),
-                       static_cast<float>(scissor.x1), static_cast<float>(height - scissor.y0));
-        }
 }
 
 double Seconds(std::uint64_t ticks) {
@@ -79,12 +58,8 @@ DesktopSession::~DesktopSession() {
     scene_ = nullptr;
     audio_.reset();
     gamepads_.reset();
-    if (imguiReady_) {
-        ImGui_ImplOpenGL3_Shutdown();
-        ImGui_ImplSDL2_Shutdown();
-        ImGui::DestroyContext();
-    }
-    renderer_.reset();
+    if (imguiPlatformReady_) ImGui_ImplSDL2_Shutdown();
+    painter_.reset();
     window_.reset();
     SDL_Quit();
 }
@@ -108,25 +83,11 @@ bool DesktopSession::Open() {
     windowed_ = {remembered ? remembered->x : 0, remembered ? remembered->y : 0, options_.windowWidth,
                  options_.windowHeight, options_.fullscreen};
 
-    renderer_ = std::make_unique<SceneRenderer>();
-    if (!renderer_->Init()) return false;
-    gatherer_ = std::make_unique<SceneGatherer>();
-    renderList_ = std::make_unique<RenderList>();
-    renderList_->items.reserve(4096);
-    renderList_->particles.reserve(4096);
-
-    IMGUI_CHECKVERSION();
-    ImGui::CreateContext();
-    ImGuiIO& io = ImGui::GetIO();
-    io.IniFilename = nullptr;  // panels do not leave files behind
-    ImGui::StyleColorsDark();
+    painter_ = std::make_unique<Drawing::FramePainter>();
+    if (!painter_->Open("#version 330 core", {[] { ImGui_ImplSDL2_NewFrame(); }, [this] { DrawOverlays(); }}))
+        return false;
     ImGui_ImplSDL2_InitForOpenGL(window_->Handle(), window_->GlContext());
-    ImGui_ImplOpenGL3_Init("#version 330 core");
-    imguiReady_ = true;
-    fonts_ = std::make_unique<Fonts>();
-    fonts_->Load(1.0f);
-    ui_ = std::make_unique<UiDrawer>(*fonts_, *renderer_);
-    uiChanges_ = std::make_unique<UiChanges>();
+    imguiPlatformReady_ = true;
 
     QuietLibraries(options_.verbose);
     audio_ = std::make_unique<AudioPlayer>(
@@ -168,10 +129,7 @@ bool DesktopSession::Open() {
     SDL_DisplayMode mode{};
     if (SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(window_->Handle()), &mode) == 0)
         refreshRate_ = mode.refresh_rate;
-    governor_ = QualityGovernor(options_.quality, FrameStep());
-    renderer_->SetQuality(SettingsOf(governor_.level()));
-    Engine::Console::Info(std::string("desktop: quality ") + std::string(NameOf(governor_.level())) +
-                          (governor_.automatic() ? " (chosen from the frame time)" : ""));
+    painter_->StartQuality(options_.quality, FrameStep());
     SDL_StartTextInput();
     lastFrame_ = SDL_GetPerformanceCounter();
     return true;
@@ -370,23 +328,11 @@ std::string DesktopSession::ShownWindows() const {
     return names.empty() ? "none" : names;
 }
 
-void DesktopSession::DrawFrame() {
-    const float aspect = height_ > 0 ? static_cast<float>(width_) / static_cast<float>(height_) : 1.0f;
-    gatherer_->Gather(*scene_, aspect, *renderList_);
-    if (!renderList_->hasCamera && !toldNoCamera_) {
-        toldNoCamera_ = true;
-        Engine::Console::Info("desktop: the scene has no camera; only its UI is drawn");
-    }
-    const PixelRect worldChanged = renderer_->Draw(*renderList_, width_, height_);
-    // The world goes to the rasteriser now: a software driver's threads shade it while this one
-    // builds and submits the UI.
-    glFlush();
+Drawing::QualityLevel DesktopSession::quality() const {
+    return painter_->quality();
+}
 
-    ImGui_ImplOpenGL3_NewFrame();
-    ImGui_ImplSDL2_NewFrame();
-    ImGui::NewFrame();
-    uiChanges_->Begin();
-    ui_->Draw(*scene_, width_, height_, uiChanges_.get());
+void DesktopSession::DrawOverlays() {
     for (std::size_t i = 0; i < 2; ++i) {
         if (!panelOpen_[i]) continue;
         if (i < options_.panels.size() && options_.panels[i].draw) {
@@ -403,7 +349,7 @@ void DesktopSession::DrawFrame() {
     }
     if (options_.autopilot) {
         ImDrawList* overlay = ImGui::GetForegroundDrawList();
-        ImFont* font = fonts_->Pick(18.0f, true);
+        ImFont* font = painter_->fonts().Pick(18.0f, true);
         const ImVec2 size = font->CalcTextSizeA(18.0f, 1e9f, 0.0f, "AUTOPILOT");
         const ImVec2 at((static_cast<float>(width_) - size.x) * 0.5f, static_cast<float>(height_) - 30.0f);
         overlay->AddRectFilled(ImVec2(at.x - 10.0f, at.y - 4.0f),
@@ -418,53 +364,6 @@ void DesktopSession::DrawFrame() {
                                                 ImVec2(focus->max.x + 4.0f, h - focus->min.y + 4.0f),
                                                 IM_COL32(255, 255, 255, 235), 10.0f, 0, 4.0f);
     }
-    ImGui::Render();
-    ImDrawData& data = *ImGui::GetDrawData();
-    TellOtherDrawLists(data);
-    const PixelRect window{0, 0, width_, height_};
-    PixelRect changed = worldChanged.Union(uiChanges_->Finish(width_, height_));
-    if (redrawWhole_) changed = window;
-    // A frame that changes in part draws only that part, into the kept picture, which then goes
-    // to the window; one that changes almost everywhere (the road) goes straight to the window.
-    GLuint target = 0;
-    if (changed.Area() * 10 < window.Area() * 6) target = renderer_->ComposedFrame(width_, height_);
-    if (target == 0 || !composedKept_) changed = window;
-    composedKept_ = target != 0;
-    renderer_->Compose(target, width_, height_, changed, ui_->veil());
-    if (window.Area() > 0)
-        stats_.redrawnWindows += static_cast<double>(changed.Area()) / static_cast<double>(window.Area());
-    if (!changed.Empty()) {
-        if (changed != window) {
-            ClipDrawData(data, changed, height_);
-            ui_->ClipModelsTo(changed);
-        }
-        glBindFramebuffer(GL_FRAMEBUFFER, target);
-        glViewport(0, 0, width_, height_);
-        ImGui_ImplOpenGL3_RenderDrawData(&data);
-    }
-    if (target != 0) renderer_->PresentComposed(width_, height_);
-}
-
-void DesktopSession::TellOtherDrawLists(const ImDrawData& data) {
-    const ImDrawList* background = ImGui::GetBackgroundDrawList();
-    const float height = static_cast<float>(height_);
-    for (int n = 0; n < data.CmdListsCount; ++n) {
-        const ImDrawList& list = *data.CmdLists[n];
-        if (&list == background) continue;
-        ByteHash hash;
-        PixelBounds bounds;
-        for (const ImDrawVert& vertex : list.VtxBuffer) bounds.Add(vertex.pos.x, height - vertex.pos.y);
-        hash.Add(list.VtxBuffer.Data, static_cast<std::size_t>(list.VtxBuffer.Size) * sizeof(ImDrawVert));
-        hash.Add(list.IdxBuffer.Data, static_cast<std::size_t>(list.IdxBuffer.Size) * sizeof(ImDrawIdx));
-        for (const ImDrawCmd& command : list.CmdBuffer) {
-            hash.AddValue(command.ClipRect);
-            hash.AddValue(command.TextureId);
-            hash.AddValue(command.ElemCount);
-            hash.AddValue(command.IdxOffset);
-            hash.AddValue(command.VtxOffset);
-        }
-        uiChanges_->Add(&list, hash.Value(), bounds.Rect().Grown(1));
-    }
 }
 
 bool DesktopSession::Frame() {
@@ -478,7 +377,7 @@ bool DesktopSession::Frame() {
     if (!script_->Empty())
         script_->Feed(
             frame, static_cast<float>(width_), static_cast<float>(height_), scene_->input(),
-            [this](const std::string& name) { return ui_->FindElement(*scene_, name); },
+            [this](const std::string& name) { return painter_->ui().FindElement(*scene_, name); },
             [this](const std::string& key) { return OwnKey(key); },
             [this](const std::string& verb, const std::string& argument) { ScriptAction(verb, argument); });
     gamepads_->Feed(*scene_);
@@ -499,10 +398,10 @@ bool DesktopSession::Frame() {
     const std::uint64_t tickEnd = SDL_GetPerformanceCounter();
     inputMapper_->ClearFrame();
 
-    DrawFrame();
+    stats_.redrawnWindows += painter_->Draw(*scene_, width_, height_, redrawWhole_);
     audio_->Sync(*scene_);
     if (!pendingShot_.empty()) {
-        if (!SaveScreenshot(pendingShot_, width_, height_)) screenshotFailed_ = true;
+        if (!Drawing::SaveScreenshot(pendingShot_, width_, height_)) screenshotFailed_ = true;
         ReportLayout(pendingShot_);
         pendingShot_.clear();
     }
@@ -513,18 +412,10 @@ bool DesktopSession::Frame() {
     ++stats_.frames;
     const bool last = options_.frames > 0 && stats_.frames >= options_.frames;
     if (last && !options_.screenshotPath.empty())
-        screenshotFailed_ = !SaveScreenshot(options_.screenshotPath, width_, height_);
+        screenshotFailed_ = !Drawing::SaveScreenshot(options_.screenshotPath, width_, height_);
     window_->Swap();
     const std::uint64_t frameEnd = SDL_GetPerformanceCounter();
-    const QualityLevel before = governor_.level();
-    if (governor_.AddFrame(Seconds(frameEnd - frameStart))) {
-        renderer_->SetQuality(SettingsOf(governor_.level()));
-        char line[120];
-        std::snprintf(line, sizeof line, "desktop: quality %s to %s (frames took %.1f ms)",
-                      governor_.level() < before ? "lowered" : "raised",
-                      std::string(NameOf(governor_.level())).c_str(), 1000.0 * governor_.lastWindowMean());
-        Engine::Console::Info(line);
-    }
+    painter_->AddFrameTime(Seconds(frameEnd - frameStart));
     Pace(frameStart);
 
     stats_.updateSeconds += Seconds(tickEnd - tickStart);

@@ -8,29 +8,25 @@
 #include "core/Ref.h"
 #include "core/SceneObject.h"
 #include "desktop/Desktop.h"
-#include "desktop/RenderQuality.h"
 #include "desktop/WindowState.h"
+#include "drawing/RenderQuality.h"
 #include "ui/EventSystem.h"
 
 namespace Engine {
 class Scene;
 }
 
-struct ImDrawData;
+namespace Drawing {
+class FramePainter;
+}
 
 namespace Desktop {
 
 class Window;
-class SceneRenderer;
-class SceneGatherer;
-class UiDrawer;
 class AudioPlayer;
 class InputMapper;
 class InputScript;
 class Gamepads;
-class Fonts;
-class UiChanges;
-struct RenderList;
 
 // Timing of the frames run so far (for the benchmark and the closing log line).
 struct FrameStats {
@@ -43,7 +39,9 @@ struct FrameStats {
 };
 
 // One run of the front end: the window, the scene, and every frame's input, tick, drawing and
-// sound. RunDesktop opens one and calls Frame until it returns false; the benchmark does the same.
+// sound. The platform's parts (window, events, gamepads, sound, the loop's pacing) are its own;
+// the drawing is the shared FramePainter's. RunDesktop opens one and calls Frame until it returns false; the
+// benchmark does the same.
 class DesktopSession {
 public:
     explicit DesktopSession(DesktopOptions options);
@@ -64,7 +62,7 @@ public:
     Engine::Scene& scene() { return *scene_; }
     Window& window() { return *window_; }
     const FrameStats& stats() const { return stats_; }
-    QualityLevel quality() const { return governor_.level(); }
+    Drawing::QualityLevel quality() const;
     // The names of the shown windows: the active children of the root canvases, in order.
     std::string ShownWindows() const;
     bool screenshotFailed() const { return screenshotFailed_; }
@@ -74,9 +72,8 @@ public:
 private:
     void PollEvents();
     void FollowWindowSize();
-    void DrawFrame();
-    // The pieces of the UI drawn outside the UI drawer (panels, overlays), for `uiChanges_`.
-    void TellOtherDrawLists(const ImDrawData& data);
+    // Inside the painter's UI frame: the developer panels, the autopilot label, the gamepad's focus.
+    void DrawOverlays();
     void Pace(std::uint64_t frameStart);
     // F1 and F2 toggle the developer panels, F11 full screen; false for other keys.
     bool OwnKey(const std::string& key);
@@ -90,23 +87,18 @@ private:
     float FrameStep() const;
 
     DesktopOptions options_;
+    // The platform: the window, its events and gamepads, the scripted input, the sound device.
     std::unique_ptr<Window> window_;
-    std::unique_ptr<Engine::Scene> demoScene_;  // only when the program gives no scene
-    Engine::Scene* scene_ = nullptr;
-    std::unique_ptr<SceneRenderer> renderer_;
-    std::unique_ptr<SceneGatherer> gatherer_;
-    std::unique_ptr<RenderList> renderList_;
-    std::unique_ptr<Fonts> fonts_;
-    std::unique_ptr<UiDrawer> ui_;
-    std::unique_ptr<AudioPlayer> audio_;
     std::unique_ptr<InputMapper> inputMapper_;
-    std::unique_ptr<InputScript> script_;
     std::unique_ptr<Gamepads> gamepads_;
-    std::unique_ptr<UiChanges> uiChanges_;
-    // The window's picture is kept in the renderer's composed frame while frames change only in
-    // part; false after a frame drawn straight into the window.
-    bool composedKept_ = false;
-    bool imguiReady_ = false;
+    std::unique_ptr<InputScript> script_;
+    std::unique_ptr<AudioPlayer> audio_;
+    // The drawing: gather, render, compose, frame damage, the UI.
+    std::unique_ptr<Drawing::FramePainter> painter_;
+    // The scene: the program's, or the front end's demo when the program gives none.
+    std::unique_ptr<Engine::Scene> demoScene_;
+    Engine::Scene* scene_ = nullptr;
+    bool imguiPlatformReady_ = false;
     bool quit_ = false;
     bool unpaced_ = false;
     bool redrawWhole_ = false;
@@ -116,11 +108,9 @@ private:
     WindowState windowed_;  // saved at the end of the run
     std::vector<Engine::UIElement> layoutElements_;
     std::vector<Engine::Ref<Engine::SceneObject>> developerObjects_;
-    bool toldNoCamera_ = false;
     bool panelOpen_[2] = {false, false};
     int width_ = 0, height_ = 0;
     int refreshRate_ = 0;
-    QualityGovernor governor_{std::nullopt, 1.0 / 60.0};
     std::uint64_t lastFrame_ = 0;
     FrameStats stats_;
 };

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <unordered_set>
 #include <vector>
 
 #include "assets/AssetContent.h"
@@ -49,6 +50,10 @@ public:
     struct TooDeep {
         std::string path;
     };
+    // A key given twice in one object: a designer's second value would silently win.
+    struct GivenTwice {
+        std::string path;
+    };
 
     bool OnEvent(Json::parse_event_t event, const Json& parsed) {
         switch (event) {
@@ -56,14 +61,18 @@ public:
             case Json::parse_event_t::array_start:
                 EnterElement();
                 if (frames_.size() >= AssetDocument::kMaxDepth) throw TooDeep{Path()};
-                frames_.push_back({event == Json::parse_event_t::array_start, -1, {}});
+                frames_.push_back({event == Json::parse_event_t::array_start, -1, {}, {}});
                 break;
             case Json::parse_event_t::object_end:
             case Json::parse_event_t::array_end:
                 if (!frames_.empty()) frames_.pop_back();
                 break;
             case Json::parse_event_t::key:
-                if (!frames_.empty() && parsed.is_string()) frames_.back().key = parsed.get<std::string>();
+                if (!frames_.empty() && parsed.is_string()) {
+                    Frame& frame = frames_.back();
+                    frame.key = parsed.get<std::string>();
+                    if (!frame.keys.insert(frame.key).second) throw GivenTwice{Path()};
+                }
                 break;
             case Json::parse_event_t::value:
                 // A container's end is reported as a value too; only scalars start an element.
@@ -93,8 +102,9 @@ public:
 private:
     struct Frame {
         bool isArray;
-        int index;        // the element being read, for an array
-        std::string key;  // the field being read, for an object
+        int index;                             // the element being read, for an array
+        std::string key;                       // the field being read, for an object
+        std::unordered_set<std::string> keys;  // the fields of an object read so far
     };
 
     void EnterElement() {
@@ -109,6 +119,10 @@ private:
 AssetDocument AssetDocument::Parse(std::string_view text, std::string file) {
     auto content = std::make_shared<AssetContent>();
     content->file = std::move(file);
+    if (text.size() > kMaxBytes)
+        throw AssetError(content->file, "",
+                         fmt::format("is {} bytes, more than the {} bytes (4 MiB) a data asset may hold",
+                                     text.size(), kMaxBytes));
     ParsePosition position;
     try {
         content->json =
@@ -118,6 +132,8 @@ AssetDocument AssetDocument::Parse(std::string_view text, std::string file) {
     } catch (const ParsePosition::TooDeep& deep) {
         throw AssetError(content->file, deep.path,
                          fmt::format("nested deeper than {} levels", AssetDocument::kMaxDepth));
+    } catch (const ParsePosition::GivenTwice& twice) {
+        throw AssetError(content->file, twice.path, "given twice in one object; keep one of the two");
     } catch (const Json::parse_error& error) {
         const auto [line, column] = LineAndColumn(text, error.byte);
         throw AssetError(content->file, "",

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -50,9 +51,19 @@ AssetDocument LoadAssetFile(const std::filesystem::path& file) {
     if (error) throw AssetError(name, "", fmt::format("cannot be read ({})", error.message()));
     if (status.type() != std::filesystem::file_type::regular)
         throw AssetError(name, "", "cannot be read (not a file)");
+    // Refused before reading: a huge file would be read and parsed whole before any check.
+    const std::uintmax_t size = std::filesystem::file_size(file, error);
+    if (!error && size > AssetDocument::kMaxBytes)
+        throw AssetError(name, "",
+                         fmt::format("is {} bytes, more than the {} bytes (4 MiB) a data asset may hold",
+                                     size, AssetDocument::kMaxBytes));
     std::ifstream in(file, std::ios::binary);
     if (!in) throw AssetError(name, "", "cannot be read (no permission or an input error)");
-    const std::string text(std::istreambuf_iterator<char>(in), {});
+    // At most one byte past the bound, so a file that grew since it was measured is refused by
+    // the parse without being read whole.
+    std::string text(static_cast<std::size_t>(error ? AssetDocument::kMaxBytes : size) + 1, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<std::size_t>(in.gcount()));
     if (in.bad()) throw AssetError(name, "", "cannot be read (an input error)");
     return AssetDocument::Parse(text, name);
 }

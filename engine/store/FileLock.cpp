@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <system_error>
 #include <utility>
 
 namespace Engine {
@@ -24,18 +25,46 @@ FileLock& FileLock::operator=(FileLock&& other) noexcept {
     return *this;
 }
 
-FileLock::Outcome FileLock::TryAcquire(const std::filesystem::path& file, FileLock& lock) {
-    const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
-    if (fd < 0) return Outcome::Unavailable;
+namespace {
+
+std::string ErrorText(int error) {
+    return std::make_error_code(static_cast<std::errc>(error)).message();
+}
+
+// What stands at `file` when it is there but no regular file, for the log.
+std::string NotAFile(mode_t mode) {
+    if (S_ISDIR(mode)) return "a folder is in its place";
+    if (S_ISLNK(mode)) return "a symbolic link is in its place";
+    if (S_ISFIFO(mode)) return "a FIFO is in its place";
+    if (S_ISSOCK(mode)) return "a socket is in its place";
+    return "a device or special file is in its place";
+}
+
+FileLock::Outcome Unavailable(std::string* reason, std::string text) {
+    if (reason != nullptr) *reason = std::move(text);
+    return FileLock::Outcome::Unavailable;
+}
+
+}  // namespace
+
+FileLock::Outcome FileLock::TryAcquire(const std::filesystem::path& file, FileLock& lock,
+                                       std::string* reason) {
+    // Looked at first, so that a FIFO is never opened and a link never followed.
     struct stat status {};
+    if (::lstat(file.c_str(), &status) == 0 && !S_ISREG(status.st_mode))
+        return Unavailable(reason, NotAFile(status.st_mode));
+    const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
+    if (fd < 0) return Unavailable(reason, ErrorText(errno));
+    // Something may have taken the file's place in between.
     if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
         ::close(fd);
-        return Outcome::Unavailable;
+        return Unavailable(reason, NotAFile(status.st_mode));
     }
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        const bool held = errno == EWOULDBLOCK;
+        const int error = errno;
         ::close(fd);
-        return held ? Outcome::HeldElsewhere : Outcome::Unavailable;
+        if (error == EWOULDBLOCK) return Outcome::HeldElsewhere;
+        return Unavailable(reason, ErrorText(error));
     }
     lock = FileLock();
     lock.fd_ = fd;

@@ -1,5 +1,6 @@
 #pragma once
 #include <filesystem>
+#include <string>
 
 namespace Engine {
 
@@ -16,9 +17,11 @@ public:
     FileLock(const FileLock&) = delete;
     FileLock& operator=(const FileLock&) = delete;
 
-    // Creates the file when absent (a link or special file in its place is not used) and takes
-    // the lock without waiting. Unavailable: the file could not be had (e.g. a read-only folder).
-    static Outcome TryAcquire(const std::filesystem::path& file, FileLock& lock);
+    // Creates the file when absent (a link, folder or special file in its place is not used) and
+    // takes the lock without waiting. Unavailable: the file could not be had or locked (a read-only
+    // folder, no permission, a folder in its place); `reason` then says why, for the log.
+    static Outcome TryAcquire(const std::filesystem::path& file, FileLock& lock,
+                              std::string* reason = nullptr);
 
     bool Held() const { return fd_ >= 0; }
 

@@ -59,10 +59,21 @@ std::unique_ptr<KeyValueStore> OpenStoreFile(const std::filesystem::path& file) 
     std::string note;
 
     // Two games on one file would overwrite each other's counts: the second one does not write.
+    // A lock that cannot be taken may hide a game that holds it, so it counts as held.
     FileLock lock;
-    if (FileLock::TryAcquire(LockFileOf(file), lock) == FileLock::Outcome::HeldElsewhere) {
+    std::string lockProblem;
+    const std::filesystem::path lockFile = LockFileOf(file);
+    const FileLock::Outcome locked = FileLock::TryAcquire(lockFile, lock, &lockProblem);
+    if (locked != FileLock::Outcome::Acquired) {
         auto copy = CopyIntoMemory(file, note);
-        Console::Error(fmt::format("Store file \"{}\" is in use by another game; {}", name, note));
+        if (locked == FileLock::Outcome::HeldElsewhere) {
+            Console::Error(fmt::format("Store file \"{}\" is in use by another game; {}", name, note));
+        } else {
+            Console::Error(fmt::format(
+                "Store file \"{}\" could not be opened (its lock file \"{}\" cannot be taken: {}; another "
+                "game may hold the save); {}",
+                name, lockFile.string(), lockProblem, note));
+        }
         return copy;
     }
 

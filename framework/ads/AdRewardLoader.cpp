@@ -19,6 +19,7 @@ std::unique_ptr<AdReward> LoadAdReward(std::string_view resourcePath, ResourceCa
         root.Fail("type", "unknown reward type \"" + type + "\"");
     }
     reward->rewardName = root.String("rewardName");
+    if (reward->rewardName.empty()) root.Fail("rewardName", "must not be empty, found \"\"");
     reward->rewardCount = root.IntOr("rewardCount", 0);
     if (root.Has("reward")) reward->reward = &resources.Resolve(root, "reward");
     if (type == "CommonConsumableReward") {

@@ -21,7 +21,9 @@ std::string AssetNameOf(std::string_view path) {
 }
 
 void ReadCommon(const Engine::AssetReader& root, PlayerResource& resource) {
-    resource.ResourceName = root.StringOr("ResourceName", "");
+    // The name the shop and the reward texts show.
+    resource.ResourceName = root.String("ResourceName");
+    if (resource.ResourceName.empty()) root.Fail("ResourceName", "must not be empty, found \"\"");
     resource.PlayerDataTag = root.String("PlayerDataTag");
     if (resource.PlayerDataTag.empty()) root.Fail("PlayerDataTag", "must name the key of the amount");
     resource.maximumAmount = root.IntOr("maximumAmount", 0);

@@ -137,6 +137,14 @@ std::vector<float> NonEmptyArray(const AssetReader& root, std::string_view key, 
     return values;
 }
 
+// A speed table of zeros only: the car (or the traffic) would never move.
+std::vector<float> MovingSpeeds(const AssetReader& root, std::string_view key) {
+    std::vector<float> values = NonEmptyArray(root, key, 0.0f, kMaxSpeed);
+    if (std::all_of(values.begin(), values.end(), [](float v) { return v == 0.0f; }))
+        root.Fail(key, "must hold at least one speed above 0, found only zeros (nothing would move)");
+    return values;
+}
+
 Engine::Ref<Engine::SceneObject> OptionalTemplate(const AssetReader& root, std::string_view key,
                                                   const Framework::TemplateLookup& findTemplate) {
     if (!root.Has(key)) return {};  // null: no such element
@@ -199,9 +207,9 @@ std::unique_ptr<GameConfigAsset> ReadGameConfig(const AssetReader& root,
     base->showInterstitialIfRewardedIsShown = root.Bool("showInterstitialIfRewardedIsShown");
 
     // The three per-step arrays share the speed-step index.
-    config->straightMovementSpeeds = NonEmptyArray(root, "straightMovementSpeeds", 0.0f, kMaxSpeed);
+    config->straightMovementSpeeds = MovingSpeeds(root, "straightMovementSpeeds");
     const std::size_t steps = config->straightMovementSpeeds.size();
-    config->laneChangeSpeeds = NonEmptyArray(root, "laneChangeSpeeds", 0.0f, kMaxSpeed);
+    config->laneChangeSpeeds = MovingSpeeds(root, "laneChangeSpeeds");
     config->fovs = NonEmptyArray(root, "fovs", 1.0f, kMaxFieldOfView);
     const auto sameLength = [&](std::string_view key, std::size_t size) {
         if (size != steps)
@@ -216,7 +224,7 @@ std::unique_ptr<GameConfigAsset> ReadGameConfig(const AssetReader& root,
     config->fovChangeSpeed = Positive(root, "fovChangeSpeed", kMaxRate);
     config->swipeThreshold = root.FloatIn(Spelt(root, "swipeThreshold"), 0.0f, kMaxDistance);
     config->swipeDirectionThreshold = root.FloatIn(Spelt(root, "swipeDirectionThreshold"), 0.0f, 1.0f);
-    config->NPCVehicleSpeeds = NonEmptyArray(root, "NPCVehicleSpeeds", 0.0f, kMaxSpeed);
+    config->NPCVehicleSpeeds = MovingSpeeds(root, "NPCVehicleSpeeds");
     config->gameEndTime = Positive(root, "gameEndTime", kMaxShortTime);
     config->coinSpawnDistanceFromPlayer = NotNegative(root, "coinSpawnDistanceFromPlayer", kMaxDistance);
     config->minCoinSpawnDistance = NotNegative(root, "minCoinSpawnDistance", kMaxDistance);

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "app/RunProgram.h"
 
+using TestSupport::RunProgram;
 using TestSupport::RunRacer;
 
 namespace {
@@ -37,6 +39,18 @@ TEST(CommandLine, RefusesValuesThatWrapOrNeverEnd) {
         {{"--headless", "--seconds", "-1"}, "--seconds"},
         {{"--headless", "--script", "/dev/zero"}, "not a regular file"},
         {{"--frames", "2000000000"}, "--frames"},
+        {{"--headless", "--autopilot", "--runs", "1", "--skill", "nan"}, "--skill"},
+        {{"--headless", "--autopilot", "--runs", "1", "--skill", "-nan"}, "--skill"},
+        {{"--headless", "--autopilot", "--runs", "1", "--run-time-limit", "nan"}, "--run-time-limit"},
+        {{"--headless", "--autopilot", "--runs", "1", "--run-time-limit", "inf"}, "--run-time-limit"},
+        {{"--headless", "--data-dir", ""}, "--data-dir"},
+        {{"--data-dir", "", "--dump-player-data"}, "--data-dir"},
+        {{"--headless", "--frames", "3"}, "--frames"},
+        {{"--headless", "--screenshot", "shot.png", "--frames", "3"}, "--screenshot"},
+        {{"--headless", "--autopilot", "--frames", "0"}, "--frames"},
+        {{"--list-ui", "--frames", "3"}, "--frames"},
+        {{"--dump-player-data", "--screenshot", "shot.png"}, "--screenshot"},
+        {{"--autopilot", "--runs", "1", "--frames", "3"}, "--frames"},
     };
     for (const Case& c : cases) {
         std::string line;
@@ -46,6 +60,29 @@ TEST(CommandLine, RefusesValuesThatWrapOrNeverEnd) {
         EXPECT_EQ(result.status, 2) << result.err;
         EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
         EXPECT_EQ(result.out, "");
+    }
+}
+
+TEST(CommandLine, TheLoadToolRefusesNumbersThatAreNoNumbers) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"--push-share", "nan"},
+        {"--push-share", "-nan"},
+        {"--push-share", "inf"},
+    };
+    for (const auto& options : cases) {
+        SCOPED_TRACE(options[0] + " " + options[1]);
+        TestSupport::TempFolder folder;
+        std::vector<std::string> arguments = {
+            "--db",           "sqlite:" + (folder.path() / "load.db").string(),
+            "--players",      "1",
+            "--active",       "1",
+            "--seconds",      "1",
+            "--max-requests", "1"};
+        arguments.insert(arguments.end(), options.begin(), options.end());
+        const auto result = RunProgram(RACER_LOAD_PATH, arguments);
+        EXPECT_EQ(result.status, 2) << result.out << result.err;
+        EXPECT_NE(result.err.find(options[0]), std::string::npos) << result.err;
+        EXPECT_FALSE(std::filesystem::exists(folder.path() / "load.db"));
     }
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// Runs the racer program with arguments and collects what it printed and how it ended.
+// Runs a program (racer by default) with arguments and collects what it printed and how it ended.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -20,11 +20,11 @@ struct ProgramResult {
     std::string err;
 };
 
-inline ProgramResult RunRacer(const std::vector<std::string>& arguments) {
+inline ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& arguments) {
     TempFolder capture("racer-run");
     const std::string outFile = (capture.path() / "out").string();
     const std::string errFile = (capture.path() / "err").string();
-    std::vector<std::string> words = {RACER_PATH};
+    std::vector<std::string> words = {program};
     words.insert(words.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
     for (std::string& word : words) argv.push_back(word.data());
@@ -51,6 +51,10 @@ inline ProgramResult RunRacer(const std::vector<std::string>& arguments) {
     result.out = read(outFile);
     result.err = read(errFile);
     return result;
+}
+
+inline ProgramResult RunRacer(const std::vector<std::string>& arguments) {
+    return RunProgram(RACER_PATH, arguments);
 }
 
 }  // namespace TestSupport

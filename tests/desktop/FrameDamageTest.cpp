@@ -4,26 +4,26 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "desktop/FrameDamage.h"
-#include "desktop/ShapeMeshes.h"
+#include "drawing/FrameDamage.h"
+#include "drawing/ShapeMeshes.h"
 
 namespace {
 
-using Desktop::PixelRect;
+using Drawing::PixelRect;
 
 constexpr int kWidth = 540, kHeight = 960;
 const PixelRect kWindow{0, 0, kWidth, kHeight};
 
-Desktop::RenderItem BoxAt(const Engine::Vector3& place) {
-    Desktop::RenderItem item;
+Drawing::RenderItem BoxAt(const Engine::Vector3& place) {
+    Drawing::RenderItem item;
     item.model = glm::translate(Engine::Matrix4(1.0f), place);
     return item;
 }
 
 // A camera at the origin looking down -z at two boxes, left and right (it casts no shadow), and
 // a halo.
-Desktop::RenderList Road() {
-    Desktop::RenderList list;
+Drawing::RenderList Road() {
+    Drawing::RenderList list;
     list.hasCamera = true;
     list.view =
         glm::lookAt(Engine::Vector3(0.0f), Engine::Vector3(0.0f, 0.0f, -1.0f), Engine::Vector3(0, 1, 0));
@@ -31,7 +31,7 @@ Desktop::RenderList Road() {
         glm::perspective(glm::radians(60.0f), static_cast<float>(kWidth) / kHeight, 0.1f, 500.0f);
     list.items = {BoxAt({-3.0f, 0.0f, -12.0f}), BoxAt({3.0f, 0.0f, -12.0f})};
     list.items[1].castShadows = false;  // a lamp
-    Desktop::ParticleItem halo;
+    Drawing::ParticleItem halo;
     halo.position = {3.0f, 4.0f, -12.0f};
     halo.size = 0.4f;
     list.particles = {halo};
@@ -44,14 +44,14 @@ bool Holds(const PixelRect& r, float x, float y) {
 }
 
 // Where a world point lands in the window.
-Engine::Vector2 OnScreen(const Desktop::RenderList& list, const Engine::Vector3& p) {
+Engine::Vector2 OnScreen(const Drawing::RenderList& list, const Engine::Vector3& p) {
     const Engine::Vector4 clip = list.projection * list.view * Engine::Vector4(p, 1.0f);
     return {(clip.x / clip.w * 0.5f + 0.5f) * kWidth, (clip.y / clip.w * 0.5f + 0.5f) * kHeight};
 }
 
 TEST(FrameDamage, AStillWorldRedrawsNothingAndAChangedShapeOnlyWhereItWasAndIs) {
-    Desktop::WorldChanges changes;
-    Desktop::RenderList list = Road();
+    Drawing::WorldChanges changes;
+    Drawing::RenderList list = Road();
     EXPECT_EQ(changes.Compare(list, kWidth, kHeight, true), kWindow);  // nothing to compare with yet
     EXPECT_TRUE(changes.Compare(list, kWidth, kHeight, true).Empty());
 
@@ -84,40 +84,40 @@ TEST(FrameDamage, AStillWorldRedrawsNothingAndAChangedShapeOnlyWhereItWasAndIs) 
 TEST(FrameDamage, ChangesThatReachBeyondTheirShapesRedrawTheWholeWindow) {
     const struct {
         const char* what;
-        void (*change)(Desktop::RenderList&);
+        void (*change)(Drawing::RenderList&);
         bool shadows;
     } cases[] = {
         {"the camera turns",
-         [](Desktop::RenderList& l) {
+         [](Drawing::RenderList& l) {
              l.view = glm::rotate(l.view, 0.01f, {0, 1, 0});
          },
          false},
         {"a shape more",
-         [](Desktop::RenderList& l) {
+         [](Drawing::RenderList& l) {
              l.items.push_back(BoxAt({0, 0, -20}));
          },
          false},
-        {"a particle less", [](Desktop::RenderList& l) { l.particles.clear(); }, false},
-        {"the fog", [](Desktop::RenderList& l) { l.fogColor.x += 0.1f; }, false},
-        {"the road's paint", [](Desktop::RenderList& l) { l.road.laneLinesZ.push_back(1.5f); }, false},
+        {"a particle less", [](Drawing::RenderList& l) { l.particles.clear(); }, false},
+        {"the fog", [](Drawing::RenderList& l) { l.fogColor.x += 0.1f; }, false},
+        {"the road's paint", [](Drawing::RenderList& l) { l.road.laneLinesZ.push_back(1.5f); }, false},
         {"a caster moves while shadows are drawn",
-         [](Desktop::RenderList& l) { l.items[0].model[3].x += 0.5f; }, true},
+         [](Drawing::RenderList& l) { l.items[0].model[3].x += 0.5f; }, true},
         {"a shape comes past the eye",
-         [](Desktop::RenderList& l) {
+         [](Drawing::RenderList& l) {
              l.items[0].model = glm::translate(Engine::Matrix4(1.0f), {0, 0, 0.2f});
          },
          false},
     };
     for (const auto& c : cases) {
-        Desktop::WorldChanges changes;
-        Desktop::RenderList list = Road();
+        Drawing::WorldChanges changes;
+        Drawing::RenderList list = Road();
         changes.Compare(list, kWidth, kHeight, c.shadows);
         c.change(list);
         EXPECT_EQ(changes.Compare(list, kWidth, kHeight, c.shadows), kWindow) << c.what;
     }
     // So do a new window size, shadows switched on, and a frame that was forgotten.
-    Desktop::WorldChanges changes;
-    const Desktop::RenderList list = Road();
+    Drawing::WorldChanges changes;
+    const Drawing::RenderList list = Road();
     changes.Compare(list, kWidth, kHeight, false);
     EXPECT_EQ(changes.Compare(list, kWidth, kHeight - 100, false), (PixelRect{0, 0, kWidth, kHeight - 100}));
     EXPECT_EQ(changes.Compare(list, kWidth, kHeight - 100, true), (PixelRect{0, 0, kWidth, kHeight - 100}));
@@ -129,7 +129,7 @@ TEST(FrameDamage, TheUiRedrawsThePiecesThatChangedOrAllWhenTheyAreOthers) {
     int title = 0, car = 0, button = 0, popup = 0;
     const PixelRect titleAt{100, 800, 400, 900}, carAt{150, 400, 390, 560}, carNow{160, 400, 400, 560},
         buttonAt{110, 100, 430, 210};
-    Desktop::UiChanges changes;
+    Drawing::UiChanges changes;
     auto frame = [&](std::uint64_t carHash, const PixelRect& carRect, bool withPopup) {
         changes.Begin();
         changes.Add(&title, 1, titleAt);
@@ -153,8 +153,8 @@ TEST(FrameDamage, TheUiRedrawsThePiecesThatChangedOrAllWhenTheyAreOthers) {
 }
 
 TEST(FrameDamage, EveryShapeLiesInsideTheUnitCubeTheBoundsAssume) {
-    for (int s = 0; s < static_cast<int>(Desktop::MeshShape::Count); ++s)
-        for (const Engine::Vector3& p : Desktop::BuildShapeTriangles(static_cast<Desktop::MeshShape>(s)))
+    for (int s = 0; s < static_cast<int>(Drawing::MeshShape::Count); ++s)
+        for (const Engine::Vector3& p : Drawing::BuildShapeTriangles(static_cast<Drawing::MeshShape>(s)))
             for (int axis = 0; axis < 3; ++axis) ASSERT_LE(std::abs(p[axis]), 0.5f + 1e-5f) << "shape " << s;
 }
 

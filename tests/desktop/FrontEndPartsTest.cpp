@@ -12,9 +12,9 @@
 #include "desktop/DesktopCli.h"
 #include "desktop/InputMapper.h"
 #include "desktop/InputScript.h"
-#include "desktop/ParticleSimulator.h"
 #include "desktop/WavFile.h"
 #include "desktop/WindowState.h"
+#include "drawing/ParticleSimulator.h"
 #include "input/Input.h"
 #include "log/Console.h"
 #include "render/ParticleEffect.h"
@@ -181,8 +181,8 @@ TEST(FrontEndParts, ParticlesFollowTheEffectsClockAndStopWithIt) {
     lines.lifetime = 0.2f;
     lines.playOnEnable = false;
     scene.Begin();
-    Desktop::ParticleSimulator simulator;
-    std::vector<Desktop::ParticleItem> out;
+    Drawing::ParticleSimulator simulator;
+    std::vector<Drawing::ParticleItem> out;
     auto count = [&](const Engine::ParticleEffect& effect) {
         out.clear();
         simulator.Emit(effect, 0.0f, out);

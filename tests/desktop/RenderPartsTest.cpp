@@ -4,31 +4,31 @@
 #include <gtest/gtest.h>
 
 #include "core/Scene.h"
-#include "desktop/ProceduralTextures.h"
-#include "desktop/RenderList.h"
-#include "desktop/RenderQuality.h"
-#include "desktop/SceneGatherer.h"
-#include "desktop/VectorIcons.h"
+#include "drawing/ProceduralTextures.h"
+#include "drawing/RenderList.h"
+#include "drawing/RenderQuality.h"
+#include "drawing/SceneGatherer.h"
+#include "drawing/VectorIcons.h"
 #include "render/Camera.h"
 #include "render/Lamp.h"
 #include "render/MeshRenderer.h"
 #include "render/ParticleEffect.h"
 
-using Desktop::QualityGovernor;
-using Desktop::QualityLevel;
+using Drawing::QualityGovernor;
+using Drawing::QualityLevel;
 
 TEST(RenderParts, QualityNamesParseInAnyCaseAndNothingElse) {
-    EXPECT_EQ(Desktop::ParseQuality("low"), QualityLevel::Low);
-    EXPECT_EQ(Desktop::ParseQuality("Medium"), QualityLevel::Medium);
-    EXPECT_EQ(Desktop::ParseQuality("HIGH"), QualityLevel::High);
-    for (const char* bad : {"", "ultra", "hi", "low ", "2"}) EXPECT_FALSE(Desktop::ParseQuality(bad)) << bad;
+    EXPECT_EQ(Drawing::ParseQuality("low"), QualityLevel::Low);
+    EXPECT_EQ(Drawing::ParseQuality("Medium"), QualityLevel::Medium);
+    EXPECT_EQ(Drawing::ParseQuality("HIGH"), QualityLevel::High);
+    for (const char* bad : {"", "ultra", "hi", "low ", "2"}) EXPECT_FALSE(Drawing::ParseQuality(bad)) << bad;
     // Each level spends less on shadows than the one above it; the lowest smooths nothing.
-    const auto low = Desktop::SettingsOf(QualityLevel::Low),
-               medium = Desktop::SettingsOf(QualityLevel::Medium),
-               high = Desktop::SettingsOf(QualityLevel::High);
+    const auto low = Drawing::SettingsOf(QualityLevel::Low),
+               medium = Drawing::SettingsOf(QualityLevel::Medium),
+               high = Drawing::SettingsOf(QualityLevel::High);
     EXPECT_LT(low.shadowSize, medium.shadowSize);
     EXPECT_LT(medium.shadowSize, high.shadowSize);
-    EXPECT_EQ(low.smoothing, Desktop::QualitySettings::Smoothing::None);
+    EXPECT_EQ(low.smoothing, Drawing::QualitySettings::Smoothing::None);
 }
 
 TEST(RenderParts, TheAutomaticQualityStepsDownOnSlowFramesAndNeverBackUp) {
@@ -65,8 +65,8 @@ TEST(RenderParts, TheAutomaticQualityStepsDownOnSlowFramesAndNeverBackUp) {
 }
 
 TEST(RenderParts, SurfaceGrainIsTheSameForASeedAndVaries) {
-    const auto a = Desktop::MakeSurfaceGrain(64, 7), b = Desktop::MakeSurfaceGrain(64, 7),
-               c = Desktop::MakeSurfaceGrain(64, 8);
+    const auto a = Drawing::MakeSurfaceGrain(64, 7), b = Drawing::MakeSurfaceGrain(64, 7),
+               c = Drawing::MakeSurfaceGrain(64, 8);
     ASSERT_EQ(a.size(), 64u * 64u * 4u);
     EXPECT_EQ(a, b);
     EXPECT_NE(a, c);
@@ -103,8 +103,8 @@ TEST(RenderParts, SpeedLinesNeverCrossTheCarThatCarriesThem) {
     effect.speed = 40.0f;
     scene.Begin();
 
-    Desktop::SceneGatherer gatherer;
-    Desktop::RenderList list;
+    Drawing::SceneGatherer gatherer;
+    Drawing::RenderList list;
     const float aspect = 540.0f / 960.0f;
     int drawn = 0;
     for (int frame = 0; frame < 60; ++frame) {
@@ -122,7 +122,7 @@ TEST(RenderParts, SpeedLinesNeverCrossTheCarThatCarriesThem) {
             x0 = std::min(x0, c.x / c.w), x1 = std::max(x1, c.x / c.w);
             y0 = std::min(y0, c.y / c.w), y1 = std::max(y1, c.y / c.w);
         }
-        for (const Desktop::ParticleItem& p : list.particles) {
+        for (const Drawing::ParticleItem& p : list.particles) {
             ++drawn;
             // Both ends and points between them stay outside the rectangle.
             for (float t = 0.0f; t <= 1.0f; t += 0.125f) {
@@ -153,11 +153,11 @@ TEST(RenderParts, ShapesThatCannotShowAreLeftOutOfTheFrame) {
         box.AddComponent<Engine::MeshRenderer>();
     }
     scene.Begin();
-    Desktop::SceneGatherer gatherer;
-    Desktop::RenderList list;
+    Drawing::SceneGatherer gatherer;
+    Drawing::RenderList list;
     gatherer.Gather(scene, 1.0f, list);
     std::vector<float> kept;
-    for (const Desktop::RenderItem& item : list.items) kept.push_back(item.model[3].z);
+    for (const Drawing::RenderItem& item : list.items) kept.push_back(item.model[3].z);
     EXPECT_EQ(kept, (std::vector<float>{20.0f, -3.0f}));
 }
 
@@ -172,8 +172,8 @@ TEST(RenderParts, AModelInTheUiIsGatheredAfreshEveryFrame) {
     light.AddComponent<Engine::MeshRenderer>();
     light.AddComponent<Engine::Lamp>().halo = 0.5f;
     scene.Begin();
-    Desktop::SceneGatherer gatherer;
-    Desktop::RenderList list;
+    Drawing::SceneGatherer gatherer;
+    Drawing::RenderList list;
     for (int frame = 0; frame < 3; ++frame) {
         gatherer.GatherModel(car, 0.1f * static_cast<float>(frame), list);
         EXPECT_EQ(list.items.size(), 2u) << "frame " << frame;
@@ -189,7 +189,7 @@ TEST(RenderParts, BackdropsLaidOnTheVeilLookAsThemBlendedInTurn) {
     const float firstAlpha = 0.85f, secondAlpha = 0.3f;
     const Engine::Vector3 blended =
         glm::mix(glm::mix(world, first, firstAlpha), second, secondAlpha);  // src alpha, one minus src alpha
-    Desktop::Veil veil;
+    Drawing::Veil veil;
     EXPECT_FALSE(veil.Any());
     veil.Lay(first, firstAlpha);
     veil.Lay(second, secondAlpha);
@@ -199,7 +199,7 @@ TEST(RenderParts, BackdropsLaidOnTheVeilLookAsThemBlendedInTurn) {
 }
 
 TEST(RenderParts, SpriteNamesFindTheirPicturesByTheirWords) {
-    using Kind = Desktop::VectorIcon::Kind;
+    using Kind = Drawing::VectorIcon::Kind;
     const struct {
         const char* sprite;
         Kind kind;
@@ -223,7 +223,7 @@ TEST(RenderParts, SpriteNamesFindTheirPicturesByTheirWords) {
         {"", Kind::None, false},
     };
     for (const auto& c : cases) {
-        const Desktop::VectorIcon icon = Desktop::FindVectorIcon(c.sprite);
+        const Drawing::VectorIcon icon = Drawing::FindVectorIcon(c.sprite);
         EXPECT_EQ(icon.kind, c.kind) << c.sprite;
         EXPECT_EQ(icon.off, c.off) << c.sprite;
     }

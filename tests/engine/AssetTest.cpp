@@ -218,12 +218,23 @@ TEST_F(AssetTest, HostileAssetsGiveTheFileAndFieldMessage) {
         {"an integer outside its range", "{\"n\": 5}",
          [this] { assets.Load("Data/Bad").Root().IntIn("n", 0, 3); },
          "field \"n\": must lie between 0 and 3, found 5"},
+        {"a key given twice", "{\"n\": 1, \"m\": 2, \"n\": 3}", [this] { assets.Load("Data/Bad"); },
+         "field \"n\": given twice in one object; keep one of the two"},
+        {"a key given twice in a nested object", "{\"a\": [{\"k\": 1}, {\"k\": 2, \"k\": 2}]}",
+         [this] { assets.Load("Data/Bad"); },
+         "field \"a[1].k\": given twice in one object; keep one of the two"},
+        {"a file over the size bound", "{\"n\": \"" + std::string(AssetDocument::kMaxBytes, 'x') + "\"}",
+         [this] { assets.Load("Data/Bad"); },
+         "is 4194313 bytes, more than the 4194304 bytes (4 MiB) a data asset may hold"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string file = Write("Data/Bad", c.text);
         EXPECT_EQ(ErrorOf(c.read), file + ": " + c.message);
     }
+    // Text handed over in memory meets the same bound.
+    EXPECT_EQ(ErrorOf([] { AssetDocument::Parse(std::string(AssetDocument::kMaxBytes + 1, ' '), "memory"); }),
+              "memory: is 4194305 bytes, more than the 4194304 bytes (4 MiB) a data asset may hold");
 }
 
 TEST_F(AssetTest, FilesThatCannotBeLoaded) {

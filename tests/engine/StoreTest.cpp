@@ -489,6 +489,7 @@ TEST(Store, AnUnusableFileThatCannotBeMovedFallsBackToMemory) {
     TestSupport::RunUnprivileged(folder.path(), [&] {
         const fs::path file = PlayerStoreFile(folder.path());
         WriteFile(file, "not a database");
+        WriteFile(file.string() + ".lock", "");  // left by an earlier run: it can be taken
         fs::permissions(folder.path(), fs::perms::owner_read | fs::perms::owner_exec);
         QuietConsole quiet;
         ConsoleCapture capture;
@@ -615,6 +616,62 @@ TEST(Store, ASecondGameOnTheSameFileDoesNotWrite) {
     EXPECT_EQ(OpenPlayerStore(folder.path())->GetInt("CoinCount"), 15);
     // Once the first game has gone, the next one writes again.
     EXPECT_NE(dynamic_cast<SqliteStore*>(OpenPlayerStore(folder.path()).get()), nullptr);
+}
+
+// The lock file is what keeps a second game from writing: one that cannot be taken may hide a game
+// that holds the save, so the run plays on a copy as it would beside another game.
+TEST(Store, ALockThatCannotBeTakenCountsAsHeldByAnotherGame) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path& folder, const fs::path& lock)> place;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"folder", [](const fs::path&, const fs::path& lock) { fs::create_directories(lock / "inside"); },
+         "a folder is in its place"},
+        {"FIFO", [](const fs::path&, const fs::path& lock) { ASSERT_EQ(mkfifo(lock.c_str(), 0600), 0); },
+         "a FIFO is in its place"},
+        {"link",
+         [](const fs::path& folder, const fs::path& lock) {
+             WriteFile(folder / "other.lock", "");
+             fs::create_symlink(folder / "other.lock", lock);
+         },
+         "a symbolic link is in its place"},
+        {"file without permission",
+         [](const fs::path&, const fs::path& lock) {
+             WriteFile(lock, "");
+             fs::permissions(lock, fs::perms::none);
+         },
+         std::make_error_code(std::errc::permission_denied).message()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        const fs::path file = PlayerStoreFile(folder.path());
+        const fs::path lock = file.string() + ".lock";
+        OpenPlayerStore(folder.path())->SetInt("CoinCount", 5);
+        fs::remove(lock);
+        c.place(folder.path(), lock);
+        TestSupport::RunUnprivileged(folder.path(), [&] {
+            const std::string before = ReadFile(file);
+            QuietConsole quiet;
+            ConsoleCapture capture;
+            auto store = OpenPlayerStore(folder.path());
+            ASSERT_NE(dynamic_cast<MemoryStore*>(store.get()), nullptr);
+            EXPECT_EQ(store->GetInt("CoinCount"), 5);  // a copy of the save, not empty data
+            store->SetInt("CoinCount", 105);
+            store.reset();
+            EXPECT_EQ(capture.Texts(),
+                      (std::vector<std::string>{
+                          "Store file \"" + file.string() + "\" could not be opened (its lock file \"" +
+                          lock.string() + "\" cannot be taken: " + c.reason +
+                          "; another game may hold the save); playing on a copy of its values in memory for "
+                          "this run; the file is left as it is"}));
+            EXPECT_EQ(ReadFile(file), before);
+            EXPECT_FALSE(fs::exists(file.string() + "-wal"));
+        });
+        EXPECT_TRUE(FilesStartingWith(folder.path(), "player-data.db.corrupt").empty());
+    }
 }
 
 TEST(Store, AFolderThatCannotBeCreatedFallsBackToMemory) {

@@ -186,6 +186,21 @@ TEST_F(DataAssetTest, AConfigurationThatBreaksARuleIsRejectedNamingTheField) {
          "field \"fovs[0]\": must lie between 1 and 170, found 400"},
         {"a swipe direction beyond one", [](Json& j) { j["swipeDirectionThresold"] = 3; },
          "field \"swipeDirectionThresold\": must lie between 0 and 1, found 3"},
+        {"a car that never moves",
+         [](Json& j) {
+             j["straightMovementSpeeds"] = {0, 0, 0, 0, 0};
+         },
+         "field \"straightMovementSpeeds\": must hold at least one speed above 0, found only zeros"},
+        {"lane changes that never move",
+         [](Json& j) {
+             j["laneChangeSpeeds"] = {0, 0, 0, 0, 0};
+         },
+         "field \"laneChangeSpeeds\": must hold at least one speed above 0, found only zeros"},
+        {"traffic that never moves",
+         [](Json& j) {
+             j["NPCVehicleSpeeds"] = {0, 0, 0};
+         },
+         "field \"NPCVehicleSpeeds\": must hold at least one speed above 0, found only zeros"},
     };
     const Json shipped = Shipped("Data/GameConfig1");
     ASSERT_EQ(ConfigProblem(shipped), "");
@@ -228,8 +243,12 @@ std::string LoadProblem(const std::vector<std::pair<std::string, Json>>& files,
 }  // namespace
 
 TEST_F(DataAssetTest, BadResourcesDefaultsAndClipTablesAreRejectedNamingTheField) {
-    const Json coins = {{"type", "PlayerResource"}, {"PlayerDataTag", "CoinCount"}, {"initialAmount", 0}};
+    const Json coins = {{"type", "PlayerResource"},
+                        {"ResourceName", "Coins"},
+                        {"PlayerDataTag", "CoinCount"},
+                        {"initialAmount", 0}};
     const Json car = {{"type", "Avatar"},
+                      {"ResourceName", "Car"},
                       {"PlayerDataTag", "Car"},
                       {"initialAmount", 1},
                       {"template", "Visual"},
@@ -279,7 +298,24 @@ TEST_F(DataAssetTest, BadResourcesDefaultsAndClipTablesAreRejectedNamingTheField
     const auto loadClips = [](Framework::ResourceCatalogue& r) {
         Framework::LoadSoundClips(r.Assets(), "Data/SoundClips");
     };
+    Json unnamedCoins = coins;
+    unnamedCoins["ResourceName"] = "";
+    const Json unnamedReward = {{"type", "CommonConsumableReward"},
+                                {"rewardName", ""},
+                                {"reward", "Resources/CoinCount"},
+                                {"rewardCount", 50}};
+    const auto loadReward = [](Framework::ResourceCatalogue& r) {
+        Framework::LoadAdReward("Data/AdRewards/FreeCoins", r);
+    };
     const Case cases[] = {
+        {"a resource without a name",
+         {{"Resources/CoinCount", unnamedCoins}, {"Resources/Car", car}},
+         loadCar,
+         "CoinCount.json: field \"ResourceName\": must not be empty, found \"\""},
+        {"a reward without a name",
+         {{"Resources/CoinCount", coins}, {"Data/AdRewards/FreeCoins", unnamedReward}},
+         loadReward,
+         "FreeCoins.json: field \"rewardName\": must not be empty, found \"\""},
         {"an unpriced car",
          {{"Resources/CoinCount", coins}, {"Resources/Car", unpriced}},
          loadCar,

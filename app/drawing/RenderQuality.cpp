@@ -1,0 +1,72 @@
+#include "drawing/RenderQuality.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace Drawing {
+
+QualitySettings SettingsOf(QualityLevel level) {
+    using Smoothing = QualitySettings::Smoothing;
+    // Low draws the world at two thirds of the window's size with one grain layer and no
+    // shadow map; a software rasteriser's time goes on shading pixels, and over half of the
+    // pixels less saves more than the plain copy that scales them up costs.
+    static constexpr QualitySettings kLevels[] = {
+        {0.67f, 0, 0, Smoothing::None, 0.5f, false},
+        {0.85f, 1024, 1, Smoothing::PostFilter, 0.75f, true},
+        {1.0f, 2048, 4, Smoothing::Multisample, 1.0f, true},
+    };
+    const int index = std::clamp(static_cast<int>(level), 0, 2);
+    return kLevels[index];
+}
+
+std::string_view NameOf(QualityLevel level) {
+    switch (level) {
+        case QualityLevel::Low:
+            return "low";
+        case QualityLevel::Medium:
+            return "medium";
+        case QualityLevel::High:
+            return "high";
+    }
+    return "medium";
+}
+
+std::optional<QualityLevel> ParseQuality(std::string_view text) {
+    std::string lower(text);
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    for (QualityLevel level : {QualityLevel::Low, QualityLevel::Medium, QualityLevel::High})
+        if (lower == NameOf(level)) return level;
+    return std::nullopt;
+}
+
+QualityGovernor::QualityGovernor(std::optional<QualityLevel> fixed, double targetFrameSeconds)
+    : level_(fixed.value_or(QualityLevel::Medium)),
+      automatic_(!fixed.has_value()),
+      budget_(targetFrameSeconds > 0.0 ? targetFrameSeconds : 1.0 / 60.0) {}
+
+bool QualityGovernor::AddFrame(double busySeconds) {
+    if (!automatic_) return false;
+    if (settle_ > 0) {
+        --settle_;
+        return false;
+    }
+    sum_ += std::max(0.0, busySeconds);
+    if (++counted_ < kWindowFrames) return false;
+    lastMean_ = sum_ / counted_;
+    counted_ = 0;
+    sum_ = 0.0;
+    if (lastMean_ > budget_ * kBudgetShare && level_ != QualityLevel::Low) {
+        level_ = static_cast<QualityLevel>(static_cast<int>(level_) - 1);
+        lowered_ = true;
+    } else if (lastMean_ < budget_ * kHeadroomShare && !lowered_ && level_ != QualityLevel::High) {
+        level_ = static_cast<QualityLevel>(static_cast<int>(level_) + 1);
+        lowered_ = true;  // one step up at most, then only down
+    } else {
+        return false;
+    }
+    settle_ = kSettleFrames;
+    return true;
+}
+
+}  // namespace Drawing

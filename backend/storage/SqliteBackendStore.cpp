@@ -1,0 +1,399 @@
+#include "storage/SqliteBackendStore.h"
+
+#include "sqlite/SqliteDatabase.h"
+#include "sqlite/SqliteError.h"
+#include "sqlite/SqliteStatement.h"
+
+namespace Framework {
+
+namespace {
+
+// Each step brings the file from the version before it to the next one. Version 1 is the layout
+// of files written before the schema carried a version (they read as 0 and already hold these
+// tables); later steps only add.
+constexpr const char* Migrations[] = {
+    // 0 -> 1: accounts, statistics, the sequence counter.
+    "CREATE TABLE IF NOT EXISTS players ("
+    " title_id TEXT NOT NULL, player_id TEXT NOT NULL, device_id TEXT NOT NULL,"
+    " display_name TEXT, display_name_key TEXT, events INTEGER NOT NULL DEFAULT 0,"
+    " PRIMARY KEY (title_id, player_id), UNIQUE (title_id, device_id), UNIQUE (title_id, display_name_key));"
+    "CREATE TABLE IF NOT EXISTS statistics ("
+    " title_id TEXT NOT NULL, player_id TEXT NOT NULL, name TEXT NOT NULL, value INTEGER NOT NULL,"
+    " period INTEGER NOT NULL, sequence INTEGER NOT NULL, PRIMARY KEY (title_id, player_id, name));"
+    "CREATE TABLE IF NOT EXISTS counters (name TEXT PRIMARY KEY, value INTEGER NOT NULL);",
+    // 1 -> 2: sessions that outlive the process, and the index in leaderboard order.
+    "CREATE TABLE sessions (ticket_hash TEXT PRIMARY KEY, title_id TEXT NOT NULL, player_id TEXT NOT NULL,"
+    " expires_at INTEGER NOT NULL);"
+    "CREATE INDEX sessions_by_expiry ON sessions (expires_at);"
+    "CREATE INDEX statistics_by_board ON statistics (title_id, name, period, value DESC, sequence, "
+    "player_id);",
+};
+static_assert(std::size(Migrations) == SqliteBackendStore::SchemaVersion);
+
+}  // namespace
+
+// A kept prepared statement, bound and stepped for one use and made ready for the next one
+// afterwards.
+class SqliteBackendStore::Statement {
+public:
+    Statement(SqliteBackendStore& store, const char* sql) : statement_(store.Prepared(sql)) {}
+    ~Statement() { statement_.Reset(); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    Statement& Bind(int index, std::string_view text) {
+        statement_.Bind(index, text);
+        return *this;
+    }
+    Statement& Bind(int index, std::int64_t value) {
+        statement_.Bind(index, value);
+        return *this;
+    }
+    Statement& Bind(int index, int value) { return Bind(index, static_cast<std::int64_t>(value)); }
+    bool Step() { return statement_.Step(); }
+    void Run() { statement_.Run(); }
+    std::string Text(int column) const { return statement_.Text(column); }
+    bool IsNull(int column) const { return statement_.IsNull(column); }
+    std::int64_t Int(int column) const { return statement_.Int(column); }
+
+private:
+    Engine::SqliteStatement& statement_;
+};
+
+SqliteBackendStore::SqliteBackendStore(std::unique_ptr<Engine::SqliteDatabase> database)
+    : database_(std::move(database)) {}
+
+std::unique_ptr<SqliteBackendStore> SqliteBackendStore::Open(const std::filesystem::path& file,
+                                                             std::string& error, Sync sync, bool* damaged) {
+    if (damaged) *damaged = false;
+    std::unique_ptr<SqliteBackendStore> store;
+    try {
+        // A path that is a link is opened where it points, as it always was for the server.
+        std::error_code ignored;
+        const std::filesystem::path target =
+            std::filesystem::is_symlink(file, ignored) ? std::filesystem::canonical(file, ignored) : file;
+        store.reset(new SqliteBackendStore(std::make_unique<Engine::SqliteDatabase>(
+            target.empty() ? file : target, Engine::SqliteDatabase::Access::ReadWriteCreate)));
+    } catch (const Engine::SqliteError& failure) {
+        error = failure.what();
+        return nullptr;
+    }
+    try {
+        // Several server processes may share the file: a writer waits its turn for a while.
+        store->database_->Execute("PRAGMA busy_timeout = 5000");
+        store->database_->Execute("PRAGMA journal_mode=WAL");
+        store->database_->Execute(sync == Sync::Full ? "PRAGMA synchronous=FULL"
+                                                     : "PRAGMA synchronous=NORMAL");
+        store->Migrate();
+    } catch (const Engine::SqliteError& failure) {
+        error = failure.what();
+        if (damaged) *damaged = failure.IsDamage();
+        return nullptr;
+    } catch (const StorageFailure& failure) {
+        error = failure.what();
+        return nullptr;
+    }
+    return store;
+}
+
+SqliteBackendStore::~SqliteBackendStore() {
+    statements_.clear();  // finalised before the connection closes
+}
+
+Engine::SqliteStatement& SqliteBackendStore::Prepared(const char* sql) {
+    auto it = statements_.find(sql);
+    if (it != statements_.end()) return *it->second;
+    return *statements_.emplace(sql, std::make_unique<Engine::SqliteStatement>(*database_, sql, true))
+                .first->second;
+}
+
+int SqliteBackendStore::FileSchemaVersion() try {
+    std::lock_guard lock(mutex_);
+    Statement read(*this, "PRAGMA user_version");
+    return read.Step() ? static_cast<int>(read.Int(0)) : 0;
+} catch (const Engine::SqliteError& failure) {
+    throw StorageFailure(failure.what());
+}
+
+std::string SqliteBackendStore::IntegrityCheck() {
+    std::lock_guard lock(mutex_);
+    try {
+        Statement check(*this, "PRAGMA integrity_check(1)");
+        return check.Step() ? check.Text(0) : std::string("no answer");
+    } catch (const Engine::SqliteError& failure) {
+        return failure.what();
+    }
+}
+
+void SqliteBackendStore::Migrate() {
+    // Read on the connection itself, so that a file that is no database fails as SQLite reports it.
+    Engine::SqliteStatement read(*database_, "PRAGMA user_version");
+    const int version = read.Step() ? static_cast<int>(read.Int(0)) : 0;
+    read.Reset();
+    if (version > SchemaVersion)
+        throw StorageFailure("the file has schema version " + std::to_string(version) + ", newer than " +
+                             std::to_string(SchemaVersion) + " of this program; it is left untouched");
+    for (int step = version; step < SchemaVersion; ++step) {
+        Engine::SqliteTransaction transaction(*database_);
+        database_->Execute(Migrations[step]);
+        database_->Execute(("PRAGMA user_version = " + std::to_string(step + 1)).c_str());
+        transaction.Commit();
+    }
+}
+
+std::int64_t SqliteBackendStore::Changes() {
+    Statement read(*this, "SELECT changes()");
+    return read.Step() ? read.Int(0) : 0;
+}
+
+std::int64_t SqliteBackendStore::NextSequence() {
+    Statement(*this,
+              "INSERT INTO counters (name, value) VALUES ('sequence', 1)"
+              " ON CONFLICT (name) DO UPDATE SET value = value + 1")
+        .Run();
+    Statement read(*this, "SELECT value FROM counters WHERE name = 'sequence'");
+    return read.Step() ? read.Int(0) : 0;
+}
+
+std::optional<StoredAccount> SqliteBackendStore::FindOrCreateAccount(
+    std::string_view titleId, std::string_view deviceId, const std::optional<std::string>& newPlayerId) try {
+    std::lock_guard lock(mutex_);
+    Engine::SqliteTransaction transaction(*database_);
+    std::optional<StoredAccount> account;
+    {
+        Statement find(*this, "SELECT player_id FROM players WHERE title_id = ?1 AND device_id = ?2");
+        find.Bind(1, titleId).Bind(2, deviceId);
+        if (find.Step()) account = StoredAccount{find.Text(0), false};
+    }
+    if (!account && newPlayerId) {
+        Statement(*this, "INSERT INTO players (title_id, player_id, device_id) VALUES (?1, ?2, ?3)")
+            .Bind(1, titleId)
+            .Bind(2, *newPlayerId)
+            .Bind(3, deviceId)
+            .Run();
+        account = StoredAccount{*newPlayerId, true};
+    }
+    transaction.Commit();
+    return account;
+} catch (const Engine::SqliteError& failure) {
+    throw StorageFailure(failure.what());
+}
+
+std::optional<StoredPlayer> SqliteBackendStore::FindPlayer(std::string_view titleId,
+                                                           std::string_view playerId) try {
+    std::lock_guard lock(mutex_);
+    Statement read(*this, "SELECT display_name FROM players WHERE title_id = ?1 AND player_id = ?2");
+    read.Bind(1, titleId).Bind(2, playerId);
+    if (!read.Step()) return std::nullopt;
+    StoredPlayer player{std::string(playerId), std::nullopt};
+    if (!read.IsNull(0)) player.displayName = read.Text(0);
+    return player;
+} catch (const Engine::SqliteError& failure) {
+    throw StorageFailure(failure.what());
+}
+
+std::unordered_map<std::string, std::string> SqliteBackendStore::DisplayNames(
+    std::string_view titleId, const std::vector<std::string>& playerIds) try {
+    std::lock_guard lock(mutex_);
+    std::unordered_map<std::string, std::string> names;
+    for (const std::string& playerId : playerIds) {
+        Statement read(*this, "SELECT display_name FROM players WHERE title_id = ?1 AND player_id = ?2");
+        read.Bind(1, titleId).Bind(2, playerId);
+        if (read.Step() && !read.IsNull(0)) names.emplace(playerId, read.Text(0));
+    }
+    return names;
+} catch (const Engine::SqliteError& failure) {
+    throw StorageFailure(failure.what());
+}
+
+NameChange SqliteBackendStore::SetDisplayName(std::string_view titleId, std::string_view playerId,
+                                              std::string_view name, std::string_view nameKey) try {
+    std::lock_guard lock(mutex_);
+    Engine::SqliteTransaction transaction(*database_);
+    {
+        Statement holder(*this,
+                         "SELECT player_id FROM players WHERE title_id = ?1 AND display_name_key = ?2");
+        holder.Bind(1, titleId).Bind(2, nameKey);
+        if (holder.Step() && holder.Text(0) != playerId) return NameChange::Taken;
+    }
+    Statement write(*this,
+                    "UPDATE players SET display_name = ?3, display_name_key = ?4"
+                    " WHERE title_id = ?1 AND player_id = ?2");
+    write.Bind(1, titleId).Bind(2, playerId).Bind(3, name).Bind(4, nameKey).Run();
+    if (Changes() == 0) return NameChange::NoPlayer;
+    transaction.Commit();
+    return NameChange::Set;
+} catch (const Engine::SqliteError& failure) {
+    throw StorageFailure(failure.what());
+}
+
+void SqliteBackendStore::SaveSession(std::string_view ticketHash, const StoredSession& session) try {
+    std::lock_guard lock(mutex_);
+    Statement(*this,
+              "INSERT OR REPLACE INTO sessions (ticket_hash, title_id, player_id, expires_at)"
+              " VALUES (?1, ?2, ?3, ?4)")
+        .Bind(1, ticketHash)
+        .Bind(2, session.titleId)
+        .Bind(3, session.playerId)
+        .Bind(4, session.expiresAt)
+        .Run();
+} catch (const Engine::SqliteError& failure) {
+    throw StorageFailure(failure.what());
+}
+
+std::optional<StoredSession> SqliteBackendStore::FindSession(std::string_view ticketHash) try {
+    std::lock_guard lock(mutex_);
+    Statement read(*this, "SELECT title_id, player_id, expires_at FROM sessions WHERE ticket_hash = ?1");
+    read.Bind(1, ticketHash);
+    if (!read.Step()) return std::nullopt;
+    return StoredSession{read.Text(0), read.Text(1), read.Int(2)};
+} catch (const Engine::SqliteError& failure) {
+    throw StorageFailure(failure.what());
+}
+
+void SqliteBackendStore::DeleteSessionsExpiredBy(std::int64_t now) try {
+    std::lock_guard lock(mutex_);
+    Statement(*this, "DELETE FROM sessions WHERE expires_at <= ?1").Bind(1, now).Run();
+} catch (const Engine::SqliteError& failure) {
+    throw StorageFailure(failure.what());
+}
+
+std::vector<StatisticRecord> SqliteBackendStore::Statistics(std::string_view titleId,
+                                                            std::string_view playerId) try {
+    std::lock_guard lock(mutex_);
+    Statement read(*this,
+                   "SELECT name, value, period FROM statistics WHERE title_id = ?1 AND player_id = ?2"
+                   " ORDER BY name");
+    read.Bind(1, titleId).Bind(2, playerId);
+    std::vector<StatisticRecord> statistics;
+    while (read.Step())
+        statistics.push_back({read.Text(0), static_cast<int>(read.Int(1)), static_cast<int>(read.Int(2))});
+    return statistics;
+} catch (const Engine::SqliteError& failure) {
+    throw StorageFailure(failure.what());
+}
+
+std::vector<RaisedStatistic> SqliteBackendStore::RaiseStatistics(std::string_view titleId,
+                                                                 std::string_view playerId,
+                                                                 const std::vector<StatisticRaise>& raises,
+                                                                 bool recordEvent) try {
+    std::lock_guard lock(mutex_);
+    Engine::SqliteTransaction transaction(*database_);
+    std::vector<RaisedStatistic> results;
+    for (const StatisticRaise& raise : raises) {
+        std::optional<std::int64_t> stored;
+        {
+            Statement read(*this,
+                           "SELECT value, period FROM statistics WHERE title_id = ?1 AND player_id = ?2"
+                           " AND name = ?3");
+            read.Bind(1, titleId).Bind(2, playerId).Bind(3, raise.name);
+            if (read.Step() && read.Int(1) == raise.period) stored = read.Int(0);
+        }
+        RaisedStatistic result{raise.name, raise.value, false, 0};
+        if (stored && raise.value <= *stored) {
+            result.value = static_cast<int>(*stored);
+        } else {
+            result.raised = true;
+            result.sequence = NextSequence();
+            Statement(*this,
+                      "INSERT INTO statistics (title_id, player_id, name, value, period, sequence)"
+                      " VALUES (?1, ?2, ?3, ?4, ?5, ?6) ON CONFLICT (title_id, player_id, name) DO UPDATE"
+                      " SET value = excluded.value, period = excluded.period, sequence = excluded.sequence")
+                .Bind(1, titleId)
+                .Bind(2, playerId)
+                .Bind(3, raise.name)
+                .Bind(4, raise.value)
+                .Bind(5, raise.period)
+                .Bind(6, result.sequence)
+                .Run();
+        }
+        results.push_back(std::move(result));
+    }
+    if (recordEvent)
+        Statement(*this, "UPDATE players SET events = events + 1 WHERE title_id = ?1 AND player_id = ?2")
+            .Bind(1, titleId)
+            .Bind(2, playerId)
+            .Run();
+    transaction.Commit();
+    return results;
+} catch (const Engine::SqliteError& failure) {
+    throw StorageFailure(failure.what());
+}
+
+int SqliteBackendStore::EventCount(std::string_view titleId, std::string_view playerId) try {
+    std::lock_guard lock(mutex_);
+    Statement read(*this, "SELECT events FROM players WHERE title_id = ?1 AND player_id = ?2");
+    read.Bind(1, titleId).Bind(2, playerId);
+    return read.Step() ? static_cast<int>(read.Int(0)) : 0;
+} catch (const Engine::SqliteError& failure) {
+    throw StorageFailure(failure.what());
+}
+
+// The boards read the statistics table itself (through its board index), so a raise is on the
+// board at once; a submission is a raise-only write of the same row.
+void SqliteBackendStore::Submit(const BoardKey& board, std::string_view playerId, int value,
+                                std::int64_t sequence) try {
+    std::lock_guard lock(mutex_);
+    Statement(*this,
+              "INSERT INTO statistics (title_id, player_id, name, value, period, sequence)"
+              " VALUES (?1, ?2, ?3, ?4, ?5, ?6) ON CONFLICT (title_id, player_id, name) DO UPDATE"
+              " SET value = excluded.value, period = excluded.period, sequence = excluded.sequence"
+              " WHERE excluded.period <> statistics.period OR excluded.value > statistics.value")
+        .Bind(1, board.titleId)
+        .Bind(2, playerId)
+        .Bind(3, board.statistic)
+        .Bind(4, value)
+        .Bind(5, board.period)
+        .Bind(6, sequence)
+        .Run();
+} catch (const Engine::SqliteError& failure) {
+    throw StorageFailure(failure.what());
+}
+
+std::vector<BoardRow> SqliteBackendStore::Range(const BoardKey& board, int offset, int limit) try {
+    std::lock_guard lock(mutex_);
+    Statement read(*this,
+                   "SELECT player_id, value FROM statistics WHERE title_id = ?1 AND name = ?2 AND period = ?3"
+                   " ORDER BY value DESC, sequence ASC, player_id ASC LIMIT ?4 OFFSET ?5");
+    read.Bind(1, board.titleId).Bind(2, board.statistic).Bind(3, board.period).Bind(4, limit).Bind(5, offset);
+    std::vector<BoardRow> rows;
+    while (read.Step()) rows.push_back({read.Text(0), static_cast<int>(read.Int(1))});
+    return rows;
+} catch (const Engine::SqliteError& failure) {
+    throw StorageFailure(failure.what());
+}
+
+std::optional<std::int64_t> SqliteBackendStore::RankOf(const BoardKey& board, std::string_view playerId) try {
+    std::lock_guard lock(mutex_);
+    std::int64_t value = 0;
+    std::int64_t sequence = 0;
+    {
+        Statement own(*this,
+                      "SELECT value, sequence FROM statistics"
+                      " WHERE title_id = ?1 AND player_id = ?2 AND name = ?3 AND period = ?4");
+        own.Bind(1, board.titleId).Bind(2, playerId).Bind(3, board.statistic).Bind(4, board.period);
+        if (!own.Step()) return std::nullopt;
+        value = own.Int(0);
+        sequence = own.Int(1);
+    }
+    Statement before(
+        *this,
+        "SELECT COUNT(*) FROM statistics WHERE title_id = ?1 AND name = ?2 AND period = ?3 AND"
+        " (value > ?4 OR (value = ?4 AND (sequence < ?5 OR (sequence = ?5 AND player_id < ?6))))");
+    before.Bind(1, board.titleId).Bind(2, board.statistic).Bind(3, board.period).Bind(4, value);
+    before.Bind(5, sequence).Bind(6, playerId);
+    return before.Step() ? before.Int(0) : 0;
+} catch (const Engine::SqliteError& failure) {
+    throw StorageFailure(failure.what());
+}
+
+std::int64_t SqliteBackendStore::Size(const BoardKey& board) try {
+    std::lock_guard lock(mutex_);
+    Statement all(*this, "SELECT COUNT(*) FROM statistics WHERE title_id = ?1 AND name = ?2 AND period = ?3");
+    all.Bind(1, board.titleId).Bind(2, board.statistic).Bind(3, board.period);
+    return all.Step() ? all.Int(0) : 0;
+} catch (const Engine::SqliteError& failure) {
+    throw StorageFailure(failure.what());
+}
+
+}  // namespace Framework

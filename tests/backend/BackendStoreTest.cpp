@@ -1,0 +1,125 @@
+// The SQLite store of the back end: schema versions and migrations, tickets kept only as hashes,
+// sessions that outlive the process.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <string>
+
+#include "log/Console.h"
+#include "service/BackendService.h"
+#include "service/SqliteBackend.h"
+#include "storage/SqliteBackendStore.h"
+#include "support/TempFolder.h"
+
+using namespace Framework;
+
+namespace {
+
+void Exec(const std::filesystem::path& file, const std::string& sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.string().c_str(), &db), SQLITE_OK);
+    char* message = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message), SQLITE_OK)
+        << (message ? message : "");
+    sqlite3_free(message);
+    sqlite3_close(db);
+}
+
+// Every text of every row of a table, joined.
+std::string Dump(const std::filesystem::path& file, const char* table) {
+    sqlite3* db = nullptr;
+    sqlite3_open(file.string().c_str(), &db);
+    std::string all;
+    sqlite3_exec(
+        db, (std::string("SELECT * FROM ") + table).c_str(),
+        [](void* out, int columns, char** values, char**) {
+            for (int i = 0; i < columns; ++i) *static_cast<std::string*>(out) += values[i] ? values[i] : "";
+            return 0;
+        },
+        &all, nullptr);
+    sqlite3_close(db);
+    return all;
+}
+
+}  // namespace
+
+TEST(BackendStore, AFileFromBeforeSchemaVersionsIsMigratedWithItsData) {
+    TestSupport::TempFolder folder;
+    const auto file = folder.path() / "backend.db";
+    // The layout the embedded back end wrote before its schema carried a version.
+    Exec(file,
+         "CREATE TABLE players (title_id TEXT NOT NULL, player_id TEXT NOT NULL, device_id TEXT NOT NULL,"
+         " display_name TEXT, display_name_key TEXT, events INTEGER NOT NULL DEFAULT 0,"
+         " PRIMARY KEY (title_id, player_id), UNIQUE (title_id, device_id), UNIQUE (title_id, "
+         "display_name_key));"
+         "CREATE TABLE statistics (title_id TEXT NOT NULL, player_id TEXT NOT NULL, name TEXT NOT NULL,"
+         " value INTEGER NOT NULL, period INTEGER NOT NULL, sequence INTEGER NOT NULL,"
+         " PRIMARY KEY (title_id, player_id, name));"
+         "CREATE TABLE counters (name TEXT PRIMARY KEY, value INTEGER NOT NULL);"
+         "INSERT INTO players VALUES ('VRACER', 'OLDPLAYER', 'old-device', 'Oldie', 'oldie', 3);"
+         "INSERT INTO statistics VALUES ('VRACER', 'OLDPLAYER', 'AllTimeLeaderboard', 4200, 0, 1);"
+         "INSERT INTO counters VALUES ('sequence', 1);");
+    std::string error;
+    auto store = SqliteBackendStore::Open(file, error);
+    ASSERT_TRUE(store) << error;
+    EXPECT_EQ(store->FileSchemaVersion(), SqliteBackendStore::SchemaVersion);
+
+    std::shared_ptr<SqliteBackendStore> shared(std::move(store));
+    BackendService reopened(shared, shared, {});
+    auto login = reopened.LoginWithDeviceId("VRACER", {"old-device", false});
+    ASSERT_TRUE(login.ok()) << login.error.GenerateErrorReport();
+    EXPECT_EQ(login.result->playerId, "OLDPLAYER");
+    auto profile = reopened.GetPlayerProfile(login.result->sessionTicket, {"", true});
+    EXPECT_EQ(profile.result->playerProfile.displayName, "Oldie");
+    auto top = reopened.GetLeaderboard(login.result->sessionTicket, {"AllTimeLeaderboard", 0, 10});
+    ASSERT_EQ(top.result->leaderboard.size(), 1u);
+    EXPECT_EQ(top.result->leaderboard[0].statValue, 4200);
+    EXPECT_EQ(reopened.RecordedEventCount("VRACER", "OLDPLAYER"), 3);
+}
+
+TEST(BackendStore, AFileOfANewerSchemaIsRefusedAndLeftAlone) {
+    TestSupport::TempFolder folder;
+    const auto file = folder.path() / "backend.db";
+    Exec(file, "CREATE TABLE future (x); PRAGMA user_version = 99;");
+    std::string error;
+    EXPECT_FALSE(SqliteBackendStore::Open(file, error));
+    EXPECT_NE(error.find("schema version 99"), std::string::npos) << error;
+
+    Engine::Console::SetStderrEnabled(false);
+    Engine::ConsoleCapture log;
+    auto service = OpenSqliteBackend(file);
+    Engine::Console::SetStderrEnabled(true);
+    EXPECT_FALSE(service->IsAvailable());
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_EQ(service->LoginWithDeviceId("VRACER", {"d", true}).error.code,
+              BackendErrorCode::ServiceUnavailable);
+    Exec(file, "INSERT INTO future VALUES (1)");  // still the file it was
+}
+
+TEST(BackendStore, TicketsAreRandomAndKeptOnlyAsHashesThatOutliveTheProcess) {
+    TestSupport::TempFolder folder;
+    const auto file = folder.path() / "backend.db";
+    std::string ticket;
+    std::string playerId;
+    {
+        auto service = OpenSqliteBackend(file);
+        auto first = service->LoginWithDeviceId("VRACER", {"device", true});
+        auto second = service->LoginWithDeviceId("VRACER", {"device", true});
+        ASSERT_TRUE(first.ok() && second.ok());
+        ticket = first.result->sessionTicket;
+        playerId = first.result->playerId;
+        EXPECT_EQ(ticket.size(), 32u);
+        EXPECT_EQ(ticket.find_first_not_of("0123456789abcdef"), std::string::npos);
+        EXPECT_NE(ticket, second.result->sessionTicket);
+    }
+    EXPECT_EQ(Dump(file, "sessions").find(ticket), std::string::npos);
+    EXPECT_NE(Dump(file, "sessions").find(BackendService::TicketHash(ticket)), std::string::npos);
+
+    auto restarted = OpenSqliteBackend(file);
+    EXPECT_EQ(restarted->SessionPlayer(ticket), playerId);
+    // A forged ticket of the right form, or the stored hash itself, opens nothing.
+    EXPECT_EQ(restarted->SessionPlayer(std::string(32, 'a')), std::nullopt);
+    EXPECT_EQ(restarted->SessionPlayer(BackendService::TicketHash(ticket)), std::nullopt);
+    EXPECT_EQ(restarted->GetAccountInfo(std::string(32, 'a'), {}).error.code,
+              BackendErrorCode::NotAuthenticated);
+}
