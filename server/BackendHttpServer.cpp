@@ -5,8 +5,8 @@
 #include <fmt/format.h>
 #include <chrono>
 
-#include "online/BackendService.h"
-#include "online/BackendWire.h"
+#include "service/BackendService.h"
+#include "wire/BackendWire.h"
 
 namespace Server {
 

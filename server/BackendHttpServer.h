@@ -16,7 +16,7 @@ class BackendService;
 
 namespace Server {
 
-// The back-end service over HTTP/JSON (the exchange of online/BackendWire.h) with a pool of
+// The back-end service over HTTP/JSON (the exchange of wire/BackendWire.h) with a pool of
 // worker threads: `POST /v1/<operation>` for each operation the game uses and `GET /healthz`.
 // Bodies above `maxBodyBytes` are refused (413), malformed or mistyped ones too (400); a
 // session and an address that ask too often are answered 429. Each request is logged in one

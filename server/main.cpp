@@ -11,10 +11,10 @@
 
 #include "BackendHttpServer.h"
 #include "log/Console.h"
-#include "online/SqliteBackend.h"
 #include "postgres/PostgresBackendStore.h"
 #include "redis/BoardsHealer.h"
 #include "redis/RedisLeaderboardStore.h"
+#include "service/SqliteBackend.h"
 
 namespace {
 

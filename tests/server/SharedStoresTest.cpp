@@ -13,13 +13,13 @@
 #include <thread>
 #include <vector>
 
-#include "online/BackendWire.h"
 #include "redis/RedisLeaderboardStore.h"
 #include "support/BackendEngines.h"
 #include "support/GameProcess.h"
 #include "support/RoundRobinBalancer.h"
 #include "support/ServerProcess.h"
 #include "support/TempFolder.h"
+#include "wire/BackendWire.h"
 
 using namespace Framework;
 using nlohmann::json;

@@ -1,11 +1,11 @@
-#include "online/BackendService.h"
+#include "service/BackendService.h"
 
 #include <sodium.h>
 
 #include <algorithm>
 #include <limits>
 
-#include "online/IsoWeek.h"
+#include "service/IsoWeek.h"
 
 namespace Framework {
 
