@@ -4,8 +4,9 @@
 set -euo pipefail
 packages=(build-essential cmake pkg-config libsqlite3-dev nlohmann-json3-dev libglm-dev libfmt-dev
           libcli11-dev)
-# The online back end as a service: HTTP server and client, random tickets and hashing.
-packages+=(libcpp-httplib-dev libsodium-dev)
+# The online back end as a service: HTTP client (the game's), the server's HTTP layer (Boost.Beast
+# and Boost.Asio), random tickets and hashing.
+packages+=(libcpp-httplib-dev libboost-dev libsodium-dev)
 # racer-server past one machine: the PostgreSQL and Redis client libraries.
 packages+=(libpqxx-dev libhiredis-dev)
 # The desktop front end: window, GL, UI, sound, PNG writing, fonts.
