@@ -16,8 +16,11 @@ public:
     virtual AnimatedWindow* Display() const = 0;
     virtual int GetScore() = 0;
     virtual int GetCoinsEarnedInThisSession() = 0;
-    // Whether the last failure was the chaser's doing ("caught" rather than "crashed").
+    // Whether the last failure was the chaser's doing ("CAUGHT!" rather than "CRASHED!").
     virtual bool WasCaught() const = 0;
+    // How many failures this session has had: whether the fail window opens for a new run's
+    // end or comes back over the same one.
+    virtual int FailureCount() const = 0;
     // Whether this run already used its continue ad (the fail window offers no second one).
     virtual bool AdUsedInThisTurn() const = 0;
 
