@@ -185,3 +185,11 @@ TEST(SessionDeadEndScript, TheFailScreenAndTheNamePanelSpeakToThePlayer) {
     ASSERT_EQ(panel.size(), 1u);
     EXPECT_EQ(panel[0].find("POPUP"), std::string::npos) << panel[0];
 }
+
+TEST(SessionDeadEndScript, ASkippedInterstitialLeavesTheNextOneToBeShown) {
+    ScriptSession session("InterstitialAfterSkip.txt");
+    ASSERT_TRUE(session.started);
+    ASSERT_EQ(session.code, 0) << session.errors << session.printed;
+    EXPECT_EQ(session.Values("ad"), (std::vector<std::string>{"covering, time scale 0, sound held",
+                                                              "covering, time scale 0, sound held"}));
+}
