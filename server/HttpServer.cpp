@@ -322,6 +322,13 @@ private:
             ClientAddress(peer_, View(message["X-Forwarded-For"]), server_.options.trustedProxies);
         auto request = std::make_shared<HttpRequest>(ToRequest(message, peer_, client));
         parser_.reset();
+        if (server_.options.immediate) {
+            HttpResponse response;
+            if (server_.options.immediate(*request, response)) {
+                request_ = std::move(request);
+                return Answer(std::move(response), keepAlive_);
+            }
+        }
         net::post(server_.workers, [self = shared_from_this(), request] {
             HttpResponse response;
             try {
