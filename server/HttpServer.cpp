@@ -579,6 +579,7 @@ std::string HttpServer::AnswerBytes(std::string_view bytes, const HttpLimits& li
     while (!bytes.empty()) {
         Parser parser;
         ConfigureParser(parser, limits);
+        parser.eager(true);
         beast::error_code error;
         // All that is left is offered at once; the parser takes what belongs to this request.
         while (!parser.is_done()) {
@@ -592,6 +593,12 @@ std::string HttpServer::AnswerBytes(std::string_view bytes, const HttpLimits& li
                 return out.str();  // the input ends inside the request: the client went away
             }
             if (error) break;
+            if (used == 0) {
+                if (!bytes.empty()) return out.str();  // no progress: nothing more can be read
+                parser.put_eof(error);                 // the input ends: the end of the stream
+                if (!error && !parser.is_done()) return out.str();
+                if (error) break;
+            }
         }
         if (error) {
             const ReadFailure failure = FailureOf(error);
