@@ -214,3 +214,10 @@ TEST(SessionDeadEndScript, TypeEndsTheEditWithEnterAndLabelsAreThoseAPlayerSees)
     EXPECT_EQ(session.Values("labels EnterNamePanel"),
               std::vector<std::string>{"[PICK A NAME FOR THE LEADERBOARD] [Ace] [OK] [ENTER NAME]"});
 }
+
+TEST(SessionDeadEndScript, TheMenusQuitButtonAsksFirst) {
+    ScriptSession session("QuitButtonAsks.txt");
+    ASSERT_TRUE(session.started);
+    ASSERT_EQ(session.code, 0) << session.errors << session.printed;
+    EXPECT_EQ(session.Values("window"), (std::vector<std::string>{"MainMenu QuitPopup", "MainMenu"}));
+}
