@@ -5,12 +5,12 @@
 #include <random>
 #include <stdexcept>
 
-#include "online/BackendService.h"
-#include "online/SqliteBackendStore.h"
 #include "postgres/PostgresBackendStore.h"
 #include "redis/RedisLeaderboardStore.h"
+#include "service/BackendService.h"
 #include "sqlite/SqliteDatabase.h"
 #include "sqlite/SqliteStatement.h"
+#include "storage/SqliteBackendStore.h"
 
 namespace Load {
 

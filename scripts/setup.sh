@@ -1,11 +1,52 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project builds and tests with, when any is missing.
-# `setup.sh play` installs only what building and playing the game needs.
+# `setup.sh play` installs only what building and playing the game needs; `setup.sh web` what the
+# WebAssembly build (scripts/build.sh web) and its browser tests need.
 set -euo pipefail
+sudo_cmd=""
+[ "$(id -u)" -ne 0 ] && sudo_cmd="sudo"
+if [ "${1:-}" = web ]; then
+    # Debian's Emscripten (its JavaScript tools need node-acorn), the header-only libraries, the
+    # source packages' unpacker, and Chromium with its driver for the browser tests.
+    packages=(emscripten node-acorn dpkg-dev nlohmann-json3-dev libglm-dev libfmt-dev libcli11-dev
+              libcpp-httplib-dev tcl chromium chromium-driver python3-selenium fonts-dejavu-core)
+    # The libraries compiled to WebAssembly come from Debian's source packages: apt needs deb-src
+    # entries for them. When none is configured, they are made from the machine's own deb
+    # entries (same mirrors, suites and components), in a file of their own.
+    if ! grep -rqsE '^(deb-src|Types:.*deb-src)' /etc/apt/sources.list /etc/apt/sources.list.d/*.list \
+            /etc/apt/sources.list.d/*.sources; then
+        src=/etc/apt/sources.list.d/racer-deb-src.sources
+        {
+            for f in /etc/apt/sources.list.d/*.sources; do
+                [ -e "$f" ] || continue
+                sed -E 's/^Types:.*/Types: deb-src/' "$f"
+                echo
+            done
+        } | $sudo_cmd tee "$src" >/dev/null
+        for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+            [ -e "$f" ] || continue
+            sed -nE 's/^deb(\s)/deb-src\1/p' "$f"
+        done | $sudo_cmd tee /etc/apt/sources.list.d/racer-deb-src.list >/dev/null
+        [ -s "$src" ] || $sudo_cmd rm -f "$src"
+        [ -s /etc/apt/sources.list.d/racer-deb-src.list ] || $sudo_cmd rm -f /etc/apt/sources.list.d/racer-deb-src.list
+        $sudo_cmd apt-get update -qq
+    fi
+    missing=()
+    for p in "${packages[@]}"; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+    done
+    if [ ${#missing[@]} -gt 0 ]; then
+        echo "Installing: ${missing[*]}"
+        $sudo_cmd apt-get update -qq
+        DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -qq "${missing[@]}"
+    fi
+    exit 0
+fi
 packages=(build-essential cmake pkg-config libsqlite3-dev nlohmann-json3-dev libglm-dev libfmt-dev
           libcli11-dev)
-# The online back end as a service: HTTP server and client, random tickets and hashing.
-packages+=(libcpp-httplib-dev libsodium-dev)
+# The online back end as a service: HTTP client (the game's), the server's HTTP layer (Boost.Beast
+# and Boost.Asio), random tickets and hashing.
+packages+=(libcpp-httplib-dev libboost-dev libsodium-dev)
 # racer-server past one machine: the PostgreSQL and Redis client libraries.
 packages+=(libpqxx-dev libhiredis-dev)
 # The desktop front end: window, GL, UI, sound, PNG writing, fonts.
@@ -25,8 +66,6 @@ for p in "${packages[@]}"; do
 done
 if [ ${#missing[@]} -gt 0 ]; then
     echo "Installing: ${missing[*]}"
-    sudo_cmd=""
-    [ "$(id -u)" -ne 0 ] && sudo_cmd="sudo"
     # Installing postgresql or redis-server would start their system services; the tests start
     # their own engines, so the package scripts are told not to (policy-rc.d answering 101).
     policy=/usr/sbin/policy-rc.d

@@ -1,12 +1,11 @@
 #include "BackendHttpServer.h"
 
-#include <httplib.h>
-
 #include <fmt/format.h>
+
 #include <chrono>
 
-#include "online/BackendService.h"
-#include "online/BackendWire.h"
+#include "service/BackendService.h"
+#include "wire/BackendWire.h"
 
 namespace Server {
 
@@ -15,138 +14,201 @@ namespace {
 using namespace Framework;
 using nlohmann::json;
 
-// When the request being served on this thread arrived, for its log line.
-thread_local std::chrono::steady_clock::time_point requestStart;
-
-void Answer(httplib::Response& response, int status, const json& body) {
+void Answer(HttpResponse& response, int status, const json& body) {
     response.status = status;
-    response.set_content(body.dump(), "application/json");
+    response.contentType = "application/json";
+    // A text cut inside a character is sent with a replacement character, never refused.
+    response.body = body.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
-void Refuse(httplib::Response& response, const char* apiName, BackendErrorCode code, std::string message) {
+void Refuse(HttpResponse& response, const char* apiName, BackendErrorCode code, std::string message) {
     Answer(response, Wire::ToHttpStatus(code), Wire::EncodeError({apiName, code, std::move(message)}));
 }
 
-std::string BearerTicket(const httplib::Request& request) {
-    const std::string header = request.get_header_value("Authorization");
+std::string BearerTicket(const HttpRequest& request) {
+    const std::string_view header = request.Header("Authorization");
     constexpr std::string_view prefix = "Bearer ";
-    if (header.size() > prefix.size() && header.compare(0, prefix.size(), prefix) == 0)
-        return header.substr(prefix.size(), Wire::MaxTextLength);
+    if (header.size() > prefix.size() && header.substr(0, prefix.size()) == prefix)
+        return std::string(header.substr(prefix.size(), Wire::MaxTextLength));
     return {};
 }
 
 template <class Result>
-void Reply(httplib::Response& response, const BackendOutcome<Result>& outcome) {
+void Reply(HttpResponse& response, const BackendOutcome<Result>& outcome) {
     if (outcome.ok())
         Answer(response, 200, Wire::Encode(*outcome.result));
     else
         Answer(response, Wire::ToHttpStatus(outcome.error.code), Wire::EncodeError(outcome.error));
 }
 
+// One operation of the service: its name on the wire and how a decoded body reaches it.
+struct Route {
+    const char* name;
+    void (*call)(BackendService& service, const std::string& ticket, const json& body,
+                 HttpResponse& response);
+};
+
+#define VANTOREL_ROUTE(Operation, Request)                                                                \
+    Route {                                                                                               \
+#Operation,                                                                                       \
+            [](BackendService & service, const std::string& ticket, const json& body,                     \
+               HttpResponse&                                                                              \
+                   response) { Reply(response, service.Operation(ticket, Wire::Decode<Request>(body))); } \
+    }
+const Route Routes[] = {
+    {"LoginWithDeviceId",
+     [](BackendService& service, const std::string&, const json& body, HttpResponse& response) {
+         const auto login = Wire::Decode<LoginEnvelope>(body);
+         Reply(response, service.LoginWithDeviceId(login.titleId, login.request));
+     }},
+    VANTOREL_ROUTE(GetAccountInfo, GetAccountInfoRequest),
+    VANTOREL_ROUTE(GetPlayerStatistics, GetPlayerStatisticsRequest),
+    VANTOREL_ROUTE(UpdatePlayerStatistics, UpdatePlayerStatisticsRequest),
+    VANTOREL_ROUTE(ExecuteCloudFunction, ExecuteCloudFunctionRequest),
+    VANTOREL_ROUTE(GetLeaderboard, GetLeaderboardRequest),
+    VANTOREL_ROUTE(GetLeaderboardAroundPlayer, GetLeaderboardAroundPlayerRequest),
+    VANTOREL_ROUTE(GetPlayerProfile, GetPlayerProfileRequest),
+    VANTOREL_ROUTE(UpdateDisplayName, UpdateDisplayNameRequest),
+};
+#undef VANTOREL_ROUTE
+
+// The answer the HTTP layer gives by itself, in the service's error form.
+void LayerError(int status, std::string_view message, HttpResponse& response) {
+    const BackendErrorCode code = status == 413 || status == 431 || status == 400
+                                      ? BackendErrorCode::InvalidParams
+                                  : status == 503 ? BackendErrorCode::ServiceUnavailable
+                                                  : BackendErrorCode::Unknown;
+    Answer(response, status, Wire::EncodeError({"", code, std::string(message)}));
+}
+
+HttpServer::Options LayerOptions(const BackendHttpServer::Options& options) {
+    HttpServer::Options layer;
+    layer.limits = options.limits;
+    layer.ioThreads = options.ioThreads;
+    layer.workers = options.threads;
+    layer.trustedProxies = options.trustedProxies;
+    layer.drainTime = options.drainTime;
+    layer.errorAnswer = LayerError;
+    return layer;
+}
+
 }  // namespace
+
+bool BackendHttpServer::NestsDeeperThan(std::string_view text, int bound) {
+    int depth = 0;
+    bool inText = false;
+    bool escaped = false;
+    for (const char c : text) {
+        if (inText) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inText = false;
+        } else if (c == '"') {
+            inText = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > bound) return true;
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+        }
+    }
+    return false;
+}
 
 BackendHttpServer::BackendHttpServer(std::shared_ptr<Framework::BackendService> service, Options options)
     : service_(std::move(service)),
       options_(std::move(options)),
-      http_(std::make_unique<httplib::Server>()),
       sessions_(options_.sessionRate, options_.sessionBurst),
       addresses_(options_.addressRate, options_.addressBurst) {
-    const int threads = std::max(1, options_.threads);
-    http_->new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
-    http_->set_payload_max_length(options_.maxBodyBytes);
-    http_->set_read_timeout(5, 0);
-    http_->set_write_timeout(5, 0);
-    // Idle connections close soon, so a shutdown does not wait long for them; no delayed sends.
-    http_->set_keep_alive_timeout(1);
-    http_->set_tcp_nodelay(true);
-    http_->set_pre_routing_handler([](const httplib::Request&, httplib::Response&) {
-        requestStart = std::chrono::steady_clock::now();
-        return httplib::Server::HandlerResponse::Unhandled;
-    });
-    http_->set_logger([this](const httplib::Request& request, const httplib::Response& response) {
-        if (!options_.log) return;
-        const double ms =
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - requestStart)
-                .count();
-        options_.log(fmt::format("{} {} {} {:.1f}ms", request.method, request.path, response.status, ms));
-    });
-    // Errors the library answers itself (a body above the limit, an unknown path) get a body in
-    // the same form as the service's.
-    http_->set_error_handler([](const httplib::Request&, httplib::Response& response) {
-        if (!response.body.empty()) return;
-        const BackendErrorCode code =
-            response.status == 413 ? BackendErrorCode::InvalidParams : BackendErrorCode::Unknown;
-        const std::string message = response.status == 413   ? "the request is larger than the limit"
-                                    : response.status == 404 ? "no such operation"
-                                                             : "the request cannot be served";
-        Answer(response, response.status, Wire::EncodeError({"", code, message}));
-    });
-    Route();
+    HttpServer::Options layer = LayerOptions(options_);
+    layer.onExchange = [this](const HttpExchange& exchange) {
+        if (options_.log) {
+            const double ms = std::chrono::duration<double, std::milli>(exchange.elapsed).count();
+            const std::string_view target = exchange.target;
+            options_.log(fmt::format("{} {} {} {:.1f}ms", exchange.method.empty() ? "-" : exchange.method,
+                                     exchange.method.empty() ? "-" : target.substr(0, target.find('?')),
+                                     exchange.status, ms));
+        }
+        if (options_.onExchange) options_.onExchange(exchange);
+    };
+    http_ = std::make_unique<HttpServer>(
+        [this](const HttpRequest& request, HttpResponse& response) { Handle(request, response); },
+        std::move(layer));
 }
 
 BackendHttpServer::~BackendHttpServer() = default;
 
-void BackendHttpServer::Route() {
-    http_->Get("/healthz", [this](const httplib::Request&, httplib::Response& response) {
-        const bool ok = service_ && service_->IsAvailable();
-        Answer(response, ok ? 200 : 503, {{"status", ok ? "ok" : "storage unavailable"}});
-    });
-
-    // One operation: the body decoded strictly, the session's rate checked, the service asked.
-    const auto operation = [this](const char* name, auto call) {
-        http_->Post(std::string("/v1/") + name,
-                    [this, name, call](const httplib::Request& request, httplib::Response& response) {
-                        const std::string ticket = BearerTicket(request);
-                        if (!ticket.empty() && !sessions_.Allow(BackendService::TicketHash(ticket))) {
-                            Refuse(response, name, BackendErrorCode::TooManyRequests,
-                                   "too many requests in this session");
-                            return;
-                        }
-                        const json body = json::parse(request.body, nullptr, false);
-                        if (body.is_discarded()) {
-                            Refuse(response, name, BackendErrorCode::InvalidParams, "the body is not JSON");
-                            return;
-                        }
-                        try {
-                            call(response, ticket, body);
-                        } catch (const Wire::WireError& error) {
-                            Refuse(response, name, BackendErrorCode::InvalidParams, error.what());
-                        }
-                    });
-    };
-    BackendService& service = *service_;
-    operation("LoginWithDeviceId",
-              [&service](httplib::Response& response, const std::string&, const json& body) {
-                  const auto login = Wire::Decode<LoginEnvelope>(body);
-                  Reply(response, service.LoginWithDeviceId(login.titleId, login.request));
-              });
-#define VANTOREL_ROUTE(Operation, Request)                                                           \
-    operation(#Operation,                                                                            \
-              [&service](httplib::Response& response, const std::string& ticket, const json& body) { \
-                  Reply(response, service.Operation(ticket, Wire::Decode<Request>(body)));           \
-              })
-    VANTOREL_ROUTE(GetAccountInfo, GetAccountInfoRequest);
-    VANTOREL_ROUTE(GetPlayerStatistics, GetPlayerStatisticsRequest);
-    VANTOREL_ROUTE(UpdatePlayerStatistics, UpdatePlayerStatisticsRequest);
-    VANTOREL_ROUTE(ExecuteCloudFunction, ExecuteCloudFunctionRequest);
-    VANTOREL_ROUTE(GetLeaderboard, GetLeaderboardRequest);
-    VANTOREL_ROUTE(GetLeaderboardAroundPlayer, GetLeaderboardAroundPlayerRequest);
-    VANTOREL_ROUTE(GetPlayerProfile, GetPlayerProfileRequest);
-    VANTOREL_ROUTE(UpdateDisplayName, UpdateDisplayNameRequest);
-#undef VANTOREL_ROUTE
+Readiness BackendHttpServer::StoreReadiness() {
+    if (!service_ || !service_->IsAvailable()) return {false, {}};
+    // A lookup of a session nobody holds goes to the store: refused as unknown when it answers.
+    const auto outcome = service_->GetAccountInfo(std::string(32, '0'), {});
+    return {outcome.ok() || outcome.error.code != BackendErrorCode::ServiceUnavailable, {}};
 }
 
-int BackendHttpServer::Bind(const std::string& host, int port) {
-    if (port == 0) return http_->bind_to_any_port(host);
-    return http_->bind_to_port(host, port) ? port : -1;
+void BackendHttpServer::Handle(const HttpRequest& request, HttpResponse& response) {
+    const std::string_view path = request.Path();
+    const bool get = request.method == "GET" || request.method == "HEAD";
+    if (get && path == "/healthz") return Answer(response, 200, {{"status", "ok"}});
+    if (get && path == "/readyz") {
+        const Readiness readiness = options_.readiness ? options_.readiness() : StoreReadiness();
+        if (!readiness.ready) return Answer(response, 503, {{"status", "the store is unavailable"}});
+        if (!readiness.degraded.empty())
+            return Answer(response, 200, {{"status", "degraded"}, {"degraded", readiness.degraded}});
+        return Answer(response, 200, {{"status", "ready"}});
+    }
+    constexpr std::string_view prefix = "/v1/";
+    if (request.method == "POST" && path.substr(0, prefix.size()) == prefix) {
+        const std::string_view name = path.substr(prefix.size());
+        for (const Route& route : Routes)
+            if (name == route.name) return Operation(route.name, request, response);
+    }
+    if (get && options_.pages && options_.pages(request, response)) return;
+    Answer(response, 404, Wire::EncodeError({"", BackendErrorCode::Unknown, "no such operation"}));
 }
 
-bool BackendHttpServer::Serve() {
-    return http_->listen_after_bind();
+void BackendHttpServer::Operation(const char* name, const HttpRequest& request, HttpResponse& response) {
+    if (!addresses_.Allow(request.client))
+        return Refuse(response, name, BackendErrorCode::TooManyRequests,
+                      "too many requests from this address");
+    const std::string ticket = BearerTicket(request);
+    if (!ticket.empty() && !sessions_.Allow(BackendService::TicketHash(ticket)))
+        return Refuse(response, name, BackendErrorCode::TooManyRequests, "too many requests in this session");
+    if (request.body.size() > options_.limits.bodyBytes)
+        return Refuse(response, name, BackendErrorCode::InvalidParams,
+                      "the request is larger than the limit");
+    if (NestsDeeperThan(request.body, MaxNesting))
+        return Refuse(response, name, BackendErrorCode::InvalidParams,
+                      fmt::format("the body nests deeper than {} levels", MaxNesting));
+    const json body = json::parse(request.body, nullptr, false);
+    if (body.is_discarded())
+        return Refuse(response, name, BackendErrorCode::InvalidParams, "the body is not JSON");
+    try {
+        for (const Route& route : Routes)
+            if (route.name == name) return route.call(*service_, ticket, body, response);
+    } catch (const Wire::WireError& error) {
+        Refuse(response, name, BackendErrorCode::InvalidParams, error.what());
+    }
+}
+
+HttpServer::Bound BackendHttpServer::Bind(const std::string& host, int port) {
+    return http_->Listen(host, port);
+}
+
+void BackendHttpServer::Serve() {
+    http_->Run();
 }
 
 void BackendHttpServer::Stop() {
-    http_->stop();
+    http_->Stop();
+}
+
+std::string BackendHttpServer::AnswerBytes(std::string_view bytes) {
+    return HttpServer::AnswerBytes(
+        bytes, options_.limits,
+        [this](const HttpRequest& request, HttpResponse& response) { Handle(request, response); },
+        LayerError);
 }
 
 }  // namespace Server

@@ -3,12 +3,11 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
+#include "HttpServer.h"
 #include "RateLimiter.h"
-
-namespace httplib {
-class Server;
-}
 
 namespace Framework {
 class BackendService;
@@ -16,20 +15,41 @@ class BackendService;
 
 namespace Server {
 
-// The back-end service over HTTP/JSON (the exchange of online/BackendWire.h) with a pool of
-// worker threads: `POST /v1/<operation>` for each operation the game uses and `GET /healthz`.
-// Bodies above `maxBodyBytes` are refused (413), malformed or mistyped ones too (400); a
-// session and an address that ask too often are answered 429. Each request is logged in one
-// line — method, path, status, milliseconds — and nothing else of it (no tickets, no device
-// identifiers, no bodies).
+// Whether the server can serve: `ready` false answers /readyz 503; `degraded` names a part that
+// is down while the rest serves (a Redis behind which the boards are read from PostgreSQL).
+struct Readiness {
+    bool ready = true;
+    std::string degraded;
+};
+
+// The back-end service over HTTP/JSON (the exchange of wire/BackendWire.h) on HttpServer:
+// `POST /v1/<operation>` for each operation the game uses, `GET /healthz` (the process lives)
+// and `GET /readyz` (the store answers). Bodies above the limit are refused (413), bodies
+// nested deeper than MaxNesting, malformed or mistyped ones too (400), before any is parsed
+// into a tree; an address (the player's, past a trusted proxy) and a session that ask too often
+// are answered 429. Each answer is logged in one line — method, path, status, milliseconds —
+// and nothing else of it (no tickets, no device identifiers, no bodies).
 class BackendHttpServer {
 public:
+    // The deepest nesting of arrays and objects a request body may have (the game's deepest is 2).
+    static constexpr int MaxNesting = 16;
+
     struct Options {
-        int threads = 8;
-        std::size_t maxBodyBytes = 16 * 1024;
+        int threads = 8;  // workers that run the service
+        int ioThreads = 2;
+        HttpLimits limits;
         double sessionRate = 10.0, sessionBurst = 40.0;  // requests per second, at once
         double addressRate = 200.0, addressBurst = 400.0;
+        std::vector<std::string> trustedProxies;
+        std::chrono::milliseconds drainTime{10'000};
         std::function<void(const std::string&)> log;  // the request log; none when empty
+        // Every answer sent (peer, client, status, time), for metrics or a fuller log.
+        std::function<void(const HttpExchange&)> onExchange;
+        // What /readyz reports; when empty, whether the accounts store answers a lookup.
+        std::function<Readiness()> readiness;
+        // GET and HEAD requests that no route of the service takes (pages, files): true when it
+        // answered. None: 404.
+        std::function<bool(const HttpRequest&, HttpResponse&)> pages;
     };
 
     BackendHttpServer(std::shared_ptr<Framework::BackendService> service, Options options);
@@ -37,21 +57,31 @@ public:
     BackendHttpServer(const BackendHttpServer&) = delete;
     BackendHttpServer& operator=(const BackendHttpServer&) = delete;
 
-    // Binds the address (port 0: a free one); the port bound, or -1.
-    int Bind(const std::string& host, int port);
-    // Serves until Stop; requests in flight are finished before it returns.
-    bool Serve();
+    // Binds the address (port 0: a free one); the port bound, or the reason it cannot.
+    HttpServer::Bound Bind(const std::string& host, int port);
+    // Serves until Stop; requests already read are answered before it returns.
+    void Serve();
     // From any thread (a signal watcher): stops taking connections and lets Serve return.
     void Stop();
 
+    // One request, as the HTTP layer hands it over.
+    void Handle(const HttpRequest& request, HttpResponse& response);
+    // The whole request path on bytes (for the fuzzer): what the server answers to them.
+    std::string AnswerBytes(std::string_view bytes);
+
+    // Whether a JSON text nests arrays and objects deeper than `bound` (a scan of the text,
+    // without parsing it).
+    static bool NestsDeeperThan(std::string_view text, int bound);
+
 private:
-    void Route();
+    void Operation(const char* name, const HttpRequest& request, HttpResponse& response);
+    Readiness StoreReadiness();
 
     std::shared_ptr<Framework::BackendService> service_;
     Options options_;
-    std::unique_ptr<httplib::Server> http_;
     RateLimiter sessions_;
     RateLimiter addresses_;
+    std::unique_ptr<HttpServer> http_;
 };
 
 }  // namespace Server

@@ -1,5 +1,7 @@
 #include "core/Text.h"
 
+#include "core/Charconv.h"
+
 #include <fmt/format.h>
 
 #include <charconv>
@@ -82,11 +84,9 @@ std::optional<float> ParseFloat(std::string_view text) {
         if (!exponentDigits) return std::nullopt;
     }
     if (i != text.size()) return std::nullopt;
-    // from_chars takes no plus sign.
-    const char* begin = cleaned.data() + (cleaned[0] == '+' ? 1 : 0);
+    // A number is read without its plus sign.
     double value = 0.0;
-    const auto [end, error] = std::from_chars(begin, cleaned.data() + cleaned.size(), value);
-    if (error != std::errc() || end != cleaned.data() + cleaned.size()) return std::nullopt;
+    if (!ReadDouble(std::string_view(cleaned).substr(cleaned[0] == '+' ? 1 : 0), value)) return std::nullopt;
     if (std::fabs(value) > static_cast<double>(std::numeric_limits<float>::max())) return std::nullopt;
     return static_cast<float>(value);
 }

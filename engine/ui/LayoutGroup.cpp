@@ -1,7 +1,7 @@
 #include "ui/LayoutGroup.h"
 
 #include <algorithm>
-#include <bit>
+#include "core/Charconv.h"
 
 #include "core/Scene.h"
 #include "log/Console.h"
@@ -25,7 +25,7 @@ public:
             hash_ *= 0x100000001B3ull;
         }
     }
-    void Add(float v) { Add(static_cast<std::uint64_t>(std::bit_cast<std::uint32_t>(v))); }
+    void Add(float v) { Add(static_cast<std::uint64_t>(BitCast<std::uint32_t>(v))); }
     void Add(Vector2 v) {
         Add(v.x);
         Add(v.y);

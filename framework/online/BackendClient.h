@@ -2,7 +2,7 @@
 #include <functional>
 #include <string>
 
-#include "online/BackendTypes.h"
+#include "wire/BackendTypes.h"
 
 namespace Framework {
 

@@ -7,7 +7,7 @@
 
 #include "core/Component.h"
 #include "core/Ref.h"
-#include "online/BackendTypes.h"
+#include "wire/BackendTypes.h"
 
 namespace Framework {
 

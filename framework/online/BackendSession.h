@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "online/BackendTypes.h"
+#include "wire/BackendTypes.h"
 
 namespace Framework {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "online/BackendTypes.h"
+#include "wire/BackendTypes.h"
 
 namespace Framework {
 

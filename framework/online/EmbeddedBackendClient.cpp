@@ -2,7 +2,7 @@
 
 #include "core/MainThreadQueue.h"
 #include "online/BackendDelivery.h"
-#include "online/BackendService.h"
+#include "service/BackendService.h"
 
 namespace Framework {
 

@@ -7,7 +7,7 @@
 
 #include "core/MainThreadQueue.h"
 #include "online/BackendDelivery.h"
-#include "online/BackendWire.h"
+#include "wire/BackendWire.h"
 
 namespace Framework {
 

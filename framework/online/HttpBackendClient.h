@@ -19,7 +19,7 @@ class Client;
 
 namespace Framework {
 
-// The client of a back-end server over HTTP/JSON (the exchange of online/BackendWire.h). Each
+// The client of a back-end server over HTTP/JSON (the exchange of wire/BackendWire.h). Each
 // request goes out on the client's own thread with connect and read time-outs, and its answer
 // (or the failure to reach the server) is handed to the main thread through the scene's queue,
 // so no frame waits for the network. The session ticket of a log-in takes effect when the

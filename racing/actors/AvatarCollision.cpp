@@ -70,6 +70,16 @@ void AvatarCollision::OnCollisionExit(const Engine::Collision& collision) {
 }
 
 Engine::Routine AvatarCollision::FailGameAfterSeconds(Contact contact) {
+    // Counted while the check waits; the count drops however the routine ends (run out, or
+    // stopped with the car's object), since a stopped routine's locals are destroyed too.
+    struct PendingCheck {
+        int& count;
+        explicit PendingCheck(int& pending) : count(pending) { ++count; }
+        ~PendingCheck() { --count; }
+        PendingCheck(const PendingCheck&) = delete;
+        PendingCheck& operator=(const PendingCheck&) = delete;
+    };
+    const PendingCheck pending(policeChecksPending);
     const RacingCoreGame* game = coreGame.Get();
     const GameConfig* config = game ? game->Config() : nullptr;
     co_await Engine::WaitForSeconds{config ? config->policeFailTime : GameConfig().policeFailTime};
@@ -109,6 +119,8 @@ void AvatarCollision::OnTriggerEnter(Engine::Collider& other) {
     RacingCoreGame* game = coreGame.Get();
     Framework::CoreGameScreen* hud = game ? game->parts.hud : nullptr;
     if (!game || !hud) return;
+    // The crashed car tumbling through pickups collects nothing: the run's coins are booked.
+    if (crashHandled) return;
     SceneObject& pickup = other.object();
     if (pickup.CompareTag("Coin")) {
         Collect(other, hud->coinIcon.Get(), PickupKind::Coin);
@@ -123,6 +135,15 @@ void AvatarCollision::OnTriggerEnter(Engine::Collider& other) {
         Console::Debug("collected a double powerup");
         Collect(other, hud->doubleIndicator.Get(), PickupKind::Double);
         Play(sound, SoundNames::PowerupTaken);
+    }
+}
+
+void AvatarCollision::SettlePickupsInFlight() {
+    for (int slot = 0; slot < static_cast<int>(pickups.size()); ++slot) {
+        Pickup& pickup = pickups[static_cast<std::size_t>(slot)];
+        if (!pickup.inUse) continue;
+        if (SceneObject* pickupObject = pickup.object.Get()) Engine::KillTweensOf(*pickupObject);
+        ArriveAtIcon(slot, true);
     }
 }
 
@@ -192,9 +213,17 @@ void AvatarCollision::FlyToIcon(int slot) {
     });
 }
 
-void AvatarCollision::ArriveAtIcon(int slot) {
+void AvatarCollision::ArriveAtIcon(int slot, bool runEnded) {
     Pickup& pickup = pickups[static_cast<std::size_t>(slot)];
-    if (SceneObject* pickupObject = pickup.object.Get()) DoThisOnComplete(pickup.kind, *pickupObject);
+    if (SceneObject* pickupObject = pickup.object.Get()) {
+        if (!runEnded) {
+            DoThisOnComplete(pickup.kind, *pickupObject);
+        } else if (pickup.kind == PickupKind::Coin) {
+            if (RacingCoreGame* game = coreGame.Get()) game->CollectCoin();
+        } else {
+            scene().pool().Despawn(*pickupObject);
+        }
+    }
     if (Engine::BoxCollider* box = pickup.boxCollider.Get()) box->SetEnabled(true);
     if (SceneObject* pickupObject = pickup.object.Get()) {
         pickupObject->SetActive(false);

@@ -42,11 +42,18 @@ public:
 
     void DespawnParticle();
     void DespawnCollisionObjects();
+    // The run ends: every pickup still flying to the display lands at once, so the failure books
+    // each coin the player saw picked up; a power-up in flight is put away unused, since the
+    // failure turns the power-ups off.
+    void SettlePickupsInFlight();
 
     // A crash is handled once: until the car is reset, further contacts neither fail the run
     // again nor book its coins again.
     bool IsCrashHandled() const { return crashHandled; }
     void ClearCrash() { crashHandled = false; }
+    // The police has touched the car and the check that may turn the contact into a crash has
+    // not run yet: the run's end is still undecided, so the run cannot be paused.
+    bool IsPoliceCheckPending() const { return policeChecksPending > 0; }
 
 private:
     // What a crash needs of a contact, kept safely across the police delay.
@@ -63,7 +70,7 @@ private:
     enum class PickupKind { Coin, Magnet, Double };
     void Collect(Engine::Collider& collider, Engine::SceneObject* icon, PickupKind kind);
     void FlyToIcon(int slot);
-    void ArriveAtIcon(int slot);
+    void ArriveAtIcon(int slot, bool runEnded = false);
     void DoThisOnComplete(PickupKind kind, Engine::SceneObject& pickupObject);
 
     // One record per pickup in flight, reused, so picking up allocates nothing.
@@ -81,6 +88,7 @@ private:
     int FreePickupSlot() const;
 
     bool crashHandled = false;
+    int policeChecksPending = 0;  // police checks started and not yet finished or stopped
 };
 
 }  // namespace Racing

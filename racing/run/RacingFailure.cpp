@@ -76,6 +76,8 @@ void RacingCoreGame::StartDoubler() {
 }
 
 void RacingCoreGame::PlayerFailed() {
+    // Coins still flying to the counter count now, before the base books the run's coins.
+    if (AvatarCollision* collision = parts.avatarCollision.Get()) collision->SettlePickupsInFlight();
     CoreGame::PlayerFailed();
     if (Rigidbody* body = parts.avatarRigidbody.Get()) body->velocity = Vector3(0.0f);
     police_.value.Stop();
@@ -104,9 +106,14 @@ void RacingCoreGame::StopTheGameAfterSeconds() {
 }
 
 // From the crash until the fail screen has opened the run is over: a pause then would open the
-// pause screen instead of the fail screen and resume a frozen car.
+// pause screen instead of the fail screen and resume a frozen car. The same holds while the
+// police's contact check is pending, since the crash it may lead to would land behind the pause.
 bool RacingCoreGame::CanPause() const {
-    return !isFailWaiting.value && CoreGame::CanPause();
+    if (isFailWaiting.value) return false;
+    if (const AvatarCollision* collision = parts.avatarCollision.Get();
+        collision && collision->IsPoliceCheckPending())
+        return false;
+    return CoreGame::CanPause();
 }
 
 void RacingCoreGame::PlayerPaused() {

@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
-#include "online/BackendStore.h"
 #include "postgres/PostgresPool.h"
+#include "storage/BackendStore.h"
 
 namespace Stores {
 

@@ -5,10 +5,40 @@
 
 namespace Stores {
 
+namespace {
+// %XX escapes decoded (a password may hold '@' or ':'); false for a broken escape.
+bool PercentDecoded(std::string_view text, std::string& out) {
+    out.clear();
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '%') {
+            out += text[i];
+            continue;
+        }
+        if (i + 2 >= text.size()) return false;
+        const std::string hex(text.substr(i + 1, 2));
+        if (hex.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos) return false;
+        out += static_cast<char>(std::stoi(hex, nullptr, 16));
+        i += 2;
+    }
+    return true;
+}
+}  // namespace
+
 bool ParseRedisUrl(const std::string& url, RedisAddress& address) {
     constexpr std::string_view scheme = "redis://";
     if (url.rfind(scheme, 0) != 0) return false;
-    const std::string rest = url.substr(scheme.size());
+    std::string rest = url.substr(scheme.size());
+    std::string user, password;
+    if (const auto at = rest.rfind('@'); at != std::string::npos) {
+        const std::string credentials = rest.substr(0, at);
+        rest = rest.substr(at + 1);
+        const auto colon = credentials.find(':');
+        if (colon == std::string::npos)
+            return false;  // a password needs its colon: USER:PASSWORD or :PASSWORD
+        if (!PercentDecoded(credentials.substr(0, colon), user) ||
+            !PercentDecoded(credentials.substr(colon + 1), password) || password.empty())
+            return false;
+    }
     const auto colon = rest.rfind(':');
     if (colon == std::string::npos || colon == 0) return false;
     const std::string digits = rest.substr(colon + 1);
@@ -16,7 +46,7 @@ bool ParseRedisUrl(const std::string& url, RedisAddress& address) {
         return false;
     const int port = std::stoi(digits);
     if (port < 1 || port > 65535) return false;
-    address = {rest.substr(0, colon), port};
+    address = {rest.substr(0, colon), port, user, password};
     return address.host.find('/') == std::string::npos;
 }
 
@@ -52,6 +82,27 @@ void RedisConnection::Connect() {
         throw RedisUnavailable("Redis at " + address_.Text() + ": " + reason);
     }
     redisSetTimeout(context_, ToTimeval(timeout_));
+    if (!address_.password.empty()) {
+        // Redis's refusal names neither the user nor the password; its text is safe to show.
+        std::vector<const char*> argv{"AUTH"};
+        std::vector<std::size_t> lengths{4};
+        if (!address_.user.empty()) {
+            argv.push_back(address_.user.data());
+            lengths.push_back(address_.user.size());
+        }
+        argv.push_back(address_.password.data());
+        lengths.push_back(address_.password.size());
+        auto* reply = static_cast<redisReply*>(
+            redisCommandArgv(context_, static_cast<int>(argv.size()), argv.data(), lengths.data()));
+        const RedisReply held(reply);
+        if (!reply || reply->type == REDIS_REPLY_ERROR) {
+            const std::string reason =
+                !reply ? std::string(context_->errstr)
+                       : "authentication refused (" + std::string(reply->str, reply->len).substr(0, 80) + ")";
+            Close();
+            throw RedisUnavailable("Redis at " + address_.Text() + ": " + reason);
+        }
+    }
 }
 
 void RedisConnection::Send(const std::vector<std::vector<std::string>>& commands) {

@@ -19,9 +19,14 @@ struct RedisUnavailable : std::runtime_error {
 struct RedisAddress {
     std::string host;
     int port = 6379;
+    // An ACL user (empty: the default user) and its password (empty: none), sent with AUTH on
+    // every new connection; never part of Text(), so no message or log line carries it.
+    std::string user;
+    std::string password;
     std::string Text() const { return host + ":" + std::to_string(port); }
 };
-// redis://HOST:PORT (a port of 1 to 65535), or none.
+// redis://HOST:PORT, redis://:PASSWORD@HOST:PORT or redis://USER:PASSWORD@HOST:PORT (a port of 1
+// to 65535; the user and password percent-decoded), or none.
 bool ParseRedisUrl(const std::string& url, RedisAddress& address);
 
 struct ReplyDeleter {

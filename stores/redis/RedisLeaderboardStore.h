@@ -7,10 +7,10 @@
 #include <optional>
 #include <string>
 
-#include "online/BackendStore.h"
 #include "postgres/PostgresBackendStore.h"
 #include "redis/RedisConnection.h"
 #include "redis/RedisLock.h"
+#include "storage/BackendStore.h"
 
 namespace Stores {
 

@@ -4,6 +4,7 @@
 #include <limits>
 #include <optional>
 
+#include "core/Charconv.h"
 #include "core/Text.h"
 
 using namespace Engine;
@@ -52,4 +53,38 @@ TEST(NumberText, FloatsAndIntsAsThePanelsReadThem) {
         {"720px", std::nullopt},
     };
     for (const IntCase& c : ints) EXPECT_EQ(ParseInt(c.text), c.value) << '"' << c.text << '"';
+}
+
+// The reader under the parsers (and the script's seconds), which some standard libraries lack:
+// the whole text must be one decimal number, as from_chars reads it.
+TEST(NumberText, ReadDoubleTakesOnlyAWholeDecimalNumber) {
+    struct Case {
+        const char* text;
+        std::optional<double> value;
+    };
+    const Case cases[] = {
+        {"0", 0.0},
+        {"2.5", 2.5},
+        {"-0.125", -0.125},
+        {".5", 0.5},
+        {"1e3", 1000.0},
+        {"2.5E-1", 0.25},
+        {"", std::nullopt},
+        {"+1", std::nullopt},
+        {" 1", std::nullopt},
+        {"1 ", std::nullopt},
+        {"0x10", std::nullopt},
+        {"1e", std::nullopt},
+        {"1.2.3", std::nullopt},
+        {"12px", std::nullopt},
+        {"-", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        double value = -99.0;
+        const bool read = ReadDouble(c.text, value);
+        EXPECT_EQ(read, c.value.has_value()) << '"' << c.text << '"';
+        if (read && c.value) {
+            EXPECT_DOUBLE_EQ(value, *c.value) << '"' << c.text << '"';
+        }
+    }
 }

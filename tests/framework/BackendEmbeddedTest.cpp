@@ -9,7 +9,7 @@
 #include "assets/AssetDocument.h"
 #include "log/Console.h"
 #include "online/BackendSettings.h"
-#include "online/IsoWeek.h"
+#include "service/IsoWeek.h"
 #include "support/BackendTestSupport.h"
 
 using namespace BackendTest;

@@ -311,3 +311,76 @@ TEST_F(RacingFailureTest, TheFailScreenShowsTheScoreUnderNewBestOrOverTheStoredB
 }
 
 }  // namespace RacingTest
+
+namespace RacingTest {
+
+// Coins that were flying to the counter when the car crashed (picked up just before, or pulled
+// in by the magnet from another lane) are booked with the run: the fail screen's figure, the
+// display's counter and the stored balance agree, whichever way the player leaves the fail screen.
+TEST_F(RacingFailureTest, CoinsFlyingToTheCounterAtTheCrashAreBookedWithTheRun) {
+    enum class Leave { Restart, Quit, Continue };
+    struct Case {
+        const char* name;
+        bool magnet;
+        Leave leave;
+    };
+    for (const Case c : {Case{"quit", false, Leave::Quit}, Case{"continue, magnet", true, Leave::Continue},
+                         Case{"restart, magnet", true, Leave::Restart}}) {
+        SCOPED_TRACE(c.name);
+        if (IsOpen(parts->fail)) {  // back to the menu for the next case
+            ASSERT_TRUE(scene->eventSystem().ClickButtonNamed("FailQuitButton"));
+            ASSERT_TRUE(FramesUntil([&] { return !IsOpen(parts->fail); }, 300));
+        }
+        game->numberOfStartingNPCGroups = 0;
+        DriveAtTopSpeed();
+        if (c.magnet) game->StartMagnet();
+        const int balance = PlayerDataStore::Of(*scene).GetInt(PlayerDataTags::CoinCount);
+        // Coins ahead, in the car's lane or (for the magnet) the next one, and traffic right behind.
+        const float z = c.magnet ? game->parts.LaneMarker(1)->transform().position().z : Car().z;
+        SceneObject& coins = scene->pool().Spawn(*game->parts.coinTemplates[0], {Car().x - 8.0f, 0.0f, z},
+                                                 Engine::IdentityRotation());
+        coins.SetParent(game->parts.spawnedCoins.Get(), true);
+        SceneObject* first = coins.GetChild(0);
+        ASSERT_TRUE(FramesUntil([&] { return first->Parent() != &coins; }, 120));
+        const int counted = game->GetCoinsEarnedInThisSession();
+        SceneObject& traffic = PlaceTrafficAhead(20.0f);
+        game->parts.avatarCollision->OnCollisionEnter(ContactWith(*traffic.GetChild(0)->GetChild(0)));
+        ASSERT_TRUE(game->IsFailing());
+        ASSERT_TRUE(FramesUntil([&] { return IsOpen(parts->fail); }, 300));
+        Seconds(1.0f);
+        const int shown = game->GetCoinsEarnedInThisSession();
+        EXPECT_GT(shown, counted);
+        EXPECT_EQ(parts->fail->runCoinsText->text, std::to_string(shown));
+        EXPECT_EQ(PlayerDataStore::Of(*scene).GetInt(PlayerDataTags::CoinCount), balance + shown);
+        switch (c.leave) {
+            case Leave::Restart:
+                ASSERT_TRUE(scene->eventSystem().ClickButtonNamed("RestartButton"));
+                break;
+            case Leave::Quit:
+                ASSERT_TRUE(scene->eventSystem().ClickButtonNamed("FailQuitButton"));
+                break;
+            case Leave::Continue:  // the test ad watched to its end
+                ASSERT_TRUE(scene->eventSystem().ClickButtonNamed("ContinueWithRewardedAdButton"));
+                Seconds(4.0f);
+                ASSERT_TRUE(scene->eventSystem().ClickButtonNamed("TestAdCloseButton"));
+                ASSERT_TRUE(FramesUntil([&] { return IsOpen(hud) && game->object().activeSelf(); }, 300));
+                break;
+        }
+        Seconds(1.0f);
+        EXPECT_EQ(PlayerDataStore::Of(*scene).GetInt(PlayerDataTags::CoinCount), balance + shown);
+        if (c.leave == Leave::Continue) {
+            EXPECT_EQ(hud->coinsText->text, std::to_string(shown));
+            EXPECT_EQ(game->GetCoinsEarnedInThisSession(), shown);
+            // The continued run fails again: nothing booked twice, nothing lost.
+            PlaceTrafficAhead(20.0f);
+            SwipeUp();
+            ASSERT_TRUE(FramesUntil([&] { return IsOpen(parts->fail); }, 600));
+            EXPECT_EQ(PlayerDataStore::Of(*scene).GetInt(PlayerDataTags::CoinCount),
+                      balance + game->GetCoinsEarnedInThisSession());
+        } else if (c.leave == Leave::Restart) {
+            EXPECT_EQ(game->GetCoinsEarnedInThisSession(), 0) << "nothing arrives in the next run";
+        }
+    }
+}
+
+}  // namespace RacingTest

@@ -6,9 +6,9 @@
 #include <chrono>
 #include <vector>
 
-#include "online/BackendService.h"
 #include "postgres/PostgresBackendStore.h"
 #include "redis/RedisLeaderboardStore.h"
+#include "service/BackendService.h"
 #include "support/BackendEngines.h"
 
 using Stores::RedisLeaderboardStore;

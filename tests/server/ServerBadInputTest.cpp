@@ -26,7 +26,10 @@ public:
         server = std::make_unique<TestSupport::ServerProcess>(
             RACER_SERVER_PATH,
             std::vector<std::string>{"--db", "sqlite:" + (folder.path() / "server.db").string(), "--listen",
-                                     "127.0.0.1:0", "--clock-file", clockFile});
+                                     "127.0.0.1:0", "--clock-file", clockFile,
+                                     // every request here comes from one address: the session's
+                                     // limit is what these tests reach
+                                     "--address-rate", "1000000"});
         ASSERT_TRUE(server->Running()) << server->Output();
         http = std::make_unique<httplib::Client>(server->url());
         http->set_keep_alive(true);

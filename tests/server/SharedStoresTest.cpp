@@ -13,13 +13,13 @@
 #include <thread>
 #include <vector>
 
-#include "online/BackendWire.h"
 #include "redis/RedisLeaderboardStore.h"
 #include "support/BackendEngines.h"
 #include "support/GameProcess.h"
 #include "support/RoundRobinBalancer.h"
 #include "support/ServerProcess.h"
 #include "support/TempFolder.h"
+#include "wire/BackendWire.h"
 
 using namespace Framework;
 using nlohmann::json;
@@ -215,7 +215,8 @@ std::string NamingScript(const std::string& name) {
 
 TEST_F(SharedStoresTest, ThreeServersServeOneBoardAndKillingOneLosesNothing) {
     std::vector<std::unique_ptr<TestSupport::ServerProcess>> servers;
-    for (int i = 0; i < 3; ++i) servers.push_back(StartServer());
+    // Each connection carries three requests, then the next goes to another server.
+    for (int i = 0; i < 3; ++i) servers.push_back(StartServer({"--keep-alive-requests", "3"}));
     for (const auto& server : servers) ASSERT_TRUE(server->Running());
 
     // Two games behind a balancer that hands each of their connections to the next server, so a
@@ -227,7 +228,7 @@ TEST_F(SharedStoresTest, ThreeServersServeOneBoardAndKillingOneLosesNothing) {
     EXPECT_EQ(ann.UntilSync(), "leaderboard: 1. Ann (You) 0\n");
     TestSupport::GameProcess bob(folder_.path() / "bob", folder_.path() / "bob.txt", balancer.url());
     EXPECT_EQ(bob.UntilSync(), "leaderboard: 1. Ann 0 | 2. Bob (You) 0\n");
-    // A server closes a kept-alive connection after a few requests; the next goes elsewhere.
+    // A server closes a kept-alive connection after three requests; the next goes elsewhere.
     for (std::size_t i = 0; i < 3; ++i) EXPECT_GE(balancer.Taken(i), 1) << i;
     ann.Continue();
     bob.Continue();

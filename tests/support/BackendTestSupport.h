@@ -11,7 +11,7 @@
 #include "core/Scene.h"
 #include "log/Console.h"
 #include "online/EmbeddedBackendClient.h"
-#include "online/SqliteBackend.h"
+#include "service/SqliteBackend.h"
 #include "support/GameTestSupport.h"
 #include "support/TempFolder.h"
 

@@ -146,3 +146,14 @@ TEST(SessionDeadEndScript, ARefusedNameSaysWhyOnThePanelAndATrimmedNameIsAccepte
         << "a refused name sends no score";
     EXPECT_EQ(session.Values("window"), std::vector<std::string>{"LeaderboardScreen"});
 }
+
+TEST(SessionDeadEndScript, APauseWhileThePoliceContactIsCheckedIsRefusedAndTheFailScreenFollows) {
+    ScriptSession session("PauseDuringPoliceContact.txt");
+    ASSERT_TRUE(session.started);
+    ASSERT_EQ(session.code, 0) << session.errors << session.printed;
+    EXPECT_EQ(session.Values("window"), (std::vector<std::string>{"FailScreen", "FailScreen"}))
+        << session.printed;
+    const std::vector<std::string> best = session.Values("player-data PlayerBestScore");
+    ASSERT_EQ(best.size(), 1u);
+    EXPECT_NE(best[0], "(absent)") << "the crashed run stored its best score";
+}

@@ -8,6 +8,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include "core/Charconv.h"
 
 namespace Tools {
 
@@ -30,9 +31,7 @@ bool ParseCount(std::string_view text, long long& value) {
 // A plain decimal number of seconds (digits, one point, an exponent); no sign, no inf or nan.
 bool ParseSeconds(std::string_view text, double& value) {
     if (text.empty() || !((text[0] >= '0' && text[0] <= '9') || text[0] == '.')) return false;
-    const char* end = text.data() + text.size();
-    const auto result = std::from_chars(text.data(), end, value, std::chars_format::general);
-    return result.ec == std::errc() && result.ptr == end && std::isfinite(value) && value >= 0.0;
+    return Engine::ReadDouble(text, value) && std::isfinite(value) && value >= 0.0;
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "online/IsoWeek.h"
+#include "service/IsoWeek.h"
 
 namespace Framework {
 

@@ -1,4 +1,4 @@
-#include "online/BackendWire.h"
+#include "wire/BackendWire.h"
 
 #include <limits>
 

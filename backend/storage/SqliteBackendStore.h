@@ -5,7 +5,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "online/BackendStore.h"
+#include "storage/BackendStore.h"
 
 namespace Engine {
 class SqliteDatabase;

@@ -5,7 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "online/BackendTypes.h"
+#include "wire/BackendTypes.h"
 
 namespace Framework::Wire {
 

@@ -1,4 +1,4 @@
-#include "online/SqliteBackendStore.h"
+#include "storage/SqliteBackendStore.h"
 
 #include "sqlite/SqliteDatabase.h"
 #include "sqlite/SqliteError.h"

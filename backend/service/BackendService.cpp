@@ -1,11 +1,12 @@
-#include "online/BackendService.h"
+#include "service/BackendService.h"
 
 #include <sodium.h>
 
 #include <algorithm>
 #include <limits>
 
-#include "online/IsoWeek.h"
+#include "log/Console.h"
+#include "service/IsoWeek.h"
 
 namespace Framework {
 
@@ -73,7 +74,8 @@ std::optional<int> ScoreMember(const nlohmann::json& object, const char* member)
             return static_cast<int>(value);
     }
     Refuse(BackendErrorCode::CloudFunctionArgumentsInvalid,
-           std::string("\"") + member + "\" must be an integer from 0 to 2147483647, not " + it->dump());
+           std::string("\"") + member + "\" must be an integer from 0 to 2147483647, not " +
+               (it->is_number() ? "that number" : std::string("a ") + it->type_name()));
 }
 
 std::int64_t Seconds(std::chrono::system_clock::time_point moment) {
@@ -111,8 +113,7 @@ BackendOutcome<Result> BackendService::Run(const char* apiName, std::string_view
     const auto failure = [apiName](BackendErrorCode code, std::string message) {
         return BackendOutcome<Result>::Failure(BackendError{apiName, code, std::move(message)});
     };
-    if (!IsAvailable())
-        return failure(BackendErrorCode::ServiceUnavailable, "the back end's database is not available");
+    if (!IsAvailable()) return failure(BackendErrorCode::ServiceUnavailable, "the store is unavailable");
     try {
         if constexpr (std::is_invocable_v<Body, const Session&>) {
             const std::optional<Session> session = FindSession(ticket);
@@ -124,8 +125,9 @@ BackendOutcome<Result> BackendService::Run(const char* apiName, std::string_view
     } catch (const Refusal& refusal) {
         return failure(refusal.code, refusal.message);
     } catch (const StorageFailure& storage) {
-        return failure(BackendErrorCode::ServiceUnavailable,
-                       std::string("database failure: ") + storage.what());
+        // The driver's own words stay in the server's log: they may name tables, files or hosts.
+        Engine::Console::Error(std::string("Back end: ") + apiName + ": the store failed: " + storage.what());
+        return failure(BackendErrorCode::ServiceUnavailable, "the store is unavailable");
     } catch (const std::exception& other) {
         return failure(BackendErrorCode::Unknown, other.what());
     }

@@ -2,8 +2,8 @@
 #include <filesystem>
 #include <memory>
 
-#include "online/BackendService.h"
-#include "online/SqliteBackendStore.h"
+#include "service/BackendService.h"
+#include "storage/SqliteBackendStore.h"
 
 namespace Framework {
 

@@ -1,4 +1,4 @@
-#include "online/BackendTypes.h"
+#include "wire/BackendTypes.h"
 
 namespace Framework {
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "online/BackendStore.h"
-#include "online/BackendTypes.h"
+#include "storage/BackendStore.h"
+#include "wire/BackendTypes.h"
 
 namespace Framework {
 

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "log/Console.h"
-#include "online/BackendService.h"
-#include "online/SqliteBackend.h"
-#include "online/SqliteBackendStore.h"
+#include "service/BackendService.h"
+#include "service/SqliteBackend.h"
+#include "storage/SqliteBackendStore.h"
 #include "support/TempFolder.h"
 
 using namespace Framework;

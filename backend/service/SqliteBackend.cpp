@@ -1,7 +1,7 @@
-#include "online/SqliteBackend.h"
+#include "service/SqliteBackend.h"
 
 #include "log/Console.h"
-#include "online/SqliteBackendStore.h"
+#include "storage/SqliteBackendStore.h"
 #include "store/DamagedFile.h"
 
 namespace Framework {
