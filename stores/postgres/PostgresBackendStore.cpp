@@ -45,8 +45,13 @@ struct Statement {
     ", nextval('statistic_sequence')) ON CONFLICT (title_id, player_id, name)"                          \
     " DO UPDATE SET value = excluded.value, period = excluded.period, sequence = excluded.sequence"     \
     " WHERE statistics.period <> excluded.period OR excluded.value > statistics.value RETURNING sequence"
-#define FOUND_VALUE(name) \
-    "(SELECT value FROM statistics WHERE title_id = $1 AND player_id = $2 AND name = " name ")"
+// A player's own row is read through the primary key (title, player, name), never through the
+// board index (title, name, period, value...), which also starts with the title and the name and
+// which the planner may tie with the key when its statistics are stale: a scan of a whole board
+// for one row. Comparing the name as an expression (`name || ''`) leaves the board index only
+// the title to go on, so the key's title and player always win, whatever the statistics say.
+#define OWN_ROW(name) "title_id = $1 AND player_id = $2 AND name || '' = " name
+#define FOUND_VALUE(name) "(SELECT value FROM statistics WHERE " OWN_ROW(name) ")"
 constexpr Statement Statements[] = {
     {"find_account", "SELECT player_id FROM players WHERE title_id = $1 AND device_id = $2"},
     {"create_account",
@@ -76,7 +81,7 @@ constexpr Statement Statements[] = {
      " SET value = excluded.value, period = excluded.period, sequence = excluded.sequence"
      " WHERE statistics.period <> excluded.period OR excluded.value > statistics.value"
      " RETURNING sequence"},
-    {"statistic", "SELECT value FROM statistics WHERE title_id = $1 AND player_id = $2 AND name = $3"},
+    {"statistic", "SELECT value FROM statistics WHERE " OWN_ROW("$3")},
     // One push in one statement (and so one transaction, one round trip): the raises and the
     // event together; for each raise its new sequence when it was written, and the value the
     // statement found (what a raise that was not written stays at).
@@ -273,6 +278,8 @@ void PostgresBackendStore::Migrate() {
         if (version < SchemaVersion) {
             work.exec0("DELETE FROM schema_version");
             work.exec_params0("INSERT INTO schema_version (version) VALUES ($1)", SchemaVersion);
+            // Migrated tables (new, or rewritten) start with fresh planner statistics.
+            work.exec0("ANALYZE players, statistics, sessions, counters");
         }
     });
 }
@@ -499,6 +506,16 @@ void PostgresBackendStore::ForEachStatistic(
         name = rows.back().board.statistic;
         if (rows.size() < batch) return;
     }
+}
+
+void PostgresBackendStore::Analyze() {
+    Run<Work>([](pqxx::work& work) { work.exec0("ANALYZE players, statistics, sessions, counters"); });
+}
+
+std::string_view PostgresBackendStore::StatementText(std::string_view name) {
+    for (const Statement& statement : Statements)
+        if (name == statement.name) return statement.sql;
+    return {};
 }
 
 void PostgresBackendStore::Seed(std::string_view titleId, std::string_view allTimeStatistic,

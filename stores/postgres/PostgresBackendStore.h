@@ -84,6 +84,12 @@ public:
     };
     void Seed(std::string_view titleId, std::string_view allTimeStatistic,
               const std::vector<SeedPlayer>& players);
+    // Brings the planner's statistics of the tables up to date (after a bulk load; migrations
+    // do it themselves).
+    void Analyze();
+    // The text of one of the store's prepared statements (empty for an unknown name), so that
+    // its plan can be examined.
+    static std::string_view StatementText(std::string_view name);
 
 private:
     explicit PostgresBackendStore(std::unique_ptr<PostgresPool> pool);
