@@ -185,7 +185,7 @@ std::unique_ptr<SqliteBackendStore> SqliteBackendStore::Open(const std::filesyst
                 for (int i = 0; i < ReadConnections; ++i) {
                     auto reader = std::make_unique<Connection>();
                     reader->database = std::make_unique<Engine::SqliteDatabase>(
-                        opened, Engine::SqliteDatabase::Access::ReadOnly);
+                        opened, Engine::SqliteDatabase::Access::ReadBeside);
                     reader->database->Execute("PRAGMA busy_timeout = 5000");
                     store->readers_.push_back(std::move(reader));
                 }

@@ -184,5 +184,17 @@ TEST(BackendStore, PlacesAndWindowsAgreeWithTheBoardInOrder) {
         EXPECT_EQ(store->RankOf(week, id(15)), 24);
         EXPECT_FALSE(store->RankOf(week, id(3)));
         check("after the weekly moves");
+        if (!onFile) continue;
+        // Opened again (its log folded into the file at closing): the readers still see what the
+        // writer commits from then on.
+        store.reset();
+        store =
+            SqliteBackendStore::Open(folder.path() / "boards.db", error, SqliteBackendStore::Sync::Normal);
+        ASSERT_TRUE(store) << error;
+        store->RaiseStatistics("VRACER", "newcomer", {{"AllTimeLeaderboard", 0, 999999}}, false);
+        EXPECT_EQ(store->RankOf(board, "newcomer"), 0);
+        store->SaveSession("hash", {"VRACER", "newcomer", 1});
+        EXPECT_TRUE(store->FindSession("hash"));
+        check("opened again");
     }
 }
