@@ -28,6 +28,8 @@ public:
     virtual void PlayerRestartedGame() = 0;
     virtual void ResumeGame() = 0;
     virtual void PlayerQuitTheGame() = 0;
+    // The main menu opens over the game's world: the run puts away what it left there.
+    virtual void PrepareForMenu() = 0;
     // The continue ad was watched: the failed run goes on.
     virtual void SecondChance() = 0;
     // The continue ad was skipped or failed: the run stays failed.
