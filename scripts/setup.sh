@@ -55,6 +55,8 @@ packages+=(libsdl2-dev libepoxy-dev libimgui-dev libopenal-dev libstb-dev fonts-
 # Tests and benchmarks, and Xvfb for the desktop tests.
 if [ "${1:-}" != play ]; then
     packages+=(libgtest-dev libgmock-dev libbenchmark-dev clang-format xvfb xauth)
+    # The shipped data assets checked against their JSON Schemas (scripts/check-assets.py).
+    packages+=(python3-jsonschema)
     # The fuzz targets: clang with its libFuzzer and sanitizer runtimes (scripts/fuzz.sh).
     packages+=(clang libclang-rt-14-dev)
     # The engines the back-end tests start for themselves (and the load benchmark).

@@ -169,6 +169,8 @@ void BackendHttpServer::Handle(const HttpRequest& request, HttpResponse& respons
 }
 
 void BackendHttpServer::Operation(const char* name, const HttpRequest& request, HttpResponse& response) {
+    if (!service_)
+        return Refuse(response, name, BackendErrorCode::ServiceUnavailable, "the store is unavailable");
     if (!addresses_.Allow(request.client))
         return Refuse(response, name, BackendErrorCode::TooManyRequests,
                       "too many requests from this address");

@@ -57,6 +57,10 @@ public:
     BackendHttpServer(const BackendHttpServer&) = delete;
     BackendHttpServer& operator=(const BackendHttpServer&) = delete;
 
+    // The service the routes call, when it was not given at construction (the server binds its
+    // port before it opens the store, so that a port in use never touches a database).
+    void SetService(std::shared_ptr<Framework::BackendService> service) { service_ = std::move(service); }
+    void SetReadiness(std::function<Readiness()> readiness) { options_.readiness = std::move(readiness); }
     // Binds the address (port 0: a free one); the port bound, or the reason it cannot.
     HttpServer::Bound Bind(const std::string& host, int port);
     // Serves until Stop; requests already read are answered before it returns.

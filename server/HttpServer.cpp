@@ -379,14 +379,15 @@ private:
         socket_.shutdown(Socket::shutdown_send, ignored);
         Arm(std::chrono::milliseconds{2000}, Phase::Closing);
         buffer_.consume(buffer_.size());
-        Drop();
+        Drop(64 * 1024);
     }
-    void Drop() {
+    // Reads and forgets up to `left` more bytes, then closes.
+    void Drop(std::size_t left) {
         socket_.async_read_some(
             buffer_.prepare(512),
-            [self = shared_from_this()](const boost::system::error_code& error, std::size_t) {
-                if (error || self->phase_ != Phase::Closing) return self->Close();
-                self->Drop();
+            [self = shared_from_this(), left](const boost::system::error_code& error, std::size_t bytes) {
+                if (error || self->phase_ != Phase::Closing || bytes >= left) return self->Close();
+                self->Drop(left - bytes);
             });
     }
 

@@ -1,5 +1,7 @@
 #include "ServerOptions.h"
 
+#include "redis/RedisConnection.h"
+
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -315,6 +317,11 @@ std::optional<std::string> CheckConfig(ServerConfig& config) {
     const bool onSqlite = config.database.rfind("sqlite:", 0) == 0 && config.database.size() > 7;
     const bool onPostgres = config.database.rfind("postgres:", 0) == 0 && config.database.size() > 9;
     if (!onSqlite && !onPostgres) return std::string("--db must be sqlite:PATH or postgres:URL");
+    Stores::RedisAddress redis;
+    if (!config.boards.empty() && !Stores::ParseRedisUrl(config.boards, redis))
+        return std::string(
+            "--boards must be redis://HOST:PORT, redis://:PASSWORD@HOST:PORT or "
+            "redis://USER:PASSWORD@HOST:PORT");
     if (!config.boards.empty() && !onPostgres)
         return std::string("--boards keeps a copy of PostgreSQL's boards; it needs --db postgres:URL");
     if (!config.boardsPasswordFile.empty() && config.boards.empty())

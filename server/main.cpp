@@ -74,7 +74,9 @@ std::function<Server::Readiness()> ReadinessCheck(std::shared_ptr<Framework::Bac
     };
 }
 
-int Serve(const Server::ServerConfig& config, Server::Started started) {
+// Listens first, so that a port in use is refused before any store is opened; then opens the
+// store and serves. Exit 0 after a stop, 1 when it cannot start.
+int StartAndServe(const Server::ServerConfig& config) {
     // SIGTERM and SIGINT are taken by one watcher thread; every other thread has them blocked.
     sigset_t stopSignals;
     sigemptyset(&stopSignals);
@@ -91,30 +93,43 @@ int Serve(const Server::ServerConfig& config, Server::Started started) {
     };
     Server::BackendHttpServer::Options options = HttpOptions(config);
     if (!config.quiet) options.log = printLine;
-    options.readiness = ReadinessCheck(started.service, started.redisBoards, started.redis.Text());
-    Server::BackendHttpServer server(started.service, options);
-    const Server::HttpServer::Bound bound = server.Bind(config.host, config.port);
-    if (!bound.error.empty()) {
-        std::cerr << "racer-server: cannot listen: " << bound.error << "\n";
+    std::optional<Server::BackendHttpServer> server;
+    int boundPort = 0;
+    if (!config.rebuildBoards) {
+        server.emplace(nullptr, options);
+        const Server::HttpServer::Bound bound = server->Bind(config.host, config.port);
+        if (!bound.error.empty()) {
+            std::cerr << "racer-server: cannot listen: " << bound.error << "\n";
+            return 1;
+        }
+        boundPort = bound.port;
+    }
+    std::string error;
+    std::optional<Server::Started> started = Server::StartUp(config, error);
+    if (!started) {
+        std::cerr << "racer-server: " << error << "\n";
         return 1;
     }
+    if (started->exitNow) return *started->exitNow;
+    server->SetService(started->service);
+    server->SetReadiness(ReadinessCheck(started->service, started->redisBoards, started->redis.Text()));
     const bool v6 = config.host.find(':') != std::string::npos;
     std::printf("racer-server: listening on http://%s%s%s:%d\n", v6 ? "[" : "", config.host.c_str(),
-                v6 ? "]" : "", bound.port);
+                v6 ? "]" : "", boundPort);
     std::fflush(stdout);
     // Its own thread: a rebuild never runs on a request's thread.
     std::unique_ptr<Stores::BoardsHealer> healer;
-    if (started.redisBoards && config.healEvery > 0) {
-        healer = std::make_unique<Stores::BoardsHealer>(started.redisBoards, Server::HealOptions(config),
+    if (started->redisBoards && config.healEvery > 0) {
+        healer = std::make_unique<Stores::BoardsHealer>(started->redisBoards, Server::HealOptions(config),
                                                         printLine);
     }
 
     std::thread watcher([&] {
         int signal = 0;
         sigwait(&stopSignals, &signal);
-        server.Stop();
+        server->Stop();
     });
-    server.Serve();
+    server->Serve();
     healer.reset();
     pthread_kill(watcher.native_handle(), SIGTERM);  // wakes the watcher if Serve ended by itself
     watcher.join();
@@ -140,12 +155,5 @@ int main(int argc, char** argv) {
         return 1;
     }
     Engine::Console::SetStderrEnabled(true);
-    std::string error;
-    std::optional<Server::Started> started = Server::StartUp(line.config, error);
-    if (!started) {
-        std::cerr << "racer-server: " << error << "\n";
-        return 1;
-    }
-    if (started->exitNow) return *started->exitNow;
-    return Serve(line.config, std::move(*started));
+    return StartAndServe(line.config);
 }

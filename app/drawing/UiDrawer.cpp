@@ -465,7 +465,7 @@ Engine::Vector2 UiDrawer::DrawText(ImDrawList& draw, const Engine::UIElement& el
     const bool outlined = luminance > 0.5f;
     const ImU32 outline = IM_COL32(10, 12, 24, static_cast<int>(225 * text.color.w * look.alpha));
     const ImU32 shadow = IM_COL32(0, 0, 0, static_cast<int>(110 * text.color.w * look.alpha));
-    const float width = std::clamp(pixels * 0.05f, 1.0f, 4.0f);
+    const float width = std::clamp(pixels * text.outlineShare, 1.0f, text.outlineShare > 0.05f ? 9.0f : 4.0f);
     static constexpr float kRing[8][2] = {{1, 0},       {-1, 0},       {0, 1},        {0, -1},
                                           {0.7f, 0.7f}, {-0.7f, 0.7f}, {0.7f, -0.7f}, {-0.7f, -0.7f}};
     for (int i = 0; i < count; ++i) {

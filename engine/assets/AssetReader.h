@@ -29,6 +29,8 @@ public:
     bool Bool(std::string_view key) const;
     std::string String(std::string_view key) const;
     AssetReader Object(std::string_view key) const;
+    // The field's value whatever its kind (fails when absent).
+    AssetReader At(std::string_view key) const { return Field(key); }
     AssetReader Array(std::string_view key) const;
     std::vector<float> FloatArray(std::string_view key) const;
     std::vector<int> IntArray(std::string_view key) const;

@@ -7,6 +7,7 @@
 #include "core/Scene.h"
 #include "core/Text.h"
 #include "log/Console.h"
+#include "physics/BoxCollider.h"
 #include "physics/Collider.h"
 #include "physics/Rigidbody.h"
 #include "physics/detail/BoxSweep.h"
@@ -48,6 +49,7 @@ Vector3 LimitSpin(const Vector3& w, float limit) {
 PhysicsWorld::PhysicsWorld(Scene& scene) : scene_(&scene) {
     proxies_.reserve(256);
     swept_.reserve(256);
+    measures_.reserve(256);
     bodies_.reserve(64);
     pairs_.reserve(256);
     triggerPairs_.reserve(128);
@@ -91,8 +93,10 @@ void PhysicsWorld::Add(Collider& collider) {
     collider.worldIndex_.value = index;
     ColliderProxy proxy;
     proxy.collider = &collider;
+    proxy.box = dynamic_cast<const BoxCollider*>(&collider);
     proxies_.push_back(proxy);
     swept_.push_back(Bounds::Empty());
+    measures_.emplace_back();
     broadPhase_.Add(index);
     RefreshBody(proxies_.back());
 }
@@ -104,10 +108,12 @@ void PhysicsWorld::Remove(Collider& collider, bool sendExits) {
     if (index != last) {
         proxies_[static_cast<std::size_t>(index)] = proxies_.back();
         swept_[static_cast<std::size_t>(index)] = swept_.back();
+        measures_[static_cast<std::size_t>(index)] = measures_.back();
         proxies_[static_cast<std::size_t>(index)].collider->worldIndex_.value = index;
     }
     proxies_.pop_back();
     swept_.pop_back();
+    measures_.pop_back();
     broadPhase_.Remove(index, last);
     collider.worldIndex_.value = -1;
     tracker_.Remove(collider, sendExits);
@@ -172,7 +178,7 @@ void PhysicsWorld::Step(float dt) {
     MoveBodies(dt);
     MeasureEnd();
     FindCandidates();
-    solver_.Solve(proxies_, settings_);
+    solver_.Solve(proxies_, bodies_, settings_);
     FinishBodies(dt);
     CollectTouches();
     tracker_.Update(touches_);
@@ -209,8 +215,9 @@ void PhysicsWorld::PrepareBodies() {
     }
 }
 
-bool PhysicsWorld::MeasureBounds(ColliderProxy& proxy, Bounds& out) {
-    out = proxy.collider->bounds();
+bool PhysicsWorld::MeasureBounds(std::size_t index, Bounds& out) {
+    const ColliderProxy& proxy = proxies_[index];
+    out = proxy.box ? measures_[index].Measure(*proxy.box) : proxy.collider->bounds();
     if (out.IsFinite()) return true;
     Collider& c = *proxy.collider;
     if (!c.reportedBadBounds_.value) {
@@ -224,9 +231,10 @@ bool PhysicsWorld::MeasureBounds(ColliderProxy& proxy, Bounds& out) {
 }
 
 void PhysicsWorld::MeasureStart() {
-    for (ColliderProxy& proxy : proxies_) {
+    for (std::size_t i = 0; i < proxies_.size(); ++i) {
+        ColliderProxy& proxy = proxies_[i];
         RefreshBody(proxy);
-        proxy.valid = MeasureBounds(proxy, proxy.start);
+        proxy.valid = MeasureBounds(i, proxy.start);
         proxy.end = proxy.start;
         if (proxy.valid && proxy.body && !proxy.collider->isTrigger)
             proxy.body->step_.value.massBounds.Encapsulate(proxy.start);
@@ -289,7 +297,7 @@ void PhysicsWorld::MoveBodies(float dt) {
 void PhysicsWorld::MeasureEnd() {
     for (std::size_t i = 0; i < proxies_.size(); ++i) {
         ColliderProxy& proxy = proxies_[i];
-        if (proxy.valid && IsDynamic(proxy.body)) proxy.valid = MeasureBounds(proxy, proxy.end);
+        if (proxy.valid && IsDynamic(proxy.body)) proxy.valid = MeasureBounds(i, proxy.end);
         if (!proxy.valid) {
             proxy.start = proxy.end = swept_[i] = Bounds::Empty();
             continue;

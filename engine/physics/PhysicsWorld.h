@@ -4,6 +4,7 @@
 
 #include "core/Math.h"
 #include "physics/Bounds.h"
+#include "physics/detail/BoxBounds.h"
 #include "physics/detail/BroadPhase.h"
 #include "physics/detail/ColliderProxy.h"
 #include "physics/detail/ContactSolver.h"
@@ -74,14 +75,15 @@ private:
     void FindCandidates();
     void FinishBodies(float dt);
     void CollectTouches();
-    bool MeasureBounds(ColliderProxy& proxy, Bounds& out);
+    bool MeasureBounds(std::size_t index, Bounds& out);
 
     Scene* scene_;
     Vector3 gravity_{0.0f, -9.81f, 0.0f};
     SolverSettings settings_;
 
     std::vector<ColliderProxy> proxies_;
-    std::vector<Bounds> swept_;  // per proxy: the bounds swept over the step, for the broad phase
+    std::vector<Bounds> swept_;        // per proxy: the bounds swept over the step, for the broad phase
+    std::vector<BoxBounds> measures_;  // per proxy: what its bounds were last computed from
     std::vector<Rigidbody*> bodies_;
     std::uint64_t bodyEpoch_ = 1;  // changes whenever a body joins or leaves
 

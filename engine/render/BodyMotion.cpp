@@ -29,8 +29,9 @@ void BodyMotion::Bump(float side) {
     bumpStart_ = scene().time().time;
 }
 
-void BodyMotion::Spin(float degrees, float seconds) {
+void BodyMotion::Spin(float degrees, float seconds, Vector3 slide) {
     spinDegrees_ = std::isfinite(degrees) ? degrees : 0.0f;
+    spinSlide_ = std::isfinite(slide.x) && std::isfinite(slide.z) ? slide : Vector3(0.0f);
     spinSeconds_ = std::isfinite(seconds) ? std::max(seconds, 0.0f) : 0.0f;
     spinStart_ = scene().time().time;
 }
@@ -42,6 +43,7 @@ void BodyMotion::Settle() {
 }
 
 void BodyMotion::OnDisable() {
+    if (settleOnDisable) Settle();
     pose_ = Pose{};
 }
 
@@ -75,13 +77,15 @@ void BodyMotion::Evaluate() {
         const float done = spinSeconds_ > 0.0f ? std::clamp(t / spinSeconds_, 0.0f, 1.0f) : 1.0f;
         const float eased = 1.0f - (1.0f - done) * (1.0f - done) * (1.0f - done);
         pose.yaw += spinDegrees_ * eased;
+        pose.advance += spinSlide_.x * eased;
+        pose.shift += spinSlide_.z * eased;
     }
     pose_ = pose;
 }
 
 Matrix4 BodyMotion::PoseMatrix() const {
     if (pose_.IsRest()) return Matrix4(1.0f);
-    const Vector3 lifted = pivot + Vector3(0.0f, pose_.lift, pose_.shift);
+    const Vector3 lifted = pivot + Vector3(pose_.advance, pose_.lift, pose_.shift);
     return glm::translate(Matrix4(1.0f), lifted) *
            glm::mat4_cast(EulerDegrees(pose_.lean, pose_.yaw, pose_.pitch)) *
            glm::translate(Matrix4(1.0f), -pivot);

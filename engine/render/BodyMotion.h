@@ -16,7 +16,7 @@ class Animator;
 // crash (asked for by game code). The motion is drawn only: it moves no collider.
 //
 // Axes are the object's own: x along the body, y up, z across. Lean rolls about x, pitch turns
-// about z, yaw about y, all about `pivot`; shift moves along z.
+// about z, yaw about y, all about `pivot`; shift moves along z, advance along x.
 class BodyMotion : public ComponentOf<BodyMotion> {
 public:
     // While `animator` is in `state`, the body leans and pitches by the given degrees, swelling
@@ -31,9 +31,10 @@ public:
         bool hum = false;
     };
     struct Pose {
-        float lean = 0.0f, pitch = 0.0f, yaw = 0.0f, lift = 0.0f, shift = 0.0f;
+        float lean = 0.0f, pitch = 0.0f, yaw = 0.0f, lift = 0.0f, shift = 0.0f, advance = 0.0f;
         bool IsRest() const {
-            return lean == 0.0f && pitch == 0.0f && yaw == 0.0f && lift == 0.0f && shift == 0.0f;
+            return lean == 0.0f && pitch == 0.0f && yaw == 0.0f && lift == 0.0f && shift == 0.0f &&
+                   advance == 0.0f;
         }
     };
 
@@ -42,13 +43,16 @@ public:
     float bumpShift = 0.3f;    // how far a bump knocks the body across
     float bumpLeanDegrees = 4.0f;
     float bumpSeconds = 0.3f;
+    // A body that is pooled (a car of the traffic) forgets its spin when it is put away, so it
+    // comes back straight.
+    bool settleOnDisable = false;
 
     void AddStatePose(StatePose pose);
     // A knock towards the side the body was steered to: `side` > 0 towards +z, < 0 towards -z.
     void Bump(float side);
     // Turns the body by `degrees` about its up axis over `seconds`, slowing to a stop, and holds
-    // it there until Settle.
-    void Spin(float degrees, float seconds);
+    // it there until Settle; `slide` (x along the body, z across) pushes it that far meanwhile.
+    void Spin(float degrees, float seconds, Vector3 slide = Vector3(0.0f));
     // Ends a bump and a spin at once (the body is put back on the road).
     void Settle();
 
@@ -68,6 +72,7 @@ private:
     double bumpStart_ = -1.0;
     float spinDegrees_ = 0.0f;
     float spinSeconds_ = 0.0f;
+    Vector3 spinSlide_{0.0f};
     double spinStart_ = -1.0;
     Pose pose_;
 };

@@ -16,6 +16,9 @@ public:
     Vector4 color{0.2f, 0.2f, 0.2f, 1.0f};
     TextAnchor alignment = TextAnchor::UpperLeft;
     bool raycastTarget = false;
+    // Light text is drawn with a dark outline this thick (a share of the font size); a banner
+    // asks for a bolder one.
+    float outlineShare = 0.05f;
 };
 
 }  // namespace Engine

@@ -1,6 +1,10 @@
 #include "ads/AdSettings.h"
 
+#include <algorithm>
+
+#include "ads/AdDataFields.h"
 #include "assets/AssetFolder.h"
+#include "assets/DataFields.h"
 #include "log/Console.h"
 
 namespace Framework {
@@ -11,14 +15,19 @@ AdSettings AdSettings::Read(const Engine::AssetReader& asset) {
         Engine::Console::Warning(asset.File() + ": expected an object; the default settings are used");
         return settings;
     }
-    asset.ReadOrKeep("androidGameId", settings.androidGameId);
-    asset.ReadOrKeep("iOSGameId", settings.iOSGameId);
-    asset.ReadOrKeep("androidRewardedAdUnitId", settings.androidRewardedAdUnitId);
-    asset.ReadOrKeep("iOSRewardedAdUnitId", settings.iOSRewardedAdUnitId);
-    asset.ReadOrKeep("androidInterstitialAdUnitId", settings.androidInterstitialAdUnitId);
-    asset.ReadOrKeep("iOSInterstitialAdUnitId", settings.iOSInterstitialAdUnitId);
-    asset.ReadOrKeep("testMode", settings.testMode);
-    asset.ReadOrKeep("enablePerPlacementMode", settings.enablePerPlacementMode);
+    // A field the table refuses keeps its default (said once, in the table's words).
+    const std::vector<std::string> atFault = Engine::ReportFieldProblems(asset, AdSettingsFields());
+    const auto read = [&](const char* key, auto& target) {
+        if (std::find(atFault.begin(), atFault.end(), key) == atFault.end()) asset.ReadOrKeep(key, target);
+    };
+    read("androidGameId", settings.androidGameId);
+    read("iOSGameId", settings.iOSGameId);
+    read("androidRewardedAdUnitId", settings.androidRewardedAdUnitId);
+    read("iOSRewardedAdUnitId", settings.iOSRewardedAdUnitId);
+    read("androidInterstitialAdUnitId", settings.androidInterstitialAdUnitId);
+    read("iOSInterstitialAdUnitId", settings.iOSInterstitialAdUnitId);
+    read("testMode", settings.testMode);
+    read("enablePerPlacementMode", settings.enablePerPlacementMode);
     return settings;
 }
 

@@ -2,8 +2,13 @@
 
 #include <string_view>
 
+#include <algorithm>
+#include <vector>
+
 #include "assets/AssetFolder.h"
+#include "assets/DataFields.h"
 #include "log/Console.h"
+#include "online/BackendSettingsFields.h"
 
 namespace Framework {
 
@@ -33,9 +38,14 @@ BackendSettings BackendSettings::Read(const Engine::AssetReader& asset) {
         Engine::Console::Error(asset.File() + ": expected an object; the default settings are used");
         return settings;
     }
-    ReadText(asset, "titleId", settings.titleId);
+    // A field the table refuses keeps its default (said once, in the table's words).
+    const std::vector<std::string> atFault = Engine::ReportFieldProblems(asset, BackendSettingsFields());
+    const auto usable = [&](const char* key) {
+        return std::find(atFault.begin(), atFault.end(), key) == atFault.end();
+    };
+    if (usable("titleId")) ReadText(asset, "titleId", settings.titleId);
     std::string databaseFile = settings.databaseFile;
-    ReadText(asset, "databaseFile", databaseFile);
+    if (usable("databaseFile")) ReadText(asset, "databaseFile", databaseFile);
     if (IsPlainFileName(databaseFile)) {
         settings.databaseFile = std::move(databaseFile);
     } else {
@@ -44,6 +54,7 @@ BackendSettings BackendSettings::Read(const Engine::AssetReader& asset) {
                                "folder, found \"" +
                                databaseFile + "\"; the default is used");
     }
+    if (!usable("backendUrl")) return settings;
     try {
         settings.backendUrl = asset.StringOr("backendUrl", "");
     } catch (const Engine::AssetError& error) {

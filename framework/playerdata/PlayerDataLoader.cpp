@@ -5,6 +5,8 @@
 #include <string>
 
 #include "assets/AssetReader.h"
+#include "assets/DataFields.h"
+#include "playerdata/PlayerDataFields.h"
 #include "playerdata/PlayerDataTags.h"
 
 namespace Framework {
@@ -23,8 +25,8 @@ std::vector<Entry> ReadEntries(const AssetReader& root, std::string_view listKey
         const AssetReader item = list.Element(i);
         Entry entry;
         entry.key = item.String("key");
-        if (entry.key.empty()) item.Fail("key", "must not be empty");
-        if (!keys.insert(entry.key).second) item.Fail("key", "\"" + entry.key + "\" is listed twice");
+        if (!keys.insert(entry.key).second)
+            item.Fail("key", "must be listed once, found \"" + entry.key + "\" again");
         entry.defaultValue = readValue(item, "defaultValue");
         entry.value = item.Has("value") ? readValue(item, "value") : entry.defaultValue;
         entries.push_back(std::move(entry));
@@ -39,6 +41,7 @@ bool HasKey(const auto& entries, const std::string& key) {
 }  // namespace
 
 std::unique_ptr<PlayerData> ReadPlayerData(const AssetReader& root, ResourceCatalogue& resources) {
+    Engine::CheckFields(root, PlayerDataFields());
     auto data = std::make_unique<PlayerData>();
     std::set<std::string> keys;
     data->boolValues = ReadEntries<BoolValue>(

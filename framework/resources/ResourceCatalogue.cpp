@@ -4,6 +4,8 @@
 
 #include "assets/AssetError.h"
 #include "assets/AssetReader.h"
+#include "assets/DataFields.h"
+#include "resources/ResourceFields.h"
 
 namespace Framework {
 
@@ -23,9 +25,7 @@ std::string AssetNameOf(std::string_view path) {
 void ReadCommon(const Engine::AssetReader& root, PlayerResource& resource) {
     // The name the shop and the reward texts show.
     resource.ResourceName = root.String("ResourceName");
-    if (resource.ResourceName.empty()) root.Fail("ResourceName", "must not be empty, found \"\"");
     resource.PlayerDataTag = root.String("PlayerDataTag");
-    if (resource.PlayerDataTag.empty()) root.Fail("PlayerDataTag", "must name the key of the amount");
     resource.maximumAmount = root.IntOr("maximumAmount", 0);
     resource.initialAmount = root.Int("initialAmount");
 }
@@ -98,7 +98,6 @@ std::vector<neededResource> ResourceCatalogue::ReadNeeded(const Engine::AssetRea
         const Engine::AssetReader entry = list.Element(i);
         neededResource item;
         item.amount = entry.Int("amount");
-        if (item.amount < 0) entry.Fail("amount", "must not be negative");
         item.resource = &Resolve(entry, "resource");
         needed.push_back(item);
     }
@@ -106,6 +105,7 @@ std::vector<neededResource> ResourceCatalogue::ReadNeeded(const Engine::AssetRea
 }
 
 std::unique_ptr<PlayerResource> ResourceCatalogue::Read(const Engine::AssetReader& root) {
+    Engine::CheckFields(root, ResourceFields());
     const std::string type = root.String("type");
     std::unique_ptr<PlayerResource> resource;
     if (type == "PlayerResource") {

@@ -5,7 +5,9 @@
 
 #include "assets/AssetFolder.h"
 #include "assets/AssetReader.h"
+#include "assets/DataFields.h"
 #include "audio/AudioClip.h"
+#include "sound/SoundClipsFields.h"
 
 namespace Framework {
 
@@ -27,6 +29,7 @@ std::string_view SoundNameText(SoundNames soundName) {
 std::unique_ptr<SoundClips> LoadSoundClips(const Engine::AssetFolder& assets, std::string_view resourcePath) {
     const Engine::AssetDocument document = assets.Load(resourcePath);
     const Engine::AssetReader root = document.Root();
+    Engine::CheckFields(root, SoundClipsFields());
     const Engine::AssetReader list = root.Array("soundClipSources");
     if (list.Size() < static_cast<int>(kRequiredSoundNames) ||
         list.Size() > static_cast<int>(kSoundNames.size()))
@@ -45,11 +48,7 @@ std::unique_ptr<SoundClips> LoadSoundClips(const Engine::AssetFolder& assets, st
                                   sound.key + "\"");
         const Engine::AssetReader clip = entry.Object("clip");
         const std::string name = clip.String("name");
-        if (name.empty()) clip.Fail("name", "must name the clip");
         const float length = clip.Float("length");
-        if (!(length > 0.0f)) clip.Fail("length", "must be positive");
-        // An hour is far beyond any clip of the game; a longer one would never end playing.
-        if (length > 3600.0f) clip.Fail("length", "must not exceed 3600 seconds");
         sound.value = Engine::AudioClip::Make(name, length);
         clips->soundClipSources.push_back(std::move(sound));
     }

@@ -36,6 +36,9 @@ void Play(const Engine::Ref<Framework::SoundModule>& sound, SoundNames name) {
 constexpr float kFlyToCarSeconds = 0.25f;
 constexpr float kFlyToIconSeconds = 0.5f;
 constexpr float kIconScaleX = 20.0f;  // the x scale a pickup reaches in its icon
+// Where a pickup flies to on the car: over the roof, so that a coin never shows through the
+// bonnet or the cabin on its way in.
+const Vector3 kOverTheRoof{0.0f, 1.3f, 0.0f};
 
 }  // namespace
 
@@ -183,7 +186,7 @@ void AvatarCollision::Collect(Engine::Collider& collider, SceneObject* icon, Pic
     pickup.localScale = pickupObject.transform().localScale();
     pickupObject.SetParent(&object(), true);
     if (box) box->SetEnabled(false);
-    Engine::TweenLocalMove(pickupObject, Vector3(0.0f), kFlyToCarSeconds).OnComplete([this, slot] {
+    Engine::TweenLocalMove(pickupObject, kOverTheRoof, kFlyToCarSeconds).OnComplete([this, slot] {
         FlyToIcon(slot);
     });
 }

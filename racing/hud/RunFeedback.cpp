@@ -27,7 +27,6 @@ Engine::RectTransform* RectOf(Engine::Component& component) {
 void RunFeedback::Start() {
     for (auto& pop : coinPops) Show(pop.Get(), false);
     Show(coinSparkle.Get(), false);
-    Show(powerUpBurst.Get(), false);
     Show(powerUpLabel.Get(), false);
     Show(crashFlash.Get(), false);
     if (RacingCoreGame* game = coreGame.Get()) lastCoins = game->GetCoinsEarnedInThisSession();
@@ -51,8 +50,6 @@ void RunFeedback::AnnouncePowerUp(const char* text, const Engine::Vector4& colou
         label->text = text;
         label->color = colour;
     }
-    if (Engine::Image* burst = powerUpBurst.Get())
-        burst->color = {colour.x, colour.y, colour.z, burst->color.w};
 }
 
 void RunFeedback::Update() {
@@ -65,11 +62,14 @@ void RunFeedback::Update() {
     if (coins > lastCoins) PopCoins(coins - lastCoins);
     lastCoins = coins;
 
-    // A power-up starting: its indicator comes on.
+    // A power-up starting: its indicator comes on. A crashed run announces nothing: a pickup
+    // that was on its way when the car hit something still lands in its icon.
     const bool magnet = magnetIndicator && magnetIndicator->activeSelf();
     const bool doubler = doubleIndicator && doubleIndicator->activeSelf();
-    if (magnet && !magnetShown) AnnouncePowerUp("MAGNET!", {1.0f, 0.35f, 0.4f, 1.0f});
-    if (doubler && !doubleShown) AnnouncePowerUp("DOUBLE SCORE!", {0.35f, 1.0f, 0.45f, 1.0f});
+    const bool failing = game->IsFailing();
+    if (magnet && !magnetShown && !failing) AnnouncePowerUp("MAGNET!", {1.0f, 0.55f, 0.5f, 1.0f});
+    if (doubler && !doubleShown && !failing) AnnouncePowerUp("DOUBLE SCORE!", {0.55f, 1.0f, 0.5f, 1.0f});
+    if (failing) labelAge = std::max(labelAge, kLabelSeconds);
     magnetShown = magnet;
     doubleShown = doubler;
 
@@ -98,24 +98,24 @@ void RunFeedback::Update() {
             sparkle->color.w = 1.0f - t;
         }
     }
-    // The power-up's burst grows and fades behind its label, which holds, then fades.
+    // The banner pops in from large with a little bounce, holds, then fades.
     labelAge += dt;
     const float label = labelAge / kLabelSeconds;
     Show(powerUpLabel.Get(), label < 1.0f);
-    Show(powerUpBurst.Get(), label < 0.5f);
-    if (Engine::Text* text = powerUpLabel.Get(); text && label < 1.0f)
+    if (Engine::Text* text = powerUpLabel.Get(); text && label < 1.0f) {
         text->color.w = label < 0.7f ? 1.0f : 1.0f - (label - 0.7f) / 0.3f;
-    if (Engine::Image* burst = powerUpBurst.Get(); burst && label < 0.5f) {
-        const float scale = 0.3f + 2.8f * label;
-        burst->object().transform().SetLocalScale({scale, scale, 1.0f});
-        burst->color.w = 0.85f * (1.0f - label * 2.0f);
+        const float pop = std::min(labelAge / kPopInSeconds, 1.0f);
+        const float scale = pop < 1.0f ? 1.7f - 0.85f * pop : 1.0f;
+        const float settle =
+            pop < 1.0f ? 0.0f : 0.06f * std::max(0.0f, 1.0f - (labelAge - kPopInSeconds) * 6.0f);
+        text->object().transform().SetLocalScale({scale + settle, scale + settle, 1.0f});
     }
-    // The crash flash: white at once, fading out.
+    // The impact frame: the picture darkens at once and clears in a quarter of a second.
     flashAge += dt;
     if (Engine::Image* flash = crashFlash.Get()) {
         const float t = flashAge / kFlashSeconds;
         Show(flash, t < 1.0f);
-        if (t < 1.0f) flash->color.w = 0.85f * (1.0f - t) * (1.0f - t);
+        if (t < 1.0f) flash->color.w = 0.45f * (1.0f - t) * (1.0f - t);
     }
 
     // The police meter: hidden while the police is far, filling as it closes in.

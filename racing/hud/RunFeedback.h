@@ -17,8 +17,9 @@ class RacingCoreGame;
 
 // The display's feedback on what happens in a run, read from the run's state every frame (it
 // changes no rule): a "+N" that pops up by the coin counter and a sparkle on the coin icon for
-// every coin counted, a burst and a label in the middle when a power-up starts, a white flash
-// at a crash, and the police meter (a siren icon and a bar) filling as the police closes in.
+// every coin counted, a bold banner that pops in when a power-up starts (never at a crash), a
+// short dark impact frame at a crash (the bright flash is the crash effect's, where the cars
+// meet), and the police meter (a siren icon and a bar) filling as the police closes in.
 // Its animations run on the scene's time, so they look the same at any frame rate.
 class RunFeedback : public Engine::ComponentOf<RunFeedback> {
 public:
@@ -29,7 +30,6 @@ public:
     Engine::Ref<Engine::Image> coinSparkle;
     Engine::Ref<Engine::SceneObject> magnetIndicator;  // shown while a power-up runs
     Engine::Ref<Engine::SceneObject> doubleIndicator;
-    Engine::Ref<Engine::Image> powerUpBurst;
     Engine::Ref<Engine::Text> powerUpLabel;
     Engine::Ref<Engine::Image> crashFlash;
     Engine::Ref<Engine::SceneObject> policeMeter;
@@ -37,7 +37,8 @@ public:
 
     static constexpr float kPopSeconds = 0.7f;
     static constexpr float kLabelSeconds = 1.2f;
-    static constexpr float kFlashSeconds = 0.45f;
+    static constexpr float kPopInSeconds = 0.18f;  // the banner's pop from large to its size
+    static constexpr float kFlashSeconds = 0.25f;  // the impact frame's fade
 
     void Start() override;
     void Update() override;

@@ -9,8 +9,9 @@ class RacingCoreGame;
 
 // Coin groups and power-ups placed ahead of the car while the run advances: coin groups at a
 // fixed distance ahead in the middle collectible lane, power-ups 100 units ahead in a random
-// collectible lane, each after a random gap behind the previous one. Also what a pickup is
-// worth: the doubler doubles the coins and the score steps while it lasts.
+// collectible lane, each after a random gap behind the previous one; never inside a car of the
+// traffic (a power-up takes the next free lane, a coin there stays hidden). Also what a pickup
+// is worth: the doubler doubles the coins and the score steps while it lasts.
 class PickupPlacer {
 public:
     // The run points a new component at itself (again after a copy).
@@ -30,6 +31,9 @@ public:
     // Every frame of a running run.
     void SpawnCoins();
     void SpawnPowerUp();
+    // Traffic drives on past the pickups that wait on the road: a coin that a car drives into is
+    // hidden, a power-up moves to a lane clear of cars (or is hidden when none is).
+    void KeepClearOfTraffic();
 
     void DoubleRewards(bool coins, bool score);
     void EndDoubleRewards();
@@ -39,6 +43,10 @@ private:
     Engine::SceneObject* SpawnRandomPowerUp();
     // A power-up placed at the placement point, and the gap to the next one drawn.
     void PlacePowerUp();
+    // Whether a car of the traffic stands at the point (its box on the road, grown by `margin`).
+    bool InTraffic(const Engine::Vector3& point, float margin) const;
+    // The coins of a group just placed that would sit inside a car of the traffic stay hidden.
+    void HideCoinsInTraffic(Engine::SceneObject& group) const;
 
     RacingCoreGame* run_ = nullptr;
     float coinGap_ = 0;

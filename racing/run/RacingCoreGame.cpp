@@ -127,6 +127,7 @@ void RacingCoreGame::Update() {
     swipeManager.swipeDirection = Swipe::None;
     pickups_.value.SpawnCoins();
     pickups_.value.SpawnPowerUp();
+    pickups_.value.KeepClearOfTraffic();
     if (static_cast<int>(road_.value.Groups().size()) < numberOfStartingNPCGroups)
         road_.value.SpawnNPCGroup();
     police_.value.Move();

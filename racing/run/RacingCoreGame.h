@@ -146,6 +146,8 @@ public:
     float CameraX() const;
 
 private:
+    void ShowCrashReaction(const Engine::SceneObject& car, Engine::SceneObject& other,
+                           const Engine::Vector3& point, bool caught);
     // The run's life.
     void StartTheGame();
     void TakeSwipeInput();

@@ -28,6 +28,32 @@ void RacingCoreGame::ShakeCamera(float duration, float strength) {
         Engine::ShakePosition(camera->object(), duration, strength, 10, 90, true);
 }
 
+// How the two cars react in the picture (drawn only; the colliders stay where physics has them).
+// The player's car spins away from what it hit; a car it hits is shoved ahead and turned; the
+// police that catches it slides up alongside, nose in, so the two end side by side.
+void RacingCoreGame::ShowCrashReaction(const SceneObject& car, SceneObject& other, const Vector3& point,
+                                       bool caught) {
+    const float carZ = car.transform().position().z;
+    const float away = point.z > carZ ? -1.0f : 1.0f;  // the player's car turns from the contact
+    if (SceneObject* root = parts.visual.Get())
+        if (Engine::BodyMotion* motion = root->GetComponent<Engine::BodyMotion>())
+            motion->Spin(caught ? -18.0f * (carZ > 0.0f ? -1.0f : 1.0f) : 160.0f * away,
+                         caught ? 0.6f : 0.9f);
+    Engine::BodyMotion* hitMotion = other.GetComponent<Engine::BodyMotion>();
+    if (!hitMotion) return;
+    if (caught) {
+        // Towards the middle of the road: alongside, a little ahead of its own place.
+        const float side = carZ > 0.5f ? -1.0f : 1.0f;
+        hitMotion->Spin(-22.0f * side, 0.7f, Vector3(-3.6f, 0.0f, 2.3f * side));
+    } else if (other.CompareTag("PoliceBarrier")) {
+        hitMotion->Spin(14.0f * -away, 0.5f, Vector3(-0.8f, 0.0f, 0.3f * -away));
+    } else {
+        // Hit from behind, the car is pushed on and turned across the lane.
+        const float across = point.z > other.transform().position().z ? -1.0f : 1.0f;
+        hitMotion->Spin(38.0f * across, 0.8f, Vector3(-2.6f, 0.0f, 0.9f * across));
+    }
+}
+
 void RacingCoreGame::Crash(const CrashContact& contact) {
     SceneObject& car = contact.car;
     SceneObject& other = contact.other;
@@ -39,12 +65,15 @@ void RacingCoreGame::Crash(const CrashContact& contact) {
         ground->transform().SetPosition(
             Vector3(carPosition.x, ground->transform().position().y, carPosition.z));
     }
-    if (Rigidbody* body = parts.avatarRigidbody.Get()) body->constraints = RigidbodyConstraints::None;
+    // The car comes free. Caught by the police, it stays on its wheels (the police pulls up
+    // beside it); crashed into the traffic or a barrier, it may tumble.
+    const bool caught = other.CompareTag("Police");
+    if (Rigidbody* body = parts.avatarRigidbody.Get())
+        body->constraints = caught
+                                ? RigidbodyConstraints::FreezeRotation | RigidbodyConstraints::FreezePositionY
+                                : RigidbodyConstraints::None;
     if (Rigidbody* hit = other.GetComponentInParent<Rigidbody>(true)) hit->velocity = Vector3(0.0f);
-    // The body spins away from what it hit (drawn only; the physics keeps the car's place).
-    if (SceneObject* root = parts.visual.Get())
-        if (Engine::BodyMotion* motion = root->GetComponent<Engine::BodyMotion>())
-            motion->Spin(point.z > car.transform().position().z ? -160.0f : 160.0f, 0.9f);
+    ShowCrashReaction(car, other, point, caught);
     if (SceneObject* particle = parts.collisionParticle.Get())
         crashParticle.value = scene().pool().Spawn(*particle, point, Engine::IdentityRotation());
     PlayerFailed();
@@ -159,6 +188,8 @@ void RacingCoreGame::ResetAvatar() {
         if (Engine::BodyMotion* motion = root->GetComponent<Engine::BodyMotion>()) motion->Settle();
     lanes_.value.ResetSpeed();
     police_.value.ReturnToMaxPosition();
+    if (SceneObject* police = parts.policeVehicle.Get())
+        if (Engine::BodyMotion* motion = police->GetComponent<Engine::BodyMotion>()) motion->Settle();
     MoveCameraRigToCar();
     lanes_.value.HideTopSpeedParticles();
     isFirstStart.value = true;

@@ -7,21 +7,27 @@
 
 namespace Engine {
 class AssetReader;
-}
+struct DataKind;
+}  // namespace Engine
 
 namespace Racing {
 
 // Loads a racing configuration asset (for example "Data/GameConfig1"): every base and racing
 // field, the avatars by their resource paths and the special menu templates by name (null for
-// none). A configuration the game cannot run on is rejected with Engine::AssetError naming the
-// file and the field: a missing or unknown field, a key given under both its spelling and its old
-// misspelling (either alone loads: designers' files keep the old ones), the per-step arrays
-// (straightMovementSpeeds, laneChangeSpeeds, fovs) missing, empty or of different lengths, no
-// NPCVehicleSpeeds, a time or step count that is not positive, no avatars, or a default avatar outside the
-// list.
+// none). The asset is checked against its field table first (GameConfigFields: unknown and
+// missing fields, both spellings of one key, types, bounds, known names; either spelling alone
+// loads, designers' files keep the old ones); then the rules across fields: the per-step arrays
+// of one length, each maximum gap not below its minimum, the avatars found and none twice, the
+// default avatar among them, the special templates found. A refusal is an Engine::AssetError
+// naming the file, the field, the rule and what was found. `fields` is the table to check
+// against (another one only in tests of the table itself).
 std::unique_ptr<GameConfigAsset> LoadGameConfig(std::string_view resourcePath,
                                                 Framework::ResourceCatalogue& resources,
                                                 const Framework::TemplateLookup& findTemplate);
+std::unique_ptr<GameConfigAsset> ReadGameConfig(const Engine::AssetReader& root,
+                                                Framework::ResourceCatalogue& resources,
+                                                const Framework::TemplateLookup& findTemplate,
+                                                const Engine::DataKind& fields);
 std::unique_ptr<GameConfigAsset> ReadGameConfig(const Engine::AssetReader& root,
                                                 Framework::ResourceCatalogue& resources,
                                                 const Framework::TemplateLookup& findTemplate);

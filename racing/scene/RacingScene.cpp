@@ -6,6 +6,7 @@
 #include "actors/NPCVehicle.h"
 #include "actors/PoliceBarrier.h"
 #include "actors/PowerUp.h"
+#include "actors/PowerUpAura.h"
 #include "actors/SectorTriggers.h"
 #include "animation/Animator.h"
 #include "audio/AudioClip.h"
@@ -18,6 +19,8 @@
 #include "render/BodyMotion.h"
 #include "render/Camera.h"
 #include "render/CameraBlend.h"
+#include "render/MeshRenderer.h"
+#include "render/ParticleEffect.h"
 #include "run/RacingCoreGame.h"
 #include "run/RunSounds.h"
 #include "scene/RacingSceneBuild.h"
@@ -114,6 +117,53 @@ SceneObject& BuildCar(Scene& scene, RacingCoreGame& game) {
     return magnetTrigger;
 }
 
+// The glow of a running power-up around the car: a ring of light on the road in the power-up's
+// colour (the doubler's a little wider, so both read when both run) and a burst of particles
+// in that colour when it starts.
+void BuildPowerUpAura(Scene& scene, SceneObject& car, Racing::PowerUp& magnet, Racing::PowerUp& doubler) {
+    SceneObject& auraObject = scene.CreateObject("PowerUpAura", &car);
+    auto& aura = auraObject.AddComponent<Racing::PowerUpAura>();
+    struct Look {
+        const char* name;
+        Racing::PowerUp* powerUp;
+        Engine::Vector4 colour;
+        float diameter;
+    };
+    const Look looks[Racing::PowerUpAura::kRings] = {
+        {"MagnetAura", &magnet, {1.0f, 0.3f, 0.28f, 0.55f}, 5.6f},
+        {"DoubleAura", &doubler, {0.72f, 0.42f, 1.0f, 0.5f}, 6.6f},
+    };
+    for (std::size_t i = 0; i < aura.rings.size(); ++i) {
+        const Look& look = looks[i];
+        Racing::PowerUpAura::Ring& ring = aura.rings[i];
+        ring.powerUp = *look.powerUp;
+        ring.baseAlpha = look.colour.w;
+        SceneObject& ringObject =
+            Shape(scene, look.name, &auraObject, {0.0f, 0.03f + 0.01f * static_cast<float>(i), 0.0f},
+                  {look.diameter, 0.02f, look.diameter * 0.72f}, look.colour,
+                  static_cast<int>(Engine::MeshShape::Cylinder));
+        auto& glow = *ringObject.GetComponent<Engine::MeshRenderer>();
+        glow.material = Engine::MeshMaterial::Glow;
+        glow.castShadows = false;
+        glow.receiveShadows = false;
+        ring.ring = ringObject;
+        ring.glow = glow;
+        SceneObject& burstObject = scene.CreateObject(std::string(look.name) + "Burst", &auraObject);
+        burstObject.transform().SetLocalPosition({0.0f, 1.0f, 0.0f});
+        auto& burst = burstObject.AddComponent<Engine::ParticleEffect>();
+        burst.kind = Engine::ParticleKind::Sparks;
+        burst.color = {look.colour.x, look.colour.y, look.colour.z, 1.0f};
+        burst.burstCount = 40;
+        burst.rate = 0.0f;
+        burst.duration = 0.3f;
+        burst.lifetime = 0.7f;
+        burst.speed = 7.0f;
+        burst.size = 0.35f;
+        burst.playOnEnable = false;
+        ring.burst = burst;
+    }
+}
+
 // The police car, tagged "Police", waiting behind the car's start lane.
 void BuildPolice(Scene& scene, RacingCoreGame& game) {
     SceneObject& police = scene.CreateObject("PoliceCar");
@@ -129,6 +179,7 @@ void BuildPolice(Scene& scene, RacingCoreGame& game) {
     box.size = {kCarLength, kCarHeight, kCarWidth};
     police.AddComponent<Racing::PoliceCollision>().coreGame = game;
     PoliceCarModel(scene, police);
+    police.AddComponent<Engine::BodyMotion>().pivot = {0.0f, 0.6f, 0.0f};
     game.parts.policeVehicle = police;
 }
 
@@ -210,6 +261,7 @@ RacingSceneParts BuildRacingScene(Scene& scene, SceneObject& hudCanvasRoot, Temp
     doubler.coreGame = game;
 
     magnet.magnetTrigger = BuildCar(scene, game);
+    BuildPowerUpAura(scene, *game.parts.avatar, magnet, doubler);
     BuildPolice(scene, game);
     Engine::CameraBlend& cameraBlend = BuildCamera(scene, game);
     // The siren and the lane-change whoosh follow the run's state.

@@ -156,7 +156,7 @@ Framework::CoreGameScreen& BuildHud(Scene& scene, SceneObject& hudCanvasRoot) {
     hud.highSpeedParticles = speed;
 
     // Feedback on the run: coin pops by the counter, a sparkle on the coin icon, the police
-    // meter under the score, a power-up's burst and label in the middle, and the crash flash
+    // meter under the score, a power-up's banner over the road, and the crash's impact frame
     // over everything.
     auto& feedback = window.AddComponent<Racing::RunFeedback>();
     for (int i = 0; i < Racing::RunFeedback::kPops; ++i) {
@@ -180,15 +180,14 @@ Framework::CoreGameScreen& BuildHud(Scene& scene, SceneObject& hudCanvasRoot) {
     feedback.policeMeter = meter;
     meter.SetActive(false);
 
-    SceneObject& burst =
-        Element(scene, "PowerUpBurst", window, {0.5f, 0.5f}, {0.0f, 120.0f}, {220.0f, 220.0f});
-    feedback.powerUpBurst = Picture(burst, "star", {1.0f, 1.0f, 1.0f, 0.8f});
     SceneObject& announcement =
-        Element(scene, "PowerUpLabel", window, {0.5f, 0.5f}, {0.0f, 120.0f}, {480.0f, 80.0f});
-    feedback.powerUpLabel = Label(announcement, "", 52.0f, TextAnchor::MiddleCenter);
+        Element(scene, "PowerUpLabel", window, {0.5f, 0.5f}, {0.0f, 180.0f}, {520.0f, 90.0f});
+    Engine::Text& banner = Label(announcement, "", 60.0f, TextAnchor::MiddleCenter);
+    banner.outlineShare = 0.11f;
+    feedback.powerUpLabel = banner;
     SceneObject& flash = Element(scene, "CrashFlash", window, {0.0f, 0.0f}, {0.0f, 0.0f}, {0.0f, 0.0f});
     flash.GetComponent<RectTransform>()->anchorMax = {1.0f, 1.0f};
-    feedback.crashFlash = Picture(flash, "", {1.0f, 1.0f, 1.0f, 0.0f});
+    feedback.crashFlash = Picture(flash, "", {0.02f, 0.0f, 0.0f, 0.0f});
 
     // Element 0 enters first and leaves last: the score comes in from the top, the coins from
     // the left with the gears, the pause button from the right.

@@ -9,6 +9,7 @@
 #include "core/Scene.h"
 #include "physics/BoxCollider.h"
 #include "physics/Rigidbody.h"
+#include "render/BodyMotion.h"
 #include "render/Lamp.h"
 #include "render/MeshRenderer.h"
 #include "render/ParticleEffect.h"
@@ -188,6 +189,14 @@ void StartSectorProps(Scene& scene, SceneObject& root) {
         for (float side : {-1.0f, 1.0f}) StreetLamp(scene, root, x, side);
 }
 
+// A car that is hit is knocked about in the picture (spun and pushed; its collider stays), and
+// comes back straight from the pool.
+void ReactsToCrash(SceneObject& car) {
+    auto& motion = car.AddComponent<Engine::BodyMotion>();
+    motion.pivot = {0.0f, 0.6f, 0.0f};
+    motion.settleOnDisable = true;
+}
+
 // A car of the traffic, its colliders tagged "NPCVehicle".
 SceneObject& TrafficVisual(Scene& scene, const std::string& name, CarKind kind, const Vector4& paint,
                            float height) {
@@ -198,6 +207,7 @@ SceneObject& TrafficVisual(Scene& scene, const std::string& name, CarKind kind, 
     SceneObject& tail = CarModel(scene, root, style, paint);
     auto& lamp = tail.AddComponent<Engine::Lamp>();
     lamp.color = {0.85f, 0.08f, 0.06f, 1.0f};
+    ReactsToCrash(root);
     return root;
 }
 
@@ -245,6 +255,7 @@ SceneObject& PoliceBarrierTemplate(Scene& scene, const std::string& name,
         car.transform().SetLocalPosition({-6.0f, 0.0f, kLaneZ[lane]});
         AddBox(car, {0.0f, 0.85f, 0.0f}, {kCarLength, 1.4f, kCarWidth}, false);
         PoliceCarModel(scene, car);
+        ReactsToCrash(car);
     }
     SceneObject& end = scene.CreateObject("EndPoint", &root);
     end.transform().SetLocalPosition({-16.0f, 0.0f, 0.0f});
@@ -356,13 +367,15 @@ RoadTemplates BuildRoadTemplates(Scene& scene) {
     BridgeSector(scene, bridge);
     road.sectors = {city, forest, bridge};
 
+    // Traffic in colours no car of the shop wears (red, blue, green, yellow), so the player's car
+    // never melts into the traffic: silver, teal, a white van and a black cab.
     road.trafficVisuals = {
-        TrafficVisual(scene, "TrafficSedan", CarKind::Sedan, {0.62f, 0.1f, 0.12f, 1}, kCarHeight),
-        TrafficVisual(scene, "TrafficHatch", CarKind::Hatch, {0.15f, 0.35f, 0.8f, 1}, kCarHeight),
+        TrafficVisual(scene, "TrafficSedan", CarKind::Sedan, {0.68f, 0.7f, 0.74f, 1}, kCarHeight),
+        TrafficVisual(scene, "TrafficHatch", CarKind::Hatch, {0.08f, 0.5f, 0.52f, 1}, kCarHeight),
         TrafficVisual(scene, "TrafficVan", CarKind::Van, {0.9f, 0.9f, 0.9f, 1}, 2.0f),
-        TrafficVisual(scene, "TrafficTaxi", CarKind::Sedan, {0.95f, 0.75f, 0.1f, 1}, kCarHeight),
+        TrafficVisual(scene, "TrafficTaxi", CarKind::Sedan, {0.1f, 0.1f, 0.12f, 1}, kCarHeight),
     };
-    // The taxi's roof sign.
+    // The cab's glowing roof sign.
     {
         const CarStyle sedan = CarStyleOf(CarKind::Sedan);
         WorldShape(scene, "TaxiSign", *road.trafficVisuals.back(),
@@ -432,7 +445,8 @@ RoadTemplates BuildRoadTemplates(Scene& scene) {
     burst.duration = 0.6f;
     burst.speed = 8.0f;
     burst.size = 0.35f;
-    // Sparks flying off the metal and smoke rising after it; the debris of the car's parts.
+    // Sparks flying off the metal and smoke rising after it; the debris of the car's parts; the
+    // flash of the impact.
     auto addEffect = [&](const char* effectName, Engine::ParticleKind kind, const Vector4& colour, int count,
                          float rate, float duration, float lifetime, float speed, float size) {
         auto& effect = scene.CreateObject(effectName, &crash).AddComponent<Engine::ParticleEffect>();
@@ -447,8 +461,13 @@ RoadTemplates BuildRoadTemplates(Scene& scene) {
     };
     addEffect("Sparks", Engine::ParticleKind::Sparks, {1.0f, 0.8f, 0.35f, 1.0f}, 36, 0.0f, 0.3f, 0.6f, 11.0f,
               0.3f);
-    addEffect("Smoke", Engine::ParticleKind::Smoke, {0.35f, 0.34f, 0.33f, 0.8f}, 6, 14.0f, 1.2f, 1.6f, 2.0f,
-              0.9f);
+    // A thin smoke that leaves both cars in view.
+    addEffect("Smoke", Engine::ParticleKind::Smoke, {0.35f, 0.34f, 0.33f, 0.55f}, 3, 5.0f, 0.8f, 1.3f, 2.0f,
+              0.6f);
+    // The flash where the cars meet: a few large, white-hot puffs that die within a fifth of a
+    // second (the picture around stays as it was).
+    addEffect("Flash", Engine::ParticleKind::Burst, {1.0f, 0.85f, 0.55f, 1.0f}, 3, 0.0f, 0.05f, 0.2f, 1.0f,
+              2.4f);
     addEffect("Debris", Engine::ParticleKind::Burst, {0.3f, 0.3f, 0.32f, 1.0f}, 18, 0.0f, 0.3f, 1.1f, 6.0f,
               0.28f);
     road.crashParticle = crash;

@@ -1,8 +1,12 @@
 #include "scene/ScreensShop.h"
 
+#include <algorithm>
+
 #include "assets/AssetFolder.h"
+#include "assets/DataFields.h"
 #include "core/Scene.h"
 #include "log/Console.h"
+#include "scene/DataKinds.h"
 #include "scene/UiFactory.h"
 #include "ui/Button.h"
 #include "ui/Image.h"
@@ -134,13 +138,19 @@ Framework::SupportScreen& BuildSupportWindow(Engine::SceneObject& canvas, const 
     try {
         const Engine::AssetDocument settings = assets.Load("Data/SupportSettings");
         const Engine::AssetReader asset = settings.Root();
-        asset.ReadOrKeep("iOSURL", support.iOSURL);
-        asset.ReadOrKeep("androidURL", support.androidURL);
-        asset.ReadOrKeep("appURL", support.appURL);
-        asset.ReadOrKeep("facebookURL", support.facebookURL);
-        asset.ReadOrKeep("twitterURL", support.twitterURL);
-        asset.ReadOrKeep("instagramURL", support.instagramURL);
-        asset.ReadOrKeep("youtubeURL", support.youtubeURL);
+        // A field the table refuses stays empty (said once, in the table's words).
+        const std::vector<std::string> atFault = Engine::ReportFieldProblems(asset, SupportSettingsFields());
+        const auto read = [&](const char* key, std::string& target) {
+            if (std::find(atFault.begin(), atFault.end(), key) == atFault.end())
+                asset.ReadOrKeep(key, target);
+        };
+        read("iOSURL", support.iOSURL);
+        read("androidURL", support.androidURL);
+        read("appURL", support.appURL);
+        read("facebookURL", support.facebookURL);
+        read("twitterURL", support.twitterURL);
+        read("instagramURL", support.instagramURL);
+        read("youtubeURL", support.youtubeURL);
     } catch (const Engine::AssetError& error) {
         Engine::Console::Warning(std::string(error.what()) + "; the support window has no addresses");
     }

@@ -1,5 +1,6 @@
-// How the game's models read on the screen: the shop's cars by their silhouettes, and the speed
-// lines around the demo's car; and the frame-rate line every windowed run of frames prints.
+// How the game's models read on the screen: the shop's cars by their silhouettes, the speed
+// lines around the demo's car, a crash that never whitens the screen; and the frame-rate line
+// every windowed run of frames prints.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -117,6 +118,39 @@ TEST(GameLooks, SpeedLinesPassBesideTheCarNeverOverIt) {
     EXPECT_LE(inside, 4) << "streak pixels over the car's rectangle " << x0 << "," << y0 << " - " << x1 << ","
                          << y1;
     EXPECT_GT(outside, 40) << "streaks around it";
+}
+
+// The frame a seeded run shows at `frames` of a script that drives into the first traffic.
+Picture CrashRunFrame(const std::filesystem::path& folder, int frames) {
+    const auto png = folder / ("frame" + std::to_string(frames) + ".png");
+    const ProgramRun run =
+        RunProgram(GameProgram(),
+                   {"--data-dir", (folder / ("data" + std::to_string(frames))).string(), "--quality", "low",
+                    "--window", "270x480", "--screenshot", png.string(), "--frames", std::to_string(frames),
+                    "--input-script", "30:click PlayButton; 110:swipe up; 200:swipe up; 290:swipe up"},
+                   {{"ALSOFT_DRIVERS", "null"}});
+    Picture picture;
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_TRUE(picture.Load(png)) << run.output;
+    return picture;
+}
+
+float MeanBrightness(const Picture& picture) {
+    const Rgb mean = picture.Mean(0.0f, 0.0f, 1.0f, 1.0f);
+    return 255.0f * (0.3f * mean.r + 0.59f * mean.g + 0.11f * mean.b);
+}
+
+TEST(GameLooks, ACrashNeverTurnsTheScreenWhite) {
+    // The run hits a car at about frame 431; the frames of its impact stay as bright as the road
+    // before it (the flash is where the cars meet, the rest of the picture darkens for a moment).
+    const auto folder = ScratchFolder("crash-brightness");
+    const float before = MeanBrightness(CrashRunFrame(folder, 420));
+    ASSERT_GT(before, 40.0f);
+    for (int frame : {433, 437, 444}) {
+        const float during = MeanBrightness(CrashRunFrame(folder, frame));
+        EXPECT_LT(during, before + 12.0f) << "frame " << frame << " against " << before;
+        EXPECT_GT(during, before * 0.5f) << "frame " << frame << " against " << before;
+    }
 }
 
 TEST(GameLooks, EveryWindowedRunOfFramesPrintsItsFrameRate) {

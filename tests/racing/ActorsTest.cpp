@@ -9,9 +9,12 @@
 #include "actors/NPCVehicle.h"
 #include "actors/PoliceBarrier.h"
 #include "actors/PowerUp.h"
+#include "actors/PowerUpAura.h"
 #include "log/Console.h"
 #include "physics/BoxCollider.h"
 #include "physics/Collision.h"
+#include "render/BodyMotion.h"
+#include "render/ParticleEffect.h"
 #include "support/RacingTestScene.h"
 #include "ui/Image.h"
 #include "ui/Text.h"
@@ -257,6 +260,74 @@ TEST_F(ActorsTest, AtTheFirstStepThePoliceCatchesTheCar) {
     StartDriving();
     ASSERT_TRUE(FramesUntil([&] { return game->IsFailing(); }, 60 * 30));
     EXPECT_EQ(game->parts.avatarCollision->colliderVehicle.Get(), game->parts.policeVehicle.Get());
+}
+
+TEST_F(ActorsTest, PickupsNeverWaitInsideACarOfTheTraffic) {
+    game->numberOfStartingNPCGroups = 0;
+    StartDriving();
+    SceneObject& group = PlaceTrafficAhead(40.0f);
+    Frames(1);
+    const SceneObject* front = group.GetChild(0)->GetChild(0);
+    ASSERT_NE(front, nullptr) << "the group's front car";
+    const Vector3 inCar = front->transform().position();
+    SceneObject& pickup = scene->pool().Spawn(*game->parts.powerUps[0], inCar, Engine::IdentityRotation());
+    pickup.SetParent(game->parts.spawnedPowerUps.Get(), true);
+    SceneObject& coins = CoinsAhead(Car().x - inCar.x);
+    Frames(1);
+    // The power-up moves to a lane clear of it; the coin inside the car is hidden, the others stay.
+    EXPECT_TRUE(pickup.activeSelf());
+    EXPECT_GT(std::fabs(pickup.transform().position().z - inCar.z), 1.0f);
+    ASSERT_GT(coins.ChildCount(), 1);
+    EXPECT_FALSE(coins.GetChild(0)->activeSelf()) << "the coin in the car";
+    int shown = 0;
+    for (const SceneObject* coin : coins.Children()) shown += coin->activeSelf() ? 1 : 0;
+    EXPECT_GT(shown, 0) << "coins beyond the car stay";
+}
+
+TEST_F(ActorsTest, ARunningPowerUpGlowsAroundTheCarWithABurstAtItsStart) {
+    game->numberOfStartingNPCGroups = 0;
+    StartDriving();
+    auto& aura = *game->parts.avatar->GetComponentInChildren<Racing::PowerUpAura>();
+    const auto& ring = aura.rings[0];
+    ASSERT_EQ(ring.powerUp.Get(), static_cast<Racing::PowerUp*>(game->parts.magnet.Get()));
+    EXPECT_FALSE(ring.ring->activeSelf());
+    game->StartMagnet();
+    Frames(2);
+    EXPECT_TRUE(ring.ring->activeInHierarchy());
+    EXPECT_TRUE(ring.burst->isPlaying());
+    EXPECT_FALSE(aura.rings[1].ring->activeSelf()) << "the doubler's ring stays off";
+    game->parts.magnet->TurnOffPowerUp();
+    Frames(1);
+    EXPECT_FALSE(ring.ring->activeSelf());
+}
+
+TEST_F(ActorsTest, TheCarThatIsHitIsKnockedAsideAndThePoliceEndsAlongside) {
+    game->numberOfStartingNPCGroups = 0;
+    DriveAtTopSpeed();
+    PlaceTrafficAhead(20.0f);
+    ASSERT_TRUE(FramesUntil([&] { return game->IsFailing(); }, 300));
+    Seconds(1.0f);
+    SceneObject* hit = game->parts.avatarCollision->colliderVehicle.Get();
+    ASSERT_NE(hit, nullptr);
+    const auto& knock = hit->GetComponent<Engine::BodyMotion>()->pose();
+    EXPECT_GT(std::fabs(knock.yaw), 20.0f) << "turned";
+    EXPECT_LT(knock.advance, -1.0f) << "pushed on ahead";
+
+    // Caught by the police: the car stays on its wheels and the police ends beside it.
+    game->PlayerRestartedGame();
+    Frames(30);
+    SwipeUp();
+    ASSERT_TRUE(FramesUntil([&] { return game->IsFailing(); }, 60 * 30));
+    ASSERT_EQ(game->parts.avatarCollision->colliderVehicle.Get(), game->parts.policeVehicle.Get());
+    Seconds(2.0f);
+    const Vector3 up = game->parts.avatar->transform().rotation() * Vector3(0.0f, 1.0f, 0.0f);
+    EXPECT_GT(up.y, 0.95f) << "upright";
+    SceneObject& police = *game->parts.policeVehicle;
+    const Vector3 drawn = Vector3(police.transform().LocalToWorldMatrix() *
+                                  police.GetComponent<Engine::BodyMotion>()->PoseMatrix() *
+                                  Engine::Vector4(0.0f, 0.6f, 0.0f, 1.0f));
+    EXPECT_LT(std::fabs(drawn.x - Car().x), 3.0f) << "level with the car";
+    EXPECT_GT(std::fabs(drawn.z - Car().z), 1.8f) << "in the next lane";
 }
 
 }  // namespace RacingTest

@@ -1,5 +1,5 @@
 // The display's feedback on a run, on the real scene: the "swipe up" prompt at every start, the
-// coin pops, the power-up announcement, the crash flash and the police meter.
+// coin pops, the power-up banner, the crash's impact frame and the police meter.
 #include <gtest/gtest.h>
 
 #include "hud/RunFeedback.h"
@@ -67,16 +67,29 @@ TEST_F(HudFeedback, CoinsPopAndPowerUpsAndCrashesAreAnnounced) {
     Frames(1);
     ASSERT_TRUE(Feedback().powerUpLabel->object().activeInHierarchy());
     EXPECT_EQ(Feedback().powerUpLabel->text, "DOUBLE SCORE!");
-    EXPECT_TRUE(Feedback().powerUpBurst->object().activeInHierarchy());
-    Seconds(Feedback().kLabelSeconds + 0.1f);
+    EXPECT_GT(Feedback().powerUpLabel->object().transform().localScale().x, 1.3f) << "it pops in from large";
+    Seconds(Feedback().kPopInSeconds + 0.2f);
+    EXPECT_NEAR(Feedback().powerUpLabel->object().transform().localScale().x, 1.0f, 0.01f);
+    Seconds(Feedback().kLabelSeconds);
     EXPECT_FALSE(Feedback().powerUpLabel->object().activeInHierarchy());
+    hud->doubleIndicator->SetActive(false);
 
     EXPECT_FALSE(Feedback().crashFlash->object().activeInHierarchy());
     PlaceTrafficAhead(12.0f);
     ASSERT_TRUE(FramesUntil([&] { return game->IsFailing(); }, 300));
     Frames(1);
+    // The impact frame darkens the picture (it never whitens it) and clears at once.
     EXPECT_TRUE(Feedback().crashFlash->object().activeInHierarchy());
-    EXPECT_GT(Feedback().crashFlash->color.w, 0.5f);
+    const Engine::Vector4 frame = Feedback().crashFlash->color;
+    EXPECT_LT(frame.x + frame.y + frame.z, 0.2f);
+    EXPECT_GT(frame.w, 0.2f);
+    Seconds(Feedback().kFlashSeconds + 0.05f);
+    EXPECT_FALSE(Feedback().crashFlash->object().activeInHierarchy());
+
+    // A power-up that lands in its icon while the car lies crashed is not announced.
+    hud->magnetIndicator->SetActive(true);
+    Frames(2);
+    EXPECT_FALSE(Feedback().powerUpLabel->object().activeInHierarchy());
 }
 
 TEST_F(HudFeedback, ThePoliceMeterFillsAsThePoliceClosesIn) {

@@ -184,7 +184,8 @@ class RedisServer {
 public:
     static constexpr const char* Program = "/usr/bin/redis-server";
 
-    RedisServer() {
+    // `more`: options besides the test's own (a password: {"--requirepass", "..."}).
+    explicit RedisServer(std::vector<std::string> more = {}) {
         if (access(Program, X_OK) != 0) {
             reason_ = std::string("Redis is not installed (no ") + Program + ")";
             return;
@@ -195,11 +196,14 @@ public:
         for (int attempt = 0; attempt < 5 && !available_; ++attempt) {
             std::filesystem::remove(log);
             port_ = EngineDetail::FreeLoopbackPort();
-            pid_ = EngineDetail::Spawn(
-                Program,
-                {"--port", std::to_string(port_), "--bind", "127.0.0.1", "--save", "", "--appendonly", "no",
-                 "--dir", folder_.path().string(), "--daemonize", "no"},
-                nullptr, log, SIGTERM);
+            std::vector<std::string> arguments{"--port",       std::to_string(port_),
+                                               "--bind",       "127.0.0.1",
+                                               "--save",       "",
+                                               "--appendonly", "no",
+                                               "--dir",        folder_.path().string(),
+                                               "--daemonize",  "no"};
+            arguments.insert(arguments.end(), more.begin(), more.end());
+            pid_ = EngineDetail::Spawn(Program, arguments, nullptr, log, SIGTERM);
             if (EngineDetail::WaitUntilReady(pid_, log, "Ready to accept connections",
                                              std::chrono::seconds{10}, std::chrono::milliseconds{5})) {
                 available_ = true;

@@ -55,6 +55,7 @@ public:
     ServerProcess& operator=(const ServerProcess&) = delete;
 
     bool Running() const { return pid_ > 0 && port_ != 0; }
+    pid_t pid() const { return pid_; }
     int port() const { return port_; }
     std::string url() const { return "http://127.0.0.1:" + std::to_string(port_); }
 
@@ -62,7 +63,12 @@ public:
     // everything the process wrote.
     int Stop() {
         if (pid_ <= 0) return exitStatus_;
-        kill(pid_, SIGTERM);
+        return Wait(SIGTERM);
+    }
+    // The process's own end (it refused to start, say): its exit status, as Stop.
+    int Wait(int signal = 0) {
+        if (pid_ <= 0) return exitStatus_;
+        if (signal) kill(pid_, signal);
         int status = 0;
         waitpid(pid_, &status, 0);
         pid_ = -1;
@@ -109,11 +115,15 @@ private:
                 return;
             }
             text_.append(buffer, static_cast<std::size_t>(n));
-            const std::string marker = "listening on http://127.0.0.1:";
+            // "listening on http://HOST:PORT", the host an IPv4 address or [IPv6].
+            const std::string marker = "listening on http://";
             if (port_ == 0) {
                 const auto at = text_.find(marker);
-                if (at != std::string::npos && text_.find('\n', at) != std::string::npos)
-                    port_ = std::stoi(text_.substr(at + marker.size()));
+                const auto end = at == std::string::npos ? at : text_.find('\n', at);
+                if (end != std::string::npos) {
+                    const auto colon = text_.rfind(':', end);
+                    if (colon != std::string::npos && colon > at) port_ = std::stoi(text_.substr(colon + 1));
+                }
             }
             changed_.notify_all();
         }

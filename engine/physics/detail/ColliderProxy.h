@@ -5,6 +5,7 @@
 
 namespace Engine {
 
+class BoxCollider;
 class Collider;
 class Rigidbody;
 
@@ -12,6 +13,7 @@ class Rigidbody;
 // collider is in the world: colliders and bodies leave it in OnDisable, before they can go.
 struct ColliderProxy {
     Collider* collider = nullptr;
+    const BoxCollider* box = nullptr;  // the same collider when it is a box (measured with a kept frame)
     Rigidbody* body = nullptr;         // attached body, null when static
     std::uint64_t chainSignature = 0;  // the ancestor chain when `body` was looked up
     std::uint64_t bodyEpoch = 0;       // the world's body epoch then

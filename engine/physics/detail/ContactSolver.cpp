@@ -16,11 +16,6 @@ Vector3 Axis(int axis, float sign) {
     return v;
 }
 
-// The velocity of a body's material point at offset r from its centre of mass.
-Vector3 PointVelocity(const Rigidbody* body, const Vector3& r) {
-    return body ? body->velocity + glm::cross(body->angularVelocity, r) : Vector3(0.0f);
-}
-
 }  // namespace
 
 Rigidbody* ContactSolver::Movable(const ColliderProxy& proxy) {
@@ -41,7 +36,8 @@ void ContactSolver::AddCandidate(int a, int b, std::uint64_t idA, std::uint64_t 
     contacts_.push_back(contact);
 }
 
-void ContactSolver::Solve(std::vector<ColliderProxy>& proxies, const SolverSettings& settings) {
+void ContactSolver::Solve(std::vector<ColliderProxy>& proxies, const std::vector<Rigidbody*>& bodies,
+                          const SolverSettings& settings) {
     // Keep the candidates whose swept boxes touch, with their time of impact.
     std::size_t kept = 0;
     for (SolidContact& contact : contacts_) {
@@ -65,16 +61,37 @@ void ContactSolver::Solve(std::vector<ColliderProxy>& proxies, const SolverSetti
         return x.firstId < y.firstId || (x.firstId == y.firstId && x.secondId < y.secondId);
     });
 
+    // The geometry of every contact first, earliest first: separation reads and moves only the
+    // bodies' positions, so it does not depend on the velocity passes that follow.
     for (SolidContact& contact : contacts_) {
         contact.touching = ResolveGeometry(contact, proxies, settings);
+        if (contact.touching) Separate(contact, proxies);
+    }
+
+    // The velocity passes run on a flat copy of the movable bodies' motion.
+    bodies_.resize(bodies.size());
+    for (std::size_t i = 0; i < bodies.size(); ++i) {
+        const Rigidbody& body = *bodies[i];
+        if (!body.step_.value.movable) continue;
+        bodies_[i] = {body.velocity, body.angularVelocity, body.step_.value.inverseMass,
+                      body.step_.value.inverseInertia};
+    }
+    for (SolidContact& contact : contacts_) {
         if (!contact.touching) continue;
-        Separate(contact, proxies);
-        SolveVelocity(contact, proxies, settings, true);
+        PrepareVelocity(contact, proxies);
+        SolveVelocity(contact, settings, true);
     }
     for (int pass = 1; pass < settings.iterations; ++pass) {
         for (SolidContact& contact : contacts_)
-            if (contact.touching) SolveVelocity(contact, proxies, settings, false);
+            if (contact.touching) SolveVelocity(contact, settings, false);
     }
+    for (std::size_t i = 0; i < bodies.size(); ++i) {
+        Rigidbody& body = *bodies[i];
+        if (!body.step_.value.movable) continue;
+        body.velocity = bodies_[i].velocity;
+        body.angularVelocity = bodies_[i].angularVelocity;
+    }
+
     for (const SolidContact& contact : contacts_) {
         if (!contact.touching || (contact.normalImpulse <= 0.0f && contact.depth <= 0.0f)) continue;
         if (Rigidbody* a = Movable(proxies[static_cast<std::size_t>(contact.a)]))
@@ -168,43 +185,75 @@ void ContactSolver::Separate(SolidContact& contact, const std::vector<ColliderPr
     }
 }
 
-void ContactSolver::SolveVelocity(SolidContact& contact, const std::vector<ColliderProxy>& proxies,
-                                  const SolverSettings& settings, bool first) const {
-    Rigidbody* a = Movable(proxies[static_cast<std::size_t>(contact.a)]);
-    Rigidbody* b = Movable(proxies[static_cast<std::size_t>(contact.b)]);
+void ContactSolver::PrepareVelocity(SolidContact& contact, const std::vector<ColliderProxy>& proxies) {
+    const Rigidbody* a = Movable(proxies[static_cast<std::size_t>(contact.a)]);
+    const Rigidbody* b = Movable(proxies[static_cast<std::size_t>(contact.b)]);
+    contact.bodyA = a ? a->worldIndex_.value : -1;
+    contact.bodyB = b ? b->worldIndex_.value : -1;
+    contact.ra = a ? contact.point - a->step_.value.centerOfMass : Vector3(0.0f);
+    contact.rb = b ? contact.point - b->step_.value.centerOfMass : Vector3(0.0f);
+    const Vector3& n = contact.normal;
+    const int axis = contact.axis;
+    // Effective inverse mass of the pair along the normal at the contact point.
+    float k = 0.0f;
+    if (a)
+        k += a->step_.value.inverseMass[axis] +
+             glm::dot(n, glm::cross(a->step_.value.inverseInertia * glm::cross(contact.ra, n), contact.ra));
+    if (b)
+        k += b->step_.value.inverseMass[axis] +
+             glm::dot(n, glm::cross(b->step_.value.inverseInertia * glm::cross(contact.rb, n), contact.rb));
+    contact.inverseMassAlongNormal = k;
+    // A side that can neither turn nor is turning adds nothing to the angular terms.
+    const auto still = [](const Rigidbody* body) {
+        return !body ||
+               (body->step_.value.inverseInertia == Vector3(0.0f) && body->angularVelocity == Vector3(0.0f));
+    };
+    contact.linear = still(a) && still(b);
+}
+
+void ContactSolver::SolveVelocity(SolidContact& contact, const SolverSettings& settings, bool first) {
+    SolverBody* a = contact.bodyA >= 0 ? &bodies_[static_cast<std::size_t>(contact.bodyA)] : nullptr;
+    SolverBody* b = contact.bodyB >= 0 ? &bodies_[static_cast<std::size_t>(contact.bodyB)] : nullptr;
     if (!a && !b) return;
     const Vector3& n = contact.normal;
     const int axis = contact.axis;
-    const Vector3 ra = a ? contact.point - a->step_.value.centerOfMass : Vector3(0.0f);
-    const Vector3 rb = b ? contact.point - b->step_.value.centerOfMass : Vector3(0.0f);
-    const float approach = glm::dot(PointVelocity(a, ra) - PointVelocity(b, rb), n);
+    const Vector3& ra = contact.ra;
+    const Vector3& rb = contact.rb;
+    // The normal is a world axis: along it the approach is one component (the others add zeros).
+    float approach;
+    if (contact.linear) {
+        approach = ((a ? a->velocity[axis] : 0.0f) - (b ? b->velocity[axis] : 0.0f)) * n[axis];
+    } else {
+        const Vector3 va = a ? a->velocity + glm::cross(a->angularVelocity, ra) : Vector3(0.0f);
+        const Vector3 vb = b ? b->velocity + glm::cross(b->angularVelocity, rb) : Vector3(0.0f);
+        approach = glm::dot(va - vb, n);
+    }
     if (first) {
         contact.targetVelocity =
             approach < -settings.restitutionThreshold ? -settings.restitution * approach : 0.0f;
     }
 
-    // Effective inverse mass of the pair along the normal at the contact point.
-    float k = 0.0f;
-    if (a)
-        k += a->step_.value.inverseMass[axis] +
-             glm::dot(n, glm::cross(a->step_.value.inverseInertia * glm::cross(ra, n), ra));
-    if (b)
-        k += b->step_.value.inverseMass[axis] +
-             glm::dot(n, glm::cross(b->step_.value.inverseInertia * glm::cross(rb, n), rb));
+    const float k = contact.inverseMassAlongNormal;
     if (!(k > 1e-9f)) return;
 
     const float previous = contact.normalImpulse;
     contact.normalImpulse = std::max(previous + (contact.targetVelocity - approach) / k, 0.0f);
     const float impulse = contact.normalImpulse - previous;
     if (impulse != 0.0f) {
-        const Vector3 j = n * impulse;
-        if (a) {
-            a->velocity += a->step_.value.inverseMass * j;
-            a->angularVelocity += a->step_.value.inverseInertia * glm::cross(ra, j);
-        }
-        if (b) {
-            b->velocity -= b->step_.value.inverseMass * j;
-            b->angularVelocity -= b->step_.value.inverseInertia * glm::cross(rb, j);
+        if (contact.linear) {
+            const float j = n[axis] * impulse;
+            if (a) a->velocity[axis] += a->inverseMass[axis] * j;
+            if (b) b->velocity[axis] -= b->inverseMass[axis] * j;
+        } else {
+            const Vector3 j = n * impulse;
+            if (a) {
+                a->velocity += a->inverseMass * j;
+                a->angularVelocity += a->inverseInertia * glm::cross(ra, j);
+            }
+            if (b) {
+                b->velocity -= b->inverseMass * j;
+                b->angularVelocity -= b->inverseInertia * glm::cross(rb, j);
+            }
         }
     }
 
@@ -215,8 +264,8 @@ void ContactSolver::SolveVelocity(SolidContact& contact, const std::vector<Colli
     const float limit = settings.friction * contact.normalImpulse;
     for (int t = 0; t < 3; ++t) {
         if (t == axis) continue;
-        const float wa = a ? a->step_.value.inverseMass[t] : 0.0f;
-        const float wb = b ? b->step_.value.inverseMass[t] : 0.0f;
+        const float wa = a ? a->inverseMass[t] : 0.0f;
+        const float wb = b ? b->inverseMass[t] : 0.0f;
         if (wa + wb <= 0.0f) continue;
         const float slide = (a ? a->velocity[t] : 0.0f) - (b ? b->velocity[t] : 0.0f);
         const float before = contact.frictionImpulse[t];

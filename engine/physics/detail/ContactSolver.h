@@ -34,6 +34,24 @@ struct SolidContact {
     float targetVelocity = 0.0f;
     Vector3 frictionImpulse{0.0f};
     bool touching = false;
+    // For the velocity passes: the movable bodies' places in the solver's body list (-1: none),
+    // the contact point from each centre of mass, the pair's inverse mass along the normal, and
+    // whether neither side can turn (so the passes need no angular terms).
+    int bodyA = -1;
+    int bodyB = -1;
+    Vector3 ra{0.0f};
+    Vector3 rb{0.0f};
+    float inverseMassAlongNormal = 0.0f;
+    bool linear = false;
+};
+
+// What the velocity passes read and change of a movable body, copied out of the body for the
+// passes so that they run over one flat list.
+struct SolverBody {
+    Vector3 velocity{0.0f};
+    Vector3 angularVelocity{0.0f};
+    Vector3 inverseMass{0.0f};
+    Vector3 inverseInertia{0.0f};
 };
 
 // The contact response between solid colliders of one step. Candidates whose swept boxes
@@ -47,11 +65,16 @@ struct SolidContact {
 // otherwise (a graze) the axis of least penetration at the end of the step.
 class ContactSolver {
 public:
-    ContactSolver() { contacts_.reserve(256); }
+    ContactSolver() {
+        contacts_.reserve(256);
+        bodies_.reserve(64);
+    }
 
     void Clear() { contacts_.clear(); }
     void AddCandidate(int a, int b, std::uint64_t idA, std::uint64_t idB);
-    void Solve(std::vector<ColliderProxy>& proxies, const SolverSettings& settings);
+    // `bodies` are the world's bodies; each one's index there is its world index.
+    void Solve(std::vector<ColliderProxy>& proxies, const std::vector<Rigidbody*>& bodies,
+               const SolverSettings& settings);
 
     const std::vector<SolidContact>& contacts() const { return contacts_; }
 
@@ -63,10 +86,11 @@ private:
     bool ResolveGeometry(SolidContact& contact, const std::vector<ColliderProxy>& proxies,
                          const SolverSettings& settings) const;
     void Separate(SolidContact& contact, const std::vector<ColliderProxy>& proxies) const;
-    void SolveVelocity(SolidContact& contact, const std::vector<ColliderProxy>& proxies,
-                       const SolverSettings& settings, bool first) const;
+    void PrepareVelocity(SolidContact& contact, const std::vector<ColliderProxy>& proxies);
+    void SolveVelocity(SolidContact& contact, const SolverSettings& settings, bool first);
 
     std::vector<SolidContact> contacts_;
+    std::vector<SolverBody> bodies_;  // by world index; only the movable ones are used
 };
 
 }  // namespace Engine
