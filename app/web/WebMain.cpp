@@ -2,6 +2,7 @@
 // canvas, with the player data in the browser's storage and the back end of the server that
 // served the page, reached through fetch.
 #include <emscripten/emscripten.h>
+#include <nlohmann/json.hpp>
 
 #include <cstdlib>
 #include <exception>
@@ -64,6 +65,27 @@ WebGame& TheGame() {
 }
 
 }  // namespace
+
+// The page's state as JSON (WebSession::StateJson) and the player data as stored, for the
+// browser tests: `UTF8ToString(Module._racer_state())` in the page's console.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* racer_state() {
+    static std::string text;  // kept until the next call
+    WebGame& web = TheGame();
+    if (!web.session) return "{}";
+    nlohmann::json state = nlohmann::json::parse(web.session->StateJson());
+    state["data"] = nlohmann::json::parse(web.store->Encode());
+    state["persistent"] = web.store->persistent();
+    text = state.dump();
+    return text.c_str();
+}
+
+// The shown windows' names, for the page (its full-screen button shows on the menu only).
+extern "C" EMSCRIPTEN_KEEPALIVE const char* racer_windows() {
+    static std::string text;  // kept until the next call
+    WebGame& web = TheGame();
+    text = web.session ? web.session->ShownWindows() : std::string();
+    return text.c_str();
+}
 
 int main() {
     WebGame& web = TheGame();

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <nlohmann/json.hpp>
+
 #include "core/Scene.h"
 #include "desktop/AudioPlayer.h"
 #include "desktop/Gamepad.h"
@@ -16,7 +18,10 @@
 #include "drawing/FramePainter.h"
 #include "log/Console.h"
 #include "services/Services.h"
+#include "ui/Button.h"
 #include "ui/Canvas.h"
+#include "ui/InputField.h"
+#include "ui/Text.h"
 
 namespace Web {
 namespace {
@@ -115,6 +120,8 @@ bool WebSession::Open() {
     if (!options_.startScene && !scene_->HasBegun()) scene_->Begin();
     painter_->StartQuality(options_.quality, 1.0f / 60.0f);
     emscripten_set_visibilitychange_callback(this, EM_FALSE, OnVisibility);
+    // Typed text reaches the UI's input fields (the player's name).
+    SDL_StartTextInput();
     lastFrameMs_ = emscripten_get_now();
     return true;
 }
@@ -181,6 +188,47 @@ void WebSession::PageHidden() {
     scene_->input().LoseFocus();
     RunFrame(1.0f / 60.0f);
     Engine::Console::Info("web: the page was hidden; the run pauses");
+}
+
+std::string WebSession::ShownWindows() const {
+    std::string windows;
+    if (!scene_) return windows;
+    for (const Engine::SceneObject* root : scene_->Roots()) {
+        if (!root->activeInHierarchy() || !root->GetComponent<Engine::Canvas>()) continue;
+        for (const Engine::SceneObject* window : root->Children())
+            if (window->activeInHierarchy()) windows += (windows.empty() ? "" : ", ") + window->name();
+    }
+    return windows;
+}
+
+std::string WebSession::StateJson() {
+    nlohmann::json state;
+    state["width"] = width_;
+    state["height"] = height_;
+    if (!scene_) return state.dump();
+    state["frames"] = scene_->time().frameCount;
+    state["windows"] = ShownWindows();
+    nlohmann::json elements = nlohmann::json::array();
+    scene_->eventSystem().CollectElements(elements_);
+    for (const Engine::UIElement& e : elements_) {
+        const Engine::Button* button = e.object->GetComponent<Engine::Button>();
+        const Engine::Text* text = e.object->GetComponent<Engine::Text>();
+        const bool shownButton = button && button->IsInteractable();
+        const bool shownText =
+            text && text->IsActiveAndEnabled() && !text->text.empty() && text->color.w > 0.0f;
+        const Engine::InputField* field = e.object->GetComponent<Engine::InputField>();
+        const bool shownField = field && field->IsActiveAndEnabled();
+        if (!shownButton && !shownText && !shownField) continue;
+        const Engine::Rect& r = e.screenRect;
+        elements.push_back({{"name", e.object->name()},
+                            {"kind", shownField    ? "input"
+                                     : shownButton ? "button"
+                                                   : "text"},
+                            {"text", shownText ? text->text : std::string()},
+                            {"rect", {r.min.x, r.min.y, r.max.x, r.max.y}}});
+    }
+    state["elements"] = std::move(elements);
+    return state.dump();
 }
 
 void WebSession::PageShown() {

@@ -5,6 +5,9 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
+
+#include "ui/EventSystem.h"
 
 #include "drawing/RenderQuality.h"
 
@@ -63,6 +66,12 @@ public:
     void PageShown();
 
     Engine::Scene& scene() { return *scene_; }
+    // What the page shows, for the browser tests and a curious developer's console: the shown
+    // windows, every shown button and text with its screen rectangle (pixels, y upwards), the
+    // canvas's pixel size and the frames run, as JSON.
+    std::string StateJson();
+    // The names of the shown windows (the active children of the root canvases), in order.
+    std::string ShownWindows() const;
 
 private:
     void PollEvents();
@@ -80,6 +89,7 @@ private:
     bool imguiPlatformReady_ = false;
     int width_ = 0, height_ = 0;
     double lastFrameMs_ = 0.0;
+    std::vector<Engine::UIElement> elements_;
 };
 
 }  // namespace Web

@@ -24,9 +24,14 @@
   canvas.addEventListener('contextmenu', function (event) { event.preventDefault(); });
   document.addEventListener('touchmove', function (event) { event.preventDefault(); }, { passive: false });
 
+  // The full-screen button shows on the game's menu only, so it never covers a run's buttons.
   const root = document.documentElement;
   if (root.requestFullscreen) {
-    fullscreen.hidden = false;
+    setInterval(function () {
+      const shown = window.racerGameState === 'running' && window.Module && Module._racer_windows ?
+        Module.UTF8ToString(Module._racer_windows()) : '';
+      fullscreen.hidden = shown !== 'MainMenu';
+    }, 400);
     fullscreen.addEventListener('click', function () {
       if (document.fullscreenElement) document.exitFullscreen();
       else root.requestFullscreen({ navigationUI: 'hide' }).catch(function () {});

@@ -11,5 +11,4 @@
 #define ALC_OUTPUT_LIMITER_SOFT 0x199A
 #define ALC_DEVICE_CLOCK_SOFT 0x1600
 typedef int64_t ALCint64SOFT;
-typedef void (*LPALCGETINTEGER64VSOFT)(ALCdevice* device, ALCenum pname, ALsizei size,
-                                                   ALCint64SOFT* values);
+typedef void (*LPALCGETINTEGER64VSOFT)(ALCdevice* device, ALCenum pname, ALsizei size, ALCint64SOFT* values);
