@@ -1,10 +1,13 @@
 // Synthesises the game's sound clips as 16-bit mono WAV files at 48 kHz: engine start and a
 // seamless engine loop (an 80 Hz firing tone with overtones up to a few kHz, so it carries on
 // small speakers), a seamless police siren loop, crash, impact, coin, power-up, two button
-// clicks, a lane-change whoosh, the fail screen's sting, car bought and a 16-second music loop.
+// clicks, a lane-change whoosh, the fail screen's sting, car bought, and two 16-second music
+// loops: a relaxed one for the screens and a driving one for a run.
 // Every clip is made from oscillators and seeded noise, so the same program always writes the
 // same files, and each is scaled to its designed peak level: together with the players' fixed
-// gains this leaves headroom when effects stack.
+// gains this leaves headroom when effects stack. Every clip is centred on zero (no DC offset):
+// a loop by taking away its mean, which keeps its seam, a one-shot through a high-pass filter
+// that keeps its silent ends silent.
 //
 //   make_sounds [FOLDER]      (default: assets/Sounds)
 #include <algorithm>
@@ -230,6 +233,72 @@ Samples Music() {
     return out;
 }
 
+// The run's music: eight bars at 150 beats per minute (12.8 s), a pumping eighth-note bass in
+// E minor, stabs on the off-beats, a lead line from the fifth bar, a four-on-the-floor kick,
+// a snare on two and four and open hats. Notes end before the loop point.
+Samples RunMusic() {
+    const float beat = 0.4f;
+    Samples out = Silence(32 * beat);
+    Noise noise;
+    const float roots[4] = {82.41f, 65.41f, 98.0f, 73.42f};  // E C G D
+    const float stabs[4][3] = {{329.63f, 392.0f, 493.88f},
+                               {261.63f, 329.63f, 392.0f},
+                               {392.0f, 493.88f, 587.33f},
+                               {293.66f, 369.99f, 440.0f}};
+    const float lead[8] = {659.25f, 587.33f, 493.88f, 587.33f, 523.25f, 493.88f, 440.0f, 493.88f};
+    for (int bar = 0; bar < 8; ++bar) {
+        const int c = bar % 4;
+        const float barStart = bar * 4 * beat;
+        for (int e = 0; e < 8; ++e)
+            MixTone(out, barStart + e * beat * 0.5f, beat * 0.45f, roots[c] * (e % 2 == 1 ? 2.0f : 1.0f),
+                    0.17f, 1.0f, 0.003f, 2.2f);
+        for (int b = 0; b < 4; ++b)
+            for (float n : stabs[c])
+                MixTone(out, barStart + b * beat + beat * 0.5f, beat * 0.3f, n, 0.03f, 0.7f, 0.003f, 2.0f);
+        if (bar >= 4)
+            for (int q = 0; q < 4; ++q)
+                MixTone(out, barStart + q * beat, beat * 0.9f, lead[(bar % 2) * 4 + q], 0.06f, 0.5f, 0.01f,
+                        1.2f);
+    }
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        const float t = static_cast<float>(i) / kRate;
+        const float inBeat = std::fmod(t, beat);
+        const float inBar = std::fmod(t, 4.0f * beat);
+        const float inHalf = std::fmod(t + beat * 0.25f, beat * 0.5f);
+        const float kick = std::sin(kTau * (50.0f + 110.0f * std::exp(-inBeat * 35.0f)) * inBeat) *
+                           std::exp(-inBeat * 10.0f);
+        const float sinceSnare = std::fmod(inBar + beat, 2.0f * beat);
+        const float snare = noise.Next() * std::exp(-sinceSnare * 22.0f) * (sinceSnare < 0.2f ? 1.0f : 0.0f);
+        const float hat = noise.Next() * std::exp(-inHalf * 30.0f) * (inHalf < 0.1f ? 1.0f : 0.0f);
+        out[i] += 0.3f * kick + 0.12f * snare + 0.05f * hat;
+        out[i] = std::tanh(out[i] * 1.15f);
+    }
+    return out;
+}
+
+// A loop centred on zero: its mean taken away (the seam stays seamless).
+Samples Centred(Samples samples) {
+    double sum = 0.0;
+    for (float v : samples) sum += v;
+    const auto mean = static_cast<float>(sum / static_cast<double>(std::max<std::size_t>(samples.size(), 1)));
+    for (float& v : samples) v -= mean;
+    return samples;
+}
+
+// A one-shot centred on zero: a DC-blocking high-pass (about 8 Hz) that leaves its silent ends
+// silent and what is heard as it was.
+Samples HighPassed(Samples samples) {
+    const float r = 1.0f - kTau * 8.0f / kRate;
+    float lastIn = 0.0f, lastOut = 0.0f;
+    for (float& v : samples) {
+        const float out = v - lastIn + r * lastOut;
+        lastIn = v;
+        lastOut = out;
+        v = out;
+    }
+    return samples;
+}
+
 // Scales a clip so its loudest sample sits at `peak` of full scale.
 Samples AtPeak(Samples samples, float peak) {
     float loudest = 0.0f;
@@ -285,19 +354,20 @@ int main(int argc, char** argv) {
     // Peaks in decibels below full scale: the loops that run under everything sit lowest, the
     // short cues above them, so that the whole mix stays under full scale at the players' gains.
     const Clip clips[] = {
-        {"engine_start", AtPeak(EngineStart(), 0.5f)},
-        {"engine_loop", AtPeak(EngineLoop(), 0.5f)},
-        {"police_siren", AtPeak(Siren(), 0.5f)},
-        {"crash", AtPeak(Crash(), 0.7f)},
-        {"car_impact_items", AtPeak(Impact(), 0.5f)},
-        {"coin_collect", AtPeak(Coin(), 0.45f)},
-        {"powerup_taken", AtPeak(PowerUp(), 0.5f)},
-        {"button_click_1", AtPeak(Click(1800.0f), 0.4f)},
-        {"button_click_2", AtPeak(Click(1200.0f), 0.4f)},
-        {"lane_whoosh", AtPeak(Whoosh(), 0.45f)},
-        {"fail_sting", AtPeak(FailSting(), 0.6f)},
-        {"avatar_bought", AtPeak(CarBought(), 0.55f)},
-        {"music_loop", AtPeak(Music(), 0.5f)},
+        {"engine_start", AtPeak(HighPassed(EngineStart()), 0.5f)},
+        {"engine_loop", AtPeak(Centred(EngineLoop()), 0.5f)},
+        {"police_siren", AtPeak(Centred(Siren()), 0.5f)},
+        {"crash", AtPeak(HighPassed(Crash()), 0.7f)},
+        {"car_impact_items", AtPeak(HighPassed(Impact()), 0.5f)},
+        {"coin_collect", AtPeak(HighPassed(Coin()), 0.45f)},
+        {"powerup_taken", AtPeak(HighPassed(PowerUp()), 0.5f)},
+        {"button_click_1", AtPeak(HighPassed(Click(1800.0f)), 0.4f)},
+        {"button_click_2", AtPeak(HighPassed(Click(1200.0f)), 0.4f)},
+        {"lane_whoosh", AtPeak(HighPassed(Whoosh()), 0.45f)},
+        {"fail_sting", AtPeak(HighPassed(FailSting()), 0.6f)},
+        {"avatar_bought", AtPeak(HighPassed(CarBought()), 0.55f)},
+        {"music_loop", AtPeak(Centred(Music()), 0.5f)},
+        {"music_run", AtPeak(Centred(RunMusic()), 0.5f)},
     };
     int failures = 0;
     for (const Clip& clip : clips) {

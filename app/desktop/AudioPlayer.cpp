@@ -32,6 +32,13 @@ float AlGain(float volume) {
     return std::isfinite(volume) ? std::clamp(volume, 0.0f, 4.0f) : 0.0f;
 }
 
+// A source's pan as a place on a half circle in front of the listener (its sources are
+// relative to the listener), which OpenAL Soft renders as the stereo balance.
+void PlaceAt(ALuint al, float pan) {
+    const float p = std::isfinite(pan) ? std::clamp(pan, -1.0f, 1.0f) : 0.0f;
+    alSource3f(al, AL_POSITION, p, 0.0f, -std::sqrt(std::max(0.0f, 1.0f - p * p)));
+}
+
 // "Engine_Loop", "engine-loop" and "EngineLoop" all read as "engineloop".
 std::string Normalised(std::string_view name) {
     std::string out;
@@ -184,8 +191,9 @@ void AudioPlayer::Silence(Voice& voice) {
 }
 
 float AudioPlayer::GroupVolume(const Engine::AudioSource& source) const {
-    const float volume = source.group == Engine::AudioGroup::Music ? mix_.music : mix_.effects;
-    return std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 1.0f;
+    const auto share = [](float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 1.0f; };
+    if (source.group == Engine::AudioGroup::Music) return share(mix_.music) * share(mix_.musicDuck);
+    return share(mix_.effects);
 }
 
 void AudioPlayer::Update(Voice& voice, Engine::AudioSource& source) {
@@ -219,6 +227,7 @@ void AudioPlayer::Update(Voice& voice, Engine::AudioSource& source) {
     alSourcei(al, AL_LOOPING, source.loop ? AL_TRUE : AL_FALSE);
     alSourcef(al, AL_PITCH, AlPitch(source.pitch));
     alSourcef(al, AL_GAIN, AlGain(source.volume * GroupVolume(source)));
+    PlaceAt(al, source.pan);
 
     // One-shots not played yet (those older than the model keeps are gone).
     for (long long n = std::max(voice.oneShots, source.oneShotCount() - Engine::AudioSource::kKeptOneShots);
@@ -232,6 +241,7 @@ void AudioPlayer::Update(Voice& voice, Engine::AudioSource& source) {
         alSourcei(s, AL_BUFFER, static_cast<ALint>(buffer));
         alSourcef(s, AL_PITCH, AlPitch(source.pitch));
         alSourcef(s, AL_GAIN, AlGain(source.volume * shot->volumeScale * GroupVolume(source)));
+        PlaceAt(s, source.pan);
         alSourcePlay(s);
     }
     voice.oneShots = source.oneShotCount();

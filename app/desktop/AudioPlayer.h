@@ -18,10 +18,11 @@ namespace Desktop {
 
 // Plays the scene's audio sources through OpenAL Soft, as the model shows them: a source's clip
 // while it is playing (from the start again whenever its play count moves on), paused while it
-// is paused, with its pitch, volume and loop flag; and every one-shot it has not played yet, on a
-// pool of voices so that one-shots overlap. Clips without samples are read from
-// <soundsFolder>/<name>.wav. While the game sets Services::audioPaused every voice holds. Without
-// an audio device it stays silent and says so once.
+// is paused, with its pitch, volume, loop flag and pan (placed left or right of the listener, so
+// the output is stereo); and every one-shot it has not played yet, on a pool of voices so that
+// one-shots overlap. Music follows the game's duck as well as the player's music volume. Clips without
+// samples are read from <soundsFolder>/<name>.wav. While the game sets Services::audioPaused every voice
+// holds. Without an audio device it stays silent and says so once.
 class AudioPlayer {
 public:
     explicit AudioPlayer(std::filesystem::path soundsFolder);

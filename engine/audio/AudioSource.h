@@ -27,6 +27,8 @@ public:
     bool loop = false;
     bool playOnEnable = false;  // starts the clip each time the source becomes active
     AudioGroup group = AudioGroup::Effects;
+    // Where the listener hears it: -1 on the left, 0 ahead, 1 on the right (its one-shots too).
+    float pan = 0.0f;
 
     struct OneShot {
         std::shared_ptr<const AudioClip> clip;

@@ -33,6 +33,9 @@ struct AudioMix {
     float master = 1.0f;
     float music = 1.0f;
     float effects = 1.0f;
+    // How far the game lowers the music for a moment (under the police siren, at a crash): 1 is
+    // not at all. Not the player's setting: the game sets it every frame.
+    float musicDuck = 1.0f;
 };
 
 class Services {

@@ -93,6 +93,7 @@ void CoreGame::PlaceAvatarVisual() {
 void CoreGame::PlayerFailed() {
     object().SetActive(false);
     isGamePaused = true;
+    ++failureCount;
     OnRunFailed.Invoke();
     // Each coin of the run is booked once, even when the run fails again after a second chance.
     const int unbooked = coinsEarnedInThisSession - coinsBookedInThisSession;

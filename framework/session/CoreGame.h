@@ -67,11 +67,14 @@ public:
     void SecondChanceNotGranted();
     virtual void ResumeGame();
     virtual void PlayerCollectedResourceInGame(PlayerResource& playerResource);
-    // Whether the last failure was the chaser's doing (the fail window says "caught" rather than
-    // "crashed"); a game without a chaser never is.
+    // Whether the last failure was the chaser's doing (the fail window says "CAUGHT!" rather than
+    // "CRASHED!"); a game without a chaser never is.
     virtual bool WasCaught() const { return false; }
 
     void SetAdUsage(bool adUsed) { isAdUsedInThisTurn = adUsed; }
+    // How many failures this session has had: tells the fail screen whether it opens for a new
+    // run's end or comes back over the same one (after a continue ad that was not watched).
+    int FailureCount() const { return failureCount; }
     // Prepares the run's scene and leaves the run inactive (start-up does this once).
     void InitCoreGame();
 
@@ -85,6 +88,7 @@ private:
 
     int score = 0;
     int coinsEarnedInThisSession = 0;
+    int failureCount = 0;
 };
 
 }  // namespace Framework

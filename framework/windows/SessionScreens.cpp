@@ -42,13 +42,19 @@ void FailScreen::DoSpecificThingsAtOpen() {
     AnimatedWindow::DoSpecificThingsAtOpen();
     if (sound) sound->PlaySoundClip(SoundNames::FailSting);
     CoreGame* game = run.Get();
-    SetText(failTitleText, game && game->WasCaught() ? "caught" : "crashed");
+    SetText(failTitleText, game && game->WasCaught() ? "CAUGHT!" : "CRASHED!");
     SetText(runCoinsText, Engine::ToText(game ? game->GetCoinsEarnedInThisSession() : 0));
-    BackendController* online = backend.Get();
 
     SetActive(continueWithRewardedAdButton, false);
     if (game && !game->isAdUsedInThisTurn) SetActive(continueWithRewardedAdButton, true);
 
+    if (!game || game->FailureCount() != failureShown) ShowScore(game);
+    SetActive(adIsNotReadyRoot, false);
+}
+
+void FailScreen::ShowScore(CoreGame* game) {
+    failureShown = game ? game->FailureCount() : -1;
+    BackendController* online = backend.Get();
     const int score = game ? game->GetScore() : 0;
     const int best = PlayerDataStore::Of(scene()).GetInt(PlayerDataTags::PlayerBestScore);
     if (score > best) {
@@ -63,7 +69,9 @@ void FailScreen::DoSpecificThingsAtOpen() {
     } else {
         SetActive(normalScoreRoot, true);
         SetActive(newBestScoreRoot, false);
-        SetText(normalBextScoreText, "Best Score:" + Engine::ToText(best));
+        // The console keeps the compact form; the player reads a spaced label.
+        Engine::Console::Info("Best Score:" + Engine::ToText(best));
+        SetText(normalBextScoreText, "BEST SCORE: " + Engine::ToText(best));
         SetText(scoreText, "SCORE: " + Engine::ToText(score));
     }
 
@@ -75,7 +83,6 @@ void FailScreen::DoSpecificThingsAtOpen() {
         online->playerWeeklyHighScore = score;
         online->StartCloudUpdatePlayerStats();
     }
-    SetActive(adIsNotReadyRoot, false);
 }
 
 void FailScreen::ContinueOnClick() {

@@ -27,7 +27,7 @@ public:
     Engine::Ref<Engine::SceneObject> newBestScoreRoot;
     Engine::Ref<Engine::Text> newBestScoreText;
     Engine::Ref<Engine::SceneObject> adIsNotReadyRoot;
-    Engine::Ref<Engine::Text> failTitleText;  // "caught" or "crashed"
+    Engine::Ref<Engine::Text> failTitleText;  // "CAUGHT!" or "CRASHED!"
     Engine::Ref<Engine::Text> runCoinsText;   // the coins of the run
     // Wired by the scene: the failed run (its display follows a continue or a restart), the
     // sting, the continue ad, the menu and the back end that hears of a new best score.
@@ -41,6 +41,12 @@ public:
     void ContinueOnClick();
     void Restart();
     void QuitOnClick();
+
+private:
+    // The score's layout, chosen once per run's end: the best score is stored then, so a fail
+    // screen that comes back over the same failure would otherwise no longer see a new best.
+    void ShowScore(CoreGame* game);
+    int failureShown = -1;  // the run controller's failure count the score was shown for
 };
 
 class PauseScreen : public Engine::ComponentOf<PauseScreen, AnimatedWindow> {

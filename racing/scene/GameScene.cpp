@@ -6,6 +6,7 @@
 #include "ads/AdNetworkModule.h"
 #include "ads/AdSettings.h"
 #include "ads/AdvertisementModule.h"
+#include "audio/AudioClip.h"
 #include "audio/AudioSource.h"
 #include "core/Scene.h"
 #include "debug/DebugModule.h"
@@ -69,7 +70,7 @@ Framework::SoundModule& BuildSound(Engine::Scene& scene, GameData& data, Engine:
         data.soundClips().soundClipSources[static_cast<std::size_t>(Framework::SoundNames::Music)].value;
     music.loop = true;
     music.group = Engine::AudioGroup::Music;
-    music.volume = 0.45f;  // under the effects, leaving headroom in the mix
+    music.volume = 0.8f;  // level with the engine; the limiter keeps the stack of effects in
     sound.audioSourceForMusic = music;
     std::vector<Engine::AudioSource*> sources;
     run.GetComponentsInChildren(sources, true);
@@ -223,6 +224,15 @@ GameSceneParts BuildGameScene(Engine::Scene& scene, GameData& data, TemplateRegi
     parts.playerData = &scene.CreateObject("PlayerDataModule").AddComponent<Framework::PlayerDataModule>();
     parts.playerData->playerData = &data.playerData();
     parts.sound = &BuildSound(scene, data, parts.racing.coreGame->object());
+    {
+        // The music of the screens and of a run, stepping back under the siren and at a crash.
+        auto& music = scene.CreateObject("RunMusic").AddComponent<Racing::RunMusic>();
+        music.coreGame = *parts.racing.coreGame;
+        music.runSounds = *parts.racing.runSounds;
+        music.music = parts.sound->audioSourceForMusic;
+        music.hud = parts.racing.hud->object();
+        music.runClip = Engine::AudioClip::Make("music_run", 12.8f);
+    }
     parts.debug = &BuildDebugPanel(debugCanvas);
 
     const MainMenuParts menu = BuildMainMenu(menuCanvas);

@@ -273,6 +273,17 @@ RacingSceneParts BuildRacingScene(Scene& scene, SceneObject& hudCanvasRoot, Temp
     siren.loop = true;
     siren.volume = 0.0f;
     runSounds.siren = siren;
+    // The engine's rumble (the engine's clip an octave down) and the whoosh of passing traffic.
+    auto& rumble = scene.CreateObject("EngineRumble", &cues).AddComponent<Engine::AudioSource>();
+    rumble.clip = Engine::AudioClip::Make("engine_loop", 2.0f);
+    rumble.loop = true;
+    rumble.pitch = 0.5f;
+    rumble.volume = 0.0f;
+    runSounds.rumble = rumble;
+    auto& passing = scene.CreateObject("PassingTraffic", &cues).AddComponent<Engine::AudioSource>();
+    passing.clip = Engine::AudioClip::Make("lane_whoosh", 0.35f);
+    passing.volume = 0.8f;
+    runSounds.passing = passing;
     game.parts.lanes = Markers(scene, "Lane");
     game.parts.collectibleLanes = Markers(scene, "CollectibleLane");
 

@@ -119,7 +119,7 @@ Framework::LeaderboardScreen& BuildLeaderboardWindow(Engine::SceneObject& canvas
     MakeButton(namePanel.object(), "LeaderboardSubmitNameButton", "OK", {0.0f, -50.0f}, {220.0f, 80.0f},
                Palette::Accent)
         .onClick.Bind(board, &Framework::LeaderboardScreen::SubmitNameOnClick);
-    MakeButton(namePanel.object(), "EnterNameButton", "NAME POPUP", {0.0f, -150.0f}, {260.0f, 70.0f},
+    MakeButton(namePanel.object(), "EnterNameButton", "ENTER NAME", {0.0f, -150.0f}, {260.0f, 70.0f},
                Palette::Button)
         .onClick.Bind(board, &Framework::LeaderboardScreen::EnterNameOnClick);
     Engine::SceneObject& addUsername = MakeRect(root, "AddUsernamePanel", {0.0f, 0.0f}, {400.0f, 200.0f});

@@ -41,7 +41,7 @@ Framework::FailScreen& BuildFailScreen(Engine::SceneObject& canvas) {
     Engine::SceneObject& root = fail.object();
     Engine::Image& backdrop = MakeBackdrop(root, Palette::Backdrop);
     Engine::Text& title =
-        MakeLabel(root, "Title", "crashed", {0.0f, 360.0f}, {420.0f, 100.0f}, 76.0f, Palette::Danger);
+        MakeLabel(root, "Title", "CRASHED!", {0.0f, 360.0f}, {420.0f, 100.0f}, 76.0f, Palette::Danger);
     fail.failTitleText = title;
     // Two layouts on one panel, one shown at a time: the run's score over the stored best, or on a
     // new best a caption over the score as the big number.

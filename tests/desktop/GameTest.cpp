@@ -222,7 +222,7 @@ float MedianPitch(const Sound& sound, float from, float to) {
 
 }  // namespace
 
-TEST(Game, SoundEffectsFollowTheSwitchAndTheEnginePitchClimbsWithTheSteps) {
+TEST(Game, SoundEffectsFollowTheSwitchAndTheEngineClimbsInPitchAndLoudnessWithTheSteps) {
     const auto probe = ScratchFolder("sound-probe");
     if (!HasRoad(Screenshot(probe, "probe.png", 3)))
         GTEST_SKIP() << "this build's racing scene has no camera yet";
@@ -261,6 +261,15 @@ TEST(Game, SoundEffectsFollowTheSwitchAndTheEnginePitchClimbsWithTheSteps) {
     ASSERT_GT(first, 0.0f) << "no engine hum after the first swipe";
     EXPECT_GT(second, first * 1.03f) << first << " Hz, then " << second << " Hz, then " << third << " Hz";
     EXPECT_GT(third, second * 1.03f);
+    // And louder with every step, from below (the rumble an octave under the engine grows too).
+    const float firstRms = engine.Rms(at(0.21f), at(0.31f));
+    const float secondRms = engine.Rms(at(0.45f), at(0.62f));
+    const float thirdRms = engine.Rms(at(0.80f), at(0.97f));
+    EXPECT_GT(secondRms, firstRms * 1.12f) << firstRms << ", then " << secondRms << ", then " << thirdRms;
+    EXPECT_GT(thirdRms, secondRms * 1.12f);
+    // The output is centred on zero: no DC offset on either channel.
+    EXPECT_LT(std::abs(Sound::Mean(loud.left)), 0.001f);
+    EXPECT_LT(std::abs(Sound::Mean(loud.right)), 0.001f);
 }
 
 TEST(Game, TheEngineCarriesOnSmallSpeakersAndTheSirenGrowsAsThePoliceClosesIn) {
@@ -307,6 +316,38 @@ TEST(Game, TheEngineCarriesOnSmallSpeakersAndTheSirenGrowsAsThePoliceClosesIn) {
     ASSERT_GE(loudest - sirenBand.begin(), 2);
     EXPECT_GT(*(loudest - 1), 2.0 * waiting) << "the siren grows as the police closes in";
     EXPECT_GT(*loudest, *(loudest - 2));
+    // The siren is heard to one side: its band differs between the channels on the car's tail.
+    const float tail = start + 0.5f * static_cast<float>(loudest - sirenBand.begin());
+    const double left = sound.BandPower(tail, tail + 0.5f, 600.0f, 1500.0f, &sound.left);
+    const double right = sound.BandPower(tail, tail + 0.5f, 600.0f, 1500.0f, &sound.right);
+    EXPECT_GT(std::max(left, right), 1.4 * std::min(left, right)) << "left " << left << ", right " << right;
+}
+
+TEST(Game, TheMusicStepsBackUnderTheSiren) {
+    const auto probe = ScratchFolder("duck-probe");
+    if (!HasRoad(Screenshot(probe, "probe.png", 3)))
+        GTEST_SKIP() << "this build's racing scene has no camera yet";
+    // The run of the siren test with the effects off and the music on: what is heard is the
+    // music alone, lowered as the (silent) police closes in. The police waits four seconds
+    // after the first swipe (frame 100), then closes in and catches the car.
+    RunSound how;
+    how.script = "30:click PlayButton; 100:swipe up" + SoundClock::Script(490, 10);
+    how.frames = 490;
+    how.sfx = false;
+    how.music = true;
+    ProgramRun run;
+    const Sound sound = PlayedRun("duck", how, run);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const SoundClock clock = SoundClock::Read(run.output);
+    ASSERT_GE(clock.marks.size(), 2u) << run.output;
+    const float free = sound.Rms(clock.SecondsAt(130), clock.SecondsAt(330));
+    float underSiren = 1.0f;
+    for (int frame = 340; frame + 30 <= 490; frame += 10)
+        underSiren = std::min(underSiren, sound.Rms(clock.SecondsAt(static_cast<float>(frame)),
+                                                    clock.SecondsAt(static_cast<float>(frame + 30))));
+    ASSERT_GT(free, 0.01f) << "no music";
+    EXPECT_LT(underSiren, free * 0.7f)
+        << free << " while the police waits, " << underSiren << " under the siren";
 }
 
 TEST(Game, EveryEffectAtOnceOverTheEngineSirenAndMusicStaysBelowFullScale) {

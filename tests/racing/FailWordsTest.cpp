@@ -1,4 +1,4 @@
-// The fail window's words on the real scene: "caught" when the police ended the run, "crashed"
+// The fail window's words on the real scene: "CAUGHT!" when the police ended the run, "CRASHED!"
 // otherwise, and the run's coins.
 #include <gtest/gtest.h>
 
@@ -17,7 +17,7 @@ TEST_F(FailWordsTest, TheFailWindowSaysCrashedAfterTrafficAndCaughtAfterThePolic
     game->IncreaseCoinCountsEarnedInThisSession(7);
     PlaceTrafficAhead(15.0f);
     ASSERT_TRUE(FramesUntil([&] { return IsOpen(parts->fail); }, 600));
-    EXPECT_EQ(fail.failTitleText->text, "crashed");
+    EXPECT_EQ(fail.failTitleText->text, "CRASHED!");
     EXPECT_EQ(fail.runCoinsText->text, std::to_string(game->GetCoinsEarnedInThisSession()));
 
     // After a restart, at the first step with no traffic, the police catches the car.
@@ -26,7 +26,7 @@ TEST_F(FailWordsTest, TheFailWindowSaysCrashedAfterTrafficAndCaughtAfterThePolic
     game->numberOfStartingNPCGroups = 0;
     SwipeUp();
     ASSERT_TRUE(FramesUntil([&] { return IsOpen(parts->fail); }, 1800));
-    EXPECT_EQ(fail.failTitleText->text, "caught");
+    EXPECT_EQ(fail.failTitleText->text, "CAUGHT!");
     EXPECT_EQ(fail.runCoinsText->text, std::to_string(game->GetCoinsEarnedInThisSession()));
 }
 

@@ -305,7 +305,7 @@ TEST_F(RacingFailureTest, TheFailScreenShowsTheScoreUnderNewBestOrOverTheStoredB
         EXPECT_EQ(Shows(labels, "NEW BEST!"), c.newBest) << shown;
         EXPECT_EQ(Shows(labels, score), c.newBest) << "the big number " << shown;
         EXPECT_EQ(Shows(labels, "SCORE: " + score), !c.newBest) << shown;
-        EXPECT_EQ(Shows(labels, "Best Score:" + std::to_string(c.storedBest)), !c.newBest) << shown;
+        EXPECT_EQ(Shows(labels, "BEST SCORE: " + std::to_string(c.storedBest)), !c.newBest) << shown;
         EXPECT_FALSE(Shows(labels, "0")) << "no placeholder " << shown;
     }
 }

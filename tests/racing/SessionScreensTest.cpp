@@ -107,7 +107,8 @@ TEST_F(SessionScreensTest, ABetterWeeklyScoreOfANamedPlayerPushesOnce) {
     // Not a new best: the normal layout.
     EXPECT_TRUE(fail().normalScoreRoot->activeSelf());
     EXPECT_FALSE(fail().newBestScoreRoot->activeSelf());
-    EXPECT_EQ(fail().normalBextScoreText->text, "Best Score:900");
+    EXPECT_EQ(fail().normalBextScoreText->text, "BEST SCORE: 900");
+    EXPECT_TRUE(log.Contains("Best Score:900"));
     EXPECT_EQ(fail().scoreText->text, "SCORE: 150");
 }
 
@@ -144,7 +145,7 @@ TEST_F(SessionScreensTest, AnEqualScoreIsNoNewBestAndAnAbsentBestIsBeatenAtOnce)
     Start();
     RunEndsWith(300);
     EXPECT_TRUE(fail().normalScoreRoot->activeSelf());
-    EXPECT_EQ(fail().normalBextScoreText->text, "Best Score:300");
+    EXPECT_EQ(fail().normalBextScoreText->text, "BEST SCORE: 300");
     EXPECT_EQ(fail().scoreText->text, "SCORE: 300");
 
     store.DeleteKey("PlayerBestScore");  // reads as -6666

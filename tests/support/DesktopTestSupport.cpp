@@ -169,6 +169,8 @@ bool Sound::Load(const std::filesystem::path& wav) {
     const std::size_t bytesPerSample = static_cast<std::size_t>(data.bitsPerSample / 8);
     const std::size_t frames = data.bytes.size() / (bytesPerSample * static_cast<std::size_t>(data.channels));
     mono.resize(frames);
+    left.resize(frames);
+    right.resize(frames);
     for (std::size_t f = 0; f < frames; ++f) {
         float sum = 0.0f;
         for (int c = 0; c < data.channels; ++c) {
@@ -180,10 +182,14 @@ bool Sound::Load(const std::filesystem::path& wav) {
                 std::memcpy(&v, p, sizeof v);
                 sum += v;
                 peak = std::max(peak, std::abs(v));
+                if (c == 0) left[f] = right[f] = v;
+                if (c == 1) right[f] = v;
             } else {
                 const float v = static_cast<float>(static_cast<std::int16_t>(p[0] | p[1] << 8)) / 32768.0f;
                 sum += v;
                 peak = std::max(peak, std::abs(v));
+                if (c == 0) left[f] = right[f] = v;
+                if (c == 1) right[f] = v;
             }
         }
         mono[f] = sum / static_cast<float>(data.channels);
@@ -192,14 +198,24 @@ bool Sound::Load(const std::filesystem::path& wav) {
 }
 
 float Sound::Rms(float fromSeconds, float toSeconds) const {
+    return Rms(mono, fromSeconds, toSeconds);
+}
+
+float Sound::Rms(const std::vector<float>& samples, float fromSeconds, float toSeconds) const {
     const std::size_t a =
-        std::min(mono.size(), static_cast<std::size_t>(std::max(0.0f, fromSeconds) * sampleRate));
+        std::min(samples.size(), static_cast<std::size_t>(std::max(0.0f, fromSeconds) * sampleRate));
     const std::size_t b =
-        std::min(mono.size(), static_cast<std::size_t>(std::max(0.0f, toSeconds) * sampleRate));
+        std::min(samples.size(), static_cast<std::size_t>(std::max(0.0f, toSeconds) * sampleRate));
     if (b <= a) return 0.0f;
     double sum = 0.0;
-    for (std::size_t i = a; i < b; ++i) sum += static_cast<double>(mono[i]) * mono[i];
+    for (std::size_t i = a; i < b; ++i) sum += static_cast<double>(samples[i]) * samples[i];
     return static_cast<float>(std::sqrt(sum / static_cast<double>(b - a)));
+}
+
+float Sound::Mean(const std::vector<float>& samples) {
+    double sum = 0.0;
+    for (float v : samples) sum += v;
+    return samples.empty() ? 0.0f : static_cast<float>(sum / static_cast<double>(samples.size()));
 }
 
 float Sound::Pitch(float fromSeconds, float toSeconds, float minHz, float maxHz) const {
@@ -244,11 +260,13 @@ Sound Sound::LowPassed(float hz) const {
     return out;
 }
 
-double Sound::BandPower(float fromSeconds, float toSeconds, float loHz, float hiHz) const {
+double Sound::BandPower(float fromSeconds, float toSeconds, float loHz, float hiHz,
+                        const std::vector<float>* channel) const {
+    const std::vector<float>& samples = channel ? *channel : mono;
     const std::size_t a =
-        std::min(mono.size(), static_cast<std::size_t>(std::max(0.0f, fromSeconds) * sampleRate));
+        std::min(samples.size(), static_cast<std::size_t>(std::max(0.0f, fromSeconds) * sampleRate));
     const std::size_t b =
-        std::min(mono.size(), static_cast<std::size_t>(std::max(0.0f, toSeconds) * sampleRate));
+        std::min(samples.size(), static_cast<std::size_t>(std::max(0.0f, toSeconds) * sampleRate));
     if (b <= a + 1) return 0.0;
     std::size_t n = 1;
     while (n < b - a) n <<= 1;
@@ -257,7 +275,7 @@ double Sound::BandPower(float fromSeconds, float toSeconds, float loHz, float hi
     for (std::size_t i = a; i < b; ++i) {
         const double hann =
             0.5 - 0.5 * std::cos(2.0 * pi * static_cast<double>(i - a) / static_cast<double>(b - a - 1));
-        x[i - a] = mono[i] * hann;
+        x[i - a] = samples[i] * hann;
     }
     // Iterative radix-2 transform.
     for (std::size_t i = 1, j = 0; i < n; ++i) {

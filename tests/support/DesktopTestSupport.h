@@ -53,12 +53,17 @@ bool IsBright(Rgb c);     // near white (text, lane lines)
 
 struct Sound {
     int sampleRate = 0;
-    std::vector<float> mono;  // -1..1
+    std::vector<float> mono;         // -1..1
+    std::vector<float> left, right;  // the first two channels (both the one of a mono file)
     bool Load(const std::filesystem::path& wav);
     float Seconds() const {
         return sampleRate > 0 ? static_cast<float>(mono.size()) / static_cast<float>(sampleRate) : 0.0f;
     }
     float Rms(float fromSeconds, float toSeconds) const;
+    // The same of one channel of `samples` (left or right).
+    float Rms(const std::vector<float>& samples, float fromSeconds, float toSeconds) const;
+    // The mean of a channel over the whole sound: its DC offset.
+    static float Mean(const std::vector<float>& samples);
     // The fundamental frequency of the strongest periodic sound in a window (autocorrelation
     // between minHz and maxHz); 0 when nothing periodic is there.
     float Pitch(float fromSeconds, float toSeconds, float minHz, float maxHz) const;
@@ -66,7 +71,9 @@ struct Sound {
     // engine's fundamental once a siren or a chime above it is gone.
     Sound LowPassed(float hz) const;
     // The power between loHz and hiHz of a Hann-windowed stretch, from its spectrum.
-    double BandPower(float fromSeconds, float toSeconds, float loHz, float hiHz) const;
+    // Of one channel (left or right) when one is given.
+    double BandPower(float fromSeconds, float toSeconds, float loHz, float hiHz,
+                     const std::vector<float>* channel = nullptr) const;
     float Peak() const { return peak; }  // the loudest sample of any channel, 0..1
     float peak = 0.0f;
 };

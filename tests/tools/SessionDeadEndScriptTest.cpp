@@ -1,6 +1,7 @@
 // Scripted headless sessions that try to drive the game into states a player cannot leave:
 // pauses pressed while a crash plays out, double taps on windows that are closing, an ad that is
-// skipped, a press on a button that should not turn into a swipe.
+// skipped, a press on a button that should not turn into a swipe; and the words a player reads
+// on the way.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,9 +21,11 @@ namespace {
 
 // The printed lines of one script file from tests/game/scripts, played on a fresh game.
 struct ScriptSession {
-    explicit ScriptSession(const std::string& file)
+    // `bestScore`: a best score stored before the game starts (none when negative).
+    explicit ScriptSession(const std::string& file, int bestScore = -1)
         : game(store, {.debugTools = Racing::TuningPanelTools()}) {
         Engine::Console::SetStderrEnabled(false);
+        if (bestScore >= 0) store.SetInt("PlayerBestScore", bestScore);
         game.scene().random().Seed(1);
         started = game.Start();
         if (!started) return;
@@ -156,4 +159,29 @@ TEST(SessionDeadEndScript, APauseWhileThePoliceContactIsCheckedIsRefusedAndTheFa
     const std::vector<std::string> best = session.Values("player-data PlayerBestScore");
     ASSERT_EQ(best.size(), 1u);
     EXPECT_NE(best[0], "(absent)") << "the crashed run stored its best score";
+}
+
+TEST(SessionDeadEndScript, ANewBestStaysOnTheFailScreenThatComesBackAfterASkippedContinueAd) {
+    ScriptSession session("NewBestAfterSkippedAd.txt");
+    ASSERT_TRUE(session.started);
+    ASSERT_EQ(session.code, 0) << session.errors << session.printed;
+    EXPECT_EQ(session.Values("window"), std::vector<std::string>{"FailScreen"});
+    const std::vector<std::string> labels = session.Values("labels FailScreen");
+    ASSERT_EQ(labels.size(), 2u);
+    EXPECT_NE(labels[0].find("[NEW BEST!]"), std::string::npos) << labels[0];
+    EXPECT_EQ(labels[1], labels[0]);
+}
+
+TEST(SessionDeadEndScript, TheFailScreenAndTheNamePanelSpeakToThePlayer) {
+    ScriptSession session("WordsThePlayerReads.txt", 1000000);
+    ASSERT_TRUE(session.started);
+    ASSERT_EQ(session.code, 0) << session.errors << session.printed;
+    const std::vector<std::string> fail = session.Values("labels FailScreen");
+    ASSERT_EQ(fail.size(), 1u);
+    const bool capitalTitle = fail[0].rfind("[CRASHED!]", 0) == 0 || fail[0].rfind("[CAUGHT!]", 0) == 0;
+    EXPECT_TRUE(capitalTitle) << fail[0];
+    EXPECT_NE(fail[0].find("] [BEST SCORE: 1000000]"), std::string::npos) << fail[0];
+    const std::vector<std::string> panel = session.Values("labels EnterNamePanel");
+    ASSERT_EQ(panel.size(), 1u);
+    EXPECT_EQ(panel[0].find("POPUP"), std::string::npos) << panel[0];
 }

@@ -28,9 +28,9 @@ glm::mat3 LocalBasis(const Transform& t) {
 
 int BoxBounds::Chain(const BoxCollider& box, const Transform* (&chain)[kMaxLevels]) {
     int levels = 0;
-    for (const Transform* t = &box.transform(); t; t = t->Parent()) {
+    for (const SceneObject* o = &box.object(); o; o = o->Parent()) {
         if (levels == kMaxLevels) return 0;
-        chain[levels++] = t;
+        chain[levels++] = &o->transform();
     }
     return levels;
 }

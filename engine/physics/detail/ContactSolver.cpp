@@ -27,39 +27,48 @@ Bounds ContactSolver::CurrentEnd(const ColliderProxy& proxy) {
     return body ? proxy.end.Translated(body->step_.value.correction) : proxy.end;
 }
 
+void ContactSolver::Clear() {
+    candidates_.clear();
+    contacts_.clear();
+}
+
 void ContactSolver::AddCandidate(int a, int b, std::uint64_t idA, std::uint64_t idB) {
-    SolidContact contact;
-    contact.a = a;
-    contact.b = b;
-    contact.firstId = std::min(idA, idB);
-    contact.secondId = std::max(idA, idB);
-    contacts_.push_back(contact);
+    candidates_.push_back({a, b, std::min(idA, idB), std::max(idA, idB), 0.0f});
 }
 
 void ContactSolver::Solve(std::vector<ColliderProxy>& proxies, const std::vector<Rigidbody*>& bodies,
                           const SolverSettings& settings) {
     // Keep the candidates whose swept boxes touch, with their time of impact.
     std::size_t kept = 0;
-    for (SolidContact& contact : contacts_) {
-        const ColliderProxy& a = proxies[static_cast<std::size_t>(contact.a)];
-        const ColliderProxy& b = proxies[static_cast<std::size_t>(contact.b)];
+    for (Candidate& candidate : candidates_) {
+        const ColliderProxy& a = proxies[static_cast<std::size_t>(candidate.a)];
+        const ColliderProxy& b = proxies[static_cast<std::size_t>(candidate.b)];
         const BoxSweep sweep = SweepBoxes(a.start, a.end, b.start, b.end, settings.skin);
         if (!sweep.touching) continue;
-        contact.time = sweep.time;
-        const Rigidbody* bodyA = Movable(a);
-        const Rigidbody* bodyB = Movable(b);
-        contact.relativeVelocity =
-            (bodyA ? bodyA->velocity : Vector3(0.0f)) - (bodyB ? bodyB->velocity : Vector3(0.0f));
-        contacts_[kept++] = contact;
+        candidate.time = sweep.time;
+        candidates_[kept++] = candidate;
     }
-    contacts_.resize(kept);
+    candidates_.resize(kept);
 
     // Earliest impacts first, so that a body stopped by the first thing it hits no longer
     // reaches what lay behind it. Ties go by collider identity, for the same result every run.
-    std::sort(contacts_.begin(), contacts_.end(), [](const SolidContact& x, const SolidContact& y) {
+    std::sort(candidates_.begin(), candidates_.end(), [](const Candidate& x, const Candidate& y) {
         if (x.time != y.time) return x.time < y.time;
         return x.firstId < y.firstId || (x.firstId == y.firstId && x.secondId < y.secondId);
     });
+    contacts_.clear();
+    for (const Candidate& candidate : candidates_) {
+        SolidContact& contact = contacts_.emplace_back();
+        contact.a = candidate.a;
+        contact.b = candidate.b;
+        contact.firstId = candidate.firstId;
+        contact.secondId = candidate.secondId;
+        contact.time = candidate.time;
+        const Rigidbody* bodyA = Movable(proxies[static_cast<std::size_t>(candidate.a)]);
+        const Rigidbody* bodyB = Movable(proxies[static_cast<std::size_t>(candidate.b)]);
+        contact.relativeVelocity =
+            (bodyA ? bodyA->velocity : Vector3(0.0f)) - (bodyB ? bodyB->velocity : Vector3(0.0f));
+    }
 
     // The geometry of every contact first, earliest first: separation reads and moves only the
     // bodies' positions, so it does not depend on the velocity passes that follow.

@@ -66,11 +66,12 @@ struct SolverBody {
 class ContactSolver {
 public:
     ContactSolver() {
+        candidates_.reserve(256);
         contacts_.reserve(256);
         bodies_.reserve(64);
     }
 
-    void Clear() { contacts_.clear(); }
+    void Clear();
     void AddCandidate(int a, int b, std::uint64_t idA, std::uint64_t idB);
     // `bodies` are the world's bodies; each one's index there is its world index.
     void Solve(std::vector<ColliderProxy>& proxies, const std::vector<Rigidbody*>& bodies,
@@ -89,6 +90,17 @@ private:
     void PrepareVelocity(SolidContact& contact, const std::vector<ColliderProxy>& proxies);
     void SolveVelocity(SolidContact& contact, const SolverSettings& settings, bool first);
 
+    // A pair from the broad phase, kept small: most are sorted or dropped before they become
+    // contacts.
+    struct Candidate {
+        int a;
+        int b;
+        std::uint64_t firstId;
+        std::uint64_t secondId;
+        float time;
+    };
+
+    std::vector<Candidate> candidates_;
     std::vector<SolidContact> contacts_;
     std::vector<SolverBody> bodies_;  // by world index; only the movable ones are used
 };

@@ -30,6 +30,7 @@ void CallComponents(SceneObject& object, Hook hook) {
 ContactTracker::ContactTracker() {
     active_.reserve(256);
     current_.reserve(256);
+    order_.reserve(256);
     events_.reserve(64);
     enters_.reserve(64);
 }
@@ -46,21 +47,24 @@ void ContactTracker::Queue(std::vector<Event>& into, bool enter, const ActivePai
                          pair.contact, pair.relativeVelocity, departed, false, false});
 }
 
-void ContactTracker::Update(std::vector<TouchingPair>& touches) {
-    std::sort(touches.begin(), touches.end(),
-              [](const TouchingPair& x, const TouchingPair& y) { return KeyOf(x) < KeyOf(y); });
+void ContactTracker::Update(const std::vector<TouchingPair>& touches) {
+    // The step's touches in key order, sorted as small keys rather than as whole records.
+    order_.clear();
+    for (std::size_t k = 0; k < touches.size(); ++k)
+        order_.push_back({KeyOf(touches[k]), static_cast<std::uint32_t>(k)});
+    std::sort(order_.begin(), order_.end(), [](const Ordered& x, const Ordered& y) { return x.key < y.key; });
     current_.clear();
     enters_.clear();
     std::size_t i = 0;
     std::size_t j = 0;
-    while (i < active_.size() || j < touches.size()) {
-        if (j == touches.size() || (i < active_.size() && active_[i].key < KeyOf(touches[j]))) {
+    while (i < active_.size() || j < order_.size()) {
+        if (j == order_.size() || (i < active_.size() && active_[i].key < order_[j].key)) {
             Queue(events_, false, active_[i], 0);  // no longer touching
             ++i;
             continue;
         }
-        const TouchingPair& t = touches[j];
-        const Key key = KeyOf(t);
+        const TouchingPair& t = touches[order_[j].touch];
+        const Key& key = order_[j].key;
         if (i < active_.size() && active_[i].key == key) {
             // Still touching: the latest contact is the one an exit reports.
             ActivePair& pair = current_.emplace_back(std::move(active_[i]));

@@ -40,8 +40,7 @@ public:
     ContactTracker();
 
     // Compares this step's touches with the previous step's and queues the begins and ends.
-    // Sorts `touches` in place.
-    void Update(std::vector<TouchingPair>& touches);
+    void Update(const std::vector<TouchingPair>& touches);
     // `collider` left the world: its contacts end. With `sendExits` the other sides get their
     // exits (at once, or after the current event when a delivery is running).
     void Remove(const Collider& collider, bool sendExits);
@@ -88,8 +87,13 @@ private:
     void Queue(std::vector<Event>& into, bool enter, const ActivePair& pair, int departed);
     void DeliverSide(const Event& event, bool sideA);
 
-    std::vector<ActivePair> active_;   // sorted by key
+    std::vector<ActivePair> active_;  // sorted by key
+    struct Ordered {
+        Key key;
+        std::uint32_t touch;  // index into the step's touches
+    };
     std::vector<ActivePair> current_;  // scratch for the next active list
+    std::vector<Ordered> order_;       // scratch: the step's touches in key order
     std::vector<Event> events_;
     std::vector<Event> enters_;  // scratch: begins are delivered after the ends
     std::size_t cursor_ = 0;     // the event being delivered
