@@ -157,6 +157,8 @@ int Run(const Options& options) {
         std::fprintf(stderr, "racer: the game data was rejected: %s\n", error.what());
         return 2;
     }
+    // Start() has switched to --game-config (GameSetup::gameConfig) before every mode that plays,
+    // a script too.
     if (options.listUi) {
         Tools::ListUi(game->scene(), std::cout);
         return 0;
