@@ -48,7 +48,8 @@ void LiveData::Update() {
 void LiveData::Look() {
     // Configurations loaded since the last look (another one switched in) join the watch.
     if (watched_.size() != data->Configs().size()) {
-        for (const auto& [source, config] : data->Configs()) {
+        for (const auto& entry : data->Configs()) {
+            const std::string& source = entry.first;
             const bool known = std::any_of(watched_.begin(), watched_.end(),
                                            [&](const Watched& w) { return w.source == source; });
             if (known) continue;
