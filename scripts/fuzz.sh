@@ -9,7 +9,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-20}
 jobs=${JOBS:-$(nproc)}
-targets=(AssetReaderFuzz ConfigLoadersFuzz StoreFileFuzz ScriptParserFuzz TuningNumberFuzz)
+targets=(AssetReaderFuzz ConfigLoadersFuzz StoreFileFuzz ScriptParserFuzz TuningNumberFuzz RequestPathFuzz)
 
 # Line tables only (-g1), as in the sanitizer build: findings name file and line, the build is faster.
 CC=clang CXX=clang++ cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRACER_FUZZ=ON \

@@ -123,6 +123,12 @@ BackendHttpServer::BackendHttpServer(std::shared_ptr<Framework::BackendService> 
       sessions_(options_.sessionRate, options_.sessionBurst),
       addresses_(options_.addressRate, options_.addressBurst) {
     HttpServer::Options layer = LayerOptions(options_);
+    layer.immediate = [](const HttpRequest& request, HttpResponse& response) {
+        if ((request.method != "GET" && request.method != "HEAD") || request.Path() != "/healthz")
+            return false;
+        Answer(response, 200, {{"status", "ok"}});
+        return true;
+    };
     layer.onExchange = [this](const HttpExchange& exchange) {
         if (options_.log) {
             const double ms = std::chrono::duration<double, std::milli>(exchange.elapsed).count();

@@ -322,6 +322,13 @@ private:
             ClientAddress(peer_, View(message["X-Forwarded-For"]), server_.options.trustedProxies);
         auto request = std::make_shared<HttpRequest>(ToRequest(message, peer_, client));
         parser_.reset();
+        if (server_.options.immediate) {
+            HttpResponse response;
+            if (server_.options.immediate(*request, response)) {
+                request_ = std::move(request);
+                return Answer(std::move(response), keepAlive_);
+            }
+        }
         net::post(server_.workers, [self = shared_from_this(), request] {
             HttpResponse response;
             try {
@@ -572,6 +579,7 @@ std::string HttpServer::AnswerBytes(std::string_view bytes, const HttpLimits& li
     while (!bytes.empty()) {
         Parser parser;
         ConfigureParser(parser, limits);
+        parser.eager(true);
         beast::error_code error;
         // All that is left is offered at once; the parser takes what belongs to this request.
         while (!parser.is_done()) {
@@ -585,6 +593,12 @@ std::string HttpServer::AnswerBytes(std::string_view bytes, const HttpLimits& li
                 return out.str();  // the input ends inside the request: the client went away
             }
             if (error) break;
+            if (used == 0) {
+                if (!bytes.empty()) return out.str();  // no progress: nothing more can be read
+                parser.put_eof(error);                 // the input ends: the end of the stream
+                if (!error && !parser.is_done()) return out.str();
+                if (error) break;
+            }
         }
         if (error) {
             const ReadFailure failure = FailureOf(error);

@@ -81,6 +81,9 @@ public:
         std::vector<std::string> trustedProxies;
         std::chrono::milliseconds drainTime{10'000};  // the longest a stop waits for requests begun
         ErrorAnswer errorAnswer;
+        // Requests answered at once on the connection's own thread, without waiting for a worker
+        // (a liveness probe must not queue behind the store): true when it answered.
+        std::function<bool(const HttpRequest&, HttpResponse&)> immediate;
         std::function<void(const HttpExchange&)> onExchange;  // every answer sent; none when empty
     };
 

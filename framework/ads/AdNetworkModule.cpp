@@ -121,7 +121,11 @@ void AdNetworkModule::OnShowClick(const std::string&) {}
 
 void AdNetworkModule::OnShowComplete(const std::string& adUnitId, AdShowCompletionState state) {
     if (state != AdShowCompletionState::Completed) {
-        if (adUnitId == _adUnitIdRewarded) RewardedAdNotWatched();
+        // The shown ad is used up either way: without a new load every later show is refused.
+        if (adUnitId == _adUnitIdRewarded)
+            RewardedAdNotWatched();
+        else
+            LoadInterstitialAd();
         return;
     }
     if (adUnitId == _adUnitIdRewarded) {

@@ -1,5 +1,7 @@
 // The leaderboard half of the back-end controller: the three leaderboard requests, the table
 // they fill, and the display-name check and update.
+#include <algorithm>
+
 #include "core/Scene.h"
 #include "log/Console.h"
 #include "online/BackendClient.h"
@@ -112,10 +114,15 @@ void BackendController::OnDisplayNameUpdated(const UpdateDisplayNameResult& resu
                                              const NameAnswer& answered) {
     Engine::Console::Info("The player's display name is now: " + result.displayName);
     if (answered) answered(std::string());
-    if (LeaderboardScreen* screen = leaderboardScreen.Get()) screen->ShowLeaderboards();
     PlayerDataStore::Of(scene()).SetBool(PlayerDataTags::PlayerEneteredAName, true);
     playerWeeklyHighScore = run ? run->GetScore() : 0;
+    // Whichever way the name was given (the leaderboard's panel or the name popup), the
+    // all-time board gets the player's best, not the 0 of a player the back end did not know;
+    // it goes out before the table is asked for, so the table has it.
+    playerHighScore =
+        std::max(playerHighScore, PlayerDataStore::Of(scene()).GetInt(PlayerDataTags::PlayerBestScore));
     StartCloudUpdatePlayerStats();
+    if (LeaderboardScreen* screen = leaderboardScreen.Get()) screen->ShowLeaderboards();
 }
 
 void BackendController::ClearLeaderboard() {

@@ -99,18 +99,11 @@ void LeaderboardScreen::SubmitNameOnClick() {
     if (!name) return;
     BackendController* backend = Backend();
     if (!backend) return;
-    // The best score goes out once the back end has accepted the name (before the table is
-    // asked for, so it is in it); a refused name sends nothing.
+    // The best score goes out once the back end has accepted the name (the controller sends it,
+    // before the table is asked for, so it is in it); a refused name sends nothing.
     backend->UpdatePlayerDisplayName(
         *name, [self = Engine::Ref<LeaderboardScreen>(*this)](const std::string& refusal) {
-            if (!self) return;
-            ShowRefusal(self->nameRefusalText, refusal);
-            BackendController* accepted =
-                refusal.empty() ? BackendController::backendController.Get() : nullptr;
-            if (!accepted) return;
-            accepted->playerHighScore =
-                PlayerDataStore::Of(self->scene()).GetInt(PlayerDataTags::PlayerBestScore);
-            accepted->StartCloudUpdatePlayerStats();
+            if (self) ShowRefusal(self->nameRefusalText, refusal);
         });
 }
 

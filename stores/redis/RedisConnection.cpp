@@ -32,11 +32,11 @@ bool ParseRedisUrl(const std::string& url, RedisAddress& address) {
     if (const auto at = rest.rfind('@'); at != std::string::npos) {
         const std::string credentials = rest.substr(0, at);
         rest = rest.substr(at + 1);
+        // USER:PASSWORD, :PASSWORD, or USER alone (its password from a file).
         const auto colon = credentials.find(':');
-        if (colon == std::string::npos)
-            return false;  // a password needs its colon: USER:PASSWORD or :PASSWORD
-        if (!PercentDecoded(credentials.substr(0, colon), user) ||
-            !PercentDecoded(credentials.substr(colon + 1), password) || password.empty())
+        if (!PercentDecoded(credentials.substr(0, colon), user)) return false;
+        if (colon != std::string::npos &&
+            (!PercentDecoded(credentials.substr(colon + 1), password) || password.empty()))
             return false;
     }
     const auto colon = rest.rfind(':');

@@ -25,8 +25,9 @@ struct RedisAddress {
     std::string password;
     std::string Text() const { return host + ":" + std::to_string(port); }
 };
-// redis://HOST:PORT, redis://:PASSWORD@HOST:PORT or redis://USER:PASSWORD@HOST:PORT (a port of 1
-// to 65535; the user and password percent-decoded), or none.
+// redis://HOST:PORT, redis://:PASSWORD@HOST:PORT, redis://USER:PASSWORD@HOST:PORT or
+// redis://USER@HOST:PORT (the password given apart); a port of 1 to 65535, the user and password
+// percent-decoded; or none.
 bool ParseRedisUrl(const std::string& url, RedisAddress& address);
 
 struct ReplyDeleter {

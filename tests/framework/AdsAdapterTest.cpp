@@ -157,7 +157,7 @@ TEST_F(AdsAdapterTest, AnInitialisationFailureIsLoggedAndNothingIsLoaded) {
     EXPECT_TRUE(service->loads.empty());
 }
 
-TEST(AdsAdapter, ShowFinishedGrantsOnlyACompletedRewardedViewAndReloadsEveryRewardedOne) {
+TEST(AdsAdapter, ShowFinishedGrantsOnlyACompletedRewardedViewAndReloadsEveryUnitShown) {
     struct Case {
         const char* what;
         bool rewarded;
@@ -171,7 +171,8 @@ TEST(AdsAdapter, ShowFinishedGrantsOnlyACompletedRewardedViewAndReloadsEveryRewa
         {"rewarded skipped", true, AdShowCompletionState::Skipped, 0, true},
         {"rewarded unknown", true, AdShowCompletionState::Unknown, 0, true},
         {"interstitial completed", false, AdShowCompletionState::Completed, 0, true},
-        {"interstitial skipped", false, AdShowCompletionState::Skipped, 0, false},
+        // So is a skipped interstitial, or the session's later interstitials are never ready.
+        {"interstitial skipped", false, AdShowCompletionState::Skipped, 0, true},
     };
     for (const Case& c : cases) {
         AdsRig f;

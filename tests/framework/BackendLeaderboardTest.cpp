@@ -280,14 +280,13 @@ TEST_F(BackendLeaderboardTest, ANameFromThePanelPushesTheBestScoreOnceTheBackEnd
     EXPECT_TRUE(client->pushes.empty());  // nothing goes out before the name is accepted
     EXPECT_TRUE(ShowsNamePanel());
     Settle();
-    ASSERT_GE(client->pushes.size(), 1u);
-    EXPECT_EQ(client->pushes[0], (nlohmann::json{{"highScore", 700}, {"weeklyHighScore", 0}}));
     EXPECT_TRUE(console.Contains("The player's display name is now: Ace"));
     EXPECT_TRUE(ShowsLeaderboards());
     EXPECT_TRUE(PlayerDataStore::Of(scene).GetBool("PlayerEneteredAName"));
     EXPECT_EQ(controller->playerWeeklyHighScore, 150);
-    ASSERT_EQ(client->pushes.size(), 2u);
-    EXPECT_EQ(client->pushes[1], (nlohmann::json{{"highScore", 700}, {"weeklyHighScore", 150}}));
+    // One push with both scores, before the table is asked for.
+    EXPECT_EQ(client->pushes,
+              std::vector<nlohmann::json>{(nlohmann::json{{"highScore", 700}, {"weeklyHighScore", 150}})});
     EXPECT_EQ(Sprites(), (std::vector<std::string>{"gray", "green", "gray"}));  // the all-time tab
     EXPECT_EQ(Rows(), (std::vector<Row>{{"1.", "Ace (You)", "700"}}));
     EXPECT_EQ(backend->StoredStatistic(kTitle, controller->MyPlayerID, "WeeklyLeaderboard"), 150);
@@ -380,7 +379,7 @@ TEST_F(BackendLeaderboardTest, TheNamePopupHandsBackToTheScreen) {
     EXPECT_FALSE(popup->object().activeSelf());
     EXPECT_TRUE(screen->object().activeSelf());
     EXPECT_TRUE(ShowsLeaderboards());
-    EXPECT_EQ(Rows().size(), 0u);  // no score yet
+    EXPECT_EQ(Rows(), (std::vector<Row>{{"1.", "Ace (You)", "0"}}));  // no score yet
     EXPECT_TRUE(PlayerDataStore::Of(scene).GetBool("PlayerEneteredAName"));
 
     screen->EnterNameOnClick();

@@ -554,15 +554,26 @@ const HostileCase Cases[] = {
              t.server->Stop();
              EXPECT_EQ(t.server->Output().find("wrong-word"), std::string::npos) << t.server->Output();
          }
+         // Ready once the copy in Redis is current (the healer rebuilds it at once).
+         const auto becomesReady = [&t] {
+             std::string ready;
+             for (int i = 0; i < 300 && BodyOf(ready).value("status", "") != "ready"; ++i) {
+                 ready = t.Ask("GET /readyz HTTP/1.1\r\nHost: racer\r\n\r\n");
+                 std::this_thread::sleep_for(std::chrono::milliseconds{100});
+             }
+             return BodyOf(ready).value("status", "") == "ready";
+         };
+         // The password in a file, for an ACL user named in the URL.
+         const auto passwordFile = t.folder.path() / "redis-password";
+         std::ofstream(passwordFile) << "hunter2-redis\n";
+         t.Serving({"--boards", "redis://default@127.0.0.1:" + std::to_string(redis.port()),
+                    "--boards-password-file", passwordFile.string(), "--heal-every", "0.2"},
+                   db);
+         EXPECT_TRUE(becomesReady()) << t.server->Output();
+         t.server->Stop();
          auto& server = t.Serving({"--boards", url, "--heal-every", "0.2"}, db);
          ASSERT_TRUE(server.Running());
-         // Ready once the copy in Redis is current (the healer rebuilds it at once).
-         std::string ready;
-         for (int i = 0; i < 300 && BodyOf(ready).value("status", "") != "ready"; ++i) {
-             ready = t.Ask("GET /readyz HTTP/1.1\r\nHost: racer\r\n\r\n");
-             std::this_thread::sleep_for(std::chrono::milliseconds{100});
-         }
-         EXPECT_EQ(BodyOf(ready).value("status", ""), "ready") << ready;
+         EXPECT_TRUE(becomesReady()) << server.Output();
          const std::string ticket = "Authorization: Bearer " + t.Ticket("pg-player") + "\r\n";
          // PostgreSQL goes away: the process lives, it is not ready, and no driver's words leak.
          postgres.reset();

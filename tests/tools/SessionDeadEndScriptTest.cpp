@@ -185,3 +185,22 @@ TEST(SessionDeadEndScript, TheFailScreenAndTheNamePanelSpeakToThePlayer) {
     ASSERT_EQ(panel.size(), 1u);
     EXPECT_EQ(panel[0].find("POPUP"), std::string::npos) << panel[0];
 }
+
+TEST(SessionDeadEndScript, ASkippedInterstitialLeavesTheNextOneToBeShown) {
+    ScriptSession session("InterstitialAfterSkip.txt");
+    ASSERT_TRUE(session.started);
+    ASSERT_EQ(session.code, 0) << session.errors << session.printed;
+    EXPECT_EQ(session.Values("ad"), (std::vector<std::string>{"covering, time scale 0, sound held",
+                                                              "covering, time scale 0, sound held"}));
+}
+
+TEST(SessionDeadEndScript, ANameGivenThroughThePopupPutsTheBestScoreOnBothBoards) {
+    ScriptSession session("NameThroughThePopup.txt");
+    ASSERT_TRUE(session.started);
+    ASSERT_EQ(session.code, 0) << session.errors << session.printed;
+    const std::vector<std::string> best = session.Values("player-data PlayerBestScore");
+    ASSERT_EQ(best.size(), 1u);
+    EXPECT_EQ(session.Values("leaderboard"),
+              (std::vector<std::string>{"1. Ace (You) " + best[0], "1. Ace (You) " + best[0]}))
+        << "all-time, then weekly";
+}
