@@ -148,6 +148,15 @@ int Run(const Options& options) {
         std::fprintf(stderr, "racer: the game did not start: %s\n", game->startUp().StartUpError().c_str());
         return 2;
     }
+    // Before every mode that plays, a script too.
+    if (!options.gameConfig.empty()) {
+        try {
+            game->UseGameConfig("Data/" + options.gameConfig);
+        } catch (const Engine::AssetError& error) {
+            std::fprintf(stderr, "racer: the game data was rejected: %s\n", error.what());
+            return 2;
+        }
+    }
     if (options.listUi) {
         Tools::ListUi(game->scene(), std::cout);
         return 0;
@@ -158,14 +167,6 @@ int Run(const Options& options) {
         if (code == Tools::ScriptRunner::kUnreadable)
             std::fprintf(stderr, "racer: %s\n", runner.Problem().c_str());
         return code;
-    }
-    if (!options.gameConfig.empty()) {
-        try {
-            game->UseGameConfig("Data/" + options.gameConfig);
-        } catch (const Engine::AssetError& error) {
-            std::fprintf(stderr, "racer: the game data was rejected: %s\n", error.what());
-            return 2;
-        }
     }
     if (options.autopilot) {
         const float seconds = options.seconds >= 0.0f ? options.seconds : 60.0f;

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 #include <sqlite3.h>
 
+#include <cerrno>
 #include <string_view>
 
 #include "sqlite/SqliteError.h"
@@ -43,12 +44,16 @@ SqliteDatabase::SqliteDatabase(const std::filesystem::path& file, Access access)
         flags |= SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
     } else {
         flags |= SQLITE_OPEN_READONLY;
-        // Without a write-ahead log beside it the file was closed cleanly and nobody writes it;
+        // Without a write-ahead log beside it, or with an empty one, the file holds every commit:
         // read it as it stands, so that not even the log and its index are created.
         std::filesystem::path log = file;
         log += "-wal";
-        std::error_code ignored;
-        if (!std::filesystem::exists(std::filesystem::symlink_status(log, ignored))) {
+        std::error_code error;
+        const bool noLog = !std::filesystem::exists(std::filesystem::symlink_status(log, error));
+        const bool emptyLog = !noLog &&
+                              std::filesystem::is_regular_file(std::filesystem::symlink_status(log, error)) &&
+                              std::filesystem::file_size(log, error) == 0 && !error;
+        if (noLog || emptyLog || access == Access::AsItStands) {
             flags |= SQLITE_OPEN_URI;
             name = FileUri(file, "?immutable=1");
         }
@@ -56,13 +61,25 @@ SqliteDatabase::SqliteDatabase(const std::filesystem::path& file, Access access)
     const int code = sqlite3_open_v2(name.c_str(), &db_, flags, nullptr);
     if (code != SQLITE_OK) {
         const std::string message = db_ != nullptr ? sqlite3_errmsg(db_) : sqlite3_errstr(code);
-        const int extended = db_ != nullptr ? sqlite3_extended_errcode(db_) : code;
+        const int extended = db_ != nullptr ? FileSystemCode(sqlite3_extended_errcode(db_)) : code;
         sqlite3_close(db_);
         db_ = nullptr;
         throw SqliteError(extended, message);
     }
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, 1000);
+}
+
+int SqliteDatabase::FileSystemCode(int code) const {
+    // SQLite calls a write that a full disk (or a file size limit) refused an I/O error when it
+    // grows a side file; the system's own error tells the full disk apart.
+    if ((code & 0xff) != SQLITE_IOERR) return code;
+    const int system = sqlite3_system_errno(db_);
+    return system == ENOSPC || system == EFBIG || system == EDQUOT ? SQLITE_FULL : code;
+}
+
+void SqliteDatabase::SetBusyWait(std::chrono::milliseconds wait) {
+    sqlite3_busy_timeout(db_, static_cast<int>(wait.count()));
 }
 
 SqliteDatabase::~SqliteDatabase() {
@@ -72,7 +89,7 @@ SqliteDatabase::~SqliteDatabase() {
 
 void SqliteDatabase::Check(int code, const char* what) const {
     if (code == SQLITE_OK || code == SQLITE_ROW || code == SQLITE_DONE) return;
-    throw SqliteError(code, fmt::format("{}: {}", what, Message()));
+    throw SqliteError(FileSystemCode(code), fmt::format("{}: {}", what, Message()));
 }
 
 std::string SqliteDatabase::Message() const {

@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -14,7 +15,8 @@ class SqliteDatabase {
 public:
     enum class Access {
         ReadWriteCreate,  // creates the file when absent
-        ReadOnly,         // never writes; a cleanly closed file gets no side files either
+        ReadOnly,         // never writes; a file whose log is absent or empty gets no side files either
+        AsItStands,       // never writes and creates nothing: the file alone, any log beside it unread
     };
 
     // Opens `file` (":memory:" for a private in-memory database). A symbolic link is not followed.
@@ -37,8 +39,13 @@ public:
     std::string Message() const;
     sqlite3* Handle() const { return db_; }
 
-    // Throws SqliteError for a code other than SQLITE_OK, with `what` and SQLite's message.
+    // Throws SqliteError for a code other than SQLITE_OK, with `what` and SQLite's message; an
+    // I/O error that a full disk caused is reported as SQLITE_FULL.
     void Check(int code, const char* what) const;
+    // How long a call waits for another connection's lock before it fails as busy (1 s at first).
+    void SetBusyWait(std::chrono::milliseconds wait);
+    // `code`, or SQLITE_FULL when it is an I/O error that a full disk caused.
+    int FileSystemCode(int code) const;
 
 private:
     sqlite3* db_ = nullptr;

@@ -40,7 +40,7 @@ bool SqliteStatement::Step() {
     if (code == SQLITE_ROW) return true;
     if (code == SQLITE_DONE) return false;
     // The message belongs to the failed step; read it before the reset.
-    SqliteError error(code, std::string("step: ") + database_.Message());
+    SqliteError error(database_.FileSystemCode(code), std::string("step: ") + database_.Message());
     sqlite3_reset(handle_);
     throw error;
 }

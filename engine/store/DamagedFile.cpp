@@ -28,9 +28,9 @@ std::filesystem::path WithSuffix(const std::filesystem::path& file, std::string_
     return out;
 }
 
-// A name beside `file` that nothing uses yet: <file>.corrupt-<time>, then -2, -3, ... when taken.
-std::filesystem::path FreeAsideName(const std::filesystem::path& file) {
-    const std::filesystem::path base = WithSuffix(file, ".corrupt-" + TimeStamp());
+// A name beside `file` that nothing uses yet: <file>.<label>-<time>, then -2, -3, ... when taken.
+std::filesystem::path FreeAsideName(const std::filesystem::path& file, std::string_view label) {
+    const std::filesystem::path base = WithSuffix(file, fmt::format(".{}-{}", label, TimeStamp()));
     std::filesystem::path candidate = base;
     std::error_code error;
     for (int n = 2; std::filesystem::exists(std::filesystem::symlink_status(candidate, error)); ++n)
@@ -41,7 +41,12 @@ std::filesystem::path FreeAsideName(const std::filesystem::path& file) {
 }  // namespace
 
 std::filesystem::path MoveDamagedFileAside(const std::filesystem::path& file, std::error_code& error) {
-    const std::filesystem::path aside = FreeAsideName(file);
+    return MoveFileAside(file, "corrupt", error);
+}
+
+std::filesystem::path MoveFileAside(const std::filesystem::path& file, std::string_view label,
+                                    std::error_code& error) {
+    const std::filesystem::path aside = FreeAsideName(file, label);
     std::filesystem::rename(file, aside, error);
     if (error) return {};
     for (const char* suffix : sideFileSuffixes) {

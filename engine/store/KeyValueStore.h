@@ -27,6 +27,11 @@ public:
     // ends (reads see them at once). Batches nest. Use StoreBatch rather than the calls.
     virtual void BeginBatch() {}
     virtual void EndBatch() {}
+
+    // Writes kept in memory because their save failed (a full disk, a file busy with another
+    // program), and another try at saving them, which never waits for the file.
+    virtual bool HasUnsavedChanges() const { return false; }
+    virtual void RetrySave() {}
 };
 
 // A batch for the life of the object.

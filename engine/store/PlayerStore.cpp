@@ -19,7 +19,15 @@ constexpr const char* inMemoryOnly = "keeping the data in memory for this run on
 std::unique_ptr<KeyValueStore> CopyIntoMemory(const std::filesystem::path& file, std::string& note) {
     auto memory = std::make_unique<MemoryStore>();
     StoreOpenProblem problem;
-    const auto reader = SqliteStore::Open(file, problem, SqliteStore::Access::ReadOnly);
+    auto reader = SqliteStore::Open(file, problem, SqliteStore::Access::ReadOnly);
+    const char* without = "";
+    if (!reader && !problem.damaged && !problem.notOurs) {
+        // Not even a copy of its write-ahead log could be made (a full disk): the file as it was
+        // last checkpointed, a few saves behind at most.
+        StoreOpenProblem ignored;
+        reader = SqliteStore::Open(file, ignored, SqliteStore::Access::AsCheckpointed);
+        if (reader && !problem.reason.empty()) without = " (without the last saves in its write-ahead log)";
+    }
     if (!reader) {
         note = "starting from empty data in memory for this run; the file is left as it is";
         return memory;
@@ -31,7 +39,8 @@ std::unique_ptr<KeyValueStore> CopyIntoMemory(const std::filesystem::path& file,
             memory->SetString(key, value);
         }
     }
-    note = "playing on a copy of its values in memory for this run; the file is left as it is";
+    note = fmt::format("playing on a copy of its values{} in memory for this run; the file is left as it is",
+                       without);
     return memory;
 }
 
@@ -82,33 +91,37 @@ std::unique_ptr<KeyValueStore> OpenStoreFile(const std::filesystem::path& file) 
         store->HoldLock(std::move(lock));
         return store;
     }
-    if (!problem.damaged) {
+    if (!problem.damaged && !problem.notOurs) {
         auto copy = CopyIntoMemory(file, note);
         Console::Error(
             fmt::format("Store file \"{}\" could not be opened ({}); {}", name, problem.reason, note));
         return copy;
     }
 
+    // A damaged file, or a sound database of another program: kept as it is under a new name,
+    // and a save of our own starts in its place. Another program's file never gets our table.
+    const std::string what = problem.notOurs ? fmt::format("is not this game's save ({})", problem.reason)
+                                             : fmt::format("was unusable ({})", problem.reason);
     std::error_code moveError;
-    const std::filesystem::path aside = MoveDamagedFileAside(file, moveError);
+    const std::filesystem::path aside =
+        problem.notOurs ? MoveFileAside(file, "not-ours", moveError) : MoveDamagedFileAside(file, moveError);
     if (moveError) {
-        Console::Error(fmt::format("Store file \"{}\" is unusable ({}) and could not be moved aside ({}); {}",
-                                   name, problem.reason, moveError.message(), inMemoryOnly));
+        Console::Error(fmt::format("Store file \"{}\" {} and could not be moved aside ({}); {}", name,
+                                   problem.notOurs ? what : fmt::format("is unusable ({})", problem.reason),
+                                   moveError.message(), inMemoryOnly));
         return std::make_unique<MemoryStore>();
     }
 
     StoreOpenProblem freshProblem;
     if (auto store = SqliteStore::Open(file, freshProblem)) {
         store->HoldLock(std::move(lock));
-        Console::Error(
-            fmt::format("Store file \"{}\" was unusable ({}); moved it to \"{}\" and started an empty store",
-                        name, problem.reason, aside.string()));
+        Console::Error(fmt::format("Store file \"{}\" {}; moved it to \"{}\" and started an empty store",
+                                   name, what, aside.string()));
         return store;
     }
     Console::Error(
-        fmt::format("Store file \"{}\" was unusable ({}); moved it to \"{}\", but a new store could not "
-                    "be created ({}); {}",
-                    name, problem.reason, aside.string(), freshProblem.reason, inMemoryOnly));
+        fmt::format("Store file \"{}\" {}; moved it to \"{}\", but a new store could not be created ({}); {}",
+                    name, what, aside.string(), freshProblem.reason, inMemoryOnly));
     return std::make_unique<MemoryStore>();
 }
 

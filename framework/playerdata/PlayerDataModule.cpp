@@ -68,6 +68,18 @@ const std::vector<Avatar*>& PlayerDataModule::ConfiguredAvatars() const {
     return config ? config->avatars : none;
 }
 
+void PlayerDataModule::Update() {
+    Engine::KeyValueStore& store = PlayerDataStore::Of(scene()).Store();
+    if (!store.HasUnsavedChanges()) {
+        secondsToSaveRetry_ = saveRetrySeconds;
+        return;
+    }
+    secondsToSaveRetry_ -= scene().time().unscaledDeltaTime;
+    if (secondsToSaveRetry_ > 0.0f) return;
+    secondsToSaveRetry_ = saveRetrySeconds;
+    store.RetrySave();
+}
+
 void PlayerDataModule::CreatePlayerData() {
     // One commit for the whole seeding instead of one per key.
     const Engine::StoreBatch batch(PlayerDataStore::Of(scene()).Store());

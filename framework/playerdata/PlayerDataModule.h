@@ -41,8 +41,14 @@ public:
     // first avatar when it names none.
     Avatar* GetActiveAvatar(const std::vector<Avatar*>& avatars);
 
+    // A save that failed (the file busy with another program, a full disk) is tried again once a
+    // second of real time until it goes through; the try never waits for the file.
+    void Update() override;
+    static constexpr float saveRetrySeconds = 1.0f;
+
 private:
     const std::vector<Avatar*>& ConfiguredAvatars() const;
+    float secondsToSaveRetry_ = saveRetrySeconds;
     // The avatar the stored choice names, without creating the key; null when it names none.
     Avatar* StoredAvatar(const std::vector<Avatar*>& avatars) const;
 };

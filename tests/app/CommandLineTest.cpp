@@ -125,3 +125,17 @@ TEST(CommandLine, AScriptWithAByteOrderMarkRuns) {
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.out, "window: MainMenu\n");
 }
+
+// A script plays on the configuration named by --game-config: the easy one's first step stands
+// still, so a second there scores nothing, where the default's first step drives on.
+TEST(CommandLine, AScriptPlaysOnTheGivenGameConfig) {
+    TestSupport::TempFolder folder("racer-script-config");
+    const std::string script =
+        WriteScript(folder, "wait 2\nclick PlayButton\nwait 2\nswipe up\nwait 1\nprint score\n");
+    const auto normal = RunRacer({"--headless", "--quiet", "--script", script});
+    const auto easy = RunRacer({"--headless", "--quiet", "--script", script, "--game-config", "GameConfig2"});
+    ASSERT_EQ(normal.status, 0) << normal.err;
+    ASSERT_EQ(easy.status, 0) << easy.err;
+    EXPECT_NE(normal.out, "score: 0\n");
+    EXPECT_EQ(easy.out, "score: 0\n");
+}

@@ -62,6 +62,34 @@ bool IsAsideName(const std::string& name) {
            digits(9, 6);
 }
 
+// Builds a database file with SQLite alone, as another program (or an older game) would.
+void MakeDatabase(const fs::path& file, const std::string& sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+}
+
+// The number a pragma such as application_id reads in the file.
+long long PragmaOf(const fs::path& file, const std::string& pragma) {
+    sqlite3* db = nullptr;
+    long long value = -1;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* statement = nullptr;
+        const std::string sql = "PRAGMA " + pragma;
+        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK &&
+            sqlite3_step(statement) == SQLITE_ROW)
+            value = sqlite3_column_int64(statement, 0);
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(db);
+    return value;
+}
+
+// The table every save of this game has held, created as the game always created it.
+constexpr const char* ourTable =
+    "CREATE TABLE IF NOT EXISTS entries (key TEXT PRIMARY KEY NOT NULL, value NOT NULL) WITHOUT ROWID;";
+
 std::unique_ptr<KeyValueStore> OpenSqlite(const fs::path& file) {
     StoreOpenProblem problem;
     auto store = SqliteStore::Open(file, problem);
@@ -239,14 +267,14 @@ TEST(Store, AFailedSaveIsKeptAndWrittenByTheNextSaveThatSucceeds) {
         // Nothing was lost: the run reads its own values back.
         EXPECT_EQ(store->GetInt("CoinCount"), 7);
         EXPECT_EQ(store->GetString("AvatarName"), "Car_Coupe");
-        ASSERT_EQ(capture.Lines().size(), 2u);
+        // Told once, however many saves fail after it.
+        ASSERT_EQ(capture.Lines().size(), 1u);
         EXPECT_EQ(capture.Lines()[0].level, LogLevel::Error);
-        EXPECT_EQ(capture.Lines()[0].text.rfind(
-                      "Store \"" + file.string() + "\": could not save \"CoinCount\" (", 0),
-                  0u)
-            << capture.Lines()[0].text;
-        EXPECT_TRUE(
-            capture.Lines()[1].text.ends_with("; kept in memory and saved with the next save that succeeds"));
+        EXPECT_EQ(
+            capture.Lines()[0].text,
+            "Store \"" + file.string() +
+                "\": could not save \"CoinCount\" (the disk is full); kept in memory and saved with the "
+                "next save that succeeds");
         store->SetInt("GamePlayedCount", 1);  // the disk has room again
         EXPECT_EQ(capture.Texts().back(),
                   "Store \"" + file.string() + "\": saved again after 2 failed saves");
@@ -292,24 +320,58 @@ TEST(Store, ABatchIsOneCommit) {
     EXPECT_EQ(store->Entries().size(), 40u);
 }
 
-// A full disk at start-up is no damage: the save stays where it is, untouched.
-TEST(Store, AFullDiskAtStartLeavesTheSaveAsItIs) {
-    TempFolder folder;
-    const fs::path file = PlayerStoreFile(folder.path());
-    OpenPlayerStore(folder.path())->SetInt("CoinCount", 5);
-    const std::string before = ReadFile(file);
-    QuietConsole quiet;
-    ConsoleCapture capture;
-    {
-        const FileSizeLimit full(0);
-        auto store = OpenPlayerStore(folder.path());
-        store->SetInt("CoinCount", 6);
-        EXPECT_EQ(store->GetInt("CoinCount"), 6);
+// A full disk at start-up is no damage: the save stays where it is, untouched, and the run plays on
+// a copy of what it holds, as on a read-only save, whether its last saves are in the write-ahead
+// log (a game was killed) or not.
+TEST(Store, AFullDiskAtStartPlaysOnACopyAndLeavesTheSaveAsItIs) {
+    struct Case {
+        const char* name;
+        bool killed;  // the last game ended without closing the save
+        const char* note;
+    };
+    const Case cases[] = {
+        {"closed save", false, "playing on a copy of its values in memory"},
+        {"save of a killed game", true,
+         "playing on a copy of its values (without the last saves in its write-ahead log) in memory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        const fs::path file = PlayerStoreFile(folder.path());
+        OpenPlayerStore(folder.path())->SetInt("CoinCount", 5);
+        if (c.killed) {
+            const pid_t child = fork();
+            ASSERT_NE(child, -1);
+            if (child == 0) {
+                auto store = OpenPlayerStore(folder.path());
+                store->SetInt("GamePlayedCount", 3);
+                std::_Exit(0);  // no close: the write stays in the log
+            }
+            int status = 0;
+            ASSERT_EQ(waitpid(child, &status, 0), child);
+            ASSERT_GT(fs::file_size(file.string() + "-wal"), 0u);
+        }
+        const std::string before = ReadFile(file);
+        QuietConsole quiet;
+        ConsoleCapture capture;
+        {
+            const FileSizeLimit full(0);
+            auto store = OpenPlayerStore(folder.path());
+            ASSERT_NE(dynamic_cast<MemoryStore*>(store.get()), nullptr);
+            EXPECT_EQ(store->GetInt("CoinCount"), 5);  // not empty data
+            store->SetInt("CoinCount", 6);
+            EXPECT_EQ(store->GetInt("CoinCount"), 6);
+        }
+        EXPECT_EQ(capture.Texts(),
+                  (std::vector<std::string>{"Store file \"" + file.string() +
+                                            "\" could not be opened (the disk is full); " + c.note +
+                                            " for this run; the file is left as it is"}));
+        EXPECT_TRUE(FilesStartingWith(folder.path(), "player-data.db.corrupt").empty());
+        EXPECT_EQ(ReadFile(file), before);
+        auto reopened = OpenPlayerStore(folder.path());
+        EXPECT_EQ(reopened->GetInt("CoinCount"), 5);
+        EXPECT_EQ(reopened->GetInt("GamePlayedCount"), c.killed ? std::optional<int>(3) : std::nullopt);
     }
-    EXPECT_FALSE(capture.Lines().empty());
-    EXPECT_TRUE(FilesStartingWith(folder.path(), "player-data.db.corrupt").empty());
-    EXPECT_EQ(ReadFile(file), before);
-    EXPECT_EQ(OpenPlayerStore(folder.path())->GetInt("CoinCount"), 5);
 }
 
 TEST(Store, OpensInTheDataFolderAndCreatesIt) {
@@ -414,6 +476,125 @@ TEST(Store, AnUnusableFileIsMovedAsideAndAFreshStoreStarts) {
         EXPECT_EQ(OpenPlayerStore(folder.path())->GetInt("CoinCount"), 5);
         EXPECT_EQ(capture.Lines().size(), 1u);
     }
+}
+
+// A database that is not a save of this game never gets the game's table: it is moved aside as
+// it is, and the game starts a save of its own in its place.
+TEST(Store, AFileThatIsNotOursIsMovedAsideUntouched) {
+    struct Case {
+        const char* name;
+        std::string sql;
+        std::string reason;
+    };
+    const std::vector<Case> cases = {
+        {"another program's database",
+         "CREATE TABLE notes (id INTEGER PRIMARY KEY, text TEXT); INSERT INTO notes VALUES (1, 'keep');",
+         "another program's database"},
+        {"the server's unmarked database",
+         "PRAGMA journal_mode=WAL; CREATE TABLE players (id TEXT PRIMARY KEY, device TEXT);"
+         "CREATE TABLE statistics (player TEXT, name TEXT, value INTEGER);"
+         "CREATE TABLE counters (name TEXT PRIMARY KEY, value INTEGER NOT NULL);",
+         "another program's database"},
+        {"our table beside another program's",
+         std::string(ourTable) + "CREATE TABLE more (x); INSERT INTO entries VALUES ('CoinCount', 500);",
+         "another program's database"},
+        {"our table under another program's mark",
+         "PRAGMA application_id=305419896;" + std::string(ourTable) +
+             "INSERT INTO entries VALUES ('CoinCount', 500);",
+         "another program's database (application id 0x12345678)"},
+        {"an empty database", "CREATE TABLE gone (x); DROP TABLE gone;", "an empty database"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        const fs::path file = PlayerStoreFile(folder.path());
+        MakeDatabase(file, c.sql);
+        const std::string before = ReadFile(file);
+        ASSERT_FALSE(before.empty());
+
+        QuietConsole quiet;
+        ConsoleCapture capture;
+        auto store = OpenPlayerStore(folder.path());
+
+        const std::vector<fs::path> aside = FilesStartingWith(folder.path(), "player-data.db.not-ours-");
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_EQ(ReadFile(aside[0]), before);
+        EXPECT_EQ(capture.Texts(),
+                  (std::vector<std::string>{"Store file \"" + file.string() + "\" is not this game's save (" +
+                                            c.reason + "); moved it to \"" + aside[0].string() +
+                                            "\" and started an empty store"}));
+        ASSERT_NE(dynamic_cast<SqliteStore*>(store.get()), nullptr);
+        EXPECT_TRUE(store->Entries().empty());
+        store->SetInt("CoinCount", 5);
+        store.reset();
+        EXPECT_EQ(PragmaOf(file, "application_id"), SqliteStore::ApplicationId);
+        EXPECT_EQ(ReadFile(aside[0]), before);
+    }
+}
+
+// Our files carry the game's mark; a save made before the mark opens as it always did and is marked.
+TEST(Store, SavesAreMarkedAndOldUnmarkedSavesKeepOpening) {
+    struct Case {
+        const char* name;
+        std::string sql;  // empty: no file yet
+        std::optional<int> coins;
+    };
+    const std::vector<Case> cases = {
+        {"a new save", "", std::nullopt},
+        {"an old save",
+         "PRAGMA journal_mode=WAL;" + std::string(ourTable) +
+             "INSERT INTO entries VALUES ('CoinCount', 500);",
+         500},
+        {"an old save in the rollback journal",
+         std::string(ourTable) + "INSERT INTO entries VALUES ('CoinCount', 7);", 7},
+        {"a marked save",
+         "PRAGMA application_id=" + std::to_string(SqliteStore::ApplicationId) +
+             "; PRAGMA user_version=" + std::to_string(SqliteStore::FormatVersion) + ";" + ourTable +
+             "INSERT INTO entries VALUES ('CoinCount', 9);",
+         9},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        const fs::path file = PlayerStoreFile(folder.path());
+        if (!c.sql.empty()) MakeDatabase(file, c.sql);
+        ConsoleCapture capture;
+        {
+            auto store = OpenPlayerStore(folder.path());
+            ASSERT_NE(dynamic_cast<SqliteStore*>(store.get()), nullptr);
+            EXPECT_EQ(store->GetInt("CoinCount"), c.coins);
+            store->SetInt("SessionCount", 1);
+        }
+        EXPECT_TRUE(capture.Lines().empty()) << capture.Lines()[0].text;
+        EXPECT_EQ(PragmaOf(file, "application_id"), SqliteStore::ApplicationId);
+        EXPECT_EQ(PragmaOf(file, "user_version"), SqliteStore::FormatVersion);
+        EXPECT_EQ(OpenPlayerStore(folder.path())->GetInt("SessionCount"), 1);
+        EXPECT_TRUE(FilesStartingWith(folder.path(), "player-data.db.").size() == 1u);  // the lock alone
+    }
+}
+
+// A save of a later version of the game may hold what this one cannot keep: it is read, not written.
+TEST(Store, ASaveOfANewerVersionIsPlayedOnACopy) {
+    TempFolder folder;
+    const fs::path file = PlayerStoreFile(folder.path());
+    MakeDatabase(file, "PRAGMA application_id=" + std::to_string(SqliteStore::ApplicationId) +
+                           "; PRAGMA user_version=" + std::to_string(SqliteStore::FormatVersion + 1) + ";" +
+                           ourTable + "INSERT INTO entries VALUES ('CoinCount', 500);");
+    const std::string before = ReadFile(file);
+    QuietConsole quiet;
+    ConsoleCapture capture;
+    auto store = OpenPlayerStore(folder.path());
+    ASSERT_NE(dynamic_cast<MemoryStore*>(store.get()), nullptr);
+    EXPECT_EQ(store->GetInt("CoinCount"), 500);
+    store->SetInt("CoinCount", 600);
+    store.reset();
+    EXPECT_EQ(
+        capture.Texts(),
+        (std::vector<std::string>{
+            "Store file \"" + file.string() + "\" could not be opened (written by a newer version of the " +
+            "game, format " + std::to_string(SqliteStore::FormatVersion + 1) +
+            "); playing on a copy of its values in memory for this run; the file is left as it is"}));
+    EXPECT_EQ(ReadFile(file), before);
 }
 
 TEST(Store, ASecondMoveInTheSameSecondGetsItsOwnName) {
@@ -564,8 +745,9 @@ TEST(Store, ALinkOrSpecialFileInItsPlaceIsRefusedUntouched) {
     }
 }
 
-TEST(Store, ALockedFileIsKeptAndTheRunUsesMemory) {
-    // Another program holding the database is no fault of the file: it must not be moved aside.
+// Another program holding the save (here SQLite's exclusive locking) is no fault of the file: it is
+// neither moved aside nor waited for, and the run plays on a copy of what it holds.
+TEST(Store, ALockedFileIsKeptAndTheRunUsesACopy) {
     TempFolder folder;
     const fs::path file = PlayerStoreFile(folder.path());
     OpenPlayerStore(folder.path())->SetInt("CoinCount", 5);
@@ -581,13 +763,50 @@ TEST(Store, ALockedFileIsKeptAndTheRunUsesMemory) {
     sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(other);
 
-    EXPECT_NE(dynamic_cast<MemoryStore*>(store.get()), nullptr);
-    ASSERT_EQ(capture.Lines().size(), 1u);
-    EXPECT_EQ(capture.Lines()[0].text, "Store file \"" + file.string() +
-                                           "\" could not be opened (database is locked); starting from empty "
-                                           "data in memory for this run; the file is left as it is");
+    ASSERT_NE(dynamic_cast<MemoryStore*>(store.get()), nullptr);
+    EXPECT_EQ(store->GetInt("CoinCount"), 5);
+    EXPECT_EQ(capture.Texts(),
+              (std::vector<std::string>{
+                  "Store file \"" + file.string() +
+                  "\" could not be opened (the file is busy: another program holds it); playing "
+                  "on a copy of its values in memory for this run; the file is left as it is"}));
     EXPECT_TRUE(FilesStartingWith(folder.path(), "player-data.db.corrupt").empty());
     EXPECT_EQ(OpenPlayerStore(folder.path())->GetInt("CoinCount"), 5);
+}
+
+// A program that takes the save's write lock while the game runs makes no write wait: each is
+// kept in memory, the first failure is told once, and a later try saves them all.
+TEST(Store, ABusySaveIsKeptToldOnceAndSavedLater) {
+    TempFolder folder;
+    const fs::path file = PlayerStoreFile(folder.path());
+    auto store = OpenPlayerStore(folder.path());
+    store->SetInt("CoinCount", 5);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+    QuietConsole quiet;
+    ConsoleCapture capture;
+    for (int coins = 6; coins <= 8; ++coins) store->SetInt("CoinCount", coins);
+    store->SetString("AvatarName", "Car_Coupe");
+    store->RetrySave();
+    EXPECT_EQ(store->GetInt("CoinCount"), 8);
+    EXPECT_TRUE(store->HasUnsavedChanges());
+    EXPECT_EQ(
+        capture.Texts(),
+        (std::vector<std::string>{"Store \"" + file.string() +
+                                  "\": could not save \"CoinCount\" (the file is busy: another program holds "
+                                  "it); kept in memory and saved with the next save that succeeds"}));
+
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    store->RetrySave();
+    EXPECT_FALSE(store->HasUnsavedChanges());
+    EXPECT_EQ(capture.Texts().back(), "Store \"" + file.string() + "\": saved again after 5 failed saves");
+    store.reset();
+    auto reopened = OpenPlayerStore(folder.path());
+    EXPECT_EQ(reopened->GetInt("CoinCount"), 8);
+    EXPECT_EQ(reopened->GetString("AvatarName"), "Car_Coupe");
 }
 
 // Two games on one data folder: the second plays on a copy and writes nothing, so no count that

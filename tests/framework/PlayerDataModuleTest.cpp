@@ -11,6 +11,8 @@
 #include "resources/PlayerResource.h"
 #include "session/ActiveGameConfig.h"
 #include "session/GameConfig.h"
+#include "store/KeyValueStore.h"
+#include "store/MemoryStore.h"
 #include "support/GameTestSupport.h"
 
 using namespace Framework;
@@ -194,4 +196,42 @@ TEST_F(PlayerDataModuleTest, RenewTimeAddsTheStoredCut) {
     energy.renewTimeInSeconds = 60;
     store.SetInt("EnergyFillTimeCut", -10);
     EXPECT_EQ(energy.RenewTimeInSeconds(Framework::PlayerDataStore::Of(scene)), 50);
+}
+
+namespace {
+
+// A store whose saves keep failing until told otherwise; it counts the module's tries.
+class FailingSaveStore final : public Engine::KeyValueStore {
+public:
+    bool HasKey(std::string_view key) const override { return values.HasKey(key); }
+    std::optional<int> GetInt(std::string_view key) const override { return values.GetInt(key); }
+    std::optional<std::string> GetString(std::string_view key) const override {
+        return values.GetString(key);
+    }
+    void SetInt(std::string_view key, int value) override { values.SetInt(key, value); }
+    void SetString(std::string_view key, std::string_view value) override { values.SetString(key, value); }
+    void DeleteKey(std::string_view key) override { values.DeleteKey(key); }
+    void DeleteAll() override { values.DeleteAll(); }
+    std::vector<std::pair<std::string, std::string>> Entries() const override { return values.Entries(); }
+    bool HasUnsavedChanges() const override { return unsaved; }
+    void RetrySave() override { ++tries; }
+
+    Engine::MemoryStore values;
+    bool unsaved = true;
+    int tries = 0;
+};
+
+}  // namespace
+
+// A save that failed is tried again once a second of real time, while the game runs and pauses
+// alike, with no write needed to set it off, and no more once it went through.
+TEST_F(PlayerDataModuleTest, AFailedSaveIsTriedAgainEverySecond) {
+    FailingSaveStore store;
+    scene.services().playerStore = &store;
+    scene.time().timeScale = 0.0f;  // paused: real time still runs
+    scene.RunFrames(60 * 3 + 5, 1.0f / 60.0f);
+    EXPECT_EQ(store.tries, 3);
+    store.unsaved = false;
+    scene.RunFrames(60 * 3, 1.0f / 60.0f);
+    EXPECT_EQ(store.tries, 3);
 }

@@ -204,3 +204,13 @@ TEST(SessionDeadEndScript, ANameGivenThroughThePopupPutsTheBestScoreOnBothBoards
               (std::vector<std::string>{"1. Ace (You) " + best[0], "1. Ace (You) " + best[0]}))
         << "all-time, then weekly";
 }
+
+TEST(SessionDeadEndScript, TypeEndsTheEditWithEnterAndLabelsAreThoseAPlayerSees) {
+    ScriptSession session("TypeEndsTheEdit.txt");
+    ASSERT_TRUE(session.started);
+    ASSERT_EQ(session.code, 0) << session.errors << session.printed;
+    // "Ace" stays whole (the backspace after the edit typed nothing) and the hidden placeholder
+    // is not listed.
+    EXPECT_EQ(session.Values("labels EnterNamePanel"),
+              std::vector<std::string>{"[PICK A NAME FOR THE LEADERBOARD] [Ace] [OK] [ENTER NAME]"});
+}

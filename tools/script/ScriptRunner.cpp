@@ -200,8 +200,10 @@ bool ScriptRunner::RunLine(const std::string& raw) {
         }
         scene_->eventSystem().ClickObject(target->object());
         target->SetTextWithoutNotify("");
-        input.TypeText(text + "\n");
+        input.TypeText(text);  // typed text carries no control characters: enter is a key
+        input.KeyDown("enter");
         Frames(1);
+        input.KeyUp("enter");
     } else if (command == "expect-log") {
         const auto& lines = state_->log.Lines();
         bool found = false;
@@ -275,7 +277,8 @@ void ScriptRunner::Print(const std::string& what) {
         out << "labels " << name << ":";
         int shown = 0;
         for (const Engine::Text* label : labels)
-            if (!label->text.empty()) out << " [" << label->text << "]", ++shown;
+            if (label->IsActiveAndEnabled() && !label->text.empty())
+                out << " [" << label->text << "]", ++shown;
         out << (shown == 0 ? " none\n" : "\n");
     } else if (what == "road") {
         // What is placed on the road: active sectors and traffic groups.
