@@ -127,6 +127,12 @@ void ShopAvatar::Setup(AvatarSelectScreen& shop, Avatar& car) {
             car.neededResources.empty() ? std::string() : Engine::ToText(car.neededResources[0].amount);
 }
 
+int ShopAvatar::Missing() const {
+    if (!avatar || avatar->neededResources.empty() || !avatar->neededResources[0].resource) return 0;
+    const PlayerResource& paying = *avatar->neededResources[0].resource;
+    return avatar->neededResources[0].amount - paying.GetCurrentAmount(PlayerDataStore::Of(scene()));
+}
+
 void ShopAvatar::UseAvatarOnClick() {
     AvatarSelectScreen* shop = screen.Get();
     if (!avatar || !shop) return;
@@ -138,9 +144,9 @@ void ShopAvatar::UseAvatarOnClick() {
         }
         PlayerResource& paying = *avatar->neededResources[0].resource;
         const int price = avatar->neededResources[0].amount;
-        if (paying.GetCurrentAmount(PlayerDataStore::Of(scene())) < price) {
+        if (const int missing = Missing(); missing > 0) {
             // Nothing is bought; the entry says what is missing and offers free coins.
-            ShowShortfall(price - paying.GetCurrentAmount(PlayerDataStore::Of(scene())));
+            ShowShortfall(missing);
             return;
         }
         paying.UpdateResourceAmount(PlayerDataStore::Of(scene()), -price, 0);
@@ -156,8 +162,9 @@ void ShopAvatar::UseAvatarOnClick() {
 void ShopAvatar::ShowShortfall(int missing) {
     if (Engine::Text* text = shortfallText.Get()) {
         text->text = Engine::ToText(missing);
-        text->text.append(" more coins");
+        text->text.append(missing == 1 ? " more coin" : " more coins");
     }
+    shortfallShown = missing;
     if (Engine::SceneObject* root = shortfallRoot.Get()) root->SetActive(true);
     shortfallShownFor = 0.0f;
 }
@@ -166,11 +173,22 @@ void ShopAvatar::ShowInUse(bool inUse) {
     if (Engine::SceneObject* mark = inUseMark.Get()) mark->SetActive(inUse);
 }
 
+// While shown, the text follows the balance (a free-coins reward lowers what is missing) and
+// goes once the car can be paid for or its time is up.
 void ShopAvatar::Update() {
     Engine::SceneObject* root = shortfallRoot.Get();
     if (!root || !root->activeSelf()) return;
-    shortfallShownFor += scene().time().deltaTime;
-    if (shortfallShownFor >= kShortfallSeconds) root->SetActive(false);
+    shortfallShownFor += scene().time().unscaledDeltaTime;
+    const int missing = Missing();
+    if (shortfallShownFor >= kShortfallSeconds || missing <= 0) {
+        root->SetActive(false);
+        return;
+    }
+    if (missing != shortfallShown) {
+        const float shownFor = shortfallShownFor;
+        ShowShortfall(missing);
+        shortfallShownFor = shownFor;
+    }
 }
 
 void CoinBalanceLabel::Update() {

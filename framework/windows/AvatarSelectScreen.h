@@ -68,8 +68,11 @@ public:
 
 private:
     bool IsOwned() const;
+    // The coins the balance lacks for this car (0 or less: it can be bought).
+    int Missing() const;
     void ShowShortfall(int missing);
-    float shortfallShownFor = 0.0f;
+    float shortfallShownFor = 0.0f;  // in real time: an ad over the shop does not hold it
+    int shortfallShown = 0;          // the number of coins the text says are missing
 
     Avatar* avatar = nullptr;  // a data asset, owned by the resource catalogue
     Engine::Ref<AvatarSelectScreen> screen;

@@ -31,7 +31,10 @@ void AddQuitControls(Framework::MainMenu& menu, Framework::QuitPopup& popup) {
     Engine::SceneObject& root = menu.object();
     Engine::Button& quit =
         MakeButton(root, "QuitButton", "QUIT", {-30.0f, 445.0f}, {100.0f, 46.0f}, Palette::Danger);
-    quit.onClick.AddListener([&scene = root.scene()] { Framework::QuitTheGame(scene); });
+    // It asks first, as escape does.
+    quit.onClick.AddListener([popup = Engine::Ref<Framework::QuitPopup>(popup)] {
+        if (popup && !popup->object().activeSelf()) popup->OpenDialog();
+    });
     // Not one of the menu's animated elements: it stands in its corner while the menu plays in and
     // out, and the menu's timings stay as they were.
     root.AddComponent<Framework::QuitOnEscape>().popup = popup;

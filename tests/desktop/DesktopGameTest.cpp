@@ -96,8 +96,9 @@ TEST(DesktopGame, LosingTheFocusPausesTheRun) {
 }
 
 TEST(DesktopGame, QuitAndClosingTheWindowEndWithStatusZeroAndTheDataSaved) {
-    const std::pair<const char*, const char*> ways[] = {{"quit-button", "40:click QuitButton"},
-                                                        {"close-window", "40:window close"}};
+    const std::pair<const char*, const char*> ways[] = {
+        {"quit-button", "40:click QuitButton; 80:click QuitConfirmButton"},
+        {"close-window", "40:window close"}};
     for (const auto& [name, script] : ways) {
         SCOPED_TRACE(name);
         const auto folder = ScratchFolder(name);

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/Scene.h"
@@ -21,11 +22,12 @@ namespace {
 
 // The printed lines of one script file from tests/game/scripts, played on a fresh game.
 struct ScriptSession {
-    // `bestScore`: a best score stored before the game starts (none when negative).
-    explicit ScriptSession(const std::string& file, int bestScore = -1)
+    // `stored`: player data (whole numbers) on the device before the game starts.
+    explicit ScriptSession(const std::string& file,
+                           const std::vector<std::pair<std::string, int>>& stored = {})
         : game(store, {.debugTools = Racing::TuningPanelTools()}) {
         Engine::Console::SetStderrEnabled(false);
-        if (bestScore >= 0) store.SetInt("PlayerBestScore", bestScore);
+        for (const auto& [key, value] : stored) store.SetInt(key, value);
         game.scene().random().Seed(1);
         started = game.Start();
         if (!started) return;
@@ -173,7 +175,7 @@ TEST(SessionDeadEndScript, ANewBestStaysOnTheFailScreenThatComesBackAfterASkippe
 }
 
 TEST(SessionDeadEndScript, TheFailScreenAndTheNamePanelSpeakToThePlayer) {
-    ScriptSession session("WordsThePlayerReads.txt", 1000000);
+    ScriptSession session("WordsThePlayerReads.txt", {{"PlayerBestScore", 1000000}});
     ASSERT_TRUE(session.started);
     ASSERT_EQ(session.code, 0) << session.errors << session.printed;
     const std::vector<std::string> fail = session.Values("labels FailScreen");
@@ -213,4 +215,30 @@ TEST(SessionDeadEndScript, TypeEndsTheEditWithEnterAndLabelsAreThoseAPlayerSees)
     // is not listed.
     EXPECT_EQ(session.Values("labels EnterNamePanel"),
               std::vector<std::string>{"[PICK A NAME FOR THE LEADERBOARD] [Ace] [OK] [ENTER NAME]"});
+}
+
+TEST(SessionDeadEndScript, TheMenusQuitButtonAsksFirst) {
+    ScriptSession session("QuitButtonAsks.txt");
+    ASSERT_TRUE(session.started);
+    ASSERT_EQ(session.code, 0) << session.errors << session.printed;
+    EXPECT_EQ(session.Values("window"), (std::vector<std::string>{"MainMenu QuitPopup", "MainMenu"}));
+}
+
+TEST(SessionDeadEndScript, TheShopsShortfallFollowsTheBalanceAndCountsOneCoinAsOne) {
+    ScriptSession session("ShopShortfallFollowsTheBalance.txt", {{"CoinCount", 249}});
+    ASSERT_TRUE(session.started);
+    ASSERT_EQ(session.code, 0) << session.errors << session.printed;
+    EXPECT_EQ(session.Values("player-data CoinCount"), std::vector<std::string>{"299"});
+    // What the shop says of the shortfall, each time it was printed.
+    std::vector<std::string> said;
+    for (const std::string& labels : session.Values("labels AvatarSelectScreen")) {
+        const auto end = labels.find(" more coin");
+        if (end == std::string::npos) {
+            said.push_back("nothing");
+            continue;
+        }
+        const auto start = labels.rfind('[', end) + 1;
+        said.push_back(labels.substr(start, labels.find(']', end) - start));
+    }
+    EXPECT_EQ(said, (std::vector<std::string>{"51 more coins", "1 more coin", "nothing"})) << session.printed;
 }
