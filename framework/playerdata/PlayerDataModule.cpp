@@ -5,6 +5,7 @@
 #include "playerdata/PlayerDataStore.h"
 #include "playerdata/PlayerDataTags.h"
 #include "resources/PlayerResource.h"
+#include "services/Services.h"
 #include "session/ActiveGameConfig.h"
 #include "session/ApplicationVersion.h"
 #include "session/GameConfig.h"
@@ -69,7 +70,10 @@ const std::vector<Avatar*>& PlayerDataModule::ConfiguredAvatars() const {
 }
 
 void PlayerDataModule::Update() {
-    Engine::KeyValueStore& store = PlayerDataStore::Of(scene()).Store();
+    // The scene's own store, without the fallback that Of() would announce for a scene that has none.
+    Engine::KeyValueStore* saved = scene().services().playerStore;
+    if (saved == nullptr) return;
+    Engine::KeyValueStore& store = *saved;
     if (!store.HasUnsavedChanges()) {
         secondsToSaveRetry_ = saveRetrySeconds;
         return;
