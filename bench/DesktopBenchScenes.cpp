@@ -55,18 +55,20 @@ WindowScene MenuWindowScene(int index) {
         const char* name;
         const char* script;
         int settleFrames;
+        const char* shownButton;
     } kScenes[] = {
-        {"shop", "40:click CarsButton", 200},
-        {"settings", "40:click SettingsButton", 200},
-        {"leaderboard", "40:click LeaderboardButton", 200},
-        {"pause", "30:click PlayButton; 110:swipe up; 200:key escape", 320},
+        {"shop", "40:click CarsButton", 200, "AvatarSelectBackButton"},
+        // The menu's bottom row has slid in by frame 120 (at frame 40 it is still on its way).
+        {"settings", "120:click SettingsButton", 280, "SettingsBackButton"},
+        {"leaderboard", "40:click LeaderboardButton", 200, "LeaderboardBackButton"},
+        {"pause", "30:click PlayButton; 110:swipe up; 200:key escape", 320, "PauseContinueButton"},
         // Three swipes up into the traffic: the run ends in a crash and the fail window opens.
-        {"fail", "30:click PlayButton; 110:swipe up; 200:swipe up; 290:swipe up", 800},
+        {"fail", "30:click PlayButton; 110:swipe up; 200:swipe up; 290:swipe up", 800, "RestartButton"},
     };
     const auto& scene = kScenes[std::clamp(index, 0, kMenuWindowScenes - 1)];
     Desktop::DesktopOptions options = GameOptions(false);
     options.inputScript = scene.script;
-    return {scene.name, std::move(options), scene.settleFrames};
+    return {scene.name, std::move(options), scene.settleFrames, scene.shownButton};
 }
 
 }  // namespace DesktopBench

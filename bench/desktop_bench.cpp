@@ -9,9 +9,11 @@
 #ifdef RACER_DESKTOP_BUILT
 #include <cstdlib>
 #include <ctime>
+#include <string>
 
 #include "AllocationCounter.h"
 #include "DesktopBenchScenes.h"
+#include "core/Scene.h"
 #include "desktop/DesktopSession.h"
 
 namespace {
@@ -22,8 +24,9 @@ double CpuSeconds(clockid_t clock) {
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
+// `shownButton`, when given, must be active after the warm-up: the window it belongs to opened.
 void RunDesktopFrames(benchmark::State& state, const Desktop::DesktopOptions& options, int warmUpFrames,
-                      bool redrawWhole = false) {
+                      bool redrawWhole = false, const char* shownButton = nullptr) {
     if (!std::getenv("DISPLAY")) {
         state.SkipWithError("needs an X display: run under xvfb-run -a -s '-screen 0 1280x1024x24'");
         for (auto _ : state) {
@@ -40,6 +43,13 @@ void RunDesktopFrames(benchmark::State& state, const Desktop::DesktopOptions& op
     session.SetUnpaced(true);
     session.SetRedrawWhole(redrawWhole);
     for (int i = 0; i < warmUpFrames; ++i) session.Frame();
+    if (shownButton && !session.scene().Find(shownButton)) {
+        state.SkipWithError(
+            (std::string("the window did not open: no '") + shownButton + "' is active").c_str());
+        for (auto _ : state) {
+        }
+        return;
+    }
 
     const Desktop::FrameStats start = session.stats();
     const double processStart = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
@@ -96,7 +106,7 @@ BENCHMARK(BM_DesktopMainMenuWhole)
 void BM_DesktopMenuWindow(benchmark::State& state) {
     const DesktopBench::WindowScene scene = DesktopBench::MenuWindowScene(static_cast<int>(state.range(0)));
     state.SetLabel(scene.name);
-    RunDesktopFrames(state, scene.options, scene.settleFrames);
+    RunDesktopFrames(state, scene.options, scene.settleFrames, false, scene.shownButton);
 }
 BENCHMARK(BM_DesktopMenuWindow)
     ->DenseRange(0, DesktopBench::kMenuWindowScenes - 1)

@@ -113,6 +113,7 @@ std::vector<LoadPlayer> SeedPostgres(const std::string& url, const SeedPlan& pla
     for (const LoadPlayer& p : active)
         store->SaveSession(Framework::BackendService::TicketHash(p.ticket),
                            {plan.titleId, p.playerId, expiry});
+    store->Analyze();  // the planner sees the seeded boards before the first request
     return active;
 }
 

@@ -23,6 +23,7 @@ namespace {
 const std::set<std::string> ServerTables[] = {
     {"players", "statistics", "counters"},
     {"players", "statistics", "counters", "sessions"},
+    {"players", "statistics", "counters", "sessions", "board_sizes", "board_counts"},
 };
 
 // The time in a file (seconds since 1970, UTC), read at every use; the system clock while the

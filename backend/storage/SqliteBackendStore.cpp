@@ -8,6 +8,29 @@ namespace Framework {
 
 namespace {
 
+// A statistic row (`row`: new or old in a trigger) counted into or out of its board's size and
+// value buckets.
+#define COUNT_IN(row)                                                                           \
+    " INSERT INTO board_sizes VALUES (" row ".title_id, " row ".name, " row                     \
+    ".period, 1)"                                                                               \
+    " ON CONFLICT DO UPDATE SET players = players + 1;"                                         \
+    " INSERT INTO board_counts VALUES (" row ".title_id, " row ".name, " row ".period, 1, " row \
+    ".value >> 12, 1)"                                                                          \
+    " ON CONFLICT DO UPDATE SET players = players + 1;"                                         \
+    " INSERT INTO board_counts VALUES (" row ".title_id, " row ".name, " row ".period, 0, " row \
+    ".value >> 6, 1)"                                                                           \
+    " ON CONFLICT DO UPDATE SET players = players + 1;"
+#define COUNT_OUT(row)                                                                                 \
+    " UPDATE board_sizes SET players = players - 1 WHERE title_id = " row ".title_id AND name = " row  \
+    ".name"                                                                                            \
+    " AND period = " row                                                                               \
+    ".period;"                                                                                         \
+    " UPDATE board_counts SET players = players - 1 WHERE title_id = " row ".title_id AND name = " row \
+    ".name"                                                                                            \
+    " AND period = " row ".period AND ((level = 1 AND bucket = " row                                   \
+    ".value >> 12)"                                                                                    \
+    " OR (level = 0 AND bucket = " row ".value >> 6));"
+
 // Each step brings the file from the version before it to the next one. Version 1 is the layout
 // of files written before the schema carried a version (they read as 0 and already hold these
 // tables); later steps only add.
@@ -27,6 +50,29 @@ constexpr const char* Migrations[] = {
     "CREATE INDEX sessions_by_expiry ON sessions (expires_at);"
     "CREATE INDEX statistics_by_board ON statistics (title_id, name, period, value DESC, sequence, "
     "player_id);",
+    // 2 -> 3: each board's size and its players per bucket of values (level 1: 4,096 values,
+    // level 0: 64), kept by triggers on every change of a statistic, so that a place on a board
+    // is found without counting every player ahead.
+    "CREATE TABLE board_sizes (title_id TEXT NOT NULL, name TEXT NOT NULL, period INTEGER NOT NULL,"
+    " players INTEGER NOT NULL, PRIMARY KEY (title_id, name, period)) WITHOUT ROWID;"
+    "CREATE TABLE board_counts (title_id TEXT NOT NULL, name TEXT NOT NULL, period INTEGER NOT NULL,"
+    " level INTEGER NOT NULL, bucket INTEGER NOT NULL, players INTEGER NOT NULL,"
+    " PRIMARY KEY (title_id, name, period, level, bucket)) WITHOUT ROWID;"
+    "INSERT INTO board_sizes SELECT title_id, name, period, COUNT(*) FROM statistics"
+    " GROUP BY title_id, name, period;"
+    "INSERT INTO board_counts SELECT title_id, name, period, 1, value >> 12, COUNT(*) FROM statistics"
+    " GROUP BY title_id, name, period, value >> 12;"
+    "INSERT INTO board_counts SELECT title_id, name, period, 0, value >> 6, COUNT(*) FROM statistics"
+    " GROUP BY title_id, name, period, value >> 6;"
+    "CREATE TRIGGER statistics_counted_on_insert AFTER INSERT ON statistics BEGIN"
+    COUNT_IN("new")
+    " END;"
+    "CREATE TRIGGER statistics_counted_on_delete AFTER DELETE ON statistics BEGIN"
+    COUNT_OUT("old")
+    " END;"
+    "CREATE TRIGGER statistics_counted_on_update AFTER UPDATE OF title_id, name, period, value ON statistics BEGIN"
+    COUNT_OUT("old") COUNT_IN("new")
+    " END;",
 };
 static_assert(std::size(Migrations) == SqliteBackendStore::SchemaVersion);
 
@@ -36,7 +82,9 @@ static_assert(std::size(Migrations) == SqliteBackendStore::SchemaVersion);
 // afterwards.
 class SqliteBackendStore::Statement {
 public:
-    Statement(SqliteBackendStore& store, const char* sql) : statement_(store.Prepared(sql)) {}
+    // On the writer (the caller holds the store's lock) or on a leased reader.
+    Statement(SqliteBackendStore& store, const char* sql) : statement_(store.writer_.Prepared(sql)) {}
+    Statement(Connection& connection, const char* sql) : statement_(connection.Prepared(sql)) {}
     ~Statement() { statement_.Reset(); }
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
@@ -60,18 +108,62 @@ private:
     Engine::SqliteStatement& statement_;
 };
 
-SqliteBackendStore::SqliteBackendStore(std::unique_ptr<Engine::SqliteDatabase> database)
-    : database_(std::move(database)) {}
+// A read-only connection for the call's length: a free reader when there is one (else the next in
+// turn, waited for), or the writer under the store's lock when the store has no readers.
+class SqliteBackendStore::ReadLease {
+public:
+    explicit ReadLease(SqliteBackendStore& store) {
+        if (store.readers_.empty()) {
+            writerLock_ = std::unique_lock(store.mutex_);
+            connection_ = &store.writer_;
+            return;
+        }
+        const std::size_t count = store.readers_.size();
+        const std::size_t first = store.nextReader_++ % count;
+        for (std::size_t i = 0; i < count; ++i) {
+            Connection& reader = *store.readers_[(first + i) % count];
+            std::unique_lock lock(reader.mutex, std::try_to_lock);
+            if (lock.owns_lock()) {
+                readerLock_ = std::move(lock);
+                connection_ = &reader;
+                return;
+            }
+        }
+        connection_ = store.readers_[first].get();
+        readerLock_ = std::unique_lock(connection_->mutex);
+    }
+    Connection& connection() const { return *connection_; }
+
+private:
+    std::unique_lock<std::recursive_mutex> writerLock_;
+    std::unique_lock<std::mutex> readerLock_;
+    Connection* connection_ = nullptr;
+};
+
+Engine::SqliteStatement& SqliteBackendStore::Connection::Prepared(const char* sql) {
+    auto it = statements.find(sql);
+    if (it != statements.end()) return *it->second;
+    return *statements.emplace(sql, std::make_unique<Engine::SqliteStatement>(*database, sql, true))
+                .first->second;
+}
+
+SqliteBackendStore::Connection::~Connection() {
+    statements.clear();  // finalised before the connection closes
+}
+
+SqliteBackendStore::SqliteBackendStore(std::unique_ptr<Engine::SqliteDatabase> database) {
+    writer_.database = std::move(database);
+}
 
 std::unique_ptr<SqliteBackendStore> SqliteBackendStore::Open(const std::filesystem::path& file,
                                                              std::string& error, Sync sync, bool* damaged) {
     if (damaged) *damaged = false;
     std::unique_ptr<SqliteBackendStore> store;
+    // A path that is a link is opened where it points, as it always was for the server.
+    std::error_code ignored;
+    const std::filesystem::path target =
+        std::filesystem::is_symlink(file, ignored) ? std::filesystem::canonical(file, ignored) : file;
     try {
-        // A path that is a link is opened where it points, as it always was for the server.
-        std::error_code ignored;
-        const std::filesystem::path target =
-            std::filesystem::is_symlink(file, ignored) ? std::filesystem::canonical(file, ignored) : file;
         store.reset(new SqliteBackendStore(std::make_unique<Engine::SqliteDatabase>(
             target.empty() ? file : target, Engine::SqliteDatabase::Access::ReadWriteCreate)));
     } catch (const Engine::SqliteError& failure) {
@@ -80,11 +172,27 @@ std::unique_ptr<SqliteBackendStore> SqliteBackendStore::Open(const std::filesyst
     }
     try {
         // Several server processes may share the file: a writer waits its turn for a while.
-        store->database_->Execute("PRAGMA busy_timeout = 5000");
-        store->database_->Execute("PRAGMA journal_mode=WAL");
-        store->database_->Execute(sync == Sync::Full ? "PRAGMA synchronous=FULL"
-                                                     : "PRAGMA synchronous=NORMAL");
+        store->writer_.database->Execute("PRAGMA busy_timeout = 5000");
+        store->writer_.database->Execute("PRAGMA journal_mode=WAL");
+        store->writer_.database->Execute(sync == Sync::Full ? "PRAGMA synchronous=FULL"
+                                                            : "PRAGMA synchronous=NORMAL");
         store->Migrate();
+        // Readers beside the writer, for a file (an in-memory database is the connection's own).
+        // Without them (the file's folder refuses, say), every read takes the writer.
+        const std::filesystem::path& opened = target.empty() ? file : target;
+        if (opened != ":memory:" && !opened.empty()) {
+            try {
+                for (int i = 0; i < ReadConnections; ++i) {
+                    auto reader = std::make_unique<Connection>();
+                    reader->database = std::make_unique<Engine::SqliteDatabase>(
+                        opened, Engine::SqliteDatabase::Access::ReadBeside);
+                    reader->database->Execute("PRAGMA busy_timeout = 5000");
+                    store->readers_.push_back(std::move(reader));
+                }
+            } catch (const Engine::SqliteError&) {
+                store->readers_.clear();
+            }
+        }
     } catch (const Engine::SqliteError& failure) {
         error = failure.what();
         if (damaged) *damaged = failure.IsDamage();
@@ -96,16 +204,7 @@ std::unique_ptr<SqliteBackendStore> SqliteBackendStore::Open(const std::filesyst
     return store;
 }
 
-SqliteBackendStore::~SqliteBackendStore() {
-    statements_.clear();  // finalised before the connection closes
-}
-
-Engine::SqliteStatement& SqliteBackendStore::Prepared(const char* sql) {
-    auto it = statements_.find(sql);
-    if (it != statements_.end()) return *it->second;
-    return *statements_.emplace(sql, std::make_unique<Engine::SqliteStatement>(*database_, sql, true))
-                .first->second;
-}
+SqliteBackendStore::~SqliteBackendStore() = default;
 
 int SqliteBackendStore::FileSchemaVersion() try {
     std::lock_guard lock(mutex_);
@@ -127,16 +226,16 @@ std::string SqliteBackendStore::IntegrityCheck() {
 
 void SqliteBackendStore::Migrate() {
     // Read on the connection itself, so that a file that is no database fails as SQLite reports it.
-    Engine::SqliteStatement read(*database_, "PRAGMA user_version");
+    Engine::SqliteStatement read(*writer_.database, "PRAGMA user_version");
     const int version = read.Step() ? static_cast<int>(read.Int(0)) : 0;
     read.Reset();
     if (version > SchemaVersion)
         throw StorageFailure("the file has schema version " + std::to_string(version) + ", newer than " +
                              std::to_string(SchemaVersion) + " of this program; it is left untouched");
     for (int step = version; step < SchemaVersion; ++step) {
-        Engine::SqliteTransaction transaction(*database_);
-        database_->Execute(Migrations[step]);
-        database_->Execute(("PRAGMA user_version = " + std::to_string(step + 1)).c_str());
+        Engine::SqliteTransaction transaction(*writer_.database);
+        writer_.database->Execute(Migrations[step]);
+        writer_.database->Execute(("PRAGMA user_version = " + std::to_string(step + 1)).c_str());
         transaction.Commit();
     }
 }
@@ -158,7 +257,7 @@ std::int64_t SqliteBackendStore::NextSequence() {
 std::optional<StoredAccount> SqliteBackendStore::FindOrCreateAccount(
     std::string_view titleId, std::string_view deviceId, const std::optional<std::string>& newPlayerId) try {
     std::lock_guard lock(mutex_);
-    Engine::SqliteTransaction transaction(*database_);
+    Engine::SqliteTransaction transaction(*writer_.database);
     std::optional<StoredAccount> account;
     {
         Statement find(*this, "SELECT player_id FROM players WHERE title_id = ?1 AND device_id = ?2");
@@ -181,8 +280,9 @@ std::optional<StoredAccount> SqliteBackendStore::FindOrCreateAccount(
 
 std::optional<StoredPlayer> SqliteBackendStore::FindPlayer(std::string_view titleId,
                                                            std::string_view playerId) try {
-    std::lock_guard lock(mutex_);
-    Statement read(*this, "SELECT display_name FROM players WHERE title_id = ?1 AND player_id = ?2");
+    ReadLease lease(*this);
+    Statement read(lease.connection(),
+                   "SELECT display_name FROM players WHERE title_id = ?1 AND player_id = ?2");
     read.Bind(1, titleId).Bind(2, playerId);
     if (!read.Step()) return std::nullopt;
     StoredPlayer player{std::string(playerId), std::nullopt};
@@ -194,10 +294,11 @@ std::optional<StoredPlayer> SqliteBackendStore::FindPlayer(std::string_view titl
 
 std::unordered_map<std::string, std::string> SqliteBackendStore::DisplayNames(
     std::string_view titleId, const std::vector<std::string>& playerIds) try {
-    std::lock_guard lock(mutex_);
+    ReadLease lease(*this);
     std::unordered_map<std::string, std::string> names;
     for (const std::string& playerId : playerIds) {
-        Statement read(*this, "SELECT display_name FROM players WHERE title_id = ?1 AND player_id = ?2");
+        Statement read(lease.connection(),
+                       "SELECT display_name FROM players WHERE title_id = ?1 AND player_id = ?2");
         read.Bind(1, titleId).Bind(2, playerId);
         if (read.Step() && !read.IsNull(0)) names.emplace(playerId, read.Text(0));
     }
@@ -209,7 +310,7 @@ std::unordered_map<std::string, std::string> SqliteBackendStore::DisplayNames(
 NameChange SqliteBackendStore::SetDisplayName(std::string_view titleId, std::string_view playerId,
                                               std::string_view name, std::string_view nameKey) try {
     std::lock_guard lock(mutex_);
-    Engine::SqliteTransaction transaction(*database_);
+    Engine::SqliteTransaction transaction(*writer_.database);
     {
         Statement holder(*this,
                          "SELECT player_id FROM players WHERE title_id = ?1 AND display_name_key = ?2");
@@ -242,8 +343,9 @@ void SqliteBackendStore::SaveSession(std::string_view ticketHash, const StoredSe
 }
 
 std::optional<StoredSession> SqliteBackendStore::FindSession(std::string_view ticketHash) try {
-    std::lock_guard lock(mutex_);
-    Statement read(*this, "SELECT title_id, player_id, expires_at FROM sessions WHERE ticket_hash = ?1");
+    ReadLease lease(*this);
+    Statement read(lease.connection(),
+                   "SELECT title_id, player_id, expires_at FROM sessions WHERE ticket_hash = ?1");
     read.Bind(1, ticketHash);
     if (!read.Step()) return std::nullopt;
     return StoredSession{read.Text(0), read.Text(1), read.Int(2)};
@@ -260,8 +362,8 @@ void SqliteBackendStore::DeleteSessionsExpiredBy(std::int64_t now) try {
 
 std::vector<StatisticRecord> SqliteBackendStore::Statistics(std::string_view titleId,
                                                             std::string_view playerId) try {
-    std::lock_guard lock(mutex_);
-    Statement read(*this,
+    ReadLease lease(*this);
+    Statement read(lease.connection(),
                    "SELECT name, value, period FROM statistics WHERE title_id = ?1 AND player_id = ?2"
                    " ORDER BY name");
     read.Bind(1, titleId).Bind(2, playerId);
@@ -278,7 +380,7 @@ std::vector<RaisedStatistic> SqliteBackendStore::RaiseStatistics(std::string_vie
                                                                  const std::vector<StatisticRaise>& raises,
                                                                  bool recordEvent) try {
     std::lock_guard lock(mutex_);
-    Engine::SqliteTransaction transaction(*database_);
+    Engine::SqliteTransaction transaction(*writer_.database);
     std::vector<RaisedStatistic> results;
     for (const StatisticRaise& raise : raises) {
         std::optional<std::int64_t> stored;
@@ -321,8 +423,8 @@ std::vector<RaisedStatistic> SqliteBackendStore::RaiseStatistics(std::string_vie
 }
 
 int SqliteBackendStore::EventCount(std::string_view titleId, std::string_view playerId) try {
-    std::lock_guard lock(mutex_);
-    Statement read(*this, "SELECT events FROM players WHERE title_id = ?1 AND player_id = ?2");
+    ReadLease lease(*this);
+    Statement read(lease.connection(), "SELECT events FROM players WHERE title_id = ?1 AND player_id = ?2");
     read.Bind(1, titleId).Bind(2, playerId);
     return read.Step() ? static_cast<int>(read.Int(0)) : 0;
 } catch (const Engine::SqliteError& failure) {
@@ -351,8 +453,8 @@ void SqliteBackendStore::Submit(const BoardKey& board, std::string_view playerId
 }
 
 std::vector<BoardRow> SqliteBackendStore::Range(const BoardKey& board, int offset, int limit) try {
-    std::lock_guard lock(mutex_);
-    Statement read(*this,
+    ReadLease lease(*this);
+    Statement read(lease.connection(),
                    "SELECT player_id, value FROM statistics WHERE title_id = ?1 AND name = ?2 AND period = ?3"
                    " ORDER BY value DESC, sequence ASC, player_id ASC LIMIT ?4 OFFSET ?5");
     read.Bind(1, board.titleId).Bind(2, board.statistic).Bind(3, board.period).Bind(4, limit).Bind(5, offset);
@@ -363,35 +465,110 @@ std::vector<BoardRow> SqliteBackendStore::Range(const BoardKey& board, int offse
     throw StorageFailure(failure.what());
 }
 
-std::optional<std::int64_t> SqliteBackendStore::RankOf(const BoardKey& board, std::string_view playerId) try {
-    std::lock_guard lock(mutex_);
-    std::int64_t value = 0;
-    std::int64_t sequence = 0;
+// The player's row and place (0 for the first): the players in the buckets of higher values,
+// those in the higher 64-value buckets of the player's own 4,096, and a count among the player's
+// own 64 values.
+std::optional<SqliteBackendStore::Place> SqliteBackendStore::PlaceOf(Connection& connection,
+                                                                     const BoardKey& board,
+                                                                     std::string_view playerId) {
+    Place place;
     {
-        Statement own(*this,
+        Statement own(connection,
                       "SELECT value, sequence FROM statistics"
                       " WHERE title_id = ?1 AND player_id = ?2 AND name = ?3 AND period = ?4");
         own.Bind(1, board.titleId).Bind(2, playerId).Bind(3, board.statistic).Bind(4, board.period);
         if (!own.Step()) return std::nullopt;
-        value = own.Int(0);
-        sequence = own.Int(1);
+        place.value = own.Int(0);
+        place.sequence = own.Int(1);
     }
-    Statement before(
-        *this,
-        "SELECT COUNT(*) FROM statistics WHERE title_id = ?1 AND name = ?2 AND period = ?3 AND"
-        " (value > ?4 OR (value = ?4 AND (sequence < ?5 OR (sequence = ?5 AND player_id < ?6))))");
-    before.Bind(1, board.titleId).Bind(2, board.statistic).Bind(3, board.period).Bind(4, value);
-    before.Bind(5, sequence).Bind(6, playerId);
-    return before.Step() ? before.Int(0) : 0;
+    Statement ahead(
+        connection,
+        "SELECT (SELECT COALESCE(SUM(players), 0) FROM board_counts WHERE title_id = ?1 AND name = ?2"
+        " AND period = ?3 AND level = 1 AND bucket > (?4 >> 12))"
+        " + (SELECT COALESCE(SUM(players), 0) FROM board_counts WHERE title_id = ?1 AND name = ?2"
+        " AND period = ?3 AND level = 0 AND bucket > (?4 >> 6) AND bucket < (((?4 >> 12) + 1) << 6))"
+        " + (SELECT COUNT(*) FROM statistics WHERE title_id = ?1 AND name = ?2 AND period = ?3"
+        " AND value >= ((?4 >> 6) << 6) AND value < (((?4 >> 6) + 1) << 6) AND (value > ?4 OR"
+        " (value = ?4 AND (sequence < ?5 OR (sequence = ?5 AND player_id < ?6)))))");
+    ahead.Bind(1, board.titleId).Bind(2, board.statistic).Bind(3, board.period).Bind(4, place.value);
+    ahead.Bind(5, place.sequence).Bind(6, playerId);
+    place.rank = ahead.Step() ? ahead.Int(0) : 0;
+    return place;
+}
+
+std::int64_t SqliteBackendStore::SizeOf(Connection& connection, const BoardKey& board) {
+    Statement size(connection,
+                   "SELECT players FROM board_sizes WHERE title_id = ?1 AND name = ?2 AND period = ?3");
+    size.Bind(1, board.titleId).Bind(2, board.statistic).Bind(3, board.period);
+    return size.Step() ? size.Int(0) : 0;
+}
+
+std::optional<std::int64_t> SqliteBackendStore::RankOf(const BoardKey& board, std::string_view playerId) try {
+    ReadLease lease(*this);
+    const std::optional<Place> place = PlaceOf(lease.connection(), board, playerId);
+    if (!place) return std::nullopt;
+    return place->rank;
 } catch (const Engine::SqliteError& failure) {
     throw StorageFailure(failure.what());
 }
 
 std::int64_t SqliteBackendStore::Size(const BoardKey& board) try {
-    std::lock_guard lock(mutex_);
-    Statement all(*this, "SELECT COUNT(*) FROM statistics WHERE title_id = ?1 AND name = ?2 AND period = ?3");
-    all.Bind(1, board.titleId).Bind(2, board.statistic).Bind(3, board.period);
-    return all.Step() ? all.Int(0) : 0;
+    ReadLease lease(*this);
+    return SizeOf(lease.connection(), board);
+} catch (const Engine::SqliteError& failure) {
+    throw StorageFailure(failure.what());
+}
+
+// The rows around the player read outwards from the player's own row, nearest first on each side
+// (the same value first, then the next values): the work grows with the window, not with the
+// players ahead.
+std::optional<BoardWindow> SqliteBackendStore::Around(const BoardKey& board, std::string_view playerId,
+                                                      int count) try {
+    if (count <= 0) return LeaderboardStore::Around(board, playerId, count);
+    ReadLease lease(*this);
+    Connection& connection = lease.connection();
+    const std::optional<Place> place = PlaceOf(connection, board, playerId);
+    if (!place) return std::nullopt;
+    const std::int64_t total = SizeOf(connection, board);
+    const std::int64_t start = WindowStart(place->rank, total, count);
+    // `ties`: the rows of the player's own value, ordered by sequence and id (?5, ?6; the limit
+    // ?7); otherwise the rows of other values (the limit ?5).
+    const auto read = [&](const char* sql, bool ties, std::int64_t limit, std::vector<BoardRow>& into) {
+        if (limit <= 0) return;
+        Statement rows(connection, sql);
+        rows.Bind(1, board.titleId).Bind(2, board.statistic).Bind(3, board.period).Bind(4, place->value);
+        if (ties)
+            rows.Bind(5, place->sequence).Bind(6, playerId).Bind(7, limit);
+        else
+            rows.Bind(5, limit);
+        while (rows.Step()) into.push_back({rows.Text(0), static_cast<int>(rows.Int(1))});
+    };
+    std::vector<BoardRow> before;  // nearest first
+    const std::int64_t wantedBefore = place->rank - start;
+    read(
+        "SELECT player_id, value FROM statistics WHERE title_id = ?1 AND name = ?2 AND period = ?3"
+        " AND value = ?4 AND (sequence < ?5 OR (sequence = ?5 AND player_id < ?6))"
+        " ORDER BY sequence DESC, player_id DESC LIMIT ?7",
+        true, wantedBefore, before);
+    read(
+        "SELECT player_id, value FROM statistics WHERE title_id = ?1 AND name = ?2 AND period = ?3"
+        " AND value > ?4 ORDER BY value ASC, sequence DESC, player_id DESC LIMIT ?5",
+        false, wantedBefore - static_cast<std::int64_t>(before.size()), before);
+    BoardWindow window{start, {before.rbegin(), before.rend()}};
+    window.rows.push_back({std::string(playerId), static_cast<int>(place->value)});
+    std::vector<BoardRow> after;
+    const std::int64_t wantedAfter = count - static_cast<std::int64_t>(window.rows.size());
+    read(
+        "SELECT player_id, value FROM statistics WHERE title_id = ?1 AND name = ?2 AND period = ?3"
+        " AND value = ?4 AND (sequence > ?5 OR (sequence = ?5 AND player_id > ?6))"
+        " ORDER BY sequence ASC, player_id ASC LIMIT ?7",
+        true, wantedAfter, after);
+    read(
+        "SELECT player_id, value FROM statistics WHERE title_id = ?1 AND name = ?2 AND period = ?3"
+        " AND value < ?4 ORDER BY value DESC, sequence ASC, player_id ASC LIMIT ?5",
+        false, wantedAfter - static_cast<std::int64_t>(after.size()), after);
+    window.rows.insert(window.rows.end(), after.begin(), after.end());
+    return window;
 } catch (const Engine::SqliteError& failure) {
     throw StorageFailure(failure.what());
 }

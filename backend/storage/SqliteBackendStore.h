@@ -1,9 +1,11 @@
 #pragma once
+#include <atomic>
 #include <filesystem>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "storage/BackendStore.h"
 
@@ -18,10 +20,19 @@ namespace Framework {
 // ":memory:"): write-ahead log with full sync, a transaction around every check-then-write,
 // prepared statements kept for reuse, and an index in leaderboard order. The file carries its
 // schema version; an older file is migrated step by step when opened, a newer one is refused.
-// Calls from several threads take turns on the one connection.
+// Writes from several threads take turns on the one writing connection; reads run beside them
+// on a few read-only connections of their own (a file in write-ahead-log mode lets readers see
+// every committed change without waiting for the writer), or on the writer for ":memory:".
+//
+// A player's place on a board is counted without walking the players ahead: triggers keep each
+// board's size and its players per bucket of values (of 4,096 values, and of 64 within those), so
+// a place is two sums over at most 1,024 and 64 buckets and a count within the player's own
+// 64 values; the rows around a player are read from the player's row outwards.
 class SqliteBackendStore final : public AccountStore, public LeaderboardStore {
 public:
-    static constexpr int SchemaVersion = 2;
+    static constexpr int SchemaVersion = 3;
+    // Read-only connections beside the writer, for a file.
+    static constexpr int ReadConnections = 4;
 
     // How a commit reaches the disk: Full syncs every commit before it is answered; Normal
     // syncs at checkpoints only, so a power cut (never a crash of the program) may lose the
@@ -56,6 +67,7 @@ public:
     std::vector<BoardRow> Range(const BoardKey& board, int offset, int limit) override;
     std::optional<std::int64_t> RankOf(const BoardKey& board, std::string_view playerId) override;
     std::int64_t Size(const BoardKey& board) override;
+    std::optional<BoardWindow> Around(const BoardKey& board, std::string_view playerId, int count) override;
     bool ShowsRaisedStatistics() const override { return true; }
 
     // The schema version the file holds.
@@ -65,16 +77,33 @@ public:
 
 private:
     class Statement;
+    class ReadLease;
+    // A connection with its kept statements.
+    struct Connection {
+        std::unique_ptr<Engine::SqliteDatabase> database;
+        std::unordered_map<const char*, std::unique_ptr<Engine::SqliteStatement>> statements;
+        std::mutex mutex;  // readers only: the writer is guarded by the store's mutex_
+        Engine::SqliteStatement& Prepared(const char* sql);
+        ~Connection();
+    };
+    struct Place {
+        std::int64_t value = 0;
+        std::int64_t sequence = 0;
+        std::int64_t rank = 0;
+    };
     explicit SqliteBackendStore(std::unique_ptr<Engine::SqliteDatabase> database);
 
     void Migrate();
-    Engine::SqliteStatement& Prepared(const char* sql);
     std::int64_t NextSequence();
     std::int64_t Changes();
+    static std::optional<Place> PlaceOf(Connection& connection, const BoardKey& board,
+                                        std::string_view playerId);
+    static std::int64_t SizeOf(Connection& connection, const BoardKey& board);
 
-    std::unique_ptr<Engine::SqliteDatabase> database_;
+    Connection writer_;
     std::recursive_mutex mutex_;
-    std::unordered_map<const char*, std::unique_ptr<Engine::SqliteStatement>> statements_;
+    std::vector<std::unique_ptr<Connection>> readers_;
+    std::atomic<unsigned> nextReader_{0};
 };
 
 }  // namespace Framework

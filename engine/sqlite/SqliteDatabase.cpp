@@ -53,7 +53,9 @@ SqliteDatabase::SqliteDatabase(const std::filesystem::path& file, Access access)
         const bool emptyLog = !noLog &&
                               std::filesystem::is_regular_file(std::filesystem::symlink_status(log, error)) &&
                               std::filesystem::file_size(log, error) == 0 && !error;
-        if (noLog || emptyLog || access == Access::AsItStands) {
+        // A reader beside a writer must not take the file as unchanging: the writer's commits
+        // arrive through the log.
+        if (access != Access::ReadBeside && (noLog || emptyLog || access == Access::AsItStands)) {
             flags |= SQLITE_OPEN_URI;
             name = FileUri(file, "?immutable=1");
         }

@@ -17,6 +17,7 @@ public:
         ReadWriteCreate,  // creates the file when absent
         ReadOnly,         // never writes; a file whose log is absent or empty gets no side files either
         AsItStands,       // never writes and creates nothing: the file alone, any log beside it unread
+        ReadBeside,       // never writes; reads beside a writer of the file, seeing each of its commits
     };
 
     // Opens `file` (":memory:" for a private in-memory database). A symbolic link is not followed.

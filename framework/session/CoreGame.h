@@ -70,6 +70,9 @@ public:
     // Whether the last failure was the chaser's doing (the fail window says "CAUGHT!" rather than
     // "CRASHED!"); a game without a chaser never is.
     virtual bool WasCaught() const { return false; }
+    // The main menu opens over the game's world: a game puts away what its last run left there
+    // (a wreck, traffic, a power-up's badge), so the menu shows it clean. Nothing by default.
+    virtual void PrepareForMenu() {}
 
     void SetAdUsage(bool adUsed) { isAdUsedInThisTurn = adUsed; }
     // How many failures this session has had: tells the fail screen whether it opens for a new

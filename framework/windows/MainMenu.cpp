@@ -74,6 +74,7 @@ void MainMenu::OnCloseComplete() {
 }
 
 void MainMenu::DoSpecificThingsAtOpen() {
+    if (CoreGame* game = run.Get()) game->PrepareForMenu();
     const GameConfig* config = ConfigOf(activeConfig);
     if (Engine::SceneObject* root = AvatarIconRoot.Get(); root && root->ChildCount() == 0 && config) {
         if (const Engine::SceneObject* icon = config->specialAvatarIcon.Get())

@@ -141,12 +141,12 @@ void AvatarCollision::OnTriggerEnter(Engine::Collider& other) {
     }
 }
 
-void AvatarCollision::SettlePickupsInFlight() {
+void AvatarCollision::SettlePickupsInFlight(bool countCoins) {
     for (int slot = 0; slot < static_cast<int>(pickups.size()); ++slot) {
         Pickup& pickup = pickups[static_cast<std::size_t>(slot)];
         if (!pickup.inUse) continue;
         if (SceneObject* pickupObject = pickup.object.Get()) Engine::KillTweensOf(*pickupObject);
-        ArriveAtIcon(slot, true);
+        ArriveAtIcon(slot, countCoins ? Landing::RunEnded : Landing::RunLeft);
     }
 }
 
@@ -216,13 +216,14 @@ void AvatarCollision::FlyToIcon(int slot) {
     });
 }
 
-void AvatarCollision::ArriveAtIcon(int slot, bool runEnded) {
+void AvatarCollision::ArriveAtIcon(int slot, Landing landing) {
     Pickup& pickup = pickups[static_cast<std::size_t>(slot)];
     if (SceneObject* pickupObject = pickup.object.Get()) {
-        if (!runEnded) {
+        if (landing == Landing::Counted) {
             DoThisOnComplete(pickup.kind, *pickupObject);
         } else if (pickup.kind == PickupKind::Coin) {
-            if (RacingCoreGame* game = coreGame.Get()) game->CollectCoin();
+            if (RacingCoreGame* game = coreGame.Get(); game && landing == Landing::RunEnded)
+                game->CollectCoin();
         } else {
             scene().pool().Despawn(*pickupObject);
         }

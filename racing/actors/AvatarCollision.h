@@ -43,9 +43,9 @@ public:
     void DespawnParticle();
     void DespawnCollisionObjects();
     // The run ends: every pickup still flying to the display lands at once, so the failure books
-    // each coin the player saw picked up; a power-up in flight is put away unused, since the
-    // failure turns the power-ups off.
-    void SettlePickupsInFlight();
+    // each coin the player saw picked up (`countCoins`; a run left for the menu books nothing); a
+    // power-up in flight is put away unused, since the failure turns the power-ups off.
+    void SettlePickupsInFlight(bool countCoins = true);
 
     // A crash is handled once: until the car is reset, further contacts neither fail the run
     // again nor book its coins again.
@@ -70,7 +70,8 @@ private:
     enum class PickupKind { Coin, Magnet, Double };
     void Collect(Engine::Collider& collider, Engine::SceneObject* icon, PickupKind kind);
     void FlyToIcon(int slot);
-    void ArriveAtIcon(int slot, bool runEnded = false);
+    enum class Landing { Counted, RunEnded, RunLeft };
+    void ArriveAtIcon(int slot, Landing landing = Landing::Counted);
     void DoThisOnComplete(PickupKind kind, Engine::SceneObject& pickupObject);
 
     // One record per pickup in flight, reused, so picking up allocates nothing.

@@ -87,6 +87,7 @@ void RacingCoreGame::StartPlayingGame() {
     swipeManager.swipeDirection = Swipe::None;
     swipeManager.ForgetPress();
     CoreGame::StartPlayingGame();
+    roadUsed = true;
     StartRoutine(StartEngineSound());
     if (Framework::CoreGameScreen* hud = parts.hud) {
         if (SceneObject* hint = hud->firstActionTutorial.Get()) hint->SetActive(true);

@@ -73,6 +73,8 @@ public:
     void ResumeGame() override;
     // The car was stopped by the police: its car or one of its barriers.
     bool WasCaught() const override;
+    // After a run: the road back to its start, without traffic, pickups or badges.
+    void PrepareForMenu() override;
 
     // The components, read-only.
     const LaneControl& Lanes() const { return lanes_.value; }
@@ -162,6 +164,10 @@ private:
     // Failure, pause, continue, restart.
     void StopTheGameAfterSeconds();
     void RestartTheGame();
+    // The first half of a restart: every placed road object put away, the start sectors, the car
+    // and the police at their start, the traffic's difficulty reset.
+    void ClearTheRoad();
+    bool roadUsed = false;  // a run has been started since the road was last cleared
     void ResetAvatar();
     void ResetAvatarOnRestart();
     void ShowSwipePrompt();

@@ -223,7 +223,7 @@ void RacingCoreGame::ShowSwipePrompt() {
         if (SceneObject* hint = parts.hud->firstActionTutorial.Get()) hint->SetActive(true);
 }
 
-void RacingCoreGame::RestartTheGame() {
+void RacingCoreGame::ClearTheRoad() {
     Engine::TemplatePool& pool = scene().pool();
     DespawnCrashParticle();
     police_.value.DespawnCrashParticle();
@@ -247,6 +247,11 @@ void RacingCoreGame::RestartTheGame() {
     }
     road_.value.RespawnFirstSectors();
     ResetAvatarOnRestart();
+}
+
+void RacingCoreGame::RestartTheGame() {
+    ClearTheRoad();
+    roadUsed = true;
     pickups_.value.SpawnFirstCoins();
     pickups_.value.SpawnFirstPowerUp();
     police_.value.PlaceBehindCar();
@@ -254,6 +259,20 @@ void RacingCoreGame::RestartTheGame() {
     road_.value.SpawnFirstVehicles();
     StartRoutine(StartEngineSound());
     isGamePaused = true;
+}
+
+// Left for the menu (from the fail screen or the pause screen): the menu shows the start of an
+// empty road. The next run starts as a first one does (its traffic, coins and power-up placed
+// then), with the police behind the car and the traffic's difficulty from its start.
+void RacingCoreGame::PrepareForMenu() {
+    if (!roadUsed || object().activeSelf()) return;
+    roadUsed = false;
+    if (AvatarCollision* collision = parts.avatarCollision.Get()) collision->SettlePickupsInFlight(false);
+    TurnOffPowerUps();
+    if (parts.hud) parts.hud->DeactivateHighSpeedParticles();
+    ClearTheRoad();
+    police_.value.PlaceBehindCar();
+    road_.value.ResetTraffic();
 }
 
 }  // namespace Racing

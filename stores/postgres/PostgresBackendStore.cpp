@@ -45,8 +45,13 @@ struct Statement {
     ", nextval('statistic_sequence')) ON CONFLICT (title_id, player_id, name)"                          \
     " DO UPDATE SET value = excluded.value, period = excluded.period, sequence = excluded.sequence"     \
     " WHERE statistics.period <> excluded.period OR excluded.value > statistics.value RETURNING sequence"
-#define FOUND_VALUE(name) \
-    "(SELECT value FROM statistics WHERE title_id = $1 AND player_id = $2 AND name = " name ")"
+// A player's own row is read through the primary key (title, player, name), never through the
+// board index (title, name, period, value...), which also starts with the title and the name and
+// which the planner may tie with the key when its statistics are stale: a scan of a whole board
+// for one row. Comparing the name as an expression (`name || ''`) leaves the board index only
+// the title to go on, so the key's title and player always win, whatever the statistics say.
+#define OWN_ROW(name) "title_id = $1 AND player_id = $2 AND name || '' = " name
+#define FOUND_VALUE(name) "(SELECT value FROM statistics WHERE " OWN_ROW(name) ")"
 constexpr Statement Statements[] = {
     {"find_account", "SELECT player_id FROM players WHERE title_id = $1 AND device_id = $2"},
     {"create_account",
@@ -76,7 +81,7 @@ constexpr Statement Statements[] = {
      " SET value = excluded.value, period = excluded.period, sequence = excluded.sequence"
      " WHERE statistics.period <> excluded.period OR excluded.value > statistics.value"
      " RETURNING sequence"},
-    {"statistic", "SELECT value FROM statistics WHERE title_id = $1 AND player_id = $2 AND name = $3"},
+    {"statistic", "SELECT value FROM statistics WHERE " OWN_ROW("$3")},
     // One push in one statement (and so one transaction, one round trip): the raises and the
     // event together; for each raise its new sequence when it was written, and the value the
     // statement found (what a raise that was not written stays at).
@@ -273,6 +278,8 @@ void PostgresBackendStore::Migrate() {
         if (version < SchemaVersion) {
             work.exec0("DELETE FROM schema_version");
             work.exec_params0("INSERT INTO schema_version (version) VALUES ($1)", SchemaVersion);
+            // Migrated tables (new, or rewritten) start with fresh planner statistics.
+            work.exec0("ANALYZE players, statistics, sessions, counters");
         }
     });
 }
@@ -310,16 +317,42 @@ std::optional<StoredPlayer> PostgresBackendStore::FindPlayer(std::string_view ti
     });
 }
 
+namespace {
+
+std::string NameKey(std::string_view titleId, std::string_view playerId) {
+    std::string key;
+    key.reserve(titleId.size() + 1 + playerId.size());
+    key.append(titleId).push_back('\n');
+    key.append(playerId);
+    return key;
+}
+
+}  // namespace
+
 std::unordered_map<std::string, std::string> PostgresBackendStore::DisplayNames(
     std::string_view titleId, const std::vector<std::string>& playerIds) {
-    if (playerIds.empty()) return {};
-    return Run<Single>([&](pqxx::transaction_base& work) {
-        std::unordered_map<std::string, std::string> names;
+    std::unordered_map<std::string, std::string> names;
+    std::vector<std::string> missing;
+    for (const std::string& id : playerIds) {
+        if (const auto kept = names_.Find(NameKey(titleId, id))) {
+            if (*kept) names.emplace(id, **kept);
+        } else {
+            missing.push_back(id);
+        }
+    }
+    if (missing.empty()) return names;
+    Run<Single>([&](pqxx::transaction_base& work) {
         const pqxx::result read = work.exec_prepared(
-            "display_names", S(titleId), ArrayLiteral(playerIds, [](const std::string& id) { return id; }));
-        for (const auto& row : read) names.emplace(row[0].as<std::string>(), row[1].as<std::string>());
-        return names;
+            "display_names", S(titleId), ArrayLiteral(missing, [](const std::string& id) { return id; }));
+        for (const auto& row : read)
+            names.insert_or_assign(row[0].as<std::string>(), row[1].as<std::string>());
     });
+    for (const std::string& id : missing) {
+        const auto found = names.find(id);
+        names_.Put(NameKey(titleId, id),
+                   found == names.end() ? std::nullopt : std::optional<std::string>(found->second));
+    }
+    return names;
 }
 
 NameChange PostgresBackendStore::SetDisplayName(std::string_view titleId, std::string_view playerId,
@@ -328,7 +361,7 @@ NameChange PostgresBackendStore::SetDisplayName(std::string_view titleId, std::s
     // index on the folded name lets one update win and refuses the other.
     struct LostTheRace {};
     try {
-        return Run<Work>([&](pqxx::work& work) {
+        const NameChange change = Run<Work>([&](pqxx::work& work) {
             const pqxx::result holder = work.exec_prepared("name_holder", S(titleId), S(nameKey));
             if (!holder.empty() && holder[0][0].as<std::string>() != playerId) return NameChange::Taken;
             try {
@@ -340,6 +373,8 @@ NameChange PostgresBackendStore::SetDisplayName(std::string_view titleId, std::s
             }
             return NameChange::Set;
         });
+        if (change == NameChange::Set) names_.Put(NameKey(titleId, playerId), std::string(name));
+        return change;
     } catch (const LostTheRace&) {
         return NameChange::Taken;
     }
@@ -350,15 +385,22 @@ void PostgresBackendStore::SaveSession(std::string_view ticketHash, const Stored
         work.exec_prepared("save_session", S(ticketHash), session.titleId, session.playerId,
                            session.expiresAt);
     });
+    sessions_.Put(std::string(ticketHash), session);
 }
 
 std::optional<StoredSession> PostgresBackendStore::FindSession(std::string_view ticketHash) {
-    return Run<Single>([&](pqxx::transaction_base& work) -> std::optional<StoredSession> {
-        const pqxx::result read = work.exec_prepared("find_session", S(ticketHash));
-        if (read.empty()) return std::nullopt;
-        return StoredSession{read[0][0].as<std::string>(), read[0][1].as<std::string>(),
-                             read[0][2].as<std::int64_t>()};
-    });
+    const std::string key(ticketHash);
+    if (auto kept = sessions_.Find(key)) return kept;
+    std::optional<StoredSession> found =
+        Run<Single>([&](pqxx::transaction_base& work) -> std::optional<StoredSession> {
+            const pqxx::result read = work.exec_prepared("find_session", S(ticketHash));
+            if (read.empty()) return std::nullopt;
+            return StoredSession{read[0][0].as<std::string>(), read[0][1].as<std::string>(),
+                                 read[0][2].as<std::int64_t>()};
+        });
+    // Only sessions that exist are kept: a ticket saved by another process is found at once.
+    if (found) sessions_.Put(key, *found);
+    return found;
 }
 
 void PostgresBackendStore::DeleteSessionsExpiredBy(std::int64_t now) {
@@ -466,16 +508,25 @@ std::int64_t PostgresBackendStore::Size(const BoardKey& board) {
 }
 
 std::int64_t PostgresBackendStore::BoardsGeneration() {
-    return Run<Single>([](pqxx::transaction_base& work) {
+    const std::int64_t generation = Run<Single>([](pqxx::transaction_base& work) {
         const pqxx::result read = work.exec_prepared("generation");
         return read.empty() ? std::int64_t{0} : read[0][0].as<std::int64_t>();
     });
+    generation_.Put({}, generation);
+    return generation;
 }
 
 std::int64_t PostgresBackendStore::InvalidateBoards() {
-    return Run<Single>([](pqxx::transaction_base& work) {
+    const std::int64_t generation = Run<Single>([](pqxx::transaction_base& work) {
         return work.exec_prepared("invalidate")[0][0].as<std::int64_t>();
     });
+    generation_.Put({}, generation);
+    return generation;
+}
+
+std::int64_t PostgresBackendStore::RecentBoardsGeneration() {
+    if (const auto kept = generation_.Find({})) return *kept;
+    return BoardsGeneration();
 }
 
 void PostgresBackendStore::ForEachStatistic(
@@ -499,6 +550,16 @@ void PostgresBackendStore::ForEachStatistic(
         name = rows.back().board.statistic;
         if (rows.size() < batch) return;
     }
+}
+
+void PostgresBackendStore::Analyze() {
+    Run<Work>([](pqxx::work& work) { work.exec0("ANALYZE players, statistics, sessions, counters"); });
+}
+
+std::string_view PostgresBackendStore::StatementText(std::string_view name) {
+    for (const Statement& statement : Statements)
+        if (name == statement.name) return statement.sql;
+    return {};
 }
 
 void PostgresBackendStore::Seed(std::string_view titleId, std::string_view allTimeStatistic,

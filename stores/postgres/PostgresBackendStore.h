@@ -1,10 +1,12 @@
 #pragma once
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 
 #include "postgres/PostgresPool.h"
+#include "postgres/ReadCache.h"
 #include "storage/BackendStore.h"
 
 namespace Stores {
@@ -65,6 +67,17 @@ public:
     // Invalidating a copy (a write to it failed) moves the number on, for every process at once.
     std::int64_t BoardsGeneration();
     std::int64_t InvalidateBoards();
+    // The generation as read at most GenerationTimeToLive ago (at once when this process moved
+    // it on), for the check of every read: another process's invalidation is seen within that
+    // time.
+    std::int64_t RecentBoardsGeneration();
+
+    // How long the reads of every request are kept: a found session (the service still checks
+    // its expiry), the display names on a board (a player's own change is seen at once, another
+    // process's within this time), and the boards' generation.
+    static constexpr std::chrono::milliseconds SessionTimeToLive{30000};
+    static constexpr std::chrono::milliseconds NameTimeToLive{5000};
+    static constexpr std::chrono::milliseconds GenerationTimeToLive{1000};
 
     struct StatisticRow {
         BoardKey board;
@@ -84,6 +97,12 @@ public:
     };
     void Seed(std::string_view titleId, std::string_view allTimeStatistic,
               const std::vector<SeedPlayer>& players);
+    // Brings the planner's statistics of the tables up to date (after a bulk load; migrations
+    // do it themselves).
+    void Analyze();
+    // The text of one of the store's prepared statements (empty for an unknown name), so that
+    // its plan can be examined.
+    static std::string_view StatementText(std::string_view name);
 
 private:
     explicit PostgresBackendStore(std::unique_ptr<PostgresPool> pool);
@@ -92,6 +111,9 @@ private:
     auto Run(Body body);
 
     std::unique_ptr<PostgresPool> pool_;
+    ReadCache<Framework::StoredSession> sessions_{SessionTimeToLive, 200000};
+    ReadCache<std::optional<std::string>> names_{NameTimeToLive, 200000};  // none: the player has no name
+    ReadCache<std::int64_t> generation_{GenerationTimeToLive, 1};
 };
 
 // The URL with its password, if any, replaced by "***", for messages and logs.

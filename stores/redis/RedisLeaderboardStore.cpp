@@ -190,7 +190,7 @@ std::optional<RedisReply> RedisLeaderboardStore::ReadTrusted(const BoardKey& boa
         if (generation.type != REDIS_REPLY_STRING) return std::nullopt;  // flushed, or never built
         if (replies[1]->type != REDIS_REPLY_INTEGER || replies[1]->integer != 0) return std::nullopt;
         if (replies[2]->type == REDIS_REPLY_ERROR) Unexpected(*replies[2]);
-        if (ReplyText(generation) != std::to_string(truth_->BoardsGeneration())) return std::nullopt;
+        if (ReplyText(generation) != std::to_string(truth_->RecentBoardsGeneration())) return std::nullopt;
         return std::move(replies[2]);
     } catch (const RedisUnavailable&) {
         NoteFailure();
@@ -232,7 +232,7 @@ std::optional<BoardWindow> RedisLeaderboardStore::Around(const BoardKey& board, 
                 first[1]->integer == 0 &&
                 (first[2]->type == REDIS_REPLY_INTEGER || first[2]->type == REDIS_REPLY_NIL) &&
                 first[3]->type == REDIS_REPLY_INTEGER &&
-                ReplyText(*first[0]) == std::to_string(truth_->BoardsGeneration());
+                ReplyText(*first[0]) == std::to_string(truth_->RecentBoardsGeneration());
             if (trusted) {
                 if (first[2]->type == REDIS_REPLY_NIL) return std::nullopt;
                 const std::int64_t start = WindowStart(first[2]->integer, first[3]->integer, count);

@@ -34,7 +34,9 @@ struct RebuildAbandoned : std::runtime_error {
 //
 // A copy is trusted only while Redis's generation key equals PostgreSQL's boards generation: a
 // flushed or new Redis has none, and a write that could not reach Redis moves PostgreSQL's on,
-// for every process at once. An untrusted board and any Redis failure are answered from
+// for every process at once (reads compare with PostgreSQL's number as read within the last
+// PostgresBackendStore::GenerationTimeToLive, so that a read is one Redis round trip; a move by
+// another process is seen within that time). An untrusted board and any Redis failure are answered from
 // PostgreSQL; Rebuild() makes the copy trusted again (BoardsHealer runs it when needed).
 class RedisLeaderboardStore final : public Framework::LeaderboardStore {
 public:

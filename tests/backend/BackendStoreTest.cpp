@@ -123,3 +123,78 @@ TEST(BackendStore, TicketsAreRandomAndKeptOnlyAsHashesThatOutliveTheProcess) {
     EXPECT_EQ(restarted->GetAccountInfo(std::string(32, 'a'), {}).error.code,
               BackendErrorCode::NotAuthenticated);
 }
+
+// Places, sizes and the rows around a player, found through the kept bucket counts and read
+// outwards from the player's row, agree with the board read in order from the top, through
+// raises that move players across buckets, ties, and a change of period; on a file (read
+// connections beside the writer) and in memory.
+TEST(BackendStore, PlacesAndWindowsAgreeWithTheBoardInOrder) {
+    TestSupport::TempFolder folder;
+    for (const bool onFile : {true, false}) {
+        SCOPED_TRACE(onFile ? "file" : "memory");
+        std::string error;
+        auto store = SqliteBackendStore::Open(onFile ? folder.path() / "boards.db" : ":memory:", error,
+                                              SqliteBackendStore::Sync::Normal);
+        ASSERT_TRUE(store) << error;
+        const BoardKey board{"VRACER", "AllTimeLeaderboard", 0};
+        const int players = 700;
+        const auto id = [](int i) {
+            std::string name = std::to_string(1000 + i);
+            name.insert(name.begin(), 'p');
+            return name;
+        };
+        const auto check = [&](const char* phase) {
+            SCOPED_TRACE(phase);
+            const std::vector<BoardRow> all = store->Range(board, 0, players + 10);
+            const auto total = static_cast<std::int64_t>(all.size());
+            ASSERT_EQ(store->Size(board), total);
+            for (std::int64_t place = 0; place < total; place += 7) {
+                const std::string& player = all[static_cast<std::size_t>(place)].playerId;
+                EXPECT_EQ(store->RankOf(board, player), place) << player;
+                const std::optional<BoardWindow> window = store->Around(board, player, 10);
+                ASSERT_TRUE(window);
+                const std::int64_t start = LeaderboardStore::WindowStart(place, total, 10);
+                EXPECT_EQ(window->start, start);
+                ASSERT_EQ(window->rows.size(), static_cast<std::size_t>(std::min<std::int64_t>(10, total)));
+                for (std::size_t k = 0; k < window->rows.size(); ++k) {
+                    EXPECT_EQ(window->rows[k].playerId, all[static_cast<std::size_t>(start) + k].playerId);
+                    EXPECT_EQ(window->rows[k].value, all[static_cast<std::size_t>(start) + k].value);
+                }
+            }
+            EXPECT_FALSE(store->RankOf(board, "nobody"));
+            EXPECT_FALSE(store->Around(board, "nobody", 10));
+        };
+        // Values over several buckets of 4,096 with many ties (every value is held by about
+        // seven players, told apart by the order of their changes).
+        for (int i = 0; i < players; ++i)
+            store->RaiseStatistics("VRACER", id(i), {{"AllTimeLeaderboard", 0, (i * 397) % 100 * 131}},
+                                   false);
+        check("seeded");
+        for (int i = 0; i < players; i += 3)
+            store->RaiseStatistics("VRACER", id(i), {{"AllTimeLeaderboard", 0, 13000 + (i % 50) * 7}}, false);
+        check("raised across buckets");
+        // A weekly board whose players move to the next week: they leave the old week's board.
+        const BoardKey week{"VRACER", "WeeklyLeaderboard", 202611};
+        for (int i = 0; i < 40; ++i)
+            store->RaiseStatistics("VRACER", id(i), {{"WeeklyLeaderboard", 202611, i * 10}}, false);
+        for (int i = 0; i < 15; ++i)
+            store->RaiseStatistics("VRACER", id(i), {{"WeeklyLeaderboard", 202612, 5}}, false);
+        EXPECT_EQ(store->Size(week), 25);
+        EXPECT_EQ(store->RankOf(week, id(39)), 0);
+        EXPECT_EQ(store->RankOf(week, id(15)), 24);
+        EXPECT_FALSE(store->RankOf(week, id(3)));
+        check("after the weekly moves");
+        if (!onFile) continue;
+        // Opened again (its log folded into the file at closing): the readers still see what the
+        // writer commits from then on.
+        store.reset();
+        store =
+            SqliteBackendStore::Open(folder.path() / "boards.db", error, SqliteBackendStore::Sync::Normal);
+        ASSERT_TRUE(store) << error;
+        store->RaiseStatistics("VRACER", "newcomer", {{"AllTimeLeaderboard", 0, 999999}}, false);
+        EXPECT_EQ(store->RankOf(board, "newcomer"), 0);
+        store->SaveSession("hash", {"VRACER", "newcomer", 1});
+        EXPECT_TRUE(store->FindSession("hash"));
+        check("opened again");
+    }
+}

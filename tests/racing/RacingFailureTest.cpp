@@ -384,3 +384,26 @@ TEST_F(RacingFailureTest, CoinsFlyingToTheCounterAtTheCrashAreBookedWithTheRun) 
 }
 
 }  // namespace RacingTest
+
+namespace RacingTest {
+
+// Power-ups on when the player pauses and quits: the next run starts with no badge on the
+// display and no power-up working, before its first swipe as after it.
+TEST_F(RacingFailureTest, ARunQuitFromThePauseLeavesNoBadgeForTheNextRun) {
+    game->numberOfStartingNPCGroups = 0;
+    DriveAtTopSpeed();
+    game->StartMagnet();
+    game->StartDoubler();
+    ASSERT_TRUE(hud->magnetIndicator->activeSelf());
+    ASSERT_TRUE(scene->eventSystem().ClickButtonNamed("PauseButton"));
+    ASSERT_TRUE(FramesUntil([&] { return IsOpen(parts->pause); }, 300));
+    ASSERT_TRUE(scene->eventSystem().ClickButtonNamed("PauseQuitButton"));
+    ASSERT_TRUE(FramesUntil([&] { return !IsOpen(parts->pause); }, 300));
+    StartRun();
+    EXPECT_FALSE(hud->magnetIndicator->activeSelf());
+    EXPECT_FALSE(hud->doubleIndicator->activeSelf());
+    EXPECT_EQ(game->Pickups().CoinWorth(), 1) << "the doubler is off";
+    EXPECT_EQ(Car(), game->AvatarStartPosition());
+}
+
+}  // namespace RacingTest

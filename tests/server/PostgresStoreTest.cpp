@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <pqxx/pqxx>
 #include <set>
 #include <thread>
 #include <vector>
@@ -20,8 +21,9 @@ protected:
         auto& engines = TestSupport::BackendEngines::Shared();
         if (!engines.postgres.available()) GTEST_SKIP() << engines.postgres.reason();
         std::string error;
-        store = Stores::PostgresBackendStore::Open(engines.postgres.NewDatabase(), kCallers,
-                                                   Stores::PostgresBackendStore::Sync::Full, error);
+        url = engines.postgres.NewDatabase();
+        store = Stores::PostgresBackendStore::Open(url, kCallers, Stores::PostgresBackendStore::Sync::Full,
+                                                   error);
         ASSERT_TRUE(store) << error;
     }
     // Runs `body(caller)` on every caller at once.
@@ -37,6 +39,7 @@ protected:
             });
         for (std::thread& caller : callers) caller.join();
     }
+    std::string url;
     std::unique_ptr<Stores::PostgresBackendStore> store;
 };
 
@@ -85,6 +88,43 @@ TEST_F(PostgresStoreTest, RacingRaisesKeepTheHighest) {
         EXPECT_EQ(results[1].value, 5);
     }
     EXPECT_EQ(weeklyWrites, 1);  // the same value raises once
+}
+
+// A push reads the player's own row through the primary key, not by scanning the board's index,
+// with the planner's statistics stale (right after a bulk load) and fresh, on the generic plan
+// that a prepared statement settles on.
+TEST_F(PostgresStoreTest, ARaiseReadsThePlayersRowThroughTheKey) {
+    std::vector<Stores::PostgresBackendStore::SeedPlayer> players;
+    for (int i = 0; i < 20000; ++i)
+        players.push_back({"player-" + std::to_string(i), "device-" + std::to_string(i), "", i % 5000});
+    store->Seed("VRACER", "AllTimeLeaderboard", players);
+    pqxx::connection connection(url);
+    pqxx::nontransaction session(connection);
+    session.exec0("SET plan_cache_mode = force_generic_plan");
+    for (const char* name : {"raise_one", "raise_two", "statistic"}) {
+        const std::string text(Stores::PostgresBackendStore::StatementText(name));
+        ASSERT_FALSE(text.empty()) << name;
+        session.exec0(std::string("PREPARE ") + name + " AS " + text);
+    }
+    const std::vector<std::pair<std::string, std::string>> executions = {
+        {"raise_one", "EXECUTE raise_one('VRACER', 'player-7', 'AllTimeLeaderboard', 9000, 0, true)"},
+        {"raise_two",
+         "EXECUTE raise_two('VRACER', 'player-7', 'AllTimeLeaderboard', 9000, 0, 'WeeklyLeaderboard', 5, "
+         "202611, "
+         "true)"},
+        {"statistic", "EXECUTE statistic('VRACER', 'player-7', 'AllTimeLeaderboard')"},
+    };
+    for (const bool analyzed : {false, true}) {
+        if (analyzed) store->Analyze();
+        for (const auto& [name, execution] : executions) {
+            SCOPED_TRACE(name + (analyzed ? " after ANALYZE" : " before ANALYZE"));
+            std::string plan;
+            for (const pqxx::row& line : session.exec("EXPLAIN " + execution))
+                plan += line[0].c_str() + std::string("\n");
+            EXPECT_EQ(plan.find("statistics_by_board"), std::string::npos) << plan;
+            EXPECT_NE(plan.find("statistics_pkey"), std::string::npos) << plan;
+        }
+    }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #pragma once
-// A racer-server started by a test or a benchmark: its own process on a loopback port, its
-// output collected, stopped with SIGTERM when the object goes.
+// A racer-server started by a test, a benchmark or racer-load: its own process on a loopback
+// port, its output collected, stopped with SIGTERM when the object goes. Header only, with no
+// test library in it, so that racer-load shares it.
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>

@@ -242,3 +242,14 @@ TEST(SessionDeadEndScript, TheShopsShortfallFollowsTheBalanceAndCountsOneCoinAsO
     }
     EXPECT_EQ(said, (std::vector<std::string>{"51 more coins", "1 more coin", "nothing"})) << session.printed;
 }
+
+TEST(SessionDeadEndScript, TheMenuAfterARunShowsAnEmptyRoadAndTheNextRunPlacesItsOwn) {
+    ScriptSession session("MenuAfterARun.txt");
+    ASSERT_TRUE(session.started);
+    ASSERT_EQ(session.code, 0) << session.errors << session.printed;
+    const std::vector<std::string> road = session.Values("road");
+    ASSERT_EQ(road.size(), 4u);
+    EXPECT_EQ(road[2], road[0]) << "the menu after the run, as at the first start";
+    EXPECT_EQ(road[3], road[1]) << "the next run, as the first";
+    EXPECT_EQ(session.Values("step"), std::vector<std::string>{"0"});
+}
