@@ -9,7 +9,7 @@ if [ "${1:-}" = web ]; then
     # Debian's Emscripten (its JavaScript tools need node-acorn), the header-only libraries, the
     # source packages' unpacker, and Chromium with its driver for the browser tests.
     packages=(emscripten node-acorn dpkg-dev nlohmann-json3-dev libglm-dev libfmt-dev libcli11-dev
-              libcpp-httplib-dev tcl chromium chromium-driver python3-selenium fonts-dejavu-core)
+              libcpp-httplib-dev libstb-dev tcl chromium chromium-driver python3-selenium fonts-dejavu-core)
     # The libraries compiled to WebAssembly come from Debian's source packages: apt needs deb-src
     # entries for them. When none is configured, they are made from the machine's own deb
     # entries (same mirrors, suites and components), in a file of their own.
@@ -48,7 +48,7 @@ packages=(build-essential cmake pkg-config libsqlite3-dev nlohmann-json3-dev lib
 # and Boost.Asio), random tickets and hashing.
 packages+=(libcpp-httplib-dev libboost-dev libsodium-dev)
 # racer-server past one machine: the PostgreSQL and Redis client libraries.
-packages+=(libpqxx-dev libhiredis-dev)
+packages+=(libpqxx-dev libhiredis-dev zlib1g-dev)
 # The desktop front end: window, GL, UI, sound, PNG writing, fonts.
 packages+=(libsdl2-dev libepoxy-dev libimgui-dev libopenal-dev libstb-dev fonts-dejavu-core
            libgl1-mesa-dri)

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Checks the formatting of the sources and the test suites' names, builds the Release and the
 # sanitizer build and runs the whole suite in both (with a short crash-safety check and a
-# five-minute soak), then fuzzes each fuzz target for 20 seconds in its own clang build (as many
-# targets at a time as there are cores).
+# five-minute soak), builds the web page and plays it in headless Chromium, then fuzzes each fuzz
+# target for 20 seconds in its own clang build (as many targets at a time as there are cores).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -18,6 +18,14 @@ for kind in release asan; do
     UBSAN_OPTIONS=print_stacktrace=1 \
         ctest --test-dir "build/$kind" --output-on-failure -j "$jobs"
 done
+# The game as a WebAssembly page, played in headless Chromium at three phone sizes with touch,
+# from a racer-server of the release build (tests/web/browser_test.py).
+echo "== web build"
+bash scripts/setup.sh web
+bash scripts/build.sh web
+echo "== browser tests"
+/usr/bin/python3 tests/web/browser_test.py --server build/release/racer-server --racer build/release/racer \
+    --site build/web/site
 # The fuzz targets, each for a bounded time (scripts/fuzz.sh SECONDS for longer runs).
 echo "== fuzzing"
 bash scripts/fuzz.sh 20

@@ -180,6 +180,13 @@ std::vector<OptionSpec> MakeTable() {
          "full: every change is on disk before it is answered; normal: faster, a power cut may lose the last "
          "changes"},
         {"--quiet", "", &C::quiet, 0, 0, {}, "no request log"},
+        {"--web",
+         "DIR",
+         &C::web,
+         0,
+         0,
+         {},
+         "also serve the game's web build from this folder (build/web/site)"},
     };
 }
 

@@ -12,6 +12,7 @@
 #include "BackendHttpServer.h"
 #include "ServerOptions.h"
 #include "ServerStartup.h"
+#include "StaticSite.h"
 #include "log/Console.h"
 #include "redis/BoardsHealer.h"
 #include "redis/RedisLeaderboardStore.h"
@@ -93,6 +94,26 @@ int StartAndServe(const Server::ServerConfig& config) {
     };
     Server::BackendHttpServer::Options options = HttpOptions(config);
     if (!config.quiet) options.log = printLine;
+    // The game's web build, served by the same process as its boards.
+    std::shared_ptr<Server::StaticSite> site;
+    if (!config.web.empty()) {
+        site = std::make_shared<Server::StaticSite>(config.web);
+        if (const std::optional<std::string> problem = site->Problem()) {
+            std::cerr << "racer-server: --web: " << *problem << "\n";
+            return 1;
+        }
+        options.pages = [site](const Server::HttpRequest& request, Server::HttpResponse& response) {
+            std::optional<Server::StaticAnswer> answer =
+                site->Answer({request.method, request.Path(), request.Header("Accept-Encoding"),
+                              request.Header("If-None-Match")});
+            if (!answer) return false;
+            response.status = answer->status;
+            response.contentType = std::move(answer->contentType);
+            response.body = std::move(answer->body);
+            response.headers = std::move(answer->headers);
+            return true;
+        };
+    }
     std::optional<Server::BackendHttpServer> server;
     int boundPort = 0;
     if (!config.rebuildBoards) {

@@ -84,7 +84,8 @@ bool DesktopSession::Open() {
                  options_.windowHeight, options_.fullscreen};
 
     painter_ = std::make_unique<Drawing::FramePainter>();
-    if (!painter_->Open("#version 330 core", {[] { ImGui_ImplSDL2_NewFrame(); }, [this] { DrawOverlays(); }}))
+    if (!painter_->Open(Drawing::FramePainter::Api::Gl33,
+                        {[] { ImGui_ImplSDL2_NewFrame(); }, [this] { DrawOverlays(); }}))
         return false;
     ImGui_ImplSDL2_InitForOpenGL(window_->Handle(), window_->GlContext());
     imguiPlatformReady_ = true;

@@ -10,6 +10,7 @@
 #include "drawing/Fonts.h"
 #include "drawing/FrameDamage.h"
 #include "drawing/Gl.h"
+#include "drawing/GlProgram.h"
 #include "drawing/RenderList.h"
 #include "drawing/SceneGatherer.h"
 #include "drawing/SceneRenderer.h"
@@ -49,8 +50,14 @@ FramePainter::~FramePainter() {
     renderer_.reset();
 }
 
-bool FramePainter::Open(const char* glslVersion, Hooks hooks) {
+bool FramePainter::Open(Api api, Hooks hooks) {
     hooks_ = std::move(hooks);
+    // WebGL 2 takes the same shaders under the GLSL ES 3.00 header, with the precisions that
+    // GLSL 330 leaves implicit.
+    if (api == Api::WebGl2)
+        GlProgram::SetShaderHeader(
+            "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp sampler2D;\n"
+            "precision highp sampler2DShadow;\n");
     renderer_ = std::make_unique<SceneRenderer>();
     if (!renderer_->Init()) return false;
     gatherer_ = std::make_unique<SceneGatherer>();
@@ -63,7 +70,7 @@ bool FramePainter::Open(const char* glslVersion, Hooks hooks) {
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;  // panels do not leave files behind
     ImGui::StyleColorsDark();
-    ImGui_ImplOpenGL3_Init(glslVersion);
+    ImGui_ImplOpenGL3_Init(api == Api::WebGl2 ? "#version 300 es" : "#version 330 core");
     imguiReady_ = true;
     fonts_ = std::make_unique<Fonts>();
     fonts_->Load(1.0f);

@@ -39,9 +39,12 @@ public:
     FramePainter(const FramePainter&) = delete;
     FramePainter& operator=(const FramePainter&) = delete;
 
-    // Makes the GL objects, the ImGui context with its GL backend (`glslVersion` its shaders'
-    // first line) and the fonts; false when the GL context cannot draw the world.
-    bool Open(const char* glslVersion, Hooks hooks);
+    // The GL the context speaks: OpenGL 3.3 core, or WebGL 2 (OpenGL ES 3.0) in a browser.
+    enum class Api { Gl33, WebGl2 };
+
+    // Makes the GL objects, the ImGui context with its GL backend and the fonts; false when the
+    // GL context cannot draw the world.
+    bool Open(Api api, Hooks hooks);
     // Draws one frame of `scene` into the window of `width` × `height` pixels; `whole` draws it all
     // as if everything changed. Returns the share of the window's pixels drawn anew.
     double Draw(Engine::Scene& scene, int width, int height, bool whole);

@@ -1,11 +1,27 @@
 #include "drawing/GlProgram.h"
 
+#include <string_view>
+
 #include "log/Console.h"
 
 namespace Drawing {
 namespace {
 
+constexpr std::string_view kDesktopHeader = "#version 330 core\n";
+// Set once, before the first program is built, by the platform that made the GL context.
+std::string& ShaderHeader() {
+    static std::string header(kDesktopHeader);
+    return header;
+}
+
 GLuint Compile(const char* name, GLenum kind, const char* source) {
+    std::string swapped;
+    if (const std::string_view text(source);
+        text.starts_with(kDesktopHeader) && ShaderHeader() != kDesktopHeader) {
+        swapped = ShaderHeader();
+        swapped += text.substr(kDesktopHeader.size());
+        source = swapped.c_str();
+    }
     const GLuint shader = glCreateShader(kind);
     glShaderSource(shader, 1, &source, nullptr);
     glCompileShader(shader);
@@ -23,6 +39,10 @@ GLuint Compile(const char* name, GLenum kind, const char* source) {
 }
 
 }  // namespace
+
+void GlProgram::SetShaderHeader(std::string header) {
+    ShaderHeader() = std::move(header);
+}
 
 GlProgram::~GlProgram() {
     if (program_) glDeleteProgram(program_);

@@ -5,9 +5,14 @@
 
 namespace Drawing {
 
-// A linked GLSL 330 core program; compile and link errors go to the console.
+// A linked program of the renderer's shaders, written in GLSL 330 core; compile and link errors
+// go to the console.
 class GlProgram {
 public:
+    // What the shaders' "#version 330 core" line becomes: itself on a desktop; in a browser the
+    // GLSL ES 3.00 header with its precisions (the same shaders then compile for WebGL 2).
+    static void SetShaderHeader(std::string header);
+
     GlProgram() = default;
     ~GlProgram();
     GlProgram(const GlProgram&) = delete;

@@ -161,7 +161,8 @@ void SceneRenderer::MakeShadowMap(int size) {
     shadowFramebuffer_ = std::make_unique<GlFramebuffer>();
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_->id);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture_->id, 0);
-    glDrawBuffer(GL_NONE);
+    const GLenum noColour = GL_NONE;  // glDrawBuffers: the call GL 3.3 and WebGL 2 share
+    glDrawBuffers(1, &noColour);
     glReadBuffer(GL_NONE);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glBindTexture(GL_TEXTURE_2D, 0);
@@ -196,7 +197,9 @@ bool SceneRenderer::Frame::Make(int w, int h, int sampleCount, GLenum colourForm
     } else {
         glGenTextures(1, &colour);
         glBindTexture(GL_TEXTURE_2D, colour);
-        glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(colourFormat), w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+        // The pixel format matches the sized one: OpenGL ES (WebGL 2) takes no other pairing.
+        const GLenum pixels = colourFormat == GL_RGB8 ? GL_RGB : GL_RGBA;
+        glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(colourFormat), w, h, 0, pixels, GL_UNSIGNED_BYTE,
                      nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);

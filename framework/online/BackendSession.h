@@ -24,6 +24,11 @@ public:
         lastLogin_ = std::move(how);
     }
 
+    // How the client last logged in (nothing before its first log-in).
+    std::optional<LoginEnvelope> LastLogin() const {
+        std::lock_guard lock(mutex_);
+        return lastLogin_;
+    }
     // On the worker: `call(ticket)` for the ticket the request was made with, and once more with
     // a fresh one when needed. `login(envelope)` answers a log-in outcome.
     template <class Result, class Call, class LogIn>

@@ -1,0 +1,163 @@
+#include "web/FetchBackendClient.h"
+
+#include <emscripten/fetch.h>
+
+#include <cstring>
+#include <functional>
+
+#include "core/MainThreadQueue.h"
+#include "online/BackendDelivery.h"
+#include "wire/BackendWire.h"
+
+namespace Web {
+
+using namespace Framework;
+
+// One request in flight: what to send and what to do with the answer. It lives until the
+// browser's fetch ends (owned through the fetch's user data).
+struct FetchBackendClient::Exchange {
+    std::string url, body, authorization;
+    std::function<void(const Answer&)> done;
+
+    static void Finished(emscripten_fetch_t* fetch) {
+        auto* exchange = static_cast<Exchange*>(fetch->userData);
+        Answer answer;
+        answer.status = fetch->status;
+        if (fetch->data && fetch->numBytes > 0)
+            answer.body.assign(fetch->data, static_cast<std::size_t>(fetch->numBytes));
+        emscripten_fetch_close(fetch);
+        std::function<void(const Answer&)> done = std::move(exchange->done);
+        delete exchange;  // the browser's fetch hands it back exactly once, here
+        done(answer);
+    }
+
+    static void Start(std::string url, std::string body, std::string ticket, unsigned timeoutMs,
+                      std::function<void(const Answer&)> done) {
+        auto* exchange = new Exchange{std::move(url), std::move(body),
+                                      ticket.empty() ? std::string() : "Bearer " + ticket, std::move(done)};
+        emscripten_fetch_attr_t attr;
+        emscripten_fetch_attr_init(&attr);
+        std::strcpy(attr.requestMethod, "POST");
+        attr.attributes = EMSCRIPTEN_FETCH_LOAD_TO_MEMORY;
+        attr.timeoutMSecs = timeoutMs;
+        attr.userData = exchange;
+        attr.onsuccess = Finished;
+        attr.onerror = Finished;
+        const char* headers[] = {"Content-Type", "application/json", nullptr, nullptr, nullptr};
+        if (!exchange->authorization.empty()) {
+            headers[2] = "Authorization";
+            headers[3] = exchange->authorization.c_str();
+        }
+        attr.requestHeaders = headers;
+        attr.requestData = exchange->body.data();
+        attr.requestDataSize = exchange->body.size();
+        emscripten_fetch(&attr, exchange->url.c_str());
+    }
+};
+
+namespace {
+
+template <class Result>
+BackendOutcome<Result> OutcomeOf(const char* operation, const FetchBackendClient::Answer& answer,
+                                 const std::string& server) {
+    if (answer.status == 0)
+        return BackendOutcome<Result>::Failure(
+            {operation, BackendErrorCode::ServiceUnavailable,
+             "cannot reach the back end at " + (server.empty() ? std::string("the page's server") : server)});
+    if (answer.status != 200)
+        return BackendOutcome<Result>::Failure(Wire::DecodeError(operation, answer.status, answer.body));
+    try {
+        return BackendOutcome<Result>::Success(Wire::Decode<Result>(nlohmann::json::parse(answer.body)));
+    } catch (const std::exception& error) {
+        return BackendOutcome<Result>::Failure(
+            {operation, BackendErrorCode::ServiceUnavailable,
+             std::string("the back end's answer is malformed: ") + error.what()});
+    }
+}
+
+}  // namespace
+
+FetchBackendClient::FetchBackendClient(std::string baseUrl, Engine::MainThreadQueue& answers,
+                                       unsigned timeoutMs)
+    : baseUrl_(std::move(baseUrl)), answers_(answers), timeoutMs_(timeoutMs) {
+    if (!baseUrl_.empty() && baseUrl_.back() == '/') baseUrl_.pop_back();
+}
+
+FetchBackendClient::~FetchBackendClient() {
+    *alive_ = false;
+}
+
+template <class Result, class Request>
+void FetchBackendClient::Send(const char* operation, const Request& request, BackendSuccess<Result> onSuccess,
+                              BackendFailure onError) {
+    auto promised = answers_.Promise();
+    const std::string url = baseUrl_ + "/v1/" + operation;
+    const std::string body = Wire::Encode(request).dump();
+    const std::string ticket = session_->Ticket();
+    auto deliver = [promised, alive = alive_, onSuccess = std::move(onSuccess),
+                    onError = std::move(onError)](BackendOutcome<Result> outcome) mutable {
+        if (!*alive) {
+            promised->Post([] {});
+            return;
+        }
+        DeliverOutcome<Result>(*promised, std::move(outcome), std::move(onSuccess), std::move(onError));
+    };
+    // The answers may come after the client is gone: they hold what they need, not the client.
+    Exchange::Start(
+        url, body, ticket, timeoutMs_,
+        [session = session_, server = baseUrl_, timeout = timeoutMs_, operation, url, body, ticket,
+         deliver = std::move(deliver)](const Answer& answer) mutable {
+            BackendOutcome<Result> outcome = OutcomeOf<Result>(operation, answer, server);
+            // An expired ticket of a client that has logged in: log in again the way it last did,
+            // then repeat the request once with the new ticket.
+            const std::optional<LoginEnvelope> how = session->LastLogin();
+            if (outcome.ok() || outcome.error.code != BackendErrorCode::NotAuthenticated || ticket.empty() ||
+                !how) {
+                deliver(std::move(outcome));
+                return;
+            }
+            Exchange::Start(
+                server + "/v1/LoginWithDeviceId", Wire::Encode(*how).dump(), {}, timeout,
+                [session, server, timeout, operation, url, body, how = *how, first = std::move(outcome),
+                 deliver = std::move(deliver)](const Answer& loginAnswer) mutable {
+                    BackendOutcome<LoginResult> login =
+                        OutcomeOf<LoginResult>("LoginWithDeviceId", loginAnswer, server);
+                    if (!login.ok()) {
+                        deliver(std::move(first));
+                        return;
+                    }
+                    session->Start(login.result->sessionTicket, how);
+                    Exchange::Start(
+                        url, body, login.result->sessionTicket, timeout,
+                        [server, operation, deliver = std::move(deliver)](const Answer& again) mutable {
+                            deliver(OutcomeOf<Result>(operation, again, server));
+                        });
+                });
+        });
+}
+
+void FetchBackendClient::LoginWithDeviceId(const LoginWithDeviceIdRequest& request,
+                                           BackendSuccess<LoginResult> onSuccess, BackendFailure onError) {
+    LoginEnvelope envelope{settings().titleId, request};
+    Send<LoginResult>("LoginWithDeviceId", envelope,
+                      StartingSession(session_, envelope, std::move(onSuccess)), std::move(onError));
+}
+
+#define RACER_FETCH_FORWARD(Operation, Request, Result)                                          \
+    void FetchBackendClient::Operation(const Request& request, BackendSuccess<Result> onSuccess, \
+                                       BackendFailure onError) {                                 \
+        Send<Result>(#Operation, request, std::move(onSuccess), std::move(onError));             \
+    }
+
+RACER_FETCH_FORWARD(GetAccountInfo, GetAccountInfoRequest, AccountInfoResult)
+RACER_FETCH_FORWARD(GetPlayerStatistics, GetPlayerStatisticsRequest, PlayerStatisticsResult)
+RACER_FETCH_FORWARD(UpdatePlayerStatistics, UpdatePlayerStatisticsRequest, UpdatePlayerStatisticsResult)
+RACER_FETCH_FORWARD(ExecuteCloudFunction, ExecuteCloudFunctionRequest, ExecuteCloudFunctionResult)
+RACER_FETCH_FORWARD(GetLeaderboard, GetLeaderboardRequest, LeaderboardResult)
+RACER_FETCH_FORWARD(GetLeaderboardAroundPlayer, GetLeaderboardAroundPlayerRequest, LeaderboardResult)
+RACER_FETCH_FORWARD(GetPlayerProfile, GetPlayerProfileRequest, PlayerProfileResult)
+RACER_FETCH_FORWARD(UpdateDisplayName, UpdateDisplayNameRequest, UpdateDisplayNameResult)
+
+#undef RACER_FETCH_FORWARD
+
+}  // namespace Web
