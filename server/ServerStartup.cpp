@@ -185,20 +185,27 @@ std::optional<Started> StartUp(const ServerConfig& config, std::string& error) {
         return started;
     }
 
-    const std::string url = config.database.substr(std::string_view("postgres:").size());
+    std::string url = config.database.substr(std::string_view("postgres:").size());
+    if (!config.databasePasswordFile.empty()) {
+        const std::optional<std::string> password = ReadSecretFile(config.databasePasswordFile);
+        if (!password) {
+            error =
+                "the database password file " + config.databasePasswordFile + " cannot be read or is empty";
+            return std::nullopt;
+        }
+        url = WithDatabasePassword(url, *password);
+    }
     if (!config.boards.empty() && !Stores::ParseRedisUrl(config.boards, started.redis)) {
         error = "--boards must be redis://HOST:PORT or redis://USER:PASSWORD@HOST:PORT";
         return std::nullopt;
     }
     if (!config.boardsPasswordFile.empty()) {
-        std::ifstream in(config.boardsPasswordFile);
-        std::string password;
-        if (!in || !std::getline(in, password) || password.empty()) {
+        const std::optional<std::string> password = ReadSecretFile(config.boardsPasswordFile);
+        if (!password) {
             error = "the Redis password file " + config.boardsPasswordFile + " cannot be read or is empty";
             return std::nullopt;
         }
-        if (!password.empty() && password.back() == '\r') password.pop_back();
-        started.redis.password = password;
+        started.redis.password = *password;
     }
     std::string failure;
     // One connection more than the workers, for the boards' healer.
