@@ -1,5 +1,6 @@
 #include "HttpServer.h"
 
+#include <fmt/format.h>
 #include <boost/asio.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
@@ -9,6 +10,7 @@
 #include <cctype>
 #include <cstring>
 #include <mutex>
+#include <random>
 #include <sstream>
 #include <thread>
 #include <unordered_map>
@@ -84,6 +86,11 @@ Message ToMessage(HttpResponse&& response, unsigned version, bool keepAlive) {
     message.keep_alive(keepAlive);
     message.prepare_payload();
     return message;
+}
+
+std::string RequestIdPrefix() {
+    std::random_device random;
+    return fmt::format("{:08x}", static_cast<std::uint32_t>(random()));
 }
 
 HttpResponse ErrorResponse(const HttpServer::ErrorAnswer& errorAnswer, int status, std::string_view text) {
@@ -179,7 +186,10 @@ struct HttpServer::State {
     std::atomic<bool> stopping{false};
     bool acceptorClosed = false;  // under mutex
 
-    std::mutex mutex;  // the live connections and the count per address
+    // Request ids: a random prefix of this process and a count, unique among servers and restarts.
+    std::string requestIdPrefix = RequestIdPrefix();
+    std::atomic<std::uint64_t> requests{0};
+    mutable std::mutex mutex;  // the live connections and the count per address
     std::unordered_set<Connection*> live;
     std::unordered_map<std::string, std::size_t> perAddress;
 
@@ -347,6 +357,8 @@ private:
     void Answer(HttpResponse&& response, bool keepAlive) {
         keepAlive = keepAlive && !server_.stopping;
         status_ = response.status;
+        requestId_ = fmt::format("{}-{:x}", server_.requestIdPrefix, ++server_.requests);
+        response.headers.emplace_back("X-Request-Id", requestId_);
         message_ = ToMessage(std::move(response), version_, keepAlive);
         Arm(server_.options.limits.writeTime, Phase::Writing);
         http::async_write(
@@ -364,6 +376,7 @@ private:
     void Record(std::size_t bytes) {
         if (!server_.options.onExchange) return;
         HttpExchange exchange;
+        exchange.requestId = requestId_;
         exchange.peer = peer_;
         exchange.status = status_;
         exchange.elapsed = Clock::now() - started_;
@@ -418,6 +431,7 @@ private:
     bool timedOut_ = false;
     bool keepAlive_ = true;
     unsigned version_ = 11;
+    std::string requestId_;
     int status_ = 0;
     std::size_t served_ = 0;
     Clock::time_point started_ = Clock::now();
@@ -528,6 +542,11 @@ HttpServer::HttpServer(Handler handler, Options options)
 HttpServer::~HttpServer() {
     state_->io.stop();
     state_->workers.join();
+}
+
+std::size_t HttpServer::OpenConnections() const {
+    std::lock_guard lock(state_->mutex);
+    return state_->live.size();
 }
 
 HttpServer::Bound HttpServer::Listen(const std::string& host, int port) {
