@@ -184,11 +184,12 @@ struct HttpServer::State {
     net::steady_timer retryTimer;
     net::thread_pool workers;
     std::atomic<bool> stopping{false};
+    std::atomic<std::uint64_t> requests{0};
     bool acceptorClosed = false;  // under mutex
 
-    // Request ids: a random prefix of this process and a count, unique among servers and restarts.
+    // Request ids in the log and X-Request-Id: a random prefix of this process and the request's
+    // number, so that they are unique among servers and restarts.
     std::string requestIdPrefix = RequestIdPrefix();
-    std::atomic<std::uint64_t> requests{0};
     mutable std::mutex mutex;  // the live connections and the count per address
     std::unordered_set<Connection*> live;
     std::unordered_map<std::string, std::size_t> perAddress;
@@ -331,6 +332,7 @@ private:
         const std::string client =
             ClientAddress(peer_, View(message["X-Forwarded-For"]), server_.options.trustedProxies);
         auto request = std::make_shared<HttpRequest>(ToRequest(message, peer_, client));
+        request->id = ++server_.requests;
         parser_.reset();
         if (server_.options.immediate) {
             HttpResponse response;
@@ -357,7 +359,9 @@ private:
     void Answer(HttpResponse&& response, bool keepAlive) {
         keepAlive = keepAlive && !server_.stopping;
         status_ = response.status;
-        requestId_ = fmt::format("{}-{:x}", server_.requestIdPrefix, ++server_.requests);
+        // A request that could not be read gets a number of its own.
+        requestId_ =
+            fmt::format("{}-{:x}", server_.requestIdPrefix, request_ ? request_->id : ++server_.requests);
         response.headers.emplace_back("X-Request-Id", requestId_);
         message_ = ToMessage(std::move(response), version_, keepAlive);
         Arm(server_.options.limits.writeTime, Phase::Writing);
@@ -382,6 +386,7 @@ private:
         exchange.elapsed = Clock::now() - started_;
         exchange.responseBytes = bytes;
         if (request_) {
+            exchange.id = request_->id;
             exchange.client = request_->client;
             exchange.method = request_->method;
             exchange.target = request_->target;

@@ -19,6 +19,10 @@ namespace Server {
 
 namespace {
 
+// The mark of the game's own save files ("RACE"): named in the refusal, since a player's save
+// is the file most likely to be given by mistake.
+constexpr std::int64_t GameSaveApplicationId = 0x52414345;
+
 // The tables of the server's database, in each layout it has had.
 const std::set<std::string> ServerTables[] = {
     {"players", "statistics", "counters"},
@@ -115,6 +119,9 @@ std::optional<std::string> CheckServerDatabase(const std::filesystem::path& file
         Engine::SqliteDatabase database(file, Engine::SqliteDatabase::Access::ReadOnly);
         Engine::SqliteStatement mark(database, "PRAGMA application_id");
         const std::int64_t id = mark.Step() ? mark.Int(0) : 0;
+        if (id == GameSaveApplicationId)
+            return std::string(
+                "it is the game's save file (player data), not the server's database; left untouched");
         if (id != 0 && id != ServerApplicationId)
             return "it is another program's SQLite file (application_id " + std::to_string(id) +
                    "), perhaps a game's save; left untouched";
