@@ -328,7 +328,8 @@ int main(int argc, char** argv) {
                           !options.listUi && options.runs == 0;
     if (windowed && Desktop::DesktopAvailable()) {
         desktop.autopilot = options.autopilot;
-        desktop.seed = options.seed;
+        // A window seeds from a random source unless --seed is given (every launch a new road).
+        if (app.count("--seed") > 0) desktop.seed = options.seed;
         if (options.seconds >= 0.0f && desktop.frames == 0 && desktop.screenshotPath.empty())
             desktop.frames = static_cast<int>(options.seconds * 60.0f + 0.5f);
         const int code = Desktop::RunGameOnDesktop(desktop, Engine::DataFolder(options.dataDir),

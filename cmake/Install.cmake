@@ -1,8 +1,23 @@
-# Installing the game: `cmake --install BUILD --prefix PREFIX` puts racer in bin/, the data assets
-# in share/racer/, and the desktop entry, the icons and the AppStream metadata where desktops look
-# for them. An installed racer finds share/racer/ from its own location (../share/racer).
+# Installing the game: `cmake --install BUILD --prefix PREFIX` puts racer, racer-server and
+# racer-load in bin/, the data assets in share/racer/, the desktop entry, the icons and the
+# AppStream metadata where desktops look for them, and racer-server's systemd unit and system
+# user under lib/. An installed racer finds share/racer/ from its own location (../share/racer).
+# The target racer_installed builds everything installed (scripts/run.sh builds it).
 include(GNUInstallDirs)
-install(TARGETS racer RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS racer racer-server racer-load RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+add_custom_target(racer_installed DEPENDS racer racer-server racer-load)
+
+# racer-server as a system service. The unit names the installed program by its absolute path, so
+# it is written at install time, for the prefix given then. No tmpfiles.d entry is needed: the
+# unit's StateDirectory= and ConfigurationDirectory= make /var/lib/racer-server and
+# /etc/racer-server, owned by its user.
+install(CODE "
+  set(RACER_SERVER_BIN \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/racer-server\")
+  configure_file(\"${CMAKE_SOURCE_DIR}/packaging/racer-server.service.in\"
+                 \"${CMAKE_BINARY_DIR}/packaging/racer-server.service\" @ONLY)
+")
+install(FILES ${CMAKE_BINARY_DIR}/packaging/racer-server.service DESTINATION lib/systemd/system)
+install(FILES packaging/racer-server.sysusers DESTINATION lib/sysusers.d RENAME racer-server.conf)
 install(DIRECTORY assets/ DESTINATION ${CMAKE_INSTALL_DATADIR}/racer)
 install(FILES packaging/racer.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES packaging/racer.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
@@ -25,6 +40,7 @@ if(RACER_DESKTOP_FOUND)
     DEPENDS make_icon
     COMMENT "Drawing the game's icons")
   add_custom_target(racer_icons ALL DEPENDS ${RACER_ICON_FILES})
+  add_dependencies(racer_installed racer_icons)
   foreach(size IN LISTS RACER_ICON_SIZES)
     install(FILES ${RACER_ICON_DIR}/racer-${size}.png
       DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps RENAME racer.png)

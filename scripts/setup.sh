@@ -49,6 +49,9 @@ packages=(build-essential cmake pkg-config libsqlite3-dev nlohmann-json3-dev lib
 packages+=(libcpp-httplib-dev libboost-dev libsodium-dev)
 # racer-server past one machine: the PostgreSQL and Redis client libraries.
 packages+=(libpqxx-dev libhiredis-dev zlib1g-dev)
+# The SQLite backup of racer-server's database (the README's recipe), and systemd-analyze, which
+# checks racer-server's unit (the install test).
+packages+=(sqlite3 systemd)
 # The desktop front end: window, GL, UI, sound, PNG writing, fonts.
 packages+=(libsdl2-dev libepoxy-dev libimgui-dev libopenal-dev libstb-dev fonts-dejavu-core
            libgl1-mesa-dri)

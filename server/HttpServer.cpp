@@ -177,6 +177,7 @@ struct HttpServer::State {
     net::steady_timer retryTimer;
     net::thread_pool workers;
     std::atomic<bool> stopping{false};
+    std::atomic<std::uint64_t> requests{0};
     bool acceptorClosed = false;  // under mutex
 
     std::mutex mutex;  // the live connections and the count per address
@@ -321,6 +322,7 @@ private:
         const std::string client =
             ClientAddress(peer_, View(message["X-Forwarded-For"]), server_.options.trustedProxies);
         auto request = std::make_shared<HttpRequest>(ToRequest(message, peer_, client));
+        request->id = ++server_.requests;
         parser_.reset();
         if (server_.options.immediate) {
             HttpResponse response;
@@ -369,6 +371,7 @@ private:
         exchange.elapsed = Clock::now() - started_;
         exchange.responseBytes = bytes;
         if (request_) {
+            exchange.id = request_->id;
             exchange.client = request_->client;
             exchange.method = request_->method;
             exchange.target = request_->target;

@@ -10,6 +10,7 @@
 // backlog is deep enough that a burst of new players waits in the kernel instead of being reset.
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -26,8 +27,9 @@ struct HttpRequest {
     std::string target;  // the path and the query, as sent
     std::vector<std::pair<std::string, std::string>> headers;
     std::string body;
-    std::string peer;    // the address the connection comes from
-    std::string client;  // the player's address: the peer, or the one a trusted proxy forwarded
+    std::string peer;      // the address the connection comes from
+    std::string client;    // the player's address: the peer, or the one a trusted proxy forwarded
+    std::uint64_t id = 0;  // this server's count of requests read, from 1: the request's id in logs
     // A header's value (the first of that name, letter case ignored); empty when absent.
     std::string_view Header(std::string_view name) const;
     // The target without its query.
@@ -43,6 +45,7 @@ struct HttpResponse {
 
 // What a finished exchange was, for a request log or metrics: one record per response sent.
 struct HttpExchange {
+    std::uint64_t id = 0;  // the request's (0: none could be read)
     std::string peer;
     std::string client;
     std::string method;  // empty when the request could not be read

@@ -5,9 +5,13 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
 
 namespace Server {
 
@@ -17,6 +21,15 @@ using C = ServerConfig;
 
 std::vector<OptionSpec> MakeTable() {
     return {
+        {"--config",
+         "FILE",
+         &C::configFile,
+         0,
+         0,
+         {},
+         "settings from a JSON file, an object of option names without the dashes (\"db\", \"threads\", "
+         "...); "
+         "the environment and the command line override them"},
         {"--db",
          "sqlite:PATH|postgres:URL",
          &C::database,
@@ -26,6 +39,13 @@ std::vector<OptionSpec> MakeTable() {
          "where the data lives: an SQLite file of the server's own (its folder must exist) or a PostgreSQL "
          "database",
          true},
+        {"--db-password-file",
+         "FILE",
+         &C::databasePasswordFile,
+         0,
+         0,
+         {},
+         "the PostgreSQL password in a file (its first line), instead of in the --db URL"},
         {"--boards",
          "redis://[USER:PASSWORD@]HOST:PORT",
          &C::boards,
@@ -247,13 +267,138 @@ std::optional<std::string> SetOption(ServerConfig& config, const OptionSpec& opt
     return std::nullopt;
 }
 
+std::string EnvironmentName(const OptionSpec& option) {
+    std::string name = "RACER_SERVER_";
+    for (const char c : std::string_view(option.name).substr(2))
+        name += c == '-' ? '_' : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return name;
+}
+
+namespace {
+
+bool IsRepeatable(const OptionSpec& option) {
+    return std::holds_alternative<std::vector<std::string> C::*>(option.field);
+}
+bool IsFlag(const OptionSpec& option) {
+    return std::holds_alternative<bool C::*>(option.field);
+}
+
+// Settings gathered from one source before they are applied: which options it gave.
+struct Applied {
+    std::vector<const OptionSpec*> given;
+    void Mark(const OptionSpec& option) {
+        if (std::find(given.begin(), given.end(), &option) == given.end()) given.push_back(&option);
+    }
+    bool Has(const OptionSpec& option) const {
+        return std::find(given.begin(), given.end(), &option) != given.end();
+    }
+};
+
+// A repeatable option given by a later source replaces the earlier source's list.
+void ClearIfRepeatable(ServerConfig& config, const OptionSpec& option) {
+    if (auto* list = std::get_if<std::vector<std::string> C::*>(&option.field)) (config.*(*list)).clear();
+}
+
+std::optional<std::string> ApplyConfigFile(ServerConfig& config, const std::string& file, Applied& applied) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return fmt::format("the configuration file {} cannot be read", file);
+    std::stringstream text;
+    text << in.rdbuf();
+    nlohmann::json settings;
+    try {
+        settings = nlohmann::json::parse(text.str());
+    } catch (const nlohmann::json::exception& failure) {
+        return fmt::format("the configuration file {} is not JSON ({})", file, failure.what());
+    }
+    if (!settings.is_object())
+        return fmt::format("the configuration file {} must hold one JSON object of settings", file);
+    for (const auto& [key, value] : settings.items()) {
+        const OptionSpec* option = FindOption("--" + key);
+        if (!option || option->field == OptionSpec::Field{&C::configFile})
+            return fmt::format("{}: unknown setting \"{}\" (--help lists them)", file, Shown(key));
+        const auto refuse = [&](std::string_view why) {
+            return fmt::format("{}: \"{}\" {}", file, key, why);
+        };
+        std::vector<std::string> texts;
+        if (IsFlag(*option)) {
+            if (!value.is_boolean()) return refuse("must be true or false");
+            if (value.get<bool>()) texts.emplace_back();
+        } else if (value.is_string()) {
+            texts.push_back(value.get<std::string>());
+        } else if (value.is_number_integer()) {
+            texts.push_back(value.dump());
+        } else if (value.is_number_float()) {
+            texts.push_back(fmt::format("{}", value.get<double>()));
+        } else if (value.is_array() && IsRepeatable(*option)) {
+            for (const auto& item : value) {
+                if (!item.is_string()) return refuse("must be a list of texts");
+                texts.push_back(item.get<std::string>());
+            }
+        } else {
+            return refuse(IsRepeatable(*option) ? "must be a text or a list of texts"
+                                                : "must be a text or a number");
+        }
+        ClearIfRepeatable(config, *option);
+        for (const std::string& item : texts)
+            if (auto refused = SetOption(config, *option, item)) return fmt::format("{}: {}", file, *refused);
+        applied.Mark(*option);
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> ApplyEnvironment(ServerConfig& config, const Environment& environment,
+                                            Applied& applied) {
+    for (const OptionSpec& option : OptionTable()) {
+        if (option.field == OptionSpec::Field{&C::configFile}) continue;
+        const std::string name = EnvironmentName(option);
+        const char* found = environment(name.c_str());
+        // An empty variable (NAME= in an environment file) counts as not set.
+        if (!found || !*found) continue;
+        const std::string_view text = found;
+        if (IsFlag(option)) {
+            if (text == "1" || text == "true" || text == "yes")
+                config.*(std::get<bool C::*>(option.field)) = true;
+            else if (text == "0" || text == "false" || text == "no")
+                config.*(std::get<bool C::*>(option.field)) = false;
+            else
+                return fmt::format("{} must be 1, true, yes, 0, false or no, not \"{}\"", name, Shown(text));
+        } else if (IsRepeatable(option)) {
+            ClearIfRepeatable(config, option);
+            // A list in one variable: the items separated by commas.
+            std::size_t from = 0;
+            while (from <= text.size()) {
+                const std::size_t comma = std::min(text.find(',', from), text.size());
+                if (comma > from) SetOption(config, option, text.substr(from, comma - from));
+                from = comma + 1;
+            }
+        } else if (auto refused = SetOption(config, option, text)) {
+            return fmt::format("{} (from {})", *refused, name);
+        }
+        applied.Mark(option);
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
 CommandLine ParseCommandLine(int argc, const char* const* argv) {
+    return ParseCommandLine(argc, argv, [](const char* name) -> const char* { return std::getenv(name); });
+}
+
+CommandLine ParseCommandLine(int argc, const char* const* argv, const Environment& environment) {
     CommandLine line;
+    // The command line is read whole first (its refusals come first, and --config may be on it),
+    // and applied last, so that it wins.
+    std::vector<std::pair<const OptionSpec*, std::string_view>> given;
     std::vector<const OptionSpec*> seen;
     for (int i = 1; i < argc; ++i) {
         std::string_view argument = argv[i];
         if (argument == "--help" || argument == "-h") {
             line.help = true;
+            return line;
+        }
+        if (argument == "--version") {
+            line.version = true;
             return line;
         }
         std::optional<std::string_view> inlineValue;
@@ -267,14 +412,13 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
             line.error = fmt::format("unknown option \"{}\" (--help lists them)", Shown(argument));
             return line;
         }
-        const bool repeatable = std::holds_alternative<std::vector<std::string> C::*>(option->field);
-        if (!repeatable && std::find(seen.begin(), seen.end(), option) != seen.end()) {
+        if (!IsRepeatable(*option) && std::find(seen.begin(), seen.end(), option) != seen.end()) {
             line.error = fmt::format("{} is given twice", option->name);
             return line;
         }
         seen.push_back(option);
         std::string_view value;
-        if (std::holds_alternative<bool C::*>(option->field)) {
+        if (IsFlag(*option)) {
             if (inlineValue) {
                 line.error = fmt::format("{} takes no value", option->name);
                 return line;
@@ -287,18 +431,82 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
             line.error = fmt::format("{} needs a value ({})", option->name, option->value);
             return line;
         }
+        given.emplace_back(option, value);
+    }
+
+    Applied applied;
+    std::string configFile;
+    if (const char* fromEnvironment = environment("RACER_SERVER_CONFIG")) configFile = fromEnvironment;
+    for (const auto& [option, value] : given)
+        if (option->field == OptionSpec::Field{&C::configFile}) configFile = std::string(value);
+    if (!configFile.empty()) {
+        if (auto refused = ApplyConfigFile(line.config, configFile, applied)) {
+            line.error = *refused;
+            return line;
+        }
+        line.config.configFile = configFile;
+    }
+    if (auto refused = ApplyEnvironment(line.config, environment, applied)) {
+        line.error = *refused;
+        return line;
+    }
+    std::vector<const OptionSpec*> cleared;
+    for (const auto& [option, value] : given) {
+        if (std::find(cleared.begin(), cleared.end(), option) == cleared.end()) {
+            ClearIfRepeatable(line.config, *option);
+            cleared.push_back(option);
+        }
         if (auto refused = SetOption(line.config, *option, value)) {
             line.error = *refused;
             return line;
         }
+        applied.Mark(*option);
+    }
+
+    // Under systemd with StateDirectory=, the server's own SQLite file there.
+    if (!applied.Has(*FindOption("--db"))) {
+        if (const char* state = environment("STATE_DIRECTORY"); state && *state) {
+            const std::string_view folders = state;  // several folders are separated by colons
+            line.config.database = fmt::format("sqlite:{}/backend.db", folders.substr(0, folders.find(':')));
+            applied.Mark(*FindOption("--db"));
+        }
     }
     for (const OptionSpec& option : OptionTable())
-        if (option.required && std::find(seen.begin(), seen.end(), &option) == seen.end()) {
-            line.error = fmt::format("{} {} is required", option.name, option.value);
+        if (option.required && !applied.Has(option)) {
+            line.error =
+                fmt::format("{} {} is required (or {})", option.name, option.value, EnvironmentName(option));
             return line;
         }
     if (auto refused = CheckConfig(line.config)) line.error = *refused;
     return line;
+}
+
+std::string WithDatabasePassword(const std::string& url, const std::string& password) {
+    if (url.find("://") != std::string::npos) {
+        std::string escaped;
+        for (const unsigned char c : password) {
+            if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~')
+                escaped += static_cast<char>(c);
+            else
+                escaped += fmt::format("%{:02X}", c);
+        }
+        return url + (url.find('?') == std::string::npos ? "?" : "&") + "password=" + escaped;
+    }
+    std::string quoted;
+    for (const char c : password) {
+        if (c == '\\' || c == '\'') quoted += '\\';
+        quoted += c;
+    }
+    return url + (url.empty() ? "" : " ") + "password='" + quoted + "'";
+}
+
+std::optional<std::string> ReadSecretFile(const std::string& file) {
+    std::ifstream in(file);
+    std::string secret;
+    if (!in || !std::getline(in, secret)) return std::nullopt;
+    if (!secret.empty() && secret.back() == '\r') secret.pop_back();
+    if (secret.empty()) return std::nullopt;
+    return secret;
 }
 
 bool ParseListen(const std::string& text, std::string& host, int& port) {
@@ -331,6 +539,8 @@ std::optional<std::string> CheckConfig(ServerConfig& config) {
             "redis://USER:PASSWORD@HOST:PORT");
     if (!config.boards.empty() && !onPostgres)
         return std::string("--boards keeps a copy of PostgreSQL's boards; it needs --db postgres:URL");
+    if (!config.databasePasswordFile.empty() && !onPostgres)
+        return std::string("--db-password-file needs --db postgres:URL");
     if (!config.boardsPasswordFile.empty() && config.boards.empty())
         return std::string("--boards-password-file needs --boards redis://HOST:PORT");
     if (config.healEvery > 0 && config.healEvery < 0.1)
@@ -346,7 +556,12 @@ std::optional<std::string> CheckConfig(ServerConfig& config) {
 std::string HelpText() {
     std::string text =
         "racer-server: the online back end of Racer (leaderboards, names, statistics) over HTTP\n"
-        "Usage: racer-server --db sqlite:PATH|postgres:URL [options]\n\nOptions:\n";
+        "Usage: racer-server --db sqlite:PATH|postgres:URL [options]\n\n"
+        "Every option can also be set by the environment variable named under it, or in the --config\n"
+        "file; the command line overrides the environment, which overrides the file. A list in a\n"
+        "variable is separated by commas; a flag's variable is 1 or 0.\n\nOptions:\n"
+        "  --help                                       this text\n"
+        "  --version                                    the version, then exit\n";
     for (const OptionSpec& option : OptionTable()) {
         std::string head = option.name;
         if (*option.value) head += std::string(" ") + option.value;
@@ -355,6 +570,7 @@ std::string HelpText() {
             std::holds_alternative<double C::*>(option.field))
             text += fmt::format(" [{} to {}]", option.min, option.max);
         text += option.required ? " (required)\n" : "\n";
+        text += fmt::format("  {:<44} ${}\n", "", EnvironmentName(option));
     }
     return text;
 }

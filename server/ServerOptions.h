@@ -1,7 +1,10 @@
 #pragma once
 // racer-server's options: one table lists every option with its kind, its bounds, its default
-// and its help, and the command line (or any other source of name = value pairs) is read
-// through it. A value is refused with a message that names the option, never clamped.
+// and its help, and every source of settings is read through it: a JSON configuration file
+// (--config), the environment (RACER_SERVER_DB for --db, ...) and the command line, each
+// overriding the one before. A value is refused with a message that names the option and its
+// source, never clamped.
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,8 +15,10 @@ namespace Server {
 
 // Everything the options set, with their defaults.
 struct ServerConfig {
+    std::string configFile;
     std::string database;  // sqlite:PATH or postgres:URL
-    std::string boards;    // redis://[USER:PASSWORD@]HOST:PORT
+    std::string databasePasswordFile;
+    std::string boards;  // redis://[USER:PASSWORD@]HOST:PORT
     std::string boardsPasswordFile;
     bool rebuildBoards = false;
     double healEvery = 5;
@@ -63,20 +68,37 @@ struct OptionSpec {
 
 const std::vector<OptionSpec>& OptionTable();
 const OptionSpec* FindOption(std::string_view name);
+// The environment variable of an option: "--boards-password-file" -> RACER_SERVER_BOARDS_PASSWORD_FILE.
+std::string EnvironmentName(const OptionSpec& option);
 
 // Sets the option from its text as given on the command line; the reason when refused.
 std::optional<std::string> SetOption(ServerConfig& config, const OptionSpec& option, std::string_view text);
 
-// The command line read through the table. `error` set: refused (exit 2); `help`: --help asked.
+// The command line read through the table. `error` set: refused (exit 2); `help`: --help asked;
+// `version`: --version asked.
 struct CommandLine {
     ServerConfig config;
     std::string error;
     bool help = false;
+    bool version = false;
 };
-CommandLine ParseCommandLine(int argc, const char* const* argv);
+// The value of an environment variable, or null when it is not set.
+using Environment = std::function<const char*(const char*)>;
+// The settings of the configuration file (--config, or RACER_SERVER_CONFIG), then of the
+// environment, then of the command line, checked together. Without --db from any of them, a
+// server started by systemd with StateDirectory= serves sqlite:$STATE_DIRECTORY/backend.db.
+CommandLine ParseCommandLine(int argc, const char* const* argv, const Environment& environment);
+CommandLine ParseCommandLine(int argc, const char* const* argv);  // the process's environment
 // The checks that join options (--boards needs postgres:, ...) and the address to listen on.
 std::optional<std::string> CheckConfig(ServerConfig& config);
 std::string HelpText();
+
+// A libpq URL or key=value string with `password` added (percent-escaped in a URL, quoted in a
+// key=value string), for --db-password-file.
+std::string WithDatabasePassword(const std::string& url, const std::string& password);
+// The first line of a secret's file, without its line end; nullopt when it cannot be read or
+// is empty.
+std::optional<std::string> ReadSecretFile(const std::string& file);
 
 // HOST:PORT or [IPV6]:PORT, the port from 0 (any free one) to 65535.
 bool ParseListen(const std::string& text, std::string& host, int& port);

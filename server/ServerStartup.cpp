@@ -19,6 +19,10 @@ namespace Server {
 
 namespace {
 
+// The mark of the game's own save files ("RACE"): named in the refusal, since a player's save
+// is the file most likely to be given by mistake.
+constexpr std::int64_t GameSaveApplicationId = 0x52414345;
+
 // The tables of the server's database, in each layout it has had.
 const std::set<std::string> ServerTables[] = {
     {"players", "statistics", "counters"},
@@ -115,6 +119,9 @@ std::optional<std::string> CheckServerDatabase(const std::filesystem::path& file
         Engine::SqliteDatabase database(file, Engine::SqliteDatabase::Access::ReadOnly);
         Engine::SqliteStatement mark(database, "PRAGMA application_id");
         const std::int64_t id = mark.Step() ? mark.Int(0) : 0;
+        if (id == GameSaveApplicationId)
+            return std::string(
+                "it is the game's save file (player data), not the server's database; left untouched");
         if (id != 0 && id != ServerApplicationId)
             return "it is another program's SQLite file (application_id " + std::to_string(id) +
                    "), perhaps a game's save; left untouched";
@@ -185,20 +192,27 @@ std::optional<Started> StartUp(const ServerConfig& config, std::string& error) {
         return started;
     }
 
-    const std::string url = config.database.substr(std::string_view("postgres:").size());
+    std::string url = config.database.substr(std::string_view("postgres:").size());
+    if (!config.databasePasswordFile.empty()) {
+        const std::optional<std::string> password = ReadSecretFile(config.databasePasswordFile);
+        if (!password) {
+            error =
+                "the database password file " + config.databasePasswordFile + " cannot be read or is empty";
+            return std::nullopt;
+        }
+        url = WithDatabasePassword(url, *password);
+    }
     if (!config.boards.empty() && !Stores::ParseRedisUrl(config.boards, started.redis)) {
         error = "--boards must be redis://HOST:PORT or redis://USER:PASSWORD@HOST:PORT";
         return std::nullopt;
     }
     if (!config.boardsPasswordFile.empty()) {
-        std::ifstream in(config.boardsPasswordFile);
-        std::string password;
-        if (!in || !std::getline(in, password) || password.empty()) {
+        const std::optional<std::string> password = ReadSecretFile(config.boardsPasswordFile);
+        if (!password) {
             error = "the Redis password file " + config.boardsPasswordFile + " cannot be read or is empty";
             return std::nullopt;
         }
-        if (!password.empty() && password.back() == '\r') password.pop_back();
-        started.redis.password = password;
+        started.redis.password = *password;
     }
     std::string failure;
     // One connection more than the workers, for the boards' healer.

@@ -167,6 +167,10 @@ int main(int argc, char** argv) {
         std::fputs(Server::HelpText().c_str(), stdout);
         return 0;
     }
+    if (line.version) {
+        std::printf("racer-server %s\n", RACER_VERSION);
+        return 0;
+    }
     if (!line.error.empty()) {
         std::cerr << "racer-server: " << line.error << "\n";
         return 2;

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <random>
+#include <string>
 
 #include "assets/AssetFolder.h"
 #include "core/Scene.h"
@@ -40,6 +42,12 @@ double ThreadCpuSeconds() {
 
 double Seconds(std::uint64_t ticks) {
     return static_cast<double>(ticks) / static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+// A seed from the system's random source, for a launch without --seed.
+std::uint64_t FreshSeed() {
+    std::random_device source;
+    return (static_cast<std::uint64_t>(source()) << 32) ^ static_cast<std::uint64_t>(source());
 }
 
 }  // namespace
@@ -112,8 +120,12 @@ bool DesktopSession::Open() {
         BuildDemoScene(*demoScene_);
         scene_ = demoScene_.get();
     }
-    // Seeded before anything in the scene begins, so a seeded window replays its headless run.
-    if (options_.seed) scene_->random().Seed(*options_.seed);
+    // Seeded before anything in the scene begins, so a seeded window replays its headless run;
+    // without --seed every launch plays another road, and the log keeps the seed to replay it.
+    const std::uint64_t seed = options_.seed ? *options_.seed : FreshSeed();
+    scene_->random().Seed(seed);
+    Engine::Console::Debug("random seed " + std::to_string(seed) + " (--seed " + std::to_string(seed) +
+                           " replays it)");
     scene_->services().fullScreen = window_->IsFullscreen();
     // A frame of the window never waits for a service's answer (a database, a network).
     scene_->SetAwaitPromisedAnswers(false);

@@ -140,3 +140,26 @@ TEST(DesktopGame, TheWindowSizeIsRememberedForTheNextStart) {
     EXPECT_EQ(picture.width, 600);
     EXPECT_EQ(picture.height, 800);
 }
+
+// Every launch without --seed plays its own road and logs the seed that replays it; --seed
+// gives that seed.
+TEST(DesktopGame, EachLaunchSeedsItsOwnRoadUnlessASeedIsGiven) {
+    const auto seedOf = [](const ProgramRun& run) {
+        const std::string marker = "random seed ";
+        const auto at = run.output.find(marker);
+        if (at == std::string::npos) return std::string("none");
+        const auto start = at + marker.size();
+        return run.output.substr(start, run.output.find(' ', start) - start);
+    };
+    std::vector<std::string> seeds;
+    for (const char* name : {"seed-a", "seed-b"}) {
+        const ProgramRun run = Racer(ScratchFolder(name) / "data", {"--frames", "5"});
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        seeds.push_back(seedOf(run));
+        EXPECT_NE(seeds.back(), "none") << run.output;
+    }
+    EXPECT_NE(seeds[0], seeds[1]);
+    const ProgramRun given = Racer(ScratchFolder("seed-given") / "data", {"--frames", "5", "--seed", "42"});
+    ASSERT_EQ(given.exitCode, 0) << given.output;
+    EXPECT_EQ(seedOf(given), "42") << given.output;
+}

@@ -402,12 +402,20 @@ const HostileCase Cases[] = {
     {"AGamesSave",
      [](HostileClientTest& t) {
          const auto save = t.folder.path() / "player-data.db";
-         MakeForeignDatabase(save, 0x52414345, "player_values");
+         MakeForeignDatabase(save, 0x52414345, "player_values");  // marked "RACE", as the game marks it
          const std::string before = FileBytes(save);
          const auto [status, output] = t.Refused({"--db", "sqlite:" + save.string()});
          EXPECT_EQ(status, 1);
-         EXPECT_NE(output.find("another program's SQLite file"), std::string::npos) << output;
+         EXPECT_NE(output.find("the game's save file"), std::string::npos) << output;
          EXPECT_EQ(FileBytes(save), before);
+         // Any other program's mark is refused the same way.
+         const auto other = t.folder.path() / "marked.db";
+         MakeForeignDatabase(other, 0x0f055112, "things");
+         const std::string otherBefore = FileBytes(other);
+         const auto [otherStatus, otherOutput] = t.Refused({"--db", "sqlite:" + other.string()});
+         EXPECT_EQ(otherStatus, 1);
+         EXPECT_NE(otherOutput.find("another program's SQLite file"), std::string::npos) << otherOutput;
+         EXPECT_EQ(FileBytes(other), otherBefore);
      }},
     {"AnotherProgramsUnmarkedDatabase",
      [](HostileClientTest& t) {
