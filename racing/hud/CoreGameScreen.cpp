@@ -19,8 +19,15 @@ void CoreGameScreen::UpdateScoreText() {
 
 void CoreGameScreen::UpdateCoinCountText() {
     CoreGame* game = run.Get();
-    if (Engine::Text* label = coinsText.Get(); label && game)
-        label->text = Engine::ToText(game->GetCoinsEarnedInThisSession());
+    Engine::Text* label = coinsText.Get();
+    if (!label || !game) return;
+    label->text = Engine::ToText(game->GetCoinsEarnedInThisSession());
+    // The label holds three digits at its designed size; a longer count is drawn smaller in
+    // proportion, so it keeps the width of three and never wraps.
+    if (coinsFontSize <= 0.0f) coinsFontSize = label->fontSize;
+    const auto digits = static_cast<float>(label->text.size());
+    label->fontSize =
+        digits > kCoinDigitsAtFullSize ? coinsFontSize * kCoinDigitsAtFullSize / digits : coinsFontSize;
 }
 
 void CoreGameScreen::DoSpecificThingsAtOpen() {

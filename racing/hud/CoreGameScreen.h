@@ -35,7 +35,9 @@ public:
     Engine::Ref<Racing::RacingCoreGame> run;
 
     void UpdateScoreText();
+    // The run's coins; counts longer than kCoinDigitsAtFullSize digits get a smaller font.
     void UpdateCoinCountText();
+    static constexpr float kCoinDigitsAtFullSize = 3.0f;
     void DoSpecificThingsAtOpen() override;
     void ConfigureGearPanel();
     void ActivateHighSpeedParticles();
@@ -44,6 +46,9 @@ public:
     // The "escape" key, and the game losing the focus (a window left or minimised), press the
     // display's pause button while a run is under way, so they pause exactly as the button does.
     void Update() override;
+
+private:
+    float coinsFontSize = 0.0f;  // the coin label's designed size, read at the first update
 };
 
 }  // namespace Framework

@@ -1,6 +1,7 @@
 #include "hud/RunFeedback.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "core/Scene.h"
 #include "core/Text.h"
@@ -33,6 +34,20 @@ void RunFeedback::Start() {
 }
 
 void RunFeedback::PopCoins(int added) {
+    // Coins that follow each other (a row, the magnet's pull) swell the pop still showing into
+    // one pulse with their sum, instead of stacking pops over each other.
+    const std::size_t last = static_cast<std::size_t>((nextPop + kPops - 1) % kPops);
+    if (Engine::Text* current = coinPops[last].Get();
+        current && current->object().activeSelf() && popAge[last] < kPopSeconds) {
+        popTotal = popTotal > std::numeric_limits<int>::max() - added ? std::numeric_limits<int>::max()
+                                                                      : popTotal + added;
+        current->text.assign(1, '+');
+        current->text.append(Engine::ToText(popTotal));
+        popAge[last] = 0.0f;
+        sparkleAge = 0.0f;
+        return;
+    }
+    popTotal = added;
     Engine::Text* pop = coinPops[static_cast<std::size_t>(nextPop)].Get();
     popAge[static_cast<std::size_t>(nextPop)] = 0.0f;
     nextPop = (nextPop + 1) % kPops;

@@ -50,6 +50,7 @@ private:
     int lastCoins = 0;
     bool magnetShown = false, doubleShown = false, crashed = false;
     int nextPop = 0;
+    int popTotal = 0;  // the coins the pop showing now adds up
     std::array<float, kPops> popAge{};
     float sparkleAge = 99.0f, labelAge = 99.0f, flashAge = 99.0f;
 };

@@ -95,15 +95,18 @@ Framework::CoreGameScreen& BuildHud(Scene& scene, SceneObject& hudCanvasRoot) {
         Element(scene, "ScoreText", scoreBacking, {0.5f, 0.5f}, {0.0f, 0.0f}, {200.0f, 84.0f});
     hud.scoreText = Label(score, "0", 56.0f, TextAnchor::MiddleCenter);
 
+    // The coins: room for three digits at the label's size; longer counts (up to the coin
+    // balance's 99999) are drawn smaller by the display, so the counter stays on one line, clear
+    // of the score.
     SceneObject& coinBacking =
-        Element(scene, "CoinBacking", window, {0.0f, 1.0f}, {82.0f, -70.0f}, {134.0f, 72.0f});
+        Element(scene, "CoinBacking", window, {0.0f, 1.0f}, {88.0f, -70.0f}, {150.0f, 72.0f});
     Picture(coinBacking, "", kBacking);
     SceneObject& coinIcon =
-        Element(scene, "CoinIcon", coinBacking, {0.5f, 0.5f}, {-26.0f, 0.0f}, {56.0f, 56.0f});
+        Element(scene, "CoinIcon", coinBacking, {0.5f, 0.5f}, {-44.0f, 0.0f}, {56.0f, 56.0f});
     Picture(coinIcon, "coin", {1.0f, 0.82f, 0.1f, 1.0f});
     hud.coinIcon = coinIcon;
     SceneObject& coins =
-        Element(scene, "CoinsText", coinBacking, {0.5f, 0.5f}, {40.0f, 0.0f}, {60.0f, 60.0f});
+        Element(scene, "CoinsText", coinBacking, {0.5f, 0.5f}, {28.0f, 0.0f}, {90.0f, 60.0f});
     hud.coinsText = Label(coins, "0", 40.0f, TextAnchor::MiddleLeft);
 
     SceneObject& pause =

@@ -12,8 +12,11 @@ using namespace DesktopTest;
 
 namespace {
 
-ProgramRun Racer(const std::filesystem::path& data, const std::vector<std::string>& args) {
+// `seeded`: the same road at every run of a test (a window seeds afresh otherwise).
+ProgramRun Racer(const std::filesystem::path& data, const std::vector<std::string>& args,
+                 bool seeded = true) {
     std::vector<std::string> all{"--data-dir", data.string(), "--verbose"};
+    if (seeded) all.insert(all.end(), {"--seed", "1"});
     all.insert(all.end(), args.begin(), args.end());
     return RunProgram(RACER_PATH, all, {{"ALSOFT_DRIVERS", "null"}});
 }
@@ -153,13 +156,14 @@ TEST(DesktopGame, EachLaunchSeedsItsOwnRoadUnlessASeedIsGiven) {
     };
     std::vector<std::string> seeds;
     for (const char* name : {"seed-a", "seed-b"}) {
-        const ProgramRun run = Racer(ScratchFolder(name) / "data", {"--frames", "5"});
+        const ProgramRun run = Racer(ScratchFolder(name) / "data", {"--frames", "5"}, false);
         ASSERT_EQ(run.exitCode, 0) << run.output;
         seeds.push_back(seedOf(run));
         EXPECT_NE(seeds.back(), "none") << run.output;
     }
     EXPECT_NE(seeds[0], seeds[1]);
-    const ProgramRun given = Racer(ScratchFolder("seed-given") / "data", {"--frames", "5", "--seed", "42"});
+    const ProgramRun given =
+        Racer(ScratchFolder("seed-given") / "data", {"--frames", "5", "--seed", "42"}, false);
     ASSERT_EQ(given.exitCode, 0) << given.output;
     EXPECT_EQ(seedOf(given), "42") << given.output;
 }

@@ -3,7 +3,9 @@
 // effect's data.
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <imgui.h>
 
+#include <cmath>
 #include <cstdio>
 
 #include <fstream>
@@ -14,11 +16,19 @@
 #include "desktop/InputScript.h"
 #include "desktop/WavFile.h"
 #include "desktop/WindowState.h"
+#include "drawing/Fonts.h"
 #include "drawing/ParticleSimulator.h"
+#include "hud/CoreGameScreen.h"
 #include "input/Input.h"
 #include "log/Console.h"
 #include "render/ParticleEffect.h"
+#include "run/RacingCoreGame.h"
+#include "scene/Game.h"
+#include "store/MemoryStore.h"
 #include "support/DesktopTestSupport.h"
+#include "ui/Canvas.h"
+#include "ui/Text.h"
+#include "ui/UIGeometry.h"
 
 TEST(FrontEndParts, RememberedWindowStatesAreReadBackOrIgnored) {
     const auto folder = DesktopTest::ScratchFolder("window-state");
@@ -280,4 +290,44 @@ TEST(FrontEndParts, MouseTouchAndKeysBecomeTheEnginesInput) {
     std::snprintf(text.text.text, sizeof text.text.text, "Ab");
     handle(text);
     EXPECT_EQ(input.TextInput(), "Ab");
+}
+
+// The run's coin counter, measured with the font the window draws it in: every count up to the
+// coin balance's maximum stays on one line at each of the five window sizes.
+TEST(FrontEndParts, TheCoinCounterFitsEveryCountAtEveryWindowSize) {
+    ImGui::CreateContext();
+    Drawing::Fonts fonts;
+    fonts.Load(1.0f);
+    ImGui::GetIO().Fonts->Build();
+    Engine::Console::SetStderrEnabled(false);
+    Engine::MemoryStore store;
+    Racing::Game game(store, {});
+    ASSERT_TRUE(game.Start());
+    Framework::CoreGameScreen& hud = *game.parts().racing.hud;
+    Racing::RacingCoreGame& run = *game.parts().racing.coreGame;
+    struct Size {
+        int width, height;
+    };
+    for (const Size size :
+         {Size{360, 640}, Size{540, 960}, Size{720, 1280}, Size{1080, 1920}, Size{1280, 720}}) {
+        game.scene().services().SetScreenSize(size.width, size.height);
+        Engine::Canvas::SetScreenSize(game.scene(),
+                                      {static_cast<float>(size.width), static_cast<float>(size.height)});
+        for (const int coins : {7, 100, 999, 1000, 12345, 99999}) {
+            SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height) + ", " +
+                         std::to_string(coins) + " coins");
+            run.SetCoinCountsEarnedInThisSession(coins);
+            hud.UpdateCoinCountText();
+            const Engine::Text& label = *hud.coinsText;
+            ASSERT_EQ(label.text, std::to_string(coins));
+            const Engine::UIFrame frame = Engine::ComputeFrame(label.object());
+            const float pixels = label.fontSize * frame.PixelsPerUnit() * std::abs(frame.scale.y);
+            ImFont* font = fonts.Pick(pixels, pixels >= 19.0f);
+            const float drawn = font->CalcTextSizeA(pixels, 1e9f, 0.0f, label.text.c_str()).x;
+            EXPECT_LE(drawn, frame.ScreenRect().width()) << "the count would wrap";
+            EXPECT_GE(pixels, 10.0f) << "and stays readable";
+        }
+    }
+    Engine::Console::SetStderrEnabled(true);
+    ImGui::DestroyContext();
 }

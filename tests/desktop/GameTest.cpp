@@ -28,8 +28,9 @@ const std::string& GameProgram() {
 ProgramRun Game(const std::filesystem::path& data, const std::vector<std::string>& args,
                 const std::vector<std::pair<std::string, std::string>>& environment = {
                     {"ALSOFT_DRIVERS", "null"}}) {
-    // --verbose: the game's log lines come to the terminal, where the tests read them.
-    std::vector<std::string> all{"--data-dir", data.string(), "--verbose"};
+    // --verbose: the game's log lines come to the terminal, where the tests read them. --seed:
+    // the same road at every run of a test (a window seeds afresh otherwise).
+    std::vector<std::string> all{"--data-dir", data.string(), "--verbose", "--seed", "1"};
     all.insert(all.end(), args.begin(), args.end());
     return RunProgram(GameProgram(), all, environment);
 }
@@ -185,7 +186,8 @@ Sound PlayedRun(const std::string& name, const RunSound& how, ProgramRun& run,
     const auto config = WaveOutputConfig(folder, wav);
     std::vector<std::string> args{"--data-dir",     (folder / "data").string(),
                                   "--frames",       std::to_string(how.frames),
-                                  "--input-script", how.script};
+                                  "--input-script", how.script,
+                                  "--seed",         "1"};
     args.insert(args.end(), how.extra.begin(), how.extra.end());
     run = RunProgram(program, args, {{"ALSOFT_CONF", config.string()}});
     Sound sound;

@@ -59,7 +59,7 @@ TEST_F(HudFeedback, CoinsPopAndPowerUpsAndCrashesAreAnnounced) {
     EXPECT_EQ(shownPops(), std::vector<std::string>{"+1"});
     game->IncreaseCoinCountsEarnedInThisSession(2);
     Frames(1);
-    EXPECT_EQ(shownPops().size(), 2u);
+    EXPECT_EQ(shownPops(), std::vector<std::string>{"+3"}) << "one pulse, not two pops stacked";
     Seconds(Feedback().kPopSeconds + 0.1f);
     EXPECT_TRUE(shownPops().empty()) << "pops fade away";
 
