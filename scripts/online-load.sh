@@ -40,7 +40,7 @@ clients=${clients:-32}
 fsync_rate=0 pgbench_rate=0 zrevrank_rate=0
 measure_fsync() {
     fsync_rate=$("${as_db[@]}" "$bin/pg_test_fsync" -s 2 -f "$work/fsync.test" |
-        sed -n "/one 8kB write/,/^$/p" | awk '/fdatasync/ {print int($2); exit}')
+        sed -n "/one 8kB write/,/^$/p" | awk '$1 == "fdatasync" {print int($2); exit}')
     fsync_rate=${fsync_rate:-0}
 }
 measure_pgbench() {

@@ -318,6 +318,7 @@ private:
         timer_.cancel();
         auto& message = parser_->get();
         version_ = message.version();
+        head_ = message.method() == http::verb::head;
         keepAlive_ = message.keep_alive() && ++served_ < server_.options.limits.requestsPerConnection;
         const std::string client =
             ClientAddress(peer_, View(message["X-Forwarded-For"]), server_.options.trustedProxies);
@@ -350,6 +351,8 @@ private:
         keepAlive = keepAlive && !server_.stopping;
         status_ = response.status;
         message_ = ToMessage(std::move(response), version_, keepAlive);
+        if (head_) message_.body().clear();  // the length of what a GET would get, and no body
+        head_ = false;
         Arm(server_.options.limits.writeTime, Phase::Writing);
         http::async_write(
             socket_, message_,
@@ -421,6 +424,7 @@ private:
     bool timedOut_ = false;
     bool keepAlive_ = true;
     unsigned version_ = 11;
+    bool head_ = false;
     int status_ = 0;
     std::size_t served_ = 0;
     Clock::time_point started_ = Clock::now();

@@ -76,7 +76,7 @@ public:
     // its expiry), the display names on a board (a player's own change is seen at once, another
     // process's within this time), and the boards' generation.
     static constexpr std::chrono::milliseconds SessionTimeToLive{30000};
-    static constexpr std::chrono::milliseconds NameTimeToLive{5000};
+    static constexpr std::chrono::milliseconds NameTimeToLive{30000};
     static constexpr std::chrono::milliseconds GenerationTimeToLive{1000};
 
     struct StatisticRow {
