@@ -253,6 +253,7 @@ void Gamepads::Feed(Engine::Scene& scene) {
         }
     }
     events_.clear();
+    input.UseGamepad();  // its presses came as keys and clicks; the player holds a pad
 }
 
 std::optional<Engine::Rect> Gamepads::FocusRect(Engine::Scene& scene) {

@@ -16,6 +16,7 @@ void Input::PointerDown(Vector2 position) {
     pointerPosition_ = position;
     pointerDownPosition_ = position;
     pointerDown_ = true;
+    device_ = Device::Pointer;
     pointerHeld_ = true;
 }
 
@@ -31,6 +32,7 @@ void Input::PointerMove(Vector2 position) {
 }
 
 void Input::KeyDown(std::string_view key) {
+    device_ = Device::Keyboard;
     if (!Has(keysHeld_, key)) keysHeld_.emplace_back(key);
     if (!Has(keysDown_, key)) keysDown_.emplace_back(key);
     if (key == "backspace") textInput_.push_back(kBackspace);

@@ -43,12 +43,17 @@ public:
     void TypeText(std::string_view utf8);
     // The game lost the player's attention: its window lost the focus or was minimised.
     void LoseFocus() { focusLost_ = true; }
+    // What the player plays with: the last kind of input that came (a front end's gamepad says
+    // so after feeding its presses, which come as keys and clicks).
+    enum class Device { Pointer, Keyboard, Gamepad };
+    void UseGamepad() { device_ = Device::Gamepad; }
 
     // Reading.
     bool GetPointerDown() const { return pointerDown_; }  // went down in this frame
     bool GetPointerUp() const { return pointerUp_; }      // went up in this frame
     bool GetPointerHeld() const { return pointerHeld_; }
     bool FocusLost() const { return focusLost_; }  // in this frame
+    Device DeviceInUse() const { return device_; }
     Vector2 PointerPosition() const { return pointerPosition_; }
     // Where the pointer last went down and up (kept after the frame, until the next press).
     Vector2 PointerDownPosition() const { return pointerDownPosition_; }
@@ -73,6 +78,7 @@ private:
     bool pointerUp_ = false;
     bool pointerHeld_ = false;
     bool focusLost_ = false;
+    Device device_ = Device::Pointer;  // a phone's finger until something else comes
     Vector2 pointerPosition_{0.0f, 0.0f};
     Vector2 pointerDownPosition_{0.0f, 0.0f};
     Vector2 pointerUpPosition_{0.0f, 0.0f};

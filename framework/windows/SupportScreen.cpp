@@ -3,7 +3,9 @@
 #include <vector>
 
 #include "core/Scene.h"
+#include "input/Input.h"
 #include "ui/LayoutGroup.h"
+#include "ui/Text.h"
 
 namespace Framework {
 
@@ -17,6 +19,23 @@ void SupportScreen::Start() {
         appURL = iOSURL;
     }
     StartRoutine(SetButtons());
+}
+
+void SupportScreen::DoSpecificThingsAtOpen() {
+    AnimatedWindow::DoSpecificThingsAtOpen();
+    Engine::Text* label = controlsText.Get();
+    if (!label) return;
+    switch (scene().input().DeviceInUse()) {
+        case Engine::Input::Device::Pointer:
+            label->text = kSwipeControls;
+            break;
+        case Engine::Input::Device::Keyboard:
+            label->text = kKeyControls;
+            break;
+        case Engine::Input::Device::Gamepad:
+            label->text = kGamepadControls;
+            break;
+    }
 }
 
 Engine::Routine SupportScreen::SetButtons() {

@@ -1,15 +1,32 @@
 #pragma once
 #include <string>
 
+#include "core/Ref.h"
 #include "core/Routine.h"
 #include "windows/AnimatedWindow.h"
 
+namespace Engine {
+class Text;
+}
+
 namespace Framework {
 
-// Rating the game on its store page, sharing an invitation with the store address, and the
-// maker's social pages.
+// How to play (the controls of the input the player uses, and what the gears, the police and
+// the power-ups do), then rating the game on its store page, sharing an invitation with the
+// store address, and the maker's social pages.
 class SupportScreen : public Engine::ComponentOf<SupportScreen, AnimatedWindow> {
 public:
+    Engine::Ref<Engine::Text> controlsText;  // the controls, set at every open for the input in use
+    // The controls for a finger or mouse, for keys and for a gamepad.
+    static constexpr const char* kSwipeControls =
+        "SWIPE UP to start and shift up, DOWN to shift down, LEFT or RIGHT to change lanes.";
+    static constexpr const char* kKeyControls =
+        "ARROWS or W A S D: UP starts and shifts up, DOWN shifts down, LEFT and RIGHT change lanes. "
+        "ESC pauses.";
+    static constexpr const char* kGamepadControls =
+        "D-PAD or STICK: UP starts and shifts up, DOWN shifts down, LEFT and RIGHT change lanes. "
+        "START pauses.";
+
     // Store page addresses (settings); appURL is the one rate and share use, replaced by the
     // platform's own before the window's first frame on Android and iPhone.
     std::string iOSURL;
@@ -25,6 +42,7 @@ public:
     Engine::Ref<AnimatedWindow> mainMenu;  // where the back button goes, wired by the scene
 
     void Start() override;
+    void DoSpecificThingsAtOpen() override;
     void RateOnclick();
     void ShareOnClick();
     void FacebookOnClick();

@@ -157,18 +157,28 @@ Framework::SupportScreen& BuildSupportWindow(Engine::SceneObject& canvas, const 
 
     Engine::SceneObject& root = support.object();
     Engine::Image& backdrop = MakeBackdrop(root, Palette::Backdrop);
-    Engine::Image& panel = MakeImage(root, "Panel", {0.0f, 40.0f}, {460.0f, 560.0f}, Palette::Panel);
-    MakeLabel(panel.object(), "Title", "SUPPORT US", {0.0f, 220.0f}, {360.0f, 80.0f}, 46.0f);
+    Engine::Image& panel = MakeImage(root, "Panel", {0.0f, 80.0f}, {480.0f, 700.0f}, Palette::Panel);
+    // How to play first: the controls of the input in use (set at every open), then what the
+    // gears, the police and the power-ups do.
+    Engine::SceneObject& help = MakeRect(panel.object(), "HowToPlay", {0.0f, 190.0f}, {440.0f, 300.0f});
+    MakeLabel(help, "HowToPlayTitle", "HOW TO PLAY", {0.0f, 125.0f}, {400.0f, 50.0f}, 40.0f);
+    support.controlsText = MakeLabel(help, "HowToPlayControls", Framework::SupportScreen::kSwipeControls,
+                                     {0.0f, 50.0f}, {430.0f, 90.0f}, 24.0f);
+    MakeLabel(help, "HowToPlayRules",
+              "GEARS: each one up drives faster.\nPOLICE: it catches a slow car; traffic and barriers "
+              "stop you too.\nMAGNET: pulls in the coins of every lane.\nx2: doubles score and coins.",
+              {0.0f, -80.0f}, {430.0f, 150.0f}, 21.0f);
+    MakeLabel(panel.object(), "Title", "SUPPORT US", {0.0f, 5.0f}, {360.0f, 60.0f}, 36.0f);
     Engine::Button& rate =
-        MakeButton(panel.object(), "RateButton", "RATE", {0.0f, 100.0f}, {300.0f, 80.0f}, Palette::Accent);
+        MakeButton(panel.object(), "RateButton", "RATE", {0.0f, -75.0f}, {300.0f, 70.0f}, Palette::Accent);
     rate.onClick.Bind(support, &Framework::SupportScreen::RateOnclick);
     AddButtonIcon(rate, "heart", IconPlacement::Beside);
     Engine::Button& share =
-        MakeButton(panel.object(), "ShareButton", "SHARE", {0.0f, 0.0f}, {300.0f, 80.0f}, Palette::Button);
+        MakeButton(panel.object(), "ShareButton", "SHARE", {0.0f, -155.0f}, {300.0f, 70.0f}, Palette::Button);
     share.onClick.Bind(support, &Framework::SupportScreen::ShareOnClick);
     AddButtonIcon(share, "share", IconPlacement::Beside);
     // The social buttons sit in a row that places them once and is then switched off.
-    Engine::SceneObject& social = MakeRect(panel.object(), "SocialRow", {0.0f, -130.0f}, {420.0f, 80.0f});
+    Engine::SceneObject& social = MakeRect(panel.object(), "SocialRow", {0.0f, -250.0f}, {420.0f, 80.0f});
     auto& row = social.AddComponent<Engine::HorizontalLayoutGroup>();
     row.spacing = 8.0f;
     row.childAlignment = Engine::TextAnchor::MiddleCenter;

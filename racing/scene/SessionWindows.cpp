@@ -152,7 +152,9 @@ Framework::GiftScreen& BuildGiftScreen(Engine::SceneObject& canvas) {
     auto& gift = MakeWindow<Framework::GiftScreen>(canvas, "GiftScreen");
     Engine::SceneObject& root = gift.object();
     Engine::Image& backdrop = MakeBackdrop(root, Palette::Backdrop);
+    // A drawn gift (a wrapped box with its ribbon), not a plain square.
     Engine::Image& box = MakeImage(root, "GiftBox", {0.0f, 80.0f}, {220.0f, 220.0f}, Palette::Accent);
+    box.sprite = "gift";
     Engine::Text& note =
         MakeLabel(root, "GiftText", "Come back tomorrow for a gift", {0.0f, -100.0f}, {440.0f, 60.0f}, 28.0f);
     Engine::Button& close =

@@ -18,6 +18,7 @@
 #include "desktop/WindowState.h"
 #include "drawing/Fonts.h"
 #include "drawing/ParticleSimulator.h"
+#include "drawing/VectorIcons.h"
 #include "hud/CoreGameScreen.h"
 #include "input/Input.h"
 #include "log/Console.h"
@@ -27,8 +28,10 @@
 #include "store/MemoryStore.h"
 #include "support/DesktopTestSupport.h"
 #include "ui/Canvas.h"
+#include "ui/Image.h"
 #include "ui/Text.h"
 #include "ui/UIGeometry.h"
+#include "windows/SessionScreens.h"
 
 TEST(FrontEndParts, RememberedWindowStatesAreReadBackOrIgnored) {
     const auto folder = DesktopTest::ScratchFolder("window-state");
@@ -330,4 +333,18 @@ TEST(FrontEndParts, TheCoinCounterFitsEveryCountAtEveryWindowSize) {
     }
     Engine::Console::SetStderrEnabled(true);
     ImGui::DestroyContext();
+}
+
+// The gift window of a first launch draws a gift (a picture the window knows), not a plain square.
+TEST(FrontEndParts, TheGiftWindowDrawsAGift) {
+    Engine::Console::SetStderrEnabled(false);
+    Engine::MemoryStore store;
+    Racing::Game game(store, {});
+    ASSERT_TRUE(game.Start());
+    Engine::Console::SetStderrEnabled(true);
+    const Engine::SceneObject* box = game.parts().gift->object().FindChild("GiftBox");
+    ASSERT_NE(box, nullptr);
+    const Engine::Image* picture = box->GetComponent<Engine::Image>();
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(Drawing::FindVectorIcon(picture->sprite).kind, Drawing::VectorIcon::Kind::Gift);
 }

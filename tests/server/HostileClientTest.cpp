@@ -308,6 +308,33 @@ const HostileCase Cases[] = {
          }
          t.StillServes();
      }},
+    {"ABodySentAByteAtATime",
+     [](HostileClientTest& t) {
+         t.Serving({"--body-seconds", "1"});
+         RawClient client(t.server->port());
+         const std::string body = R"({"titleId":"VRACER","deviceId":"slow-body","createAccount":true})";
+         const std::string request = Post("LoginWithDeviceId", body);
+         client.Send(request.substr(0, request.size() - body.size()));
+         // A byte every 100 ms: the body would take 6 s, its deadline is 1 s for all of it.
+         const auto start = Clock::now();
+         for (std::size_t at = 0; at < body.size() && !client.HasData(); ++at) {
+             if (!client.Send(body.substr(at, 1))) break;
+             std::this_thread::sleep_for(std::chrono::milliseconds{100});
+         }
+         EXPECT_LT(Clock::now() - start, std::chrono::seconds{5});
+         const std::string answer = client.Answer();
+         EXPECT_EQ(StatusOf(answer), 408) << answer;
+         t.StillServes();
+     }},
+    {"AKeptAliveConnectionThatFallsSilent",
+     [](HostileClientTest& t) {
+         t.Serving({"--idle-seconds", "1"});
+         RawClient client(t.server->port());
+         client.Send(Healthz);
+         EXPECT_EQ(StatusOf(client.Answer()), 200);
+         EXPECT_TRUE(client.Closed());  // by the server, once its idle time is up
+         t.StillServes();
+     }},
     {"SixtyFourConnectionsThatSendNothing",
      [](HostileClientTest& t) {
          t.Serving({"--header-seconds", "1"});

@@ -17,6 +17,7 @@
 #include "script/ScriptRunner.h"
 #include "store/MemoryStore.h"
 #include "tuning/ScreensTuning.h"
+#include "windows/SupportScreen.h"
 
 namespace {
 
@@ -252,4 +253,23 @@ TEST(SessionDeadEndScript, TheMenuAfterARunShowsAnEmptyRoadAndTheNextRunPlacesIt
     EXPECT_EQ(road[2], road[0]) << "the menu after the run, as at the first start";
     EXPECT_EQ(road[3], road[1]) << "the next run, as the first";
     EXPECT_EQ(session.Values("step"), std::vector<std::string>{"0"});
+}
+
+TEST(SessionDeadEndScript, HelpShowsHowToPlayWithTheControlsOfTheInputInUse) {
+    ScriptSession session("HelpShowsHowToPlay.txt");
+    ASSERT_TRUE(session.started);
+    ASSERT_EQ(session.code, 0) << session.errors << session.printed;
+    const std::vector<std::string> help = session.Values("labels HowToPlay");
+    ASSERT_EQ(help.size(), 2u) << session.printed;
+    EXPECT_NE(help[0].find(std::string("[") + Framework::SupportScreen::kSwipeControls + "]"),
+              std::string::npos)
+        << help[0];
+    EXPECT_NE(help[1].find(std::string("[") + Framework::SupportScreen::kKeyControls + "]"),
+              std::string::npos)
+        << help[1];
+    // The rules, one a line under the controls.
+    for (const char* rule : {"GEARS: ", "POLICE: ", "MAGNET: ", "x2: "})
+        EXPECT_NE(session.printed.find(rule), std::string::npos) << rule;
+    EXPECT_EQ(session.Values("window"), std::vector<std::string>{"SupportScreen"})
+        << "the support buttons below";
 }
