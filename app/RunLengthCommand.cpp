@@ -15,6 +15,15 @@
 
 namespace Racer {
 
+bool IsConfigFile(const std::string& name) {
+    return name.size() > 5 && name.compare(name.size() - 5, 5, ".json") == 0;
+}
+
+std::string GameConfigSource(const std::string& name) {
+    if (name.empty()) return "";
+    return IsConfigFile(name) ? name : "Data/" + name;
+}
+
 using Tools::BlockRun;
 using Tools::PlayRunBlocks;
 using Tools::RunEnd;
@@ -24,7 +33,7 @@ namespace {
 
 std::string ConfigPath(const RunLengthOptions& options) {
     return options.gameConfig.empty() ? std::string(Framework::GameStartUp::kStartConfigPath)
-                                      : "Data/" + options.gameConfig;
+                                      : GameConfigSource(options.gameConfig);
 }
 
 Tools::RunSession SessionOf(const RunLengthOptions& options) {

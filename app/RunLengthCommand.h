@@ -12,10 +12,15 @@ struct RunLengthOptions {
     float skill = 1.0f;
     std::uint64_t seed = 1;
     float runTimeLimit = 300.0f;
-    std::string gameConfig;  // a name under Data/, empty: the start-up configuration
+    std::string gameConfig;  // a name under Data/ or a .json file, empty: the start-up configuration
     int jobs = 1;
     Engine::AssetFolder assets;  // the designer data the games are made of
 };
+
+// Whether --game-config names a configuration file (FILE.json) rather than an asset under Data/.
+bool IsConfigFile(const std::string& name);
+// What the game loads for --game-config: "Data/NAME", the file itself, or "" for none.
+std::string GameConfigSource(const std::string& name);
 
 // Plays the session's blocks of runs (in `jobs` worker processes when asked: the runs stay the
 // same), prints the report on stdout and returns the exit status: 0; 1 when a worker failed; 2

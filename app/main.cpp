@@ -77,6 +77,7 @@ struct Options {
     int runs = 0;
     float skill = 1.0f;
     std::string gameConfig;
+    bool dev = false;  // the desktop's --dev: the developer tools save over the assets and reload them live
     float runTimeLimit = 300.0f;
     std::string backendUrl;
     int jobs = 1;
@@ -138,25 +139,26 @@ int Run(const Options& options) {
     std::unique_ptr<Racing::Game> game;
     try {
         game = std::make_unique<Racing::Game>(
-            *store, Racing::GameSetup{options.assets, options.backendUrl, Racing::TuningPanelTools()});
+            *store, Racing::GameSetup{options.assets, options.backendUrl,
+                                      Racing::TuningPanelTools({.dev = options.dev}),
+                                      Racer::GameConfigSource(options.gameConfig)});
     } catch (const Engine::AssetError& error) {
         std::fprintf(stderr, "racer: the game data was rejected: %s\n", error.what());
         return 2;
     }
     if (!ownData) game->scene().services().SetDataFolder(folder);
-    if (!game->Start()) {
-        std::fprintf(stderr, "racer: the game did not start: %s\n", game->startUp().StartUpError().c_str());
-        return 2;
-    }
-    // Before every mode that plays, a script too.
-    if (!options.gameConfig.empty()) {
-        try {
-            game->UseGameConfig("Data/" + options.gameConfig);
-        } catch (const Engine::AssetError& error) {
-            std::fprintf(stderr, "racer: the game data was rejected: %s\n", error.what());
+    try {
+        if (!game->Start()) {
+            std::fprintf(stderr, "racer: the game did not start: %s\n",
+                         game->startUp().StartUpError().c_str());
             return 2;
         }
+    } catch (const Engine::AssetError& error) {
+        std::fprintf(stderr, "racer: the game data was rejected: %s\n", error.what());
+        return 2;
     }
+    // Start() has switched to --game-config (GameSetup::gameConfig) before every mode that plays,
+    // a script too.
     if (options.listUi) {
         Tools::ListUi(game->scene(), std::cout);
         return 0;
@@ -265,11 +267,15 @@ int main(int argc, char** argv) {
                     1, 64);
     app.add_option("--game-config", options.gameConfig,
                    "play on this configuration of the data folder instead of GameConfig1 (GameConfig2: easy, "
-                   "GameConfig3: hard)")
+                   "GameConfig3: hard), or on a configuration FILE.json (one the tuning panel saved)")
         ->check([](const std::string& name) {
             const bool plain = !name.empty() && name.find_first_of("/\\") == std::string::npos &&
-                               name != "." && name != "..";
-            return plain ? std::string() : std::string("a configuration name such as GameConfig2");
+                               name != "." && name != ".." && !Racer::IsConfigFile(name);
+            std::error_code error;
+            const bool file = Racer::IsConfigFile(name) && std::filesystem::is_regular_file(name, error);
+            return plain || file
+                       ? std::string()
+                       : std::string("a configuration name such as GameConfig2, or an existing .json file");
         });
     app.add_option("--script", options.script,
                    "play a scripted session from FILE (frames, wait, swipe, key, click, expect-log, print, "
@@ -299,6 +305,7 @@ int main(int argc, char** argv) {
         app.exit(error);  // prints the parser's message
         return 2;         // bad options: one exit code, whatever the parser's own would be
     }
+    options.dev = desktop.dev;
 
     // A screenshot and a count of frames belong to the window; a headless mode would ignore them.
     if (const char* mode = HeadlessMode(options)) {
@@ -332,8 +339,9 @@ int main(int argc, char** argv) {
         if (app.count("--seed") > 0) desktop.seed = options.seed;
         if (options.seconds >= 0.0f && desktop.frames == 0 && desktop.screenshotPath.empty())
             desktop.frames = static_cast<int>(options.seconds * 60.0f + 0.5f);
-        const int code = Desktop::RunGameOnDesktop(desktop, Engine::DataFolder(options.dataDir),
-                                                   {options.assets, options.backendUrl, {}});
+        const int code = Desktop::RunGameOnDesktop(
+            desktop, Engine::DataFolder(options.dataDir),
+            {options.assets, options.backendUrl, {}, Racer::GameConfigSource(options.gameConfig)});
         if (code != Desktop::kNoDisplay) return code;
         // No display: a plain start falls back to the headless demo; a screenshot or a timed
         // windowed run needs the window.

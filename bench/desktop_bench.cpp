@@ -71,6 +71,7 @@ void RunDesktopFrames(benchmark::State& state, const Desktop::DesktopOptions& op
     state.counters["redrawn_share"] =
         benchmark::Counter((end.redrawnWindows - start.redrawnWindows) / frames);
     state.counters["quality"] = benchmark::Counter(static_cast<double>(session.quality()));
+    state.counters["draw_scale"] = benchmark::Counter(static_cast<double>(session.drawScale()));
 }
 
 // The argument is the quality level: 0 low, 1 medium, 2 high, 3 chosen from the frame time (the
@@ -120,6 +121,23 @@ void BM_DesktopRunningRoad(benchmark::State& state) {
 }
 BENCHMARK(BM_DesktopRunningRoad)
     ->DenseRange(0, 3)
+    ->Iterations(600)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The running road in a tall 1080x1920 window (run under xvfb-run -s '-screen 0 1080x1920x24'):
+// 0 at low throughout (the world at two thirds), 3 at the automatic choice, which at low goes on
+// to lower the drawing scale while frames miss their budget.
+void BM_DesktopRunningRoadTall(benchmark::State& state) {
+    Desktop::DesktopOptions options = WithQuality(DesktopBench::RunningRoadOptions(), state);
+    options.windowWidth = 1080;
+    options.windowHeight = 1920;
+    options.windowSizeGiven = true;
+    RunDesktopFrames(state, options, 900);  // long enough for the scale to settle
+}
+BENCHMARK(BM_DesktopRunningRoadTall)
+    ->Arg(0)
+    ->Arg(3)
     ->Iterations(600)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

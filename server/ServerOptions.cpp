@@ -312,7 +312,10 @@ std::optional<std::string> ApplyConfigFile(ServerConfig& config, const std::stri
     }
     if (!settings.is_object())
         return fmt::format("the configuration file {} must hold one JSON object of settings", file);
-    for (const auto& [key, value] : settings.items()) {
+    for (const auto& item : settings.items()) {
+        // Named, not a structured binding: clang (the fuzz build) cannot capture those in a lambda.
+        const std::string& key = item.key();
+        const nlohmann::json& value = item.value();
         const OptionSpec* option = FindOption("--" + key);
         if (!option || option->field == OptionSpec::Field{&C::configFile})
             return fmt::format("{}: unknown setting \"{}\" (--help lists them)", file, Shown(key));

@@ -345,6 +345,10 @@ Drawing::QualityLevel DesktopSession::quality() const {
     return painter_->quality();
 }
 
+float DesktopSession::drawScale() const {
+    return painter_->drawScale();
+}
+
 void DesktopSession::DrawOverlays() {
     for (std::size_t i = 0; i < 2; ++i) {
         if (!panelOpen_[i]) continue;

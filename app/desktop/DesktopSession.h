@@ -63,6 +63,8 @@ public:
     Window& window() { return *window_; }
     const FrameStats& stats() const { return stats_; }
     Drawing::QualityLevel quality() const;
+    // The share of the window's width and height the world is drawn at now.
+    float drawScale() const;
     // The names of the shown windows: the active children of the root canvases, in order.
     std::string ShownWindows() const;
     bool screenshotFailed() const { return screenshotFailed_; }

@@ -23,7 +23,7 @@ int RunGameOnDesktop(DesktopOptions options, const std::filesystem::path& dataFo
     if (options.windowStateFile.empty()) options.windowStateFile = dataFolder / "window.txt";
     if (options.runWindow.empty()) options.runWindow = "CoreGameScreen";
     if (options.soundsFolder.empty()) options.soundsFolder = setup.assets.Root() / "Sounds";
-    setup.debugTools = Racing::TuningPanelTools();
+    setup.debugTools = Racing::TuningPanelTools({.dev = options.dev});
     // A player's screen shows none of the developer tools unless --dev asks for them.
     if (options.developerObjects.empty())
         options.developerObjects = {"DebugButton", "TuningButton", "FpsText"};
@@ -48,8 +48,14 @@ int RunGameOnDesktop(DesktopOptions options, const std::filesystem::path& dataFo
         return &game->scene();
     };
     options.startScene = [&](Engine::Scene& scene) {
-        if (!game->Start()) {
-            Warn("the game did not start: " + game->startUp().StartUpError());
+        try {
+            if (!game->Start()) {
+                Warn("the game did not start: " + game->startUp().StartUpError());
+                failure = 2;
+                return false;
+            }
+        } catch (const Engine::AssetError& error) {
+            Warn(std::string("the game data was rejected: ") + error.what());
             failure = 2;
             return false;
         }

@@ -81,15 +81,25 @@ bool FramePainter::Open(Api api, Hooks hooks) {
 
 void FramePainter::StartQuality(std::optional<QualityLevel> fixed, float frameStep) {
     governor_ = QualityGovernor(fixed, frameStep);
-    renderer_->SetQuality(SettingsOf(governor_.level()));
+    renderer_->SetQuality(governor_.settings());
     Engine::Console::Info(std::string("desktop: quality ") + std::string(NameOf(governor_.level())) +
                           (governor_.automatic() ? " (chosen from the frame time)" : ""));
 }
 
 void FramePainter::AddFrameTime(double seconds) {
     const QualityLevel before = governor_.level();
-    if (!governor_.AddFrame(seconds)) return;
-    renderer_->SetQuality(SettingsOf(governor_.level()));
+    const float scaleBefore = governor_.drawScale();
+    if (!governor_.AddFrame(seconds)) {
+        if (governor_.drawScale() == scaleBefore) return;
+        renderer_->SetQuality(governor_.settings());
+        char line[120];
+        std::snprintf(line, sizeof line, "desktop: drawing scale %s to %.2f (frames took %.1f ms)",
+                      governor_.drawScale() < scaleBefore ? "lowered" : "raised", governor_.drawScale(),
+                      1000.0 * governor_.lastWindowMean());
+        Engine::Console::Info(line);
+        return;
+    }
+    renderer_->SetQuality(governor_.settings());
     char line[120];
     std::snprintf(line, sizeof line, "desktop: quality %s to %s (frames took %.1f ms)",
                   governor_.level() < before ? "lowered" : "raised",

@@ -54,6 +54,7 @@ public:
     // One frame's time as the platform measured it; the quality may step (and says so in the log).
     void AddFrameTime(double seconds);
     QualityLevel quality() const;
+    float drawScale() const { return governor_.drawScale(); }
 
     UiDrawer& ui() { return *ui_; }
     Fonts& fonts() { return *fonts_; }

@@ -43,7 +43,14 @@ std::optional<QualityLevel> ParseQuality(std::string_view text) {
 QualityGovernor::QualityGovernor(std::optional<QualityLevel> fixed, double targetFrameSeconds)
     : level_(fixed.value_or(QualityLevel::Medium)),
       automatic_(!fixed.has_value()),
-      budget_(targetFrameSeconds > 0.0 ? targetFrameSeconds : 1.0 / 60.0) {}
+      budget_(targetFrameSeconds > 0.0 ? targetFrameSeconds : 1.0 / 60.0),
+      drawScale_(SettingsOf(level_).renderScale) {}
+
+QualitySettings QualityGovernor::settings() const {
+    QualitySettings settings = SettingsOf(level_);
+    settings.renderScale = drawScale_;
+    return settings;
+}
 
 bool QualityGovernor::AddFrame(double busySeconds) {
     if (!automatic_) return false;
@@ -56,6 +63,20 @@ bool QualityGovernor::AddFrame(double busySeconds) {
     lastMean_ = sum_ / counted_;
     counted_ = 0;
     sum_ = 0.0;
+    if (level_ == QualityLevel::Low) {
+        // At the lowest level the drawing scale holds the frame time, both ways.
+        const float lowScale = SettingsOf(QualityLevel::Low).renderScale;
+        float scale = drawScale_;
+        if (lastMean_ > budget_ * kBudgetShare)
+            scale = std::max(kLowestScale, drawScale_ * kScaleStep);
+        else if (lastMean_ < budget_ * kScaleUpShare)
+            scale = std::min(lowScale, drawScale_ / kScaleStep);
+        if (scale != drawScale_) {
+            drawScale_ = scale;
+            settle_ = kSettleFrames;
+        }
+        return false;
+    }
     if (lastMean_ > budget_ * kBudgetShare && level_ != QualityLevel::Low) {
         level_ = static_cast<QualityLevel>(static_cast<int>(level_) - 1);
         lowered_ = true;
@@ -65,6 +86,7 @@ bool QualityGovernor::AddFrame(double busySeconds) {
     } else {
         return false;
     }
+    drawScale_ = SettingsOf(level_).renderScale;
     settle_ = kSettleFrames;
     return true;
 }

@@ -33,6 +33,11 @@ std::optional<QualityLevel> ParseQuality(std::string_view text);
 // the frame budget unused, and steps down while a window's frames take more than their share
 // of the budget. Once it has stepped down it never steps up again, so the picture does not
 // flicker between levels; frames just after a change are not measured (the driver warms up).
+//
+// At low, the lowest level, it goes on to hold the frame time with the drawing scale: a window
+// of frames over the budget draws the world smaller by a step (down to kLowestScale, well below
+// low's own two thirds), and a window with room to spare draws it larger again, up to low's own
+// scale. The UI is drawn at the window's size whatever the scale.
 class QualityGovernor {
 public:
     // A fixed level when `fixed` is set, else automatic for frames of `targetFrameSeconds`.
@@ -40,7 +45,12 @@ public:
 
     QualityLevel level() const { return level_; }
     bool automatic() const { return automatic_; }
-    // Counts one frame's busy time; true when the level changed.
+    // The share of the window's width and height the world is drawn at now.
+    float drawScale() const { return drawScale_; }
+    // What the renderer spends now: the level's settings at the current drawing scale.
+    QualitySettings settings() const;
+    // Counts one frame's busy time; true when the level changed (the drawing scale may change
+    // without it: compare drawScale()).
     bool AddFrame(double busySeconds);
     // The mean busy time of the last full measuring window (0 before one).
     double lastWindowMean() const { return lastMean_; }
@@ -49,6 +59,9 @@ public:
     static constexpr int kWindowFrames = 30;
     static constexpr double kBudgetShare = 0.85;   // above it, a step down
     static constexpr double kHeadroomShare = 0.4;  // below it, before any step down, a step up
+    static constexpr float kLowestScale = 0.4f;
+    static constexpr float kScaleStep = 0.88f;    // each step draws this share of the last
+    static constexpr double kScaleUpShare = 0.6;  // at low, below it the scale grows a step
 
 private:
     QualityLevel level_;
@@ -59,6 +72,7 @@ private:
     double sum_ = 0.0;
     double lastMean_ = 0.0;
     bool lowered_ = false;
+    float drawScale_ = 1.0f;
 };
 
 }  // namespace Drawing

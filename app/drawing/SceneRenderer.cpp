@@ -625,9 +625,15 @@ void SceneRenderer::Compose(GLuint target, int width, int height, const PixelRec
         glUniform1i(program.Uniform("uFrame"), 0);
         glUniform1f(program.Uniform("uVeilKeep"), veil.keep);
         SetVec3(program.Uniform("uVeilAdd"), veil.add);
-        if (smooth)
+        if (smooth) {
             glUniform2f(program.Uniform("uTexel"), 1.0f / static_cast<float>(resolved_.width),
                         1.0f / static_cast<float>(resolved_.height));
+        } else {
+            glUniform2f(program.Uniform("uFrameSize"), static_cast<float>(resolved_.width),
+                        static_cast<float>(resolved_.height));
+            glUniform1f(program.Uniform("uSharpness"),
+                        std::max(1.0f, static_cast<float>(width) / static_cast<float>(resolved_.width)));
+        }
         glBindVertexArray(skyVao_->id);
         glDrawArrays(GL_TRIANGLES, 0, 3);
         glBindVertexArray(0);

@@ -323,16 +323,25 @@ void main() {
 }
 )";
 
-// The frame copied as it is (scaled up when drawn smaller). Both passes lay the veil over it
-// (the colour of a window's backdrop: kept share and added colour; 1 and none without one).
+// The frame copied as it is, or scaled up sharply when drawn smaller: one filtered lookup whose
+// blend between neighbouring texels is squeezed into the last window pixel or so of each texel
+// (uSharpness: window pixels per texel), so a frame drawn at a third of the size keeps its edges
+// without the smear of a plain bilinear stretch, at the cost of a plain copy. Both passes lay the
+// veil over it (the colour of a window's backdrop: kept share and added colour; 1 and none
+// without one).
 inline constexpr const char* kCopyFragment = R"(#version 330 core
 in vec2 vUv;
 uniform sampler2D uFrame;
+uniform vec2 uFrameSize;
+uniform float uSharpness;
 uniform float uVeilKeep;
 uniform vec3 uVeilAdd;
 out vec4 fragColor;
 void main() {
-    vec4 c = texture(uFrame, vUv);
+    vec2 texel = vUv * uFrameSize - 0.5;
+    vec2 base = floor(texel);
+    vec2 blend = clamp((texel - base - 0.5) * uSharpness + 0.5, 0.0, 1.0);
+    vec4 c = texture(uFrame, (base + blend + 0.5) / uFrameSize);
     fragColor = vec4(c.rgb * uVeilKeep + uVeilAdd, c.a);
 }
 )";

@@ -1,5 +1,6 @@
 #pragma once
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "session/GameConfig.h"
@@ -60,6 +61,9 @@ struct Difficulty {
 struct GameConfigAsset {
     Framework::GameConfig framework;
     GameConfig racing;
+    // Where it was loaded from: a resource path ("Data/GameConfig1") or a configuration file
+    // ("/home/me/.local/share/racer/GameConfig1.json").
+    std::string source;
 };
 
 }  // namespace Racing

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "assets/AssetFolder.h"
 #include "assets/AssetReader.h"
 #include "assets/DataFields.h"
 #include "run/RacingGameConfigFields.h"
@@ -149,6 +150,15 @@ std::unique_ptr<GameConfigAsset> ReadGameConfig(const AssetReader& root,
                                                 Framework::ResourceCatalogue& resources,
                                                 const Framework::TemplateLookup& findTemplate) {
     return ReadGameConfig(root, resources, findTemplate, GameConfigFields());
+}
+
+std::unique_ptr<GameConfigAsset> LoadGameConfigFile(const std::filesystem::path& file,
+                                                    Framework::ResourceCatalogue& resources,
+                                                    const Framework::TemplateLookup& findTemplate) {
+    const Engine::AssetDocument document = Engine::LoadAssetFile(file);
+    std::unique_ptr<GameConfigAsset> asset = ReadGameConfig(document.Root(), resources, findTemplate);
+    asset->framework.assetName = file.stem().string();
+    return asset;
 }
 
 std::unique_ptr<GameConfigAsset> LoadGameConfig(std::string_view resourcePath,

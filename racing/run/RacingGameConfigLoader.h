@@ -1,4 +1,5 @@
 #pragma once
+#include <filesystem>
 #include <memory>
 #include <string_view>
 
@@ -28,6 +29,11 @@ std::unique_ptr<GameConfigAsset> ReadGameConfig(const Engine::AssetReader& root,
                                                 Framework::ResourceCatalogue& resources,
                                                 const Framework::TemplateLookup& findTemplate,
                                                 const Engine::DataKind& fields);
+// The same from a configuration file wherever it lies (one the tuning panel saved); its name is
+// the file's name without ".json".
+std::unique_ptr<GameConfigAsset> LoadGameConfigFile(const std::filesystem::path& file,
+                                                    Framework::ResourceCatalogue& resources,
+                                                    const Framework::TemplateLookup& findTemplate);
 std::unique_ptr<GameConfigAsset> ReadGameConfig(const Engine::AssetReader& root,
                                                 Framework::ResourceCatalogue& resources,
                                                 const Framework::TemplateLookup& findTemplate);

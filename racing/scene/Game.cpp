@@ -6,7 +6,8 @@
 
 namespace Racing {
 
-Game::Game(Engine::KeyValueStore& store, const GameSetup& setup) : store_(&store) {
+Game::Game(Engine::KeyValueStore& store, const GameSetup& setup)
+    : store_(&store), startConfig_(setup.gameConfig) {
     data_ = std::make_unique<GameData>(templates_, setup.assets);
     scene_ = std::make_unique<Engine::Scene>();
     // The scene's parts reach this game's player data through the scene, so games side by side
@@ -27,7 +28,9 @@ Game::~Game() {
 bool Game::Start() {
     scene_->Begin();
     scene_->Tick(kFrameTime);
-    return !startUp().StartUpFailed();
+    if (startUp().StartUpFailed()) return false;
+    if (!startConfig_.empty()) UseGameConfig(startConfig_);
+    return true;
 }
 
 void Game::RunSeconds(float seconds) {

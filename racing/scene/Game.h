@@ -25,6 +25,9 @@ struct GameSetup {
     std::string backendUrl;
     // The designer's tools on the debug canvas; none when empty.
     DebugCanvasTools debugTools;
+    // A configuration switched in once start-up is done (as UseGameConfig does): a resource path
+    // ("Data/GameConfig2") or a configuration file ("saved/GameConfig1.json"); empty: none.
+    std::string gameConfig;
 };
 
 // A whole game: its scene built as code, the templates and the designer data, with the player
@@ -40,8 +43,9 @@ public:
     Game(const Game&) = delete;
     Game& operator=(const Game&) = delete;
 
-    // Runs the first frame, in which start-up runs. False when start-up stopped on a rejected
-    // configuration (the message is startUp().StartUpError()).
+    // Runs the first frame, in which start-up runs, then switches to the setup's gameConfig if
+    // it names one. False when start-up stopped on a rejected configuration (the message is
+    // startUp().StartUpError()); a rejected gameConfig throws Engine::AssetError.
     bool Start();
     // Runs frames of kFrameTime for `seconds` of game time.
     void RunSeconds(float seconds);
@@ -62,6 +66,7 @@ private:
     std::unique_ptr<GameData> data_;
     std::unique_ptr<Engine::Scene> scene_;
     GameSceneParts parts_;
+    std::string startConfig_;
 };
 
 }  // namespace Racing

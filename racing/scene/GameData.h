@@ -1,4 +1,5 @@
 #pragma once
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -34,8 +35,24 @@ public:
 
     // Loads everything the scene is wired with (not the configurations, which start-up loads).
     void LoadSceneData();
-    // The configuration at a resource path, loaded on first use and kept.
+    // The configuration at a resource path ("Data/GameConfig2") or in a file ("saved/GameConfig1.json",
+    // any path ending in .json), loaded on first use and kept.
     Racing::GameConfigAsset& Config(std::string_view path);
+    // The file a configuration source names.
+    std::filesystem::path ConfigFile(std::string_view source) const;
+    // Loads the configuration again from its file and, when it loads, puts its values in place
+    // of the kept ones (whoever plays on it plays the new values from their next read); when it
+    // is refused the kept values stay and the AssetError is thrown.
+    void ReloadConfig(Racing::GameConfigAsset& config);
+    // Reads configuration text as a file of this game's data would be read (its cars, its
+    // templates), throwing Engine::AssetError naming `name` when it is refused.
+    std::unique_ptr<Racing::GameConfigAsset> ReadConfigText(std::string_view text, const std::string& name);
+    // The kept configuration whose racing part is `racing`, or null.
+    Racing::GameConfigAsset* FindConfig(const Racing::GameConfig* racing);
+    // Every configuration loaded so far, by source.
+    const std::map<std::string, std::unique_ptr<Racing::GameConfigAsset>, std::less<>>& Configs() const {
+        return configs_;
+    }
     // The rewards act on this run.
     void BindRun(Framework::CoreGame* run);
 

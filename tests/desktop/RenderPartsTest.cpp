@@ -64,6 +64,41 @@ TEST(RenderParts, TheAutomaticQualityStepsDownOnSlowFramesAndNeverBackUp) {
     EXPECT_EQ(fixed.level(), QualityLevel::Medium);
 }
 
+// At low, slow frames draw the world smaller step by step down to the lowest scale, fast ones
+// larger again up to low's own scale, and never past it; the level stays low throughout, and a
+// fixed level keeps its own scale.
+TEST(RenderParts, AtLowTheDrawingScaleHoldsTheFrameTime) {
+    const double budget = 1.0 / 60.0;
+    auto feed = [](QualityGovernor& governor, double seconds, int windows) {
+        for (int i = 0; i < windows * (QualityGovernor::kWindowFrames + QualityGovernor::kSettleFrames); ++i)
+            governor.AddFrame(seconds);
+    };
+    const float lowScale = Drawing::SettingsOf(QualityLevel::Low).renderScale;
+    QualityGovernor slow(std::nullopt, budget);
+    feed(slow, 0.03, 1);  // from medium to low
+    ASSERT_EQ(slow.level(), QualityLevel::Low);
+    EXPECT_FLOAT_EQ(slow.drawScale(), lowScale);
+    EXPECT_FLOAT_EQ(slow.settings().renderScale, lowScale);
+    float last = slow.drawScale();
+    feed(slow, 0.03, 1);
+    EXPECT_LT(slow.drawScale(), last);  // below low's two thirds
+    feed(slow, 0.03, 40);
+    EXPECT_FLOAT_EQ(slow.drawScale(), QualityGovernor::kLowestScale);  // and no lower
+    EXPECT_FLOAT_EQ(slow.settings().renderScale, QualityGovernor::kLowestScale);
+    EXPECT_EQ(slow.settings().shadowSize, Drawing::SettingsOf(QualityLevel::Low).shadowSize);
+    // Frames within the budget but without room to spare keep the scale where it is.
+    last = slow.drawScale();
+    feed(slow, budget * 0.75, 5);
+    EXPECT_FLOAT_EQ(slow.drawScale(), last);
+    feed(slow, 0.002, 40);
+    EXPECT_FLOAT_EQ(slow.drawScale(), lowScale);  // back up to low's own, not past it
+    EXPECT_EQ(slow.level(), QualityLevel::Low);
+
+    QualityGovernor fixed(QualityLevel::Low, budget);
+    feed(fixed, 0.5, 10);
+    EXPECT_FLOAT_EQ(fixed.drawScale(), lowScale);
+}
+
 TEST(RenderParts, SurfaceGrainIsTheSameForASeedAndVaries) {
     const auto a = Drawing::MakeSurfaceGrain(64, 7), b = Drawing::MakeSurfaceGrain(64, 7),
                c = Drawing::MakeSurfaceGrain(64, 8);

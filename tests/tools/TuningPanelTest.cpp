@@ -2,6 +2,7 @@
 // into the configuration in force, failures, and switching configurations.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 #include <string>
 
@@ -10,6 +11,7 @@
 #include "log/Console.h"
 #include "run/RacingCoreGame.h"
 #include "run/RacingGameConfig.h"
+#include "run/RacingGameConfigFields.h"
 #include "scene/Game.h"
 #include "store/MemoryStore.h"
 #include "tuning/ScreensTuning.h"
@@ -17,6 +19,8 @@
 #include "ui/Button.h"
 #include "ui/EventSystem.h"
 #include "ui/InputField.h"
+#include "ui/RectTransform.h"
+#include "ui/Text.h"
 #include "ui/Toggle.h"
 
 using Racing::SettingsManager;
@@ -128,4 +132,30 @@ TEST_F(TuningPanelTest, SwitchingConfigurationsKeepsTheEditsOfEach) {
 
     panel->CloseOnClick();
     EXPECT_FALSE(panel->object().activeSelf());
+}
+
+// Each row is captioned with its key as the shipped files spell it, in a column wide enough for
+// the key whole at the caption's size (a caption that wraps would break its one word).
+TEST_F(TuningPanelTest, RowsAreCaptionedWithTheFileKeysWhole) {
+    const Engine::SceneObject* content = game.scene().Find("TuningForm")->GetChild(0);
+    const Engine::DataKind& fields = Racing::GameConfigFields();
+    std::vector<std::string> captions;
+    for (const Engine::SceneObject* row : content->Children()) {
+        const Engine::SceneObject* caption = row->ChildCount() > 0 ? row->GetChild(0) : nullptr;
+        const auto* text = caption ? caption->GetComponent<Engine::Text>() : nullptr;
+        if (!text || row->name() == "DoublerRow") continue;
+        captions.push_back(text->text);
+        EXPECT_EQ(row->name(), text->text + "Row");
+        const bool isKey =
+            std::any_of(fields.fields.begin(), fields.fields.end(), [&](const Engine::DataField& f) {
+                return f.oldKey.empty() ? f.key == text->text : f.oldKey == text->text;
+            });
+        EXPECT_TRUE(isKey) << text->text;
+        // DejaVu Sans, the face the desktop draws with, is at most 0.62 em wide on average in these keys.
+        const float width = caption->GetComponent<Engine::RectTransform>()->sizeDelta.x;
+        EXPECT_GE(width, 0.62f * text->fontSize * static_cast<float>(text->text.size())) << text->text;
+    }
+    EXPECT_EQ(captions.size(), 25u);  // the three lists and the 22 values of the panel
+    for (const char* key : {"straightMovementSpeeds", "NPCVehicleSpeeds", "diffcultyChangeInterval"})
+        EXPECT_NE(std::find(captions.begin(), captions.end(), key), captions.end()) << key;
 }

@@ -14,7 +14,9 @@
 #include "online/LeaderboardScreen.h"
 #include "playerdata/PlayerDataStore.h"
 #include "run/RacingCoreGame.h"
+#include "run/RacingGameConfigWriter.h"
 #include "script/ScriptParser.h"
+#include "session/ActiveGameConfig.h"
 #include "store/KeyValueStore.h"
 #include "ui/Button.h"
 #include "ui/EventSystem.h"
@@ -305,6 +307,17 @@ void ScriptRunner::Print(const std::string& what) {
         }
         if (rows == 0) out << " empty";
         out << "\n";
+    } else if (what.rfind("config", 0) == 0) {
+        // A value of the configuration in force, as its file would write it.
+        const std::string key = Trim(what.substr(std::string("config").size()));
+        const Framework::GameConfig* base = game ? Framework::ConfigOf(game->activeConfig) : nullptr;
+        const Racing::GameConfig* racing = game ? game->TunedConfig() : nullptr;
+        const std::string value = base && racing ? Racing::ConfigValueText(*base, *racing, key) : "";
+        if (value.empty()) {
+            Fail("print config needs a tunable configuration key, got \"" + key + "\"");
+            return;
+        }
+        out << "config " << key << ": " << value << "\n";
     } else if (what.rfind("player-data", 0) == 0) {
         const std::string key = Trim(what.substr(std::string("player-data").size()));
         Engine::KeyValueStore* store = &Framework::PlayerDataStore::Of(*scene_).Store();
@@ -325,7 +338,7 @@ void ScriptRunner::Print(const std::string& what) {
         Fail(
             "print knows score, coins, window, step, lane, difficulty, police-gap, road, ad, labels NAME, "
             "leaderboard, "
-            "player-data KEY; got \"" +
+            "player-data KEY, config KEY; got \"" +
             what + "\"");
     }
 }

@@ -9,14 +9,19 @@
 #include "log/Console.h"
 #include "run/RacingCoreGame.h"
 #include "run/RacingGameConfig.h"
+#include "run/RacingGameConfigFields.h"
 #include "scene/GameData.h"
 #include "scene/UiFactory.h"
 #include "session/ActiveGameConfig.h"
+#include "tuning/LiveData.h"
 #include "tuning/SettingsManager.h"
 #include "ui/Button.h"
 #include "ui/Image.h"
 #include "ui/InputField.h"
+#include "ui/LayoutGroup.h"
+#include "ui/RectMask.h"
 #include "ui/RectTransform.h"
+#include "ui/ScrollRect.h"
 #include "ui/Text.h"
 #include "ui/Toggle.h"
 
@@ -26,83 +31,91 @@ namespace {
 
 using Racing::SettingsManager;
 
-constexpr float kRow = 27.0f;
-constexpr float kTop = 370.0f;
-const Engine::Vector2 kInputSize{96.0f, 24.0f};
+// The form: one field per row, the file key above its input, in a column that scrolls, so that
+// every key shows whole at a readable size whatever the window.
+constexpr float kFormWidth = 480.0f;
+constexpr float kRowHeight = 64.0f;
+constexpr float kCaptionFont = 18.0f;
+const Engine::Vector2 kInputSize{200.0f, 30.0f};
 // Inputs per array row: more than any configuration has entries (extra ones stay empty).
 constexpr int kArrayInputs = 8;
 
-// The panel's rows: two columns of a caption and its input.
-struct Rows {
-    Engine::SceneObject& panel;
-    int next = 0;
+struct Form {
+    Engine::SceneObject& content;  // laid out top to bottom by its column
+    SettingsManager& settings;
 
-    Engine::Vector2 Place() {
-        const int column = next % 2;
-        const int row = next / 2;
-        ++next;
-        return {column == 0 ? -130.0f : 125.0f, kTop - kRow * static_cast<float>(row)};
+    // A row: the key as its caption at the top, left-aligned.
+    Engine::SceneObject& Row(const std::string& key) {
+        Engine::SceneObject& row = MakeRect(content, key + "Row", {0.0f, 0.0f}, {kFormWidth, kRowHeight});
+        Engine::Text& caption =
+            MakeLabel(row, key + "Caption", key, {0.0f, 16.0f}, {kFormWidth - 8.0f, 28.0f}, kCaptionFont);
+        caption.alignment = Engine::TextAnchor::MiddleLeft;
+        return row;
     }
-    // A captioned input whose end of editing calls `setter`.
-    Engine::Ref<Engine::InputField> Input(const std::string& caption, SettingsManager& settings,
-                                          void (SettingsManager::*setter)()) {
-        const Engine::Vector2 at = Place();
-        MakeLabel(panel, caption + "Caption", caption, {at.x - 58.0f, at.y}, {130.0f, 24.0f}, 12.0f);
-        Engine::InputField& input =
-            MakeInputField(panel, caption + "Text", {at.x + 60.0f, at.y}, kInputSize, "");
+    void EndEditCalls(Engine::InputField& input, void (SettingsManager::*setter)()) {
         input.onEndEdit.AddListener(
             [ref = Engine::Ref<SettingsManager>(settings), setter](const std::string&) {
                 if (SettingsManager* s = ref.Get()) (s->*setter)();
             });
+    }
+    // The input of a value, named after its key ("gameEndTimeText"); its end of editing calls `setter`.
+    Engine::Ref<Engine::InputField> Input(const std::string& key, void (SettingsManager::*setter)()) {
+        Engine::SceneObject& row = Row(key);
+        Engine::InputField& input = MakeInputField(
+            row, key + "Text", {-kFormWidth / 2.0f + kInputSize.x / 2.0f + 4.0f, -15.0f}, kInputSize, "");
+        EndEditCalls(input, setter);
         return input;
     }
-    // A captioned row of `count` inputs, one per array entry.
-    Engine::Ref<Engine::SceneObject> Array(const std::string& caption, int count, SettingsManager& settings,
+    // A row of `count` inputs, one per entry of the list `key` (children "fovs0", "fovs1", ...).
+    Engine::Ref<Engine::SceneObject> Array(const std::string& key, int count,
                                            void (SettingsManager::*setter)()) {
-        if (next % 2) ++next;  // a whole row
-        const float y = kTop - kRow * static_cast<float>(next / 2);
-        next += 2;
-        MakeLabel(panel, caption + "Caption", caption, {-190.0f, y}, {120.0f, 24.0f}, 12.0f);
-        Engine::SceneObject& container = MakeRect(panel, caption, {60.0f, y}, {380.0f, 24.0f});
-        const float width = 380.0f / static_cast<float>(std::max(count, 1));
+        Engine::SceneObject& row = Row(key);
+        Engine::SceneObject& container = MakeRect(row, key, {0.0f, -15.0f}, {kFormWidth, kInputSize.y});
+        const float width = kFormWidth / static_cast<float>(std::max(count, 1));
         for (int i = 0; i < count; ++i) {
-            Engine::InputField& input = MakeInputField(
-                container, caption + std::to_string(i),
-                {-190.0f + width * (static_cast<float>(i) + 0.5f), 0.0f}, {width - 4.0f, 24.0f}, "");
-            input.onEndEdit.AddListener(
-                [ref = Engine::Ref<SettingsManager>(settings), setter](const std::string&) {
-                    if (SettingsManager* s = ref.Get()) (s->*setter)();
-                });
+            Engine::InputField& input =
+                MakeInputField(container, key + std::to_string(i),
+                               {-kFormWidth / 2.0f + width * (static_cast<float>(i) + 0.5f), 0.0f},
+                               {width - 4.0f, kInputSize.y}, "");
+            EndEditCalls(input, setter);
         }
         return container;
     }
 };
 
+// The key a field has in the shipped files: its old spelling where they keep one.
+std::string FileKey(std::string_view name) {
+    const Engine::DataField& field = GameConfigFields().Field(name);
+    return field.oldKey.empty() ? field.key : field.oldKey;
+}
+
 Engine::Toggle& MakeToggle(Engine::SceneObject& parent, const std::string& name, const std::string& caption,
                            Engine::Vector2 at) {
-    Engine::Image& box = MakeImage(parent, name, at, {200.0f, 26.0f}, Palette::Button);
-    MakeLabel(box.object(), "Caption", caption, {10.0f, 0.0f}, {180.0f, 24.0f}, 13.0f);
+    Engine::Image& box = MakeImage(parent, name, at, {230.0f, 34.0f}, Palette::Button);
+    MakeLabel(box.object(), "Caption", caption, {0.0f, 0.0f}, {220.0f, 30.0f}, 16.0f);
     return box.object().AddComponent<Engine::Toggle>();
 }
 
 }  // namespace
 
 SettingsManager& BuildTuningPanel(Engine::SceneObject& debugCanvas, Framework::ActiveGameConfig& activeConfig,
-                                  Racing::RacingCoreGame* run, GameData& data) {
+                                  Racing::RacingCoreGame* run, GameData& data, TuningOptions options) {
     Engine::Image& panelImage =
         MakeImage(debugCanvas, "TuningPanel", {0.0f, 0.0f}, {520.0f, 900.0f}, Palette::Backdrop);
     Engine::SceneObject& panel = panelImage.object();
     auto& settings = panel.AddComponent<SettingsManager>();
     settings.activeConfig = activeConfig;
     settings.coreGameController = run;
-    MakeLabel(panel, "Title", "TUNING", {0.0f, 420.0f}, {300.0f, 40.0f}, 30.0f);
+    settings.data = &data;
+    settings.saveOverAsset = options.dev;
+    MakeLabel(panel, "Title", "TUNING", {0.0f, 415.0f}, {300.0f, 40.0f}, 30.0f);
 
     // The configurations are loaded when a button asks for one: start-up reports a rejected one.
     const char* configs[] = {"Data/GameConfig1", "Data/GameConfig2", "Data/GameConfig3"};
     for (int i = 0; i < 3; ++i) {
         Engine::Button& button =
             MakeButton(panel, "ConfigButton" + std::to_string(i + 1), "CONFIG " + std::to_string(i + 1),
-                       {-160.0f + 160.0f * static_cast<float>(i), -330.0f}, {150.0f, 50.0f}, Palette::Button);
+                       {-160.0f + 160.0f * static_cast<float>(i), 360.0f}, {150.0f, 46.0f}, Palette::Button);
         settings.configButtons.emplace_back(button);
         button.onClick.AddListener([ref = Engine::Ref<SettingsManager>(settings), &data,
                                     path = std::string(configs[i]),
@@ -117,60 +130,79 @@ SettingsManager& BuildTuningPanel(Engine::SceneObject& debugCanvas, Framework::A
         });
     }
 
-    Rows rows{panel};
+    // The form, in a masked view that scrolls.
+    Engine::Image& view =
+        MakeImage(panel, "TuningForm", {0.0f, 10.0f}, {kFormWidth + 20.0f, 620.0f}, Palette::Panel);
+    view.object().AddComponent<Engine::RectMask>();
+    Engine::SceneObject& content = MakeRect(view.object(), "Content", {0.0f, 0.0f}, {kFormWidth, 600.0f});
+    content.GetComponent<Engine::RectTransform>()->pivot = {0.5f, 1.0f};
+    auto& column = content.AddComponent<Engine::VerticalLayoutGroup>();
+    column.spacing = 4.0f;
+    column.fitToChildren = true;
+    column.childAlignment = Engine::TextAnchor::UpperCenter;
+    auto& scroll = view.object().AddComponent<Engine::ScrollRect>();
+    scroll.content = *content.GetComponent<Engine::RectTransform>();
+    scroll.viewport = *view.object().GetComponent<Engine::RectTransform>();
+    scroll.horizontal = false;
+
+    Form rows{content, settings};
     settings.movementSpeeds =
-        rows.Array("movementSpeeds", kArrayInputs, settings, &SettingsManager::SetSpeedsOnChange);
+        rows.Array(FileKey("straightMovementSpeeds"), kArrayInputs, &SettingsManager::SetSpeedsOnChange);
     settings.npcVehicleSpeeds =
-        rows.Array("npcVehicleSpeeds", kArrayInputs, settings, &SettingsManager::SetNpcSpeedsOnChange);
-    settings.fovs = rows.Array("fovs", kArrayInputs, settings, &SettingsManager::SetFovsOnChange);
+        rows.Array(FileKey("NPCVehicleSpeeds"), kArrayInputs, &SettingsManager::SetNpcSpeedsOnChange);
+    settings.fovs = rows.Array(FileKey("fovs"), kArrayInputs, &SettingsManager::SetFovsOnChange);
     settings.laneChangeSpeedText =
-        rows.Input("laneChangeSpeed", settings, &SettingsManager::SetLaneChangeSpeedOnChange);
+        rows.Input(FileKey("laneChangeSpeed"), &SettingsManager::SetLaneChangeSpeedOnChange);
     settings.accelerationSpeedText =
-        rows.Input("accelerationSpeed", settings, &SettingsManager::SetAccelertionSpeedOnChange);
+        rows.Input(FileKey("accelerationSpeed"), &SettingsManager::SetAccelertionSpeedOnChange);
     settings.swipeThresholdText =
-        rows.Input("swipeThresold", settings, &SettingsManager::SetSwipeThresholdOnChange);
+        rows.Input(FileKey("swipeThreshold"), &SettingsManager::SetSwipeThresholdOnChange);
     settings.swipeDirectionThresholdText =
-        rows.Input("swipeDirectionThresold", settings, &SettingsManager::SetSwipeDirectionThresholdOnChange);
-    settings.gameEndTimeText = rows.Input("gameEndTime", settings, &SettingsManager::SetGameEndTimeOnChange);
+        rows.Input(FileKey("swipeDirectionThreshold"), &SettingsManager::SetSwipeDirectionThresholdOnChange);
+    settings.gameEndTimeText = rows.Input(FileKey("gameEndTime"), &SettingsManager::SetGameEndTimeOnChange);
     settings.coinSpawnDistanceFromPlayerText = rows.Input(
-        "coinSpawnDistanceFromPlayer", settings, &SettingsManager::SetCoinSpawnDistanceFromPlayerOnChange);
+        FileKey("coinSpawnDistanceFromPlayer"), &SettingsManager::SetCoinSpawnDistanceFromPlayerOnChange);
     settings.minCoinSpawnDistanceText =
-        rows.Input("minCoinSpawnDistance", settings, &SettingsManager::SetMinCoinSpawnDistanceOnChange);
+        rows.Input(FileKey("minCoinSpawnDistance"), &SettingsManager::SetMinCoinSpawnDistanceOnChange);
     settings.maxCoinSpawnDistanceText =
-        rows.Input("maxCoinSpawnDistance", settings, &SettingsManager::SetMaxCoinSpawnDistanceOnChange);
+        rows.Input(FileKey("maxCoinSpawnDistance"), &SettingsManager::SetMaxCoinSpawnDistanceOnChange);
     settings.fovChangeSpeedText =
-        rows.Input("fovChangeSpeed", settings, &SettingsManager::SetFovChangeSpeedOnChange);
+        rows.Input(FileKey("fovChangeSpeed"), &SettingsManager::SetFovChangeSpeedOnChange);
     settings.maxMagnetTimeText =
-        rows.Input("maxMagnetTime", settings, &SettingsManager::SetMaxMagnetTimeOnChange);
+        rows.Input(FileKey("maxMagnetTime"), &SettingsManager::SetMaxMagnetTimeOnChange);
     settings.minPowerUpSpawnDistanceText =
-        rows.Input("minPowerUpSpawnDistance", settings, &SettingsManager::SetMinPowerUpSpawnDistanceOnChange);
+        rows.Input(FileKey("minPowerUpSpawnDistance"), &SettingsManager::SetMinPowerUpSpawnDistanceOnChange);
     settings.maxPowerUpSpawnDistanceText =
-        rows.Input("maxPowerUpSpawnDistance", settings, &SettingsManager::SetMaxPowerUpSpawnDistanceOnChange);
+        rows.Input(FileKey("maxPowerUpSpawnDistance"), &SettingsManager::SetMaxPowerUpSpawnDistanceOnChange);
     settings.difficultyChangeIntervalText =
-        rows.Input("difficultyChangeInterval", settings, &SettingsManager::SetDifficultyChangeInterval);
+        rows.Input(FileKey("difficultyChangeInterval"), &SettingsManager::SetDifficultyChangeInterval);
     settings.difficultyFluctuationLowerLimitText = rows.Input(
-        "difficultyFluctuationLowerLimit", settings, &SettingsManager::SetDifficultyFluctuationLowerLimit);
+        FileKey("difficultyFluctuationLowerLimit"), &SettingsManager::SetDifficultyFluctuationLowerLimit);
     settings.timeBeforePoliceStartsText =
-        rows.Input("timeBeforePoliceStarts", settings, &SettingsManager::SetTimeBeforePoliceStartsOnChange);
+        rows.Input(FileKey("timeBeforePoliceStarts"), &SettingsManager::SetTimeBeforePoliceStartsOnChange);
     settings.policeStartingSpeedText =
-        rows.Input("policeStartingSpeed", settings, &SettingsManager::SetPoliceStartingSpeedOnChange);
+        rows.Input(FileKey("policeStartingSpeed"), &SettingsManager::SetPoliceStartingSpeedOnChange);
     settings.policeFinalSpeedText =
-        rows.Input("policeFinalSpeed", settings, &SettingsManager::SetPoliceFinalSpeedOnChange);
+        rows.Input(FileKey("policeFinalSpeed"), &SettingsManager::SetPoliceFinalSpeedOnChange);
     settings.policeAccelerationSpeedText =
-        rows.Input("policeAccelerationSpeed", settings, &SettingsManager::SetPoliceAccelerationSpeedOnChange);
+        rows.Input(FileKey("policeAccelerationSpeed"), &SettingsManager::SetPoliceAccelerationSpeedOnChange);
     settings.maxPoliceDistanceText =
-        rows.Input("maxPoliceDistance", settings, &SettingsManager::SetMaxPoliceDistanceOnChange);
+        rows.Input(FileKey("maxPoliceDistance"), &SettingsManager::SetMaxPoliceDistanceOnChange);
     settings.policeLaneChangeDelayText =
-        rows.Input("policeLaneChangeDelay", settings, &SettingsManager::SetPoliceLaneChangeDelayOnChange);
+        rows.Input(FileKey("policeLaneChangeDelay"), &SettingsManager::SetPoliceLaneChangeDelayOnChange);
     settings.policeSlowDownPercentageOnLaneChangeText =
-        rows.Input("policeSlowDownPercentageOnLaneChange", settings,
+        rows.Input(FileKey("policeSlowDownPercentageOnLaneChange"),
                    &SettingsManager::SetPoliceSlowDownPercentageOnLaneChange);
     settings.policeSlowDownPercentageOnAvatarSlowDownText =
-        rows.Input("policeSlowDownPercentageOnAvatarSlowDown", settings,
+        rows.Input(FileKey("policeSlowDownPercentageOnAvatarSlowDown"),
                    &SettingsManager::SetPoliceSlowDownPercentageOnAvatarSlowDown);
 
-    Engine::Toggle& doubleScore = MakeToggle(panel, "DoubleScoreToggle", "DOUBLE SCORE", {-110.0f, -260.0f});
-    Engine::Toggle& doubleCoins = MakeToggle(panel, "DoubleCoinToggle", "DOUBLE COINS", {110.0f, -260.0f});
+    // The doubler's two switches, the last row of the form.
+    Engine::SceneObject& switches = MakeRect(content, "DoublerRow", {0.0f, 0.0f}, {kFormWidth, 40.0f});
+    Engine::Toggle& doubleScore =
+        MakeToggle(switches, "DoubleScoreToggle", FileKey("isDoublingScore"), {-120.0f, 0.0f});
+    Engine::Toggle& doubleCoins =
+        MakeToggle(switches, "DoubleCoinToggle", FileKey("isDoublingCoins"), {120.0f, 0.0f});
     doubleScore.onValueChanged.AddListener([ref = Engine::Ref<SettingsManager>(settings),
                                             toggle = Engine::Ref<Engine::Toggle>(doubleScore)](bool) {
         if (ref && toggle) ref->SetDoubleScoreOnChange(*toggle);
@@ -182,7 +214,15 @@ SettingsManager& BuildTuningPanel(Engine::SceneObject& debugCanvas, Framework::A
     settings.doubleScoreToggle = doubleScore;
     settings.doubleCoinToggle = doubleCoins;
 
-    MakeButton(panel, "TuningCloseButton", "CLOSE", {0.0f, -410.0f}, {200.0f, 56.0f}, Palette::Danger)
+    // What SAVE and RESET did, or why they could not.
+    Engine::Text& status =
+        MakeLabel(panel, "TuningStatus", "", {0.0f, -330.0f}, {kFormWidth + 20.0f, 44.0f}, 15.0f);
+    settings.statusText = status;
+    MakeButton(panel, "TuningSaveButton", "SAVE", {-160.0f, -400.0f}, {150.0f, 56.0f}, Palette::Accent)
+        .onClick.Bind(settings, &SettingsManager::SaveOnClick);
+    MakeButton(panel, "TuningResetButton", "RESET", {0.0f, -400.0f}, {150.0f, 56.0f}, Palette::Button)
+        .onClick.Bind(settings, &SettingsManager::ResetOnClick);
+    MakeButton(panel, "TuningCloseButton", "CLOSE", {160.0f, -400.0f}, {150.0f, 56.0f}, Palette::Danger)
         .onClick.Bind(settings, &SettingsManager::CloseOnClick);
     panel.SetActive(false);
 
@@ -196,10 +236,12 @@ SettingsManager& BuildTuningPanel(Engine::SceneObject& debugCanvas, Framework::A
     return settings;
 }
 
-DebugCanvasTools TuningPanelTools() {
-    return [](Engine::SceneObject& debugCanvas, Framework::ActiveGameConfig& activeConfig,
-              Racing::RacingCoreGame* run,
-              GameData& data) { BuildTuningPanel(debugCanvas, activeConfig, run, data); };
+DebugCanvasTools TuningPanelTools(TuningOptions options) {
+    return [options](Engine::SceneObject& debugCanvas, Framework::ActiveGameConfig& activeConfig,
+                     Racing::RacingCoreGame* run, GameData& data) {
+        BuildTuningPanel(debugCanvas, activeConfig, run, data, options);
+        if (options.dev) AddLiveData(debugCanvas, activeConfig, run, data);
+    };
 }
 
 }  // namespace Racing

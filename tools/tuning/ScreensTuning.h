@@ -16,13 +16,24 @@ namespace Racing {
 
 class GameData;
 
+// What the developer tools may do beyond tuning in memory.
+struct TuningOptions {
+    // --dev: SAVE writes over the configuration's own asset (after a backup) instead of a copy in
+    // the data folder, and the data assets are reloaded live between runs (LiveData).
+    bool dev = false;
+};
+
 // The panel starts hidden; its first showing fills it from the configuration in force. Its
-// buttons switch between "Data/GameConfig1" to "Data/GameConfig3".
+// buttons switch between "Data/GameConfig1" to "Data/GameConfig3"; its form scrolls, one row per
+// value captioned with its key as the shipped files spell it; SAVE writes the values in force to
+// a configuration file, RESET reads them back from the configuration's file.
 Racing::SettingsManager& BuildTuningPanel(Engine::SceneObject& debugCanvas,
                                           Framework::ActiveGameConfig& activeConfig,
-                                          Racing::RacingCoreGame* run, GameData& data);
+                                          Racing::RacingCoreGame* run, GameData& data,
+                                          TuningOptions options = {});
 
-// The tuning panel and the frame-rate label as the game's debug-canvas tools.
-DebugCanvasTools TuningPanelTools();
+// The tuning panel and the frame-rate label as the game's debug-canvas tools (with `dev`, also
+// the live reloading of the data assets).
+DebugCanvasTools TuningPanelTools(TuningOptions options = {});
 
 }  // namespace Racing

@@ -1,17 +1,25 @@
 #include "tuning/SettingsManager.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "actors/PowerUp.h"
+#include "assets/AssetDocument.h"
+#include "assets/AssetError.h"
 #include "core/Scene.h"
 #include "core/Text.h"
 #include "log/Console.h"
 #include "run/RacingCoreGame.h"
 #include "run/RacingGameConfig.h"
+#include "run/RacingGameConfigWriter.h"
+#include "scene/GameData.h"
 #include "session/ActiveGameConfig.h"
 #include "ui/Button.h"
 #include "ui/InputField.h"
+#include "ui/Text.h"
 #include "ui/Toggle.h"
 
 namespace Racing {
@@ -251,6 +259,97 @@ void SettingsManager::SetDoubleCoinsOnChange(Engine::Toggle& toggle) {
 
 void SettingsManager::CloseOnClick() {
     object().SetActive(false);
+}
+
+GameConfigAsset* SettingsManager::AssetInForce() {
+    RacingCoreGame* run = coreGameController.Get();
+    return data && run ? data->FindConfig(run->TunedConfig()) : nullptr;
+}
+
+void SettingsManager::Status(const std::string& text, bool failed) {
+    if (statusText) statusText->text = text;
+    if (failed)
+        Engine::Console::Error("Tuning panel: " + text);
+    else
+        Engine::Console::Info("Tuning panel: " + text);
+}
+
+namespace {
+
+std::string ReadWhole(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw Engine::AssetError(file.string(), "", "cannot be read");
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Written beside the target and renamed over it, so that a failed write leaves the old file.
+void WriteWhole(const std::filesystem::path& file, const std::string& text) {
+    const std::filesystem::path part = file.string() + ".part";
+    {
+        std::ofstream out(part, std::ios::binary | std::ios::trunc);
+        out << text;
+        out.flush();
+        if (!out) throw Engine::AssetError(file.string(), "", "cannot be written");
+    }
+    std::error_code error;
+    std::filesystem::rename(part, file, error);
+    if (error) {
+        std::filesystem::remove(part, error);
+        throw Engine::AssetError(file.string(), "", "cannot be written");
+    }
+}
+
+}  // namespace
+
+void SettingsManager::SaveOnClick() {
+    GameConfigAsset* asset = AssetInForce();
+    if (!asset) {
+        Status("nothing saved: the configuration in force has no file", true);
+        return;
+    }
+    const std::filesystem::path source = data->ConfigFile(asset->source);
+    std::filesystem::path target = source;
+    if (!saveOverAsset) {
+        const std::filesystem::path& folder = scene().services().DataFolderPath();
+        if (folder.empty()) {
+            Status("nothing saved: this game has no data folder (give --data-dir)", true);
+            return;
+        }
+        target = folder / (asset->framework.assetName + ".json");
+    }
+    try {
+        const std::string text = WriteGameConfig(ReadWhole(source), source.string(), asset->framework,
+                                                 asset->racing, saveOverAsset);
+        // What is written must load again: a value the loader refuses is refused here.
+        data->ReadConfigText(text, target.string());
+        if (saveOverAsset) {
+            std::error_code error;
+            std::filesystem::copy_file(source, source.string() + ".bak",
+                                       std::filesystem::copy_options::overwrite_existing, error);
+            if (error)
+                throw Engine::AssetError(source.string() + ".bak", "",
+                                         "cannot be written (" + error.message() + ")");
+        }
+        WriteWhole(target, text);
+        Status("saved " + asset->framework.assetName + " to " + target.string(), false);
+    } catch (const Engine::AssetError& error) {
+        Status(std::string("nothing saved: ") + error.what(), true);
+    }
+}
+
+void SettingsManager::ResetOnClick() {
+    GameConfigAsset* asset = AssetInForce();
+    if (!asset) {
+        Status("nothing to reset: the configuration in force has no file", true);
+        return;
+    }
+    try {
+        data->ReloadConfig(*asset);
+        UpdateGameConfigUI(asset->racing);
+        Status("reset to " + data->ConfigFile(asset->source).string(), false);
+    } catch (const Engine::AssetError& error) {
+        Status(std::string("not reset: ") + error.what(), true);
+    }
 }
 
 }  // namespace Racing

@@ -10,6 +10,7 @@
 namespace Engine {
 class Button;
 class InputField;
+class Text;
 class Toggle;
 }  // namespace Engine
 
@@ -21,6 +22,7 @@ namespace Racing {
 
 class GameConfig;
 struct GameConfigAsset;
+class GameData;
 class RacingCoreGame;
 
 // The tuning panel: shows the racing configuration in force in editable inputs, switches between
@@ -60,6 +62,12 @@ public:
     std::vector<Engine::Ref<Engine::Button>> configButtons;
     Engine::Ref<Engine::Toggle> doubleScoreToggle;
     Engine::Ref<Engine::Toggle> doubleCoinToggle;
+    // Where the configurations are kept and their files found (it outlives the scene).
+    GameData* data = nullptr;
+    // SAVE writes over the configuration's own file (after a backup) rather than a copy in the
+    // data folder.
+    bool saveOverAsset = false;
+    Engine::Ref<Engine::Text> statusText;  // what SAVE and RESET did
 
     void Start() override;
 
@@ -95,6 +103,13 @@ public:
     void SetDoubleScoreOnChange(Engine::Toggle& toggle);
     void SetDoubleCoinsOnChange(Engine::Toggle& toggle);
     void CloseOnClick();
+    // Writes the values in force as a configuration file, in the format and key order of the
+    // file they came from: "<data folder>/<name>.json" (which --game-config loads), or over that
+    // file itself with `saveOverAsset` (the old one kept as "<file>.bak"). Values that the file
+    // could not be loaded with are refused and nothing is written.
+    void SaveOnClick();
+    // Reads the configuration in force back from its file, dropping the edits since.
+    void ResetOnClick();
 
 private:
     void UpdateGameConfigUI(GameConfig& gameConfig);
@@ -106,6 +121,9 @@ private:
                    std::string_view name);
     void CopySwipeThresholds();
     void CopyMagnetTime();
+    GameConfigAsset* AssetInForce();
+    // Shows `text` under the form and logs it (an error when `failed`).
+    void Status(const std::string& text, bool failed);
 };
 
 }  // namespace Racing
