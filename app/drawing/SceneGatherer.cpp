@@ -259,7 +259,13 @@ bool SceneGatherer::OutOfSight(const Engine::Matrix4& model) const {
                           glm::length(Engine::Vector3(model[2]))});
     const Engine::Vector3 offset = centre - cull_.eye;
     // Wholly behind the eye (with room for a shadow reaching forward), or past the fog's end.
-    if (glm::dot(offset, cull_.forward) < -radius - kShadowReach) return true;
+    const float ahead = glm::dot(offset, cull_.forward);
+    if (ahead < -radius - kShadowReach) return true;
+    // A small roadside shape passing beside the eye (a lamp post, a fence post) would sweep the
+    // edge of a wide window as a dark bar: it leaves the picture a moment early.
+    if (ahead < kPassingReach && radius < kPassingSize &&
+        glm::length(offset - cull_.forward * ahead) > kPassingAside)
+        return true;
     return cull_.farthest > 0.0f && glm::length(offset) > cull_.farthest + radius;
 }
 

@@ -49,8 +49,8 @@ private:
     static ParticleSimulator::KeepOut CarrierOnScreen(const Engine::SceneObject& carrier,
                                                       const RenderList& out);
 
-    // Shapes that cannot show this frame are left out: wholly behind the eye, or beyond the far
-    // end of the fog (or the far clip plane without fog).
+    // Shapes that cannot show this frame are left out: wholly behind the eye, beyond the far
+    // end of the fog (or the far clip plane without fog), or small and passing beside the eye.
     struct Cull {
         bool active = false;
         Engine::Vector3 eye{0.0f};
@@ -58,6 +58,10 @@ private:
         float farthest = 0.0f;
     };
     static constexpr float kShadowReach = 8.0f;  // how far behind the eye a caster may still shadow the view
+    // Small shapes beside the eye and less than this far ahead of it are left out (see OutOfSight).
+    static constexpr float kPassingReach = 3.0f;
+    static constexpr float kPassingSize = 6.0f;   // the largest such shape (its bounding radius)
+    static constexpr float kPassingAside = 2.0f;  // how far off the line of sight it must be
     bool OutOfSight(const Engine::Matrix4& model) const;
 
     ParticleSimulator particles_;

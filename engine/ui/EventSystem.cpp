@@ -186,8 +186,10 @@ void EventSystem::CollectElements(std::vector<UIElement>& out) const {
     out.clear();
     SortCanvases();
     for (const Canvas* canvas : sortedCanvases_) {
+        // Laid out in the canvas's rectangle (a landscape screen's portrait column), clipped only to
+        // the screen: what reaches beyond the column (a window's backdrop) covers the sides too.
         const UIFrame root = canvas->RootFrame();
-        CollectFrom(canvas->object(), root, root.ScreenRect(), out);
+        CollectFrom(canvas->object(), root, Rect{Vector2(0.0f), canvas->pixelSize}, out);
     }
 }
 

@@ -35,10 +35,10 @@ public:
     float sirenVolume = 0.7f;                   // at the closest
 
     // The engine loop's volume at the first step and what each step adds; the rumble's too.
-    static constexpr float kEngineVolume = 0.42f;
-    static constexpr float kEngineVolumePerStep = 0.1f;
-    static constexpr float kRumbleVolume = 0.12f;
-    static constexpr float kRumbleVolumePerStep = 0.12f;
+    static constexpr float kEngineVolume = 0.4f;
+    static constexpr float kEngineVolumePerStep = 0.13f;
+    static constexpr float kRumbleVolume = 0.1f;
+    static constexpr float kRumbleVolumePerStep = 0.15f;
 
     // 0 with the police `maxGap` or further behind, rising to 1 at `kNearGap`.
     static float SirenLevel(float gap, float maxGap);

@@ -10,6 +10,7 @@
 #include "audio/AudioSource.h"
 #include "core/Scene.h"
 #include "debug/DebugModule.h"
+#include "hud/BestScoreLabel.h"
 #include "hud/CoreGameScreen.h"
 #include "online/BackendController.h"
 #include "online/BackendSettings.h"
@@ -205,7 +206,11 @@ GameSceneParts BuildGameScene(Engine::Scene& scene, GameData& data, TemplateRegi
 
     // Canvases: the display at the bottom, the menus above it, popups above those and the debug
     // panel on top. The debug canvas is no window root: its panel is shown by its own button.
-    Engine::SceneObject& hudCanvas = MakeCanvas(scene, "HudCanvas", 0).object();
+    // The display spans the whole window however wide (its corners are the screen's corners); the
+    // menus keep their portrait column.
+    Engine::Canvas& hudCanvasComponent = MakeCanvas(scene, "HudCanvas", 0);
+    hudCanvasComponent.maxAspect = 0.0f;
+    Engine::SceneObject& hudCanvas = hudCanvasComponent.object();
     Engine::SceneObject& menuCanvas = MakeCanvas(scene, "MenuCanvas", 10).object();
     Engine::SceneObject& popupCanvas = MakeCanvas(scene, "PopupCanvas", 20).object();
     Engine::SceneObject& debugCanvas = MakeCanvas(scene, "DebugCanvas", 100).object();
@@ -236,6 +241,7 @@ GameSceneParts BuildGameScene(Engine::Scene& scene, GameData& data, TemplateRegi
     parts.debug = &BuildDebugPanel(debugCanvas);
 
     const MainMenuParts menu = BuildMainMenu(menuCanvas);
+    if (menu.bestScore) menu.bestScore->playerData = *parts.playerData;
     auto& pause = BuildPauseScreen(menuCanvas);
     auto& fail = BuildFailScreen(menuCanvas);
     // The chase view stays while the fail window shows the crashed run.

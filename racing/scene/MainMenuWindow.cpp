@@ -1,4 +1,5 @@
 #include "core/Scene.h"
+#include "hud/BestScoreLabel.h"
 #include "scene/UiFactory.h"
 #include "scene/Windows.h"
 #include "ui/Button.h"
@@ -38,18 +39,23 @@ MainMenuParts BuildMainMenu(Engine::SceneObject& canvas) {
     Engine::Button& cars =
         MakeButton(root, "CarsButton", "CARS", {0.0f, -140.0f}, {220.0f, 70.0f}, Palette::Button);
     AddButtonIcon(cars, "car", IconPlacement::Beside);
+    // The best score over the car, once there is one.
+    Engine::Text& best =
+        MakeLabel(root, "BestScoreText", "", {0.0f, 120.0f}, {300.0f, 44.0f}, 32.0f, Palette::TextLight);
+    auto& bestScore = best.object().AddComponent<BestScoreLabel>();
+    bestScore.label = best;
+    // The four buttons of the bottom row, captioned in full.
     const float row = -400.0f;
+    const Engine::Vector2 small{118.0f, 90.0f};
     Engine::Button& leaderboard =
-        MakeButton(root, "LeaderboardButton", "TOP", {-180.0f, row}, {100.0f, 90.0f}, Palette::Button);
+        MakeButton(root, "LeaderboardButton", "RANKS", {-189.0f, row}, small, Palette::Button);
     leaderboard.onClick.Bind(menu, &Framework::MainMenu::LeaderboardButtonOnClick);
-    Engine::Button& gift =
-        MakeButton(root, "GiftButton", "GIFT", {-60.0f, row}, {100.0f, 90.0f}, Palette::Button);
+    Engine::Button& gift = MakeButton(root, "GiftButton", "GIFT", {-63.0f, row}, small, Palette::Button);
     gift.onClick.Bind(menu, &Framework::MainMenu::GiftButtonOnClick);
-    Engine::Button& support =
-        MakeButton(root, "SupportButton", "HELP", {60.0f, row}, {100.0f, 90.0f}, Palette::Button);
+    Engine::Button& support = MakeButton(root, "SupportButton", "HELP", {63.0f, row}, small, Palette::Button);
     support.onClick.Bind(menu, &Framework::MainMenu::SupportButtonOnClick);
     Engine::Button& settings =
-        MakeButton(root, "SettingsButton", "SET", {180.0f, row}, {100.0f, 90.0f}, Palette::Button);
+        MakeButton(root, "SettingsButton", "SETTINGS", {189.0f, row}, small, Palette::Button);
     settings.onClick.Bind(menu, &Framework::MainMenu::SettingsButtonOnClick);
     AddButtonIcon(leaderboard, "trophy", IconPlacement::Above);
     AddButtonIcon(gift, "gift", IconPlacement::Above);
@@ -63,11 +69,12 @@ MainMenuParts BuildMainMenu(Engine::SceneObject& canvas) {
     AddElement(menu, coins.object(), UIAnimType::MoveFromRightToMiddle);
     AddElement(menu, *menu.MainMenuMiddleRoot, UIAnimType::ScaleUp);
     AddElement(menu, stage, UIAnimType::NoMovement);
+    AddElement(menu, best.object(), UIAnimType::FadeAnim);
     AddElement(menu, play.object(), UIAnimType::MoveFromLeftToMiddle);
     AddElement(menu, cars.object(), UIAnimType::ScaleUp);
     for (Engine::Button* button : {&leaderboard, &gift, &support, &settings})
         AddElement(menu, button->object(), UIAnimType::MoveFromBottomToMiddle);
-    return {&menu, &cars};
+    return {&menu, &cars, &bestScore};
 }
 
 }  // namespace Racing

@@ -14,6 +14,10 @@
 
 namespace Racing {
 
+namespace {
+constexpr float kBackdropOverhang = 6000.0f;  // canvas units beyond the column, on both sides together
+}  // namespace
+
 Engine::Canvas& MakeCanvas(Engine::Scene& scene, const std::string& name, int sortOrder) {
     Engine::SceneObject& object = scene.CreateObject(name);
     object.AddComponent<Engine::RectTransform>();
@@ -41,7 +45,10 @@ Engine::SceneObject& MakeRect(Engine::SceneObject& parent, const std::string& na
 }
 
 Engine::Image& MakeBackdrop(Engine::SceneObject& window, const Engine::Vector4& color) {
-    Engine::Image& image = MakeFullRect(window, "Backdrop").AddComponent<Engine::Image>();
+    // Wider than the portrait column, so that a landscape window is dimmed from edge to edge.
+    Engine::SceneObject& rect = MakeFullRect(window, "Backdrop");
+    rect.GetComponent<Engine::RectTransform>()->sizeDelta = {kBackdropOverhang, 0.0f};
+    Engine::Image& image = rect.AddComponent<Engine::Image>();
     image.color = color;
     return image;
 }

@@ -24,9 +24,12 @@ class QuitPopup;
 
 namespace Racing {
 
+class BestScoreLabel;
+
 struct MainMenuParts {
     Framework::MainMenu* menu = nullptr;
     Engine::Button* carsButton = nullptr;  // opens the car selection
+    BestScoreLabel* bestScore = nullptr;   // told the player data by the scene
 };
 
 MainMenuParts BuildMainMenu(Engine::SceneObject& canvas);

@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <tuple>
+#include <vector>
 
 #include "support/DesktopTestSupport.h"
 
@@ -151,6 +154,63 @@ TEST(GameLooks, ACrashNeverTurnsTheScreenWhite) {
         EXPECT_LT(during, before + 12.0f) << "frame " << frame << " against " << before;
         EXPECT_GT(during, before * 0.5f) << "frame " << frame << " against " << before;
     }
+}
+
+TEST(GameLooks, ALandscapeWindowShowsOneRoadWithTheDisplayInItsCorners) {
+    // 1280 x 720: the menus' portrait column is 405 pixels wide in the middle; the road around
+    // it is the same camera's, so the road's left edge runs as one straight line across the
+    // column's border, and the display's coin counter and pause button sit in the corners.
+    const auto folder = ScratchFolder("landscape");
+    const auto png = folder / "road.png";
+    const ProgramRun run = RunProgram(
+        GameProgram(),
+        {"--data-dir", (folder / "data").string(), "--quality", "low", "--window", "1280x720", "--screenshot",
+         png.string(), "--frames", "200", "--input-script", "30:click PlayButton; 110:swipe up"},
+        {{"ALSOFT_DRIVERS", "null"}});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    Picture road;
+    ASSERT_TRUE(road.Load(png));
+    ASSERT_EQ(road.width, 1280);
+    const int columnLeft = (road.width - road.height * 540 / 960) / 2;
+    // Where the grey asphalt starts on each row (after the kerb and the edge line).
+    std::vector<std::pair<float, float>> edge;  // y, x
+    for (int y = road.height * 36 / 100; y < road.height * 72 / 100; y += 4)
+        for (int x = 0; x + 8 < road.width / 2; ++x) {
+            bool run8 = true;
+            for (int k = 0; k < 8 && run8; ++k) run8 = IsGreyRoad(road.At(x + k, y));
+            if (run8) {
+                if (x > 0) edge.emplace_back(static_cast<float>(y), static_cast<float>(x));
+                break;
+            }
+        }
+    ASSERT_GE(edge.size(), 30u);
+    // A straight line through them (least squares, then again without the stragglers).
+    auto fit = [](const std::vector<std::pair<float, float>>& points) {
+        double sy = 0, sx = 0, syy = 0, sxy = 0;
+        for (const auto& [y, x] : points) sy += y, sx += x, syy += y * y, sxy += x * y;
+        const double n = static_cast<double>(points.size());
+        const double slope = (n * sxy - sy * sx) / (n * syy - sy * sy);
+        return std::pair<double, double>(slope, (sx - slope * sy) / n);
+    };
+    auto [slope, offset] = fit(edge);
+    std::vector<std::pair<float, float>> near;
+    for (const auto& point : edge)
+        if (std::abs(point.second - (slope * point.first + offset)) < 12.0) near.push_back(point);
+    std::tie(slope, offset) = fit(near);
+    int inside = 0, outside = 0, onLine = 0;
+    for (const auto& [y, x] : edge) {
+        if (std::abs(x - (slope * y + offset)) > 3.0) continue;
+        ++onLine;
+        (x < static_cast<float>(columnLeft) ? outside : inside) += 1;
+    }
+    EXPECT_GE(onLine * 10, static_cast<int>(edge.size()) * 8)
+        << onLine << " of " << edge.size() << " on the line";
+    EXPECT_GE(inside, 5) << "edge points inside the column";
+    EXPECT_GE(outside, 5) << "edge points outside it";
+    // The coin counter at the top left, the pause button at the top right: no longer open sky.
+    auto notSky = [](Rgb c) { return !IsBluishSky(c); };
+    EXPECT_GT(road.Fraction(0.0f, 0.0f, 0.1f, 0.1f, notSky), 0.3f) << "the coins in the top left corner";
+    EXPECT_GT(road.Fraction(0.9f, 0.0f, 1.0f, 0.1f, notSky), 0.1f) << "the pause button in the top right corner";
 }
 
 TEST(GameLooks, EveryWindowedRunOfFramesPrintsItsFrameRate) {

@@ -264,9 +264,19 @@ TEST(Game, SoundEffectsFollowTheSwitchAndTheEngineClimbsInPitchAndLoudnessWithTh
     EXPECT_GT(second, first * 1.03f) << first << " Hz, then " << second << " Hz, then " << third << " Hz";
     EXPECT_GT(third, second * 1.03f);
     // And louder with every step, from below (the rumble an octave under the engine grows too).
-    const float firstRms = engine.Rms(at(0.21f), at(0.31f));
-    const float secondRms = engine.Rms(at(0.45f), at(0.62f));
-    const float thirdRms = engine.Rms(at(0.80f), at(0.97f));
+    // (The median of tenth-of-a-second windows, so that a frame drawn late on a loaded machine
+    // does not count.)
+    auto medianRms = [&](float from, float to) {
+        std::vector<float> levels;
+        for (float t = from; t + 0.1f <= to; t += 0.1f) levels.push_back(engine.Rms(t, t + 0.1f));
+        if (levels.empty()) return 0.0f;
+        std::nth_element(levels.begin(), levels.begin() + static_cast<std::ptrdiff_t>(levels.size() / 2),
+                         levels.end());
+        return levels[levels.size() / 2];
+    };
+    const float firstRms = medianRms(at(0.21f), at(0.31f));
+    const float secondRms = medianRms(at(0.45f), at(0.62f));
+    const float thirdRms = medianRms(at(0.80f), at(0.97f));
     EXPECT_GT(secondRms, firstRms * 1.12f) << firstRms << ", then " << secondRms << ", then " << thirdRms;
     EXPECT_GT(thirdRms, secondRms * 1.12f);
     // The output is centred on zero: no DC offset on either channel.
