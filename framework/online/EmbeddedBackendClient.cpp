@@ -40,7 +40,7 @@ void EmbeddedBackendClient::LoginWithDeviceId(const LoginWithDeviceIdRequest& re
 }
 
 // The other requests send the session ticket the client holds at the moment of the call.
-#define VANTOREL_FORWARD(Operation, Request, Result)                                                      \
+#define FORWARD_TO_SERVICE(Operation, Request, Result)                                                    \
     void EmbeddedBackendClient::Operation(const Request& request, BackendSuccess<Result> onSuccess,       \
                                           BackendFailure onError) {                                       \
         Send<Result>([request](BackendService& service,                                                   \
@@ -48,15 +48,15 @@ void EmbeddedBackendClient::LoginWithDeviceId(const LoginWithDeviceIdRequest& re
                      std::move(onSuccess), std::move(onError));                                           \
     }
 
-VANTOREL_FORWARD(GetAccountInfo, GetAccountInfoRequest, AccountInfoResult)
-VANTOREL_FORWARD(GetPlayerStatistics, GetPlayerStatisticsRequest, PlayerStatisticsResult)
-VANTOREL_FORWARD(UpdatePlayerStatistics, UpdatePlayerStatisticsRequest, UpdatePlayerStatisticsResult)
-VANTOREL_FORWARD(ExecuteCloudFunction, ExecuteCloudFunctionRequest, ExecuteCloudFunctionResult)
-VANTOREL_FORWARD(GetLeaderboard, GetLeaderboardRequest, LeaderboardResult)
-VANTOREL_FORWARD(GetLeaderboardAroundPlayer, GetLeaderboardAroundPlayerRequest, LeaderboardResult)
-VANTOREL_FORWARD(GetPlayerProfile, GetPlayerProfileRequest, PlayerProfileResult)
-VANTOREL_FORWARD(UpdateDisplayName, UpdateDisplayNameRequest, UpdateDisplayNameResult)
+FORWARD_TO_SERVICE(GetAccountInfo, GetAccountInfoRequest, AccountInfoResult)
+FORWARD_TO_SERVICE(GetPlayerStatistics, GetPlayerStatisticsRequest, PlayerStatisticsResult)
+FORWARD_TO_SERVICE(UpdatePlayerStatistics, UpdatePlayerStatisticsRequest, UpdatePlayerStatisticsResult)
+FORWARD_TO_SERVICE(ExecuteCloudFunction, ExecuteCloudFunctionRequest, ExecuteCloudFunctionResult)
+FORWARD_TO_SERVICE(GetLeaderboard, GetLeaderboardRequest, LeaderboardResult)
+FORWARD_TO_SERVICE(GetLeaderboardAroundPlayer, GetLeaderboardAroundPlayerRequest, LeaderboardResult)
+FORWARD_TO_SERVICE(GetPlayerProfile, GetPlayerProfileRequest, PlayerProfileResult)
+FORWARD_TO_SERVICE(UpdateDisplayName, UpdateDisplayNameRequest, UpdateDisplayNameResult)
 
-#undef VANTOREL_FORWARD
+#undef FORWARD_TO_SERVICE
 
 }  // namespace Framework

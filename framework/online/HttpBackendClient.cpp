@@ -132,21 +132,21 @@ void HttpBackendClient::LoginWithDeviceId(const LoginWithDeviceIdRequest& reques
                       StartingSession(session_, envelope, std::move(onSuccess)), std::move(onError));
 }
 
-#define VANTOREL_FORWARD(Operation, Request, Result)                                            \
+#define FORWARD_OVER_HTTP(Operation, Request, Result)                                           \
     void HttpBackendClient::Operation(const Request& request, BackendSuccess<Result> onSuccess, \
                                       BackendFailure onError) {                                 \
         Send<Result>(#Operation, request, std::move(onSuccess), std::move(onError));            \
     }
 
-VANTOREL_FORWARD(GetAccountInfo, GetAccountInfoRequest, AccountInfoResult)
-VANTOREL_FORWARD(GetPlayerStatistics, GetPlayerStatisticsRequest, PlayerStatisticsResult)
-VANTOREL_FORWARD(UpdatePlayerStatistics, UpdatePlayerStatisticsRequest, UpdatePlayerStatisticsResult)
-VANTOREL_FORWARD(ExecuteCloudFunction, ExecuteCloudFunctionRequest, ExecuteCloudFunctionResult)
-VANTOREL_FORWARD(GetLeaderboard, GetLeaderboardRequest, LeaderboardResult)
-VANTOREL_FORWARD(GetLeaderboardAroundPlayer, GetLeaderboardAroundPlayerRequest, LeaderboardResult)
-VANTOREL_FORWARD(GetPlayerProfile, GetPlayerProfileRequest, PlayerProfileResult)
-VANTOREL_FORWARD(UpdateDisplayName, UpdateDisplayNameRequest, UpdateDisplayNameResult)
+FORWARD_OVER_HTTP(GetAccountInfo, GetAccountInfoRequest, AccountInfoResult)
+FORWARD_OVER_HTTP(GetPlayerStatistics, GetPlayerStatisticsRequest, PlayerStatisticsResult)
+FORWARD_OVER_HTTP(UpdatePlayerStatistics, UpdatePlayerStatisticsRequest, UpdatePlayerStatisticsResult)
+FORWARD_OVER_HTTP(ExecuteCloudFunction, ExecuteCloudFunctionRequest, ExecuteCloudFunctionResult)
+FORWARD_OVER_HTTP(GetLeaderboard, GetLeaderboardRequest, LeaderboardResult)
+FORWARD_OVER_HTTP(GetLeaderboardAroundPlayer, GetLeaderboardAroundPlayerRequest, LeaderboardResult)
+FORWARD_OVER_HTTP(GetPlayerProfile, GetPlayerProfileRequest, PlayerProfileResult)
+FORWARD_OVER_HTTP(UpdateDisplayName, UpdateDisplayNameRequest, UpdateDisplayNameResult)
 
-#undef VANTOREL_FORWARD
+#undef FORWARD_OVER_HTTP
 
 }  // namespace Framework

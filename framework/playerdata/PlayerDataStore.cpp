@@ -10,8 +10,13 @@
 namespace Framework {
 
 namespace {
+// The store of a game that was given none (tests, tools): values for the life of the thread.
+// Kept per thread, as the live back-end controller is: a game plays on one thread, so games on
+// several threads neither race on it nor see each other's values; games without a store on one
+// thread share it. The line saying so comes once per process (a static initialised once, under
+// the compiler's lock).
 Engine::KeyValueStore& Fallback() {
-    static Engine::MemoryStore fallback;
+    static thread_local Engine::MemoryStore fallback;
     static const bool said = [] {
         Engine::Console::Error("Player data has no persistent store; using a memory store");
         return true;

@@ -29,23 +29,6 @@ void SwipeManager::TakeKeyboardInput(const Engine::Input& input) {
     if (input.GetKeyDown("down")) swipeDirection = Swipe::Down;
 }
 
-void SwipeManager::TakeTouchInput(const Engine::Input& input) {
-    if (input.TouchCount() < 1) return;
-    const Engine::Touch& touch = input.GetTouch(0);
-    if (touch.phase == Engine::TouchPhase::Began) firstPressPos = touch.position;
-    if (touch.phase == Engine::TouchPhase::Ended) {
-        secondPressPos = touch.position;
-        currentSwipe = secondPressPos - firstPressPos;
-        const float length = glm::length(currentSwipe);
-        if (length > swipeThreshold) {
-            swipeDirection = Swipe::None;
-        } else if (length > 0.0f) {
-            currentSwipe /= length;
-            SetSwipeDirection();
-        }
-    }
-}
-
 // The dominant axis decides; an exact diagonal counts as horizontal, and a gesture without
 // movement along its dominant axis leaves the pending direction as it was.
 void SwipeManager::SetSwipeDirection() {

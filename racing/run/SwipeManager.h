@@ -35,10 +35,6 @@ public:
     }
     // "left", "right", "up", "down" pressed in this frame, checked in that order: the last wins.
     void TakeKeyboardInput(const Engine::Input& input);
-    // The first touch: a gesture longer than `swipeThreshold` pixels is discarded, a shorter one
-    // is classified like a pointer gesture. No run reads touches this way; the pointer path
-    // already covers the first finger.
-    void TakeTouchInput(const Engine::Input& input);
 
 private:
     void SetSwipeDirection();

@@ -112,20 +112,3 @@ TEST(RacingSwipe, OnlyAPressAndReleaseOnTheRoadMakeASwipe) {
         EXPECT_EQ(swipes.swipeDirection, c.expected);
     }
 }
-
-TEST(RacingSwipe, TouchPathDiscardsLongGestures) {
-    SwipeManager swipes;
-    swipes.swipeDirection = Swipe::Up;
-    Input input;
-    input.SetTouches({{0, {0, 0}, Engine::TouchPhase::Began}});
-    swipes.TakeTouchInput(input);
-    input.SetTouches({{0, {300, 0}, Engine::TouchPhase::Ended}});
-    swipes.TakeTouchInput(input);
-    EXPECT_EQ(swipes.swipeDirection, Swipe::None);
-
-    input.SetTouches({{0, {0, 0}, Engine::TouchPhase::Began}});
-    swipes.TakeTouchInput(input);
-    input.SetTouches({{0, {0, -50}, Engine::TouchPhase::Ended}});
-    swipes.TakeTouchInput(input);
-    EXPECT_EQ(swipes.swipeDirection, Swipe::Down);
-}
