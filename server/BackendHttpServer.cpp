@@ -3,6 +3,8 @@
 #include <fmt/format.h>
 
 #include <chrono>
+#include <cmath>
+#include <ctime>
 
 #include "service/BackendService.h"
 #include "wire/BackendWire.h"
@@ -130,13 +132,10 @@ BackendHttpServer::BackendHttpServer(std::shared_ptr<Framework::BackendService> 
         return true;
     };
     layer.onExchange = [this](const HttpExchange& exchange) {
-        if (options_.log) {
-            const double ms = std::chrono::duration<double, std::milli>(exchange.elapsed).count();
-            const std::string_view target = exchange.target;
-            options_.log(fmt::format("{} {} {} {:.1f}ms", exchange.method.empty() ? "-" : exchange.method,
-                                     exchange.method.empty() ? "-" : target.substr(0, target.find('?')),
-                                     exchange.status, ms));
-        }
+        const std::string operation = OperationOf(exchange.method, exchange.target);
+        metrics_.Record(operation, exchange.status, std::chrono::duration<double>(exchange.elapsed).count());
+        if (options_.log)
+            options_.log(LogLine(exchange, operation, options_.jsonLog, std::chrono::system_clock::now()));
         if (options_.onExchange) options_.onExchange(exchange);
     };
     http_ = std::make_unique<HttpServer>(
@@ -145,6 +144,55 @@ BackendHttpServer::BackendHttpServer(std::shared_ptr<Framework::BackendService> 
 }
 
 BackendHttpServer::~BackendHttpServer() = default;
+
+std::string BackendHttpServer::OperationOf(std::string_view method, std::string_view target) {
+    if (method.empty()) return "unread";
+    const std::string_view path = target.substr(0, target.find('?'));
+    constexpr std::string_view prefix = "/v1/";
+    if (method == "POST" && path.substr(0, prefix.size()) == prefix) {
+        for (const Route& route : Routes)
+            if (path.substr(prefix.size()) == route.name) return route.name;
+        return "unknown";
+    }
+    if (method != "GET" && method != "HEAD") return "unknown";
+    for (const char* known : {"healthz", "readyz", "metrics", "boards"})
+        if (path.size() > 1 && path.substr(1) == known) return known;
+    return "page";
+}
+
+std::string BackendHttpServer::LogLine(const HttpExchange& exchange, std::string_view operation, bool asJson,
+                                       std::chrono::system_clock::time_point now) {
+    const auto sinceEpoch = now.time_since_epoch();
+    const std::time_t seconds = std::chrono::duration_cast<std::chrono::seconds>(sinceEpoch).count();
+    const auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(sinceEpoch).count() % 1000;
+    std::tm utc{};
+    gmtime_r(&seconds, &utc);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%S", &utc);
+    const std::string time = fmt::format("{}.{:03}Z", stamp, millis);
+    const double ms = std::chrono::duration<double, std::milli>(exchange.elapsed).count();
+    const std::string method = exchange.method.empty() ? "-" : exchange.method;
+    // The path without its query (where a client might put anything), bounded and printable.
+    std::string path(exchange.method.empty()
+                         ? "-"
+                         : std::string_view(exchange.target).substr(0, exchange.target.find('?')));
+    if (path.size() > 200) path.resize(200);
+    for (char& c : path)
+        if (static_cast<unsigned char>(c) <= 0x20 || c == 0x7f) c = '?';
+    if (asJson) {
+        const json line = {{"time", time},
+                           {"client", exchange.client},
+                           {"request_id", exchange.requestId},
+                           {"method", method},
+                           {"path", path},
+                           {"operation", operation},
+                           {"status", exchange.status},
+                           {"ms", std::round(ms * 10) / 10}};
+        return line.dump(-1, ' ', false, json::error_handler_t::replace);
+    }
+    return fmt::format("{} {} {} {} {} {} {:.1f}ms", time, exchange.client, exchange.requestId, method, path,
+                       exchange.status, ms);
+}
 
 Readiness BackendHttpServer::StoreReadiness() {
     if (!service_ || !service_->IsAvailable()) return {false, {}};
@@ -157,6 +205,13 @@ void BackendHttpServer::Handle(const HttpRequest& request, HttpResponse& respons
     const std::string_view path = request.Path();
     const bool get = request.method == "GET" || request.method == "HEAD";
     if (get && path == "/healthz") return Answer(response, 200, {{"status", "ok"}});
+    if (get && path == "/metrics") {
+        response.status = 200;
+        response.contentType = "text/plain; version=0.0.4; charset=utf-8";
+        response.body = metrics_.Text(http_->OpenConnections(),
+                                      options_.boardsMetrics ? options_.boardsMetrics() : std::nullopt);
+        return;
+    }
     if (get && path == "/readyz") {
         const Readiness readiness = options_.readiness ? options_.readiness() : StoreReadiness();
         if (!readiness.ready) return Answer(response, 503, {{"status", "the store is unavailable"}});

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "HttpServer.h"
+#include "Metrics.h"
 #include "RateLimiter.h"
 
 namespace Framework {
@@ -27,8 +28,11 @@ struct Readiness {
 // and `GET /readyz` (the store answers). Bodies above the limit are refused (413), bodies
 // nested deeper than MaxNesting, malformed or mistyped ones too (400), before any is parsed
 // into a tree; an address (the player's, past a trusted proxy) and a session that ask too often
-// are answered 429. Each answer is logged in one line — method, path, status, milliseconds —
-// and nothing else of it (no tickets, no device identifiers, no bodies).
+// are answered 429. Each answer is logged in one line — the time (UTC, ISO 8601), the client's
+// address, the request id (sent back in X-Request-Id), the method, the operation, the status and
+// the milliseconds, plain or as JSON — and nothing else of it (no tickets, no device
+// identifiers, no bodies, no query). `GET /metrics` answers the counters in the Prometheus text
+// format (Metrics.h).
 class BackendHttpServer {
 public:
     // The deepest nesting of arrays and objects a request body may have (the game's deepest is 2).
@@ -43,6 +47,9 @@ public:
         std::vector<std::string> trustedProxies;
         std::chrono::milliseconds drainTime{10'000};
         std::function<void(const std::string&)> log;  // the request log; none when empty
+        bool jsonLog = false;                         // the log's lines as JSON objects
+        // The boards' copy in Redis for /metrics; none without Redis.
+        std::function<std::optional<BoardsMetrics>()> boardsMetrics;
         // Every answer sent (peer, client, status, time), for metrics or a fuller log.
         std::function<void(const HttpExchange&)> onExchange;
         // What /readyz reports; when empty, whether the accounts store answers a lookup.
@@ -61,6 +68,9 @@ public:
     // port before it opens the store, so that a port in use never touches a database).
     void SetService(std::shared_ptr<Framework::BackendService> service) { service_ = std::move(service); }
     void SetReadiness(std::function<Readiness()> readiness) { options_.readiness = std::move(readiness); }
+    void SetBoardsMetrics(std::function<std::optional<BoardsMetrics>()> source) {
+        options_.boardsMetrics = std::move(source);
+    }
     // Binds the address (port 0: a free one); the port bound, or the reason it cannot.
     HttpServer::Bound Bind(const std::string& host, int port);
     // Serves until Stop; requests already read are answered before it returns.
@@ -77,6 +87,14 @@ public:
     // without parsing it).
     static bool NestsDeeperThan(std::string_view text, int bound);
 
+    // The operation an exchange is counted and logged under: the service's operation name,
+    // "healthz", "readyz", "metrics", "boards", "page" (another GET), "unknown" (a POST that no
+    // operation takes) or "unread" (a request that could not be read).
+    static std::string OperationOf(std::string_view method, std::string_view target);
+    // The request log's line of an exchange at `now`.
+    static std::string LogLine(const HttpExchange& exchange, std::string_view operation, bool json,
+                               std::chrono::system_clock::time_point now);
+
 private:
     void Operation(const char* name, const HttpRequest& request, HttpResponse& response);
     Readiness StoreReadiness();
@@ -85,6 +103,7 @@ private:
     Options options_;
     RateLimiter sessions_;
     RateLimiter addresses_;
+    ServerMetrics metrics_;
     std::unique_ptr<HttpServer> http_;
 };
 

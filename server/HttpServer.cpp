@@ -1,5 +1,6 @@
 #include "HttpServer.h"
 
+#include <fmt/format.h>
 #include <boost/asio.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
@@ -9,6 +10,7 @@
 #include <cctype>
 #include <cstring>
 #include <mutex>
+#include <random>
 #include <sstream>
 #include <thread>
 #include <unordered_map>
@@ -84,6 +86,11 @@ Message ToMessage(HttpResponse&& response, unsigned version, bool keepAlive) {
     message.keep_alive(keepAlive);
     message.prepare_payload();
     return message;
+}
+
+std::string RequestIdPrefix() {
+    std::random_device random;
+    return fmt::format("{:08x}", static_cast<std::uint32_t>(random()));
 }
 
 HttpResponse ErrorResponse(const HttpServer::ErrorAnswer& errorAnswer, int status, std::string_view text) {
@@ -180,7 +187,10 @@ struct HttpServer::State {
     std::atomic<std::uint64_t> requests{0};
     bool acceptorClosed = false;  // under mutex
 
-    std::mutex mutex;  // the live connections and the count per address
+    // Request ids in the log and X-Request-Id: a random prefix of this process and the request's
+    // number, so that they are unique among servers and restarts.
+    std::string requestIdPrefix = RequestIdPrefix();
+    mutable std::mutex mutex;  // the live connections and the count per address
     std::unordered_set<Connection*> live;
     std::unordered_map<std::string, std::size_t> perAddress;
 
@@ -350,6 +360,10 @@ private:
     void Answer(HttpResponse&& response, bool keepAlive) {
         keepAlive = keepAlive && !server_.stopping;
         status_ = response.status;
+        // A request that could not be read gets a number of its own.
+        requestId_ =
+            fmt::format("{}-{:x}", server_.requestIdPrefix, request_ ? request_->id : ++server_.requests);
+        response.headers.emplace_back("X-Request-Id", requestId_);
         message_ = ToMessage(std::move(response), version_, keepAlive);
         if (head_) message_.body().clear();  // the length of what a GET would get, and no body
         head_ = false;
@@ -369,6 +383,7 @@ private:
     void Record(std::size_t bytes) {
         if (!server_.options.onExchange) return;
         HttpExchange exchange;
+        exchange.requestId = requestId_;
         exchange.peer = peer_;
         exchange.status = status_;
         exchange.elapsed = Clock::now() - started_;
@@ -424,6 +439,7 @@ private:
     bool timedOut_ = false;
     bool keepAlive_ = true;
     unsigned version_ = 11;
+    std::string requestId_;
     bool head_ = false;
     int status_ = 0;
     std::size_t served_ = 0;
@@ -535,6 +551,11 @@ HttpServer::HttpServer(Handler handler, Options options)
 HttpServer::~HttpServer() {
     state_->io.stop();
     state_->workers.join();
+}
+
+std::size_t HttpServer::OpenConnections() const {
+    std::lock_guard lock(state_->mutex);
+    return state_->live.size();
 }
 
 HttpServer::Bound HttpServer::Listen(const std::string& host, int port) {

@@ -45,7 +45,8 @@ struct HttpResponse {
 
 // What a finished exchange was, for a request log or metrics: one record per response sent.
 struct HttpExchange {
-    std::uint64_t id = 0;  // the request's (0: none could be read)
+    std::uint64_t id = 0;   // the request's (0: none could be read)
+    std::string requestId;  // also sent back in the answer's X-Request-Id header
     std::string peer;
     std::string client;
     std::string method;  // empty when the request could not be read
@@ -116,6 +117,9 @@ public:
 
     // The address a request is from: the peer's, or when the peer is trusted the rightmost
     // address of X-Forwarded-For that is not itself a trusted proxy.
+    // Connections open now.
+    std::size_t OpenConnections() const;
+
     static std::string ClientAddress(const std::string& peer, std::string_view forwardedFor,
                                      const std::vector<std::string>& trustedProxies);
 

@@ -200,6 +200,13 @@ std::vector<OptionSpec> MakeTable() {
          "full: every change is on disk before it is answered; normal: faster, a power cut may lose the last "
          "changes"},
         {"--quiet", "", &C::quiet, 0, 0, {}, "no request log"},
+        {"--log-format",
+         "plain|json",
+         &C::logFormat,
+         0,
+         0,
+         {"plain", "json"},
+         "the request log's lines: plain text or one JSON object each"},
         {"--web",
          "DIR",
          &C::web,

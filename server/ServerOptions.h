@@ -44,6 +44,7 @@ struct ServerConfig {
     std::string clockFile;
     std::string sync = "full";
     bool quiet = false;
+    std::string logFormat = "plain";
     std::string web;  // the game's web build to serve beside the back end; empty: none
 
     // Filled by CheckConfig from the above.

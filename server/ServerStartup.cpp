@@ -226,6 +226,7 @@ std::optional<Started> StartUp(const ServerConfig& config, std::string& error) {
                 Stores::WithoutPassword(failure) + ")";
         return std::nullopt;
     }
+    started.truth = store;
     std::shared_ptr<Framework::LeaderboardStore> boardStore = store;
     if (!config.boards.empty()) {
         started.redisBoards = std::make_shared<Stores::RedisLeaderboardStore>(

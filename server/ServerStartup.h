@@ -16,7 +16,8 @@ class BackendService;
 }
 namespace Stores {
 class RedisLeaderboardStore;
-}
+class PostgresBackendStore;
+}  // namespace Stores
 
 namespace Server {
 
@@ -37,6 +38,7 @@ std::optional<std::string> MarkServerDatabase(const std::filesystem::path& file)
 struct Started {
     std::shared_ptr<Framework::BackendService> service;
     std::shared_ptr<Stores::RedisLeaderboardStore> redisBoards;
+    std::shared_ptr<Stores::PostgresBackendStore> truth;  // on PostgreSQL
     Stores::RedisAddress redis;
     std::optional<int> exitNow;  // --rebuild-boards ran: exit with this
 };

@@ -94,6 +94,7 @@ int StartAndServe(const Server::ServerConfig& config) {
     };
     Server::BackendHttpServer::Options options = HttpOptions(config);
     if (!config.quiet) options.log = printLine;
+    options.jsonLog = config.logFormat == "json";
     // The game's web build, served by the same process as its boards.
     std::shared_ptr<Server::StaticSite> site;
     if (!config.web.empty()) {
@@ -144,6 +145,29 @@ int StartAndServe(const Server::ServerConfig& config) {
         healer = std::make_unique<Stores::BoardsHealer>(started->redisBoards, Server::HealOptions(config),
                                                         printLine);
     }
+    if (started->redisBoards)
+        server->SetBoardsMetrics(
+            [boards = started->redisBoards, truth = started->truth, healer = healer.get()] {
+                Server::BoardsMetrics metrics;
+                const auto check = boards->Check();
+                metrics.trusted = check.state == Stores::RedisLeaderboardStore::CopyState::Current;
+                metrics.reachable = check.state != Stores::RedisLeaderboardStore::CopyState::Unreachable;
+                try {
+                    metrics.generation = truth->RecentBoardsGeneration();
+                } catch (const std::exception&) {
+                    metrics.reachable = false;
+                }
+                if (healer) {
+                    const Stores::BoardsHealer::Status status = healer->CurrentStatus();
+                    metrics.rebuilding = status.rebuilding;
+                    metrics.rebuilds = status.rebuilds;
+                    metrics.rebuildFailures = status.failures;
+                    metrics.lastRebuildEnd = status.lastRebuildEnd;
+                    metrics.lastRebuildRows = status.lastRebuildRows;
+                    metrics.lastRebuildSeconds = status.lastRebuildSeconds;
+                }
+                return std::optional<Server::BoardsMetrics>(metrics);
+            });
 
     std::thread watcher([&] {
         int signal = 0;

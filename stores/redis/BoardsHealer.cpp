@@ -89,8 +89,17 @@ void BoardsHealer::LookOnce() {
     RebuildUnderLock(lock);
 }
 
+BoardsHealer::Status BoardsHealer::CurrentStatus() {
+    std::lock_guard guard(mutex_);
+    return status_;
+}
+
 void BoardsHealer::RebuildUnderLock(RedisLock& lock) {
     seen_ = Seen::NotCurrent;
+    {
+        std::lock_guard guard(mutex_);
+        status_.rebuilding = true;
+    }
     // A rebuild that fails again for the same reason is not told again.
     if (lastFailure_.empty())
         log_("racer-server: the boards in Redis are not current; rebuilding them from PostgreSQL");
@@ -109,6 +118,17 @@ void BoardsHealer::RebuildUnderLock(RedisLock& lock) {
                                    " board rows into Redis in " +
                                    Seconds(std::chrono::steady_clock::now() - start);
         lastFailure_.clear();
+        {
+            std::lock_guard guard(mutex_);
+            status_.rebuilding = false;
+            ++status_.rebuilds;
+            status_.lastRebuildEnd = std::chrono::duration_cast<std::chrono::seconds>(
+                                         std::chrono::system_clock::now().time_since_epoch())
+                                         .count();
+            status_.lastRebuildRows = report.rows;
+            status_.lastRebuildSeconds =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        }
         if (report.trusted) {
             seen_ = Seen::Current;
             log_(copied);
@@ -118,6 +138,8 @@ void BoardsHealer::RebuildUnderLock(RedisLock& lock) {
     } catch (const std::exception& failure) {
         {
             std::lock_guard guard(mutex_);
+            status_.rebuilding = false;
+            ++status_.failures;
             if (stopping_) return;
         }
         const std::string reason = WithoutPassword(failure.what());

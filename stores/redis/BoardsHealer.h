@@ -1,6 +1,7 @@
 #pragma once
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -38,6 +39,17 @@ public:
     // Ends the thread; a rebuild under way is abandoned after its current batch.
     void Stop();
 
+    // What the healer did, for the server's metrics.
+    struct Status {
+        bool rebuilding = false;
+        std::int64_t rebuilds = 0;        // finished, since the start
+        std::int64_t failures = 0;        // rebuilds that failed
+        std::int64_t lastRebuildEnd = 0;  // seconds since 1970 of the last finished one; 0: none
+        std::int64_t lastRebuildRows = 0;
+        double lastRebuildSeconds = 0;
+    };
+    Status CurrentStatus();
+
 private:
     enum class Seen { Nothing, Current, NotCurrent, Unreachable, OtherRebuilding };
 
@@ -54,7 +66,8 @@ private:
     Log log_;
     Seen seen_ = Seen::Nothing;
     std::string lastFailure_;  // the reason the last rebuild failed, until one succeeds
-    std::mutex mutex_;
+    std::mutex mutex_;         // stopping_ and status_
+    Status status_;
     std::condition_variable wake_;
     bool stopping_ = false;
     std::thread thread_;

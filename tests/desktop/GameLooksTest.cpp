@@ -210,7 +210,8 @@ TEST(GameLooks, ALandscapeWindowShowsOneRoadWithTheDisplayInItsCorners) {
     // The coin counter at the top left, the pause button at the top right: no longer open sky.
     auto notSky = [](Rgb c) { return !IsBluishSky(c); };
     EXPECT_GT(road.Fraction(0.0f, 0.0f, 0.1f, 0.1f, notSky), 0.3f) << "the coins in the top left corner";
-    EXPECT_GT(road.Fraction(0.9f, 0.0f, 1.0f, 0.1f, notSky), 0.1f) << "the pause button in the top right corner";
+    EXPECT_GT(road.Fraction(0.9f, 0.0f, 1.0f, 0.1f, notSky), 0.1f)
+        << "the pause button in the top right corner";
 }
 
 TEST(GameLooks, EveryWindowedRunOfFramesPrintsItsFrameRate) {
