@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,10 +15,11 @@
 #include "autopilot/Autopilot.h"
 #include "core/Scene.h"
 #include "log/Console.h"
+#include "online/BackendController.h"
 #include "scene/Game.h"
 #include "store/MemoryStore.h"
 
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
     if (argc < 2) {
         std::fprintf(stderr, "usage: racer_game_frame ASSETS [FRAMES]\n");
         return 2;
@@ -29,6 +31,10 @@ int main(int argc, char** argv) {
     Racing::GameSetup setup;
     setup.assets = Engine::AssetFolder(argv[1]);
     Racing::Game game(store, setup);
+    // No back end: its embedded form answers on a thread of its own, which a WebAssembly build
+    // without threads cannot start, and the frame measured is the game's, not the service's.
+    if (Framework::BackendController* backend = game.parts().backend)
+        backend->openClient = []() -> std::shared_ptr<Framework::BackendClient> { return nullptr; };
     game.scene().random().Seed(1);
     if (!game.Start()) {
         std::fprintf(stderr, "racer_game_frame: the game did not start\n");
@@ -51,4 +57,13 @@ int main(int argc, char** argv) {
     std::printf("game frame: %.1f us (median of 10 rounds of %d frames; fastest %.1f, slowest %.1f)\n",
                 rounds[5], frames / 10, rounds.front(), rounds.back());
     return 0;
+}
+
+int main(int argc, char** argv) {
+    try {
+        return Run(argc, argv);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "racer_game_frame: %s\n", error.what());
+        return 1;
+    }
 }

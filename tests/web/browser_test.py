@@ -59,12 +59,14 @@ class Server:
         raise RuntimeError("racer-server did not start")
 
     def stop(self):
+        if self.process.poll() is not None:
+            return
         self.process.terminate()
         try:
             self.process.wait(10)
         except subprocess.TimeoutExpired:
             self.process.kill()
-        self.log.close()
+        self.log.close() if not self.log.closed else None
 
 
 class Phone:
@@ -111,7 +113,8 @@ class Phone:
             if state and test(state):
                 return state
             time.sleep(0.25)
-        raise AssertionError("waited %d s for %s; the page shows %s" % (seconds, what, state.get("windows")))
+        raise AssertionError("waited %d s for %s; the page shows %s: %s" % (
+            seconds, what, state.get("windows"), [e["text"] or e["name"] for e in state.get("elements", [])][:40]))
 
     def element(self, name):
         for e in self.state().get("elements", []):
@@ -316,10 +319,16 @@ def main():
                         phone.tap("LeaderboardButton")
                         phone.wait_for(lambda s: any(e["name"] == "LeaderboardNameInput" for e in s["elements"]),
                                        20, "the name popup")
-                        phone.tap("LeaderboardNameInput")
-                        time.sleep(0.5)
-                        webdriver.ActionChains(phone.driver).send_keys("WebAce").perform()
-                        time.sleep(0.5)
+                        # The popup has settled before the field is touched; the name is typed
+                        # until the field shows it (a touch during the popup's animation may miss).
+                        for attempt in range(3):
+                            time.sleep(1.0)
+                            phone.tap("LeaderboardNameInput")
+                            time.sleep(0.5)
+                            webdriver.ActionChains(phone.driver).send_keys("WebAce").perform()
+                            time.sleep(0.5)
+                            if any(e["text"] == "WebAce" for e in phone.state()["elements"]):
+                                break
                         phone.tap("LeaderboardSubmitNameButton")
                         phone.wait_for(lambda s: any("DeskAce" in e["text"] for e in s["elements"]), 20,
                                        "the desktop player on the web game's board")
@@ -328,6 +337,46 @@ def main():
                         assert "WebAce" in out, out[-2000:]
                     check("a web game and a desktop game on one server see each other's names and scores",
                           sees_desktop_players)
+
+                    def storage_refused_plays_on_memory():
+                        # A browser that refuses the page its storage, as some private windows do.
+                        refusing = Phone(chromium, width, height, os.path.join(folder, "profile-refusing"))
+                        try:
+                            refusing.cdp("Page.addScriptToEvaluateOnNewDocument", {"source": (
+                                "Object.defineProperty(window, 'localStorage', {get: function () {"
+                                " throw new DOMException('refused', 'SecurityError'); }});")})
+                            refusing.open(server.url + "/")
+                            state = refusing.state()
+                            assert state.get("persistent") is False, state.get("persistent")
+                            notice = refusing.driver.execute_script(
+                                "const n = document.getElementById('notice'); return n.hidden ? '' : n.textContent;")
+                            assert "plays on memory" in notice, notice
+                            start_run(refusing)
+                        finally:
+                            refusing.quit()
+                    check("refused storage: the game plays on memory and says so", storage_refused_plays_on_memory)
+
+                    def offline_from_the_service_worker():
+                        # The service worker kept the page's files: with the server gone the page
+                        # still starts, and the boards fail without holding up a frame.
+                        phone.driver.execute_async_script(
+                            "const done = arguments[0]; navigator.serviceWorker.ready.then(function () {"
+                            " setTimeout(done, 1500); });")
+                        server.stop()
+                        phone.driver.refresh()
+                        phone.open(server.url + "/")
+                        phone.wait_for(lambda s: "MainMenu" in windows(s), 30, "the menu, offline")
+                        dismiss_ad(phone)
+                        phone.tap("LeaderboardButton")
+                        before = phone.state()["frames"]
+                        time.sleep(3)
+                        state = phone.state()
+                        assert state["frames"] > before + 30, "the frames stalled offline"
+                        logs = " ".join(e["message"] for e in phone.driver.get_log("browser"))
+                        assert "cannot reach the back end" in logs or "ServiceUnavailable" in logs or \
+                            "/v1/" in logs, logs[-1500:]
+                    check("offline: the page starts from its service worker; the boards cannot be reached",
+                          offline_from_the_service_worker)
             finally:
                 phone.quit()
     finally:
