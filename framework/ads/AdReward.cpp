@@ -1,12 +1,12 @@
 #include "ads/AdReward.h"
 
+#include "game/SessionRun.h"
 #include "log/Console.h"
 #include "resources/PlayerResource.h"
-#include "session/CoreGame.h"
 
 namespace Framework {
 
-void AdReward::BindRun(CoreGame* run) {
+void AdReward::BindRun(SessionRun* run) {
     run_ = run;
 }
 
@@ -20,7 +20,7 @@ void CommonConsumableReward::RewardThePlayer(const PlayerDataStore& store) {
 }
 
 void SecondChanceReward::RewardThePlayer(const PlayerDataStore& /*store*/) {
-    CoreGame* run = run_.Get();
+    SessionRun* run = run_.Get();
     if (!run) {
         Engine::Console::Error("Second chance reward: no run controller wired to the reward");
         return;
@@ -29,7 +29,7 @@ void SecondChanceReward::RewardThePlayer(const PlayerDataStore& /*store*/) {
 }
 
 void SecondChanceReward::AdNotWatched() {
-    if (CoreGame* run = run_.Get()) run->SecondChanceNotGranted();
+    if (SessionRun* run = run_.Get()) run->SecondChanceNotGranted();
 }
 
 }  // namespace Framework

@@ -5,7 +5,7 @@
 
 namespace Framework {
 
-class CoreGame;
+class SessionRun;
 class PlayerDataStore;
 class PlayerResource;
 
@@ -27,10 +27,10 @@ public:
     virtual void AdNotWatched() {}
 
     // The run a reward acts on (set when the scene wires the designer data).
-    void BindRun(CoreGame* run);
+    void BindRun(SessionRun* run);
 
 protected:
-    Engine::Ref<CoreGame> run_;
+    Engine::Ref<SessionRun> run_;
 };
 
 // Adds `rewardCount` of the `reward` resource.

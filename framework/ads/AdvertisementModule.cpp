@@ -4,17 +4,17 @@
 #include "ads/AdReward.h"
 #include "core/Scene.h"
 #include "core/SceneObject.h"
+#include "game/ActiveGameConfig.h"
+#include "game/GameConfig.h"
+#include "game/SessionRun.h"
 #include "log/Console.h"
 #include "playerdata/PlayerDataStore.h"
 #include "playerdata/PlayerDataTags.h"
-#include "session/ActiveGameConfig.h"
-#include "session/CoreGame.h"
-#include "session/GameConfig.h"
 
 namespace Framework {
 
 void AdvertisementModule::ShowInterstitial() {
-    if (run && run->isAdUsedInThisTurn) return;
+    if (run && run->AdUsedInThisTurn()) return;
     if (PlayerDataStore::Of(scene()).GetInt(PlayerDataTags::GamePlayCountToInterstitial) >= 0) return;
     Engine::Console::Error("Showing Interstitial");
     if (AdNetworkModule* adapter = GetComponent<AdNetworkModule>()) adapter->ShowInterstitialVideo();

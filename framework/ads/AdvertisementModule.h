@@ -1,12 +1,12 @@
 #pragma once
 #include "core/Ref.h"
-#include "session/Module.h"
+#include "game/Module.h"
 
 namespace Framework {
 
 class ActiveGameConfig;
 class AdReward;
-class CoreGame;
+class SessionRun;
 
 // Decides when interstitials show, shows rewarded ads and grants their rewards.
 class AdvertisementModule : public Engine::ComponentOf<AdvertisementModule, Module> {
@@ -14,7 +14,7 @@ public:
     bool bypassRewardedAds = false;
     // The run (no interstitial in a run that used an ad) and the configuration's cadence, wired
     // by the scene.
-    Engine::Ref<CoreGame> run;
+    Engine::Ref<SessionRun> run;
     Engine::Ref<ActiveGameConfig> activeConfig;
 
     void ShowInterstitial();

@@ -5,8 +5,8 @@
 #include "core/Ref.h"
 #include "core/SceneObject.h"
 #include "debug/BoundedLog.h"
+#include "game/Module.h"
 #include "log/Console.h"
-#include "session/Module.h"
 
 namespace Engine {
 class Text;

@@ -7,13 +7,14 @@
 
 #include "core/Component.h"
 #include "core/Ref.h"
+#include "windows/OnlineScores.h"
 #include "wire/BackendTypes.h"
 
 namespace Framework {
 
 class BackendClient;
-class CoreGame;
 class LeaderboardScreen;
+class SessionRun;
 
 // Connects the game to the online back end. Before the first frame it logs the device in
 // (creating the account on first contact), then learns the player's identifier and reads the
@@ -21,14 +22,14 @@ class LeaderboardScreen;
 // know and sends them through the cloud function "UpdatePlayerStats". Its leaderboard half
 // requests the three leaderboards, builds the leaderboard table, checks and updates the display
 // name. Every back-end failure is only logged.
-class BackendController : public Engine::ComponentOf<BackendController> {
+class BackendController : public Engine::ComponentOf<BackendController, OnlineScores> {
 public:
     // The one live instance. One per thread: a game plays on one thread, and games side by side
     // on several threads (tests, tools) neither race on it nor take each other's.
     static thread_local Engine::Ref<BackendController> backendController;
 
     // Scene references.
-    Engine::Ref<CoreGame> run;  // whose last score a newly named player posts
+    Engine::Ref<SessionRun> run;  // whose last score a newly named player posts
     Engine::Ref<LeaderboardScreen> leaderboardScreen;
 
     std::string MyPlayerID;
@@ -51,9 +52,11 @@ public:
     void Start() override;
 
     void StartCloudUpdatePlayerStats();
-    void SetPlayerHighScore(int score);
-    void SetPlayerWeeklyHighScore(int score);
-    int GetPlayerWeeklyHighScore() const { return playerWeeklyHighScore; }
+    // A new best score, of all time or of the week (the fail window's, through OnlineScores):
+    // kept and sent at once.
+    void SetPlayerHighScore(int score) override;
+    void SetPlayerWeeklyHighScore(int score) override;
+    int GetPlayerWeeklyHighScore() const override { return playerWeeklyHighScore; }
     void SetStats();
     // The device's unique identifier, the one the log-in sends.
     static std::string ReturnMobileID();

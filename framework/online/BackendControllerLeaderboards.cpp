@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/Scene.h"
+#include "game/SessionRun.h"
 #include "log/Console.h"
 #include "online/BackendClient.h"
 #include "online/BackendController.h"
@@ -10,7 +11,6 @@
 #include "online/LeaderboardScreen.h"
 #include "playerdata/PlayerDataStore.h"
 #include "playerdata/PlayerDataTags.h"
-#include "session/CoreGame.h"
 #include "ui/Image.h"
 #include "ui/Text.h"
 

@@ -1,14 +1,14 @@
 #include "playerdata/PlayerDataModule.h"
 
 #include "core/Scene.h"
+#include "game/ActiveGameConfig.h"
+#include "game/ApplicationVersion.h"
+#include "game/GameConfig.h"
 #include "playerdata/PlayerData.h"
 #include "playerdata/PlayerDataStore.h"
 #include "playerdata/PlayerDataTags.h"
 #include "resources/PlayerResource.h"
 #include "services/Services.h"
-#include "session/ActiveGameConfig.h"
-#include "session/ApplicationVersion.h"
-#include "session/GameConfig.h"
 #include "store/KeyValueStore.h"
 
 namespace Framework {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "core/Ref.h"
-#include "session/Module.h"
+#include "game/Module.h"
 
 namespace Framework {
 

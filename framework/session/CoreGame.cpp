@@ -1,12 +1,12 @@
 #include "session/CoreGame.h"
 
 #include "core/Scene.h"
+#include "game/ActiveGameConfig.h"
 #include "log/Console.h"
 #include "playerdata/PlayerDataModule.h"
 #include "playerdata/PlayerDataStore.h"
 #include "playerdata/PlayerDataTags.h"
 #include "resources/PlayerResource.h"
-#include "session/ActiveGameConfig.h"
 #include "windows/AnimatedWindow.h"
 
 namespace Framework {

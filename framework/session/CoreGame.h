@@ -6,6 +6,7 @@
 #include "core/EventList.h"
 #include "core/Ref.h"
 #include "core/SceneObject.h"
+#include "game/SessionRun.h"
 
 namespace Framework {
 
@@ -18,7 +19,8 @@ enum class FailReason { Stuck = 0, OutOfMoves = 1 };
 
 // Base of a game's run controller: the score and coins of the run in progress and the session
 // flow every game of the framework shares (start, fail, pause, resume, restart, continue, quit).
-class CoreGame : public Engine::ComponentOf<CoreGame> {
+// The windows, the ads and the back end below the session reach it as a SessionRun.
+class CoreGame : public Engine::ComponentOf<CoreGame, SessionRun> {
 public:
     // The run's display window; the windows a failure and a pause hand over to; the configuration
     // in force and the player data that names the chosen car. Wired by the scene.
@@ -41,16 +43,19 @@ public:
     Engine::Ref<Engine::SceneObject> coinIcon;
     bool isAdUsedInThisTurn = false;
 
+    AnimatedWindow* Display() const override { return coreGameScreen; }
+    bool AdUsedInThisTurn() const override { return isAdUsedInThisTurn; }
+
     virtual void DoGameSpecificThingsStart();
-    virtual int GetScore();
+    int GetScore() override;
     virtual void SetScore(int score);
     virtual void IncreaseScore(int delta);
-    virtual int GetCoinsEarnedInThisSession();
+    int GetCoinsEarnedInThisSession() override;
     virtual void SetCoinCountsEarnedInThisSession(int score);
     virtual void IncreaseCoinCountsEarnedInThisSession(int delta);
     virtual void SecondChance(FailReason failReason);
-    virtual void PlayerQuitTheGame();
-    virtual void StartPlayingGame();
+    void PlayerQuitTheGame() override;
+    void StartPlayingGame() override;
     virtual void PlayerFailed();
     virtual void PlayerPaused();
     // The one way to ask for a pause: the display's pause button, the escape key and a front
@@ -59,25 +64,25 @@ public:
     // A run on the road under an open display, not failing, not covered by an ad (the game's
     // clock stands still then): a pause from anywhere else would resume into a dead run.
     virtual bool CanPause() const;
-    virtual void PlayerRestartedGame();
+    void PlayerRestartedGame() override;
     virtual void PlayerWon();
-    virtual void SecondChance();
+    void SecondChance() override;
     // The continue ad was skipped or failed: the run stays failed and the fail screen comes back
     // in place of the display that the continue had opened.
-    void SecondChanceNotGranted();
-    virtual void ResumeGame();
+    void SecondChanceNotGranted() override;
+    void ResumeGame() override;
     virtual void PlayerCollectedResourceInGame(PlayerResource& playerResource);
     // Whether the last failure was the chaser's doing (the fail window says "CAUGHT!" rather than
     // "CRASHED!"); a game without a chaser never is.
-    virtual bool WasCaught() const { return false; }
+    bool WasCaught() const override { return false; }
     // The main menu opens over the game's world: a game puts away what its last run left there
     // (a wreck, traffic, a power-up's badge), so the menu shows it clean. Nothing by default.
-    virtual void PrepareForMenu() {}
+    void PrepareForMenu() override {}
 
     void SetAdUsage(bool adUsed) { isAdUsedInThisTurn = adUsed; }
     // How many failures this session has had: tells the fail screen whether it opens for a new
     // run's end or comes back over the same one (after a continue ad that was not watched).
-    int FailureCount() const { return failureCount; }
+    int FailureCount() const override { return failureCount; }
     // Prepares the run's scene and leaves the run inactive (start-up does this once).
     void InitCoreGame();
 

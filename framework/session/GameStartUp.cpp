@@ -3,13 +3,13 @@
 #include <exception>
 
 #include "core/Scene.h"
+#include "game/ActiveGameConfig.h"
+#include "game/GameConfig.h"
 #include "log/Console.h"
 #include "playerdata/PlayerDataModule.h"
 #include "playerdata/PlayerDataStore.h"
 #include "playerdata/PlayerDataTags.h"
-#include "session/ActiveGameConfig.h"
 #include "session/CoreGame.h"
-#include "session/GameConfig.h"
 #include "sound/SoundModule.h"
 #include "windows/AnimatedWindow.h"
 

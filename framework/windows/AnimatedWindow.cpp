@@ -2,8 +2,8 @@
 
 #include "animation/Animator.h"
 #include "core/Scene.h"
-#include "session/ActiveGameConfig.h"
-#include "session/GameConfig.h"
+#include "game/ActiveGameConfig.h"
+#include "game/GameConfig.h"
 #include "tween/Tweens.h"
 #include "ui/Image.h"
 #include "ui/RectTransform.h"

@@ -3,14 +3,14 @@
 #include "ads/AdvertisementModule.h"
 #include "core/Scene.h"
 #include "core/Text.h"
+#include "game/ActiveGameConfig.h"
+#include "game/GameConfig.h"
+#include "game/SessionRun.h"
 #include "playerdata/PlayerDataModule.h"
 #include "playerdata/PlayerDataStore.h"
 #include "playerdata/PlayerDataTags.h"
 #include "render/MeshRenderer.h"
 #include "resources/PlayerResource.h"
-#include "session/ActiveGameConfig.h"
-#include "session/CoreGame.h"
-#include "session/GameConfig.h"
 #include "sound/SoundModule.h"
 #include "ui/Text.h"
 #include "windows/SessionScreens.h"
@@ -41,7 +41,7 @@ Engine::SceneObject* MainMenu::ActiveAvatarTemplate() const {
 void MainMenu::PrepareToPlay() {
     closeAction = CloseActions::PlayCoreGame;
     fadeActive = true;
-    if (CoreGame* game = run.Get()) SetNextDialogToBeOpen(game->coreGameScreen);
+    if (SessionRun* game = run.Get()) SetNextDialogToBeOpen(game->Display());
 }
 
 void MainMenu::PlayButtonOnClick() {
@@ -74,7 +74,7 @@ void MainMenu::OnCloseComplete() {
 }
 
 void MainMenu::DoSpecificThingsAtOpen() {
-    if (CoreGame* game = run.Get()) game->PrepareForMenu();
+    if (SessionRun* game = run.Get()) game->PrepareForMenu();
     const GameConfig* config = ConfigOf(activeConfig);
     if (Engine::SceneObject* root = AvatarIconRoot.Get(); root && root->ChildCount() == 0 && config) {
         if (const Engine::SceneObject* icon = config->specialAvatarIcon.Get())

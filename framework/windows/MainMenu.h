@@ -11,8 +11,8 @@ class Text;
 namespace Framework {
 
 class AdvertisementModule;
-class CoreGame;
 class PlayerDataModule;
+class SessionRun;
 class SoundModule;
 
 // The first window: the coin balance, the chosen car, two optional designer elements, and the
@@ -26,7 +26,7 @@ public:
     Engine::Ref<Engine::SceneObject> AvatarIconRoot;
     // Wired by the scene: the run the play button starts (its display follows the menu), the
     // windows the other buttons open, and the sound, ads and player data the menu uses.
-    Engine::Ref<CoreGame> run;
+    Engine::Ref<SessionRun> run;
     Engine::Ref<AnimatedWindow> leaderboardScreen;
     Engine::Ref<AnimatedWindow> giftScreen;
     Engine::Ref<AnimatedWindow> supportScreen;

@@ -4,14 +4,14 @@
 #include "ads/AdvertisementModule.h"
 #include "core/Scene.h"
 #include "core/Text.h"
+#include "game/SessionRun.h"
 #include "log/Console.h"
-#include "online/BackendController.h"
 #include "playerdata/PlayerDataStore.h"
 #include "playerdata/PlayerDataTags.h"
-#include "session/CoreGame.h"
 #include "sound/SoundModule.h"
 #include "ui/Text.h"
 #include "windows/MainMenu.h"
+#include "windows/OnlineScores.h"
 
 namespace Framework {
 
@@ -25,8 +25,8 @@ void SetText(const Engine::Ref<Engine::Text>& label, std::string text) {
     if (label) label->text = std::move(text);
 }
 
-AnimatedWindow* HudOf(const Engine::Ref<CoreGame>& run) {
-    return run ? run->coreGameScreen : nullptr;
+AnimatedWindow* HudOf(const Engine::Ref<SessionRun>& run) {
+    return run ? run->Display() : nullptr;
 }
 
 // Back to the main menu without the fade a run start uses.
@@ -41,20 +41,20 @@ void CloseTowardsMenu(AnimatedWindow& window, const Engine::Ref<MainMenu>& menu)
 void FailScreen::DoSpecificThingsAtOpen() {
     AnimatedWindow::DoSpecificThingsAtOpen();
     if (sound) sound->PlaySoundClip(SoundNames::FailSting);
-    CoreGame* game = run.Get();
+    SessionRun* game = run.Get();
     SetText(failTitleText, game && game->WasCaught() ? "CAUGHT!" : "CRASHED!");
     SetText(runCoinsText, Engine::ToText(game ? game->GetCoinsEarnedInThisSession() : 0));
 
     SetActive(continueWithRewardedAdButton, false);
-    if (game && !game->isAdUsedInThisTurn) SetActive(continueWithRewardedAdButton, true);
+    if (game && !game->AdUsedInThisTurn()) SetActive(continueWithRewardedAdButton, true);
 
     if (!game || game->FailureCount() != failureShown) ShowScore(game);
     SetActive(adIsNotReadyRoot, false);
 }
 
-void FailScreen::ShowScore(CoreGame* game) {
+void FailScreen::ShowScore(SessionRun* game) {
     failureShown = game ? game->FailureCount() : -1;
-    BackendController* online = backend.Get();
+    OnlineScores* online = backend.Get();
     const int score = game ? game->GetScore() : 0;
     const int best = PlayerDataStore::Of(scene()).GetInt(PlayerDataTags::PlayerBestScore);
     if (score > best) {
@@ -62,10 +62,8 @@ void FailScreen::ShowScore(CoreGame* game) {
         SetActive(newBestScoreRoot, true);
         SetText(newBestScoreText, Engine::ToText(score));
         PlayerDataStore::Of(scene()).SetInt(PlayerDataTags::PlayerBestScore, score);
-        if (PlayerDataStore::Of(scene()).GetBool(PlayerDataTags::PlayerEneteredAName) && online) {
-            online->playerHighScore = score;
-            online->StartCloudUpdatePlayerStats();
-        }
+        if (PlayerDataStore::Of(scene()).GetBool(PlayerDataTags::PlayerEneteredAName) && online)
+            online->SetPlayerHighScore(score);
     } else {
         SetActive(normalScoreRoot, true);
         SetActive(newBestScoreRoot, false);
@@ -75,14 +73,12 @@ void FailScreen::ShowScore(CoreGame* game) {
         SetText(scoreText, "SCORE: " + Engine::ToText(score));
     }
 
-    const int weekly = online ? online->playerWeeklyHighScore : 0;
+    const int weekly = online ? online->GetPlayerWeeklyHighScore() : 0;
     Engine::Console::Error("Current Gameplay Score:" + Engine::ToText(score));
     Engine::Console::Error("Current Weekly Score:" + Engine::ToText(weekly));
-    if (online && score > online->playerWeeklyHighScore &&
-        PlayerDataStore::Of(scene()).GetBool(PlayerDataTags::PlayerEneteredAName)) {
-        online->playerWeeklyHighScore = score;
-        online->StartCloudUpdatePlayerStats();
-    }
+    if (online && score > online->GetPlayerWeeklyHighScore() &&
+        PlayerDataStore::Of(scene()).GetBool(PlayerDataTags::PlayerEneteredAName))
+        online->SetPlayerWeeklyHighScore(score);
 }
 
 void FailScreen::ContinueOnClick() {

@@ -10,10 +10,10 @@ class Text;
 namespace Framework {
 
 class AdvertisementModule;
-class BackendController;
-class CoreGame;
 class MainMenu;
+class OnlineScores;
 class SecondChanceReward;
+class SessionRun;
 class SoundModule;
 
 // The windows around a run and the main menu.
@@ -31,11 +31,11 @@ public:
     Engine::Ref<Engine::Text> runCoinsText;   // the coins of the run
     // Wired by the scene: the failed run (its display follows a continue or a restart), the
     // sting, the continue ad, the menu and the back end that hears of a new best score.
-    Engine::Ref<CoreGame> run;
+    Engine::Ref<SessionRun> run;
     Engine::Ref<SoundModule> sound;
     Engine::Ref<AdvertisementModule> ads;
     Engine::Ref<MainMenu> mainMenu;
-    Engine::Ref<BackendController> backend;
+    Engine::Ref<OnlineScores> backend;
 
     void DoSpecificThingsAtOpen() override;
     void ContinueOnClick();
@@ -45,13 +45,13 @@ public:
 private:
     // The score's layout, chosen once per run's end: the best score is stored then, so a fail
     // screen that comes back over the same failure would otherwise no longer see a new best.
-    void ShowScore(CoreGame* game);
+    void ShowScore(SessionRun* game);
     int failureShown = -1;  // the run controller's failure count the score was shown for
 };
 
 class PauseScreen : public Engine::ComponentOf<PauseScreen, AnimatedWindow> {
 public:
-    Engine::Ref<CoreGame> run;  // the paused run
+    Engine::Ref<SessionRun> run;  // the paused run
     Engine::Ref<MainMenu> mainMenu;
     void ContinueOnClick();
     void QuitOnClick();

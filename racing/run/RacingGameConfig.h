@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "session/GameConfig.h"
+#include "game/GameConfig.h"
 
 namespace Racing {
 

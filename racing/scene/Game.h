@@ -3,10 +3,10 @@
 #include <string>
 
 #include "assets/AssetFolder.h"
+#include "game/ActiveGameConfig.h"
 #include "scene/GameData.h"
 #include "scene/GameScene.h"
 #include "scene/TemplateRegistry.h"
-#include "session/ActiveGameConfig.h"
 #include "session/GameStartUp.h"
 
 namespace Engine {

@@ -61,7 +61,7 @@ Racing::GameConfigAsset* GameData::FindConfig(const Racing::GameConfig* racing) 
     return nullptr;
 }
 
-void GameData::BindRun(Framework::CoreGame* run) {
+void GameData::BindRun(Framework::SessionRun* run) {
     if (secondChanceReward_) secondChanceReward_->BindRun(run);
     if (coinReward_) coinReward_->BindRun(run);
 }

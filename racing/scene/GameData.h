@@ -54,7 +54,7 @@ public:
         return configs_;
     }
     // The rewards act on this run.
-    void BindRun(Framework::CoreGame* run);
+    void BindRun(Framework::SessionRun* run);
 
     const Engine::AssetFolder& assets() const { return resources_.Assets(); }
     Framework::ResourceCatalogue& resources() { return resources_; }

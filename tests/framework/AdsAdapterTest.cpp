@@ -14,11 +14,11 @@
 #include "ads/ScriptedAdService.h"
 #include "core/Scene.h"
 #include "debug/DebugModule.h"
+#include "game/ActiveGameConfig.h"
+#include "game/GameConfig.h"
 #include "log/Console.h"
 #include "playerdata/PlayerDataStore.h"
-#include "session/ActiveGameConfig.h"
 #include "session/CoreGame.h"
-#include "session/GameConfig.h"
 #include "support/GameTestSupport.h"
 
 using namespace Framework;

@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "debug/DebugModule.h"
+#include "game/GameConfig.h"
 #include "log/Console.h"
 #include "online/BackendController.h"
 #include "session/CoreGame.h"
-#include "session/GameConfig.h"
 #include "support/BackendTestSupport.h"
 #include "support/GameTestSupport.h"
 

@@ -5,12 +5,12 @@
 #include <vector>
 
 #include "core/Scene.h"
+#include "game/ActiveGameConfig.h"
+#include "game/GameConfig.h"
 #include "log/Console.h"
 #include "playerdata/PlayerData.h"
 #include "playerdata/PlayerDataModule.h"
 #include "resources/PlayerResource.h"
-#include "session/ActiveGameConfig.h"
-#include "session/GameConfig.h"
 #include "store/KeyValueStore.h"
 #include "store/MemoryStore.h"
 #include "support/GameTestSupport.h"

@@ -5,8 +5,8 @@
 
 #include "animation/Animator.h"
 #include "core/Scene.h"
-#include "session/ActiveGameConfig.h"
-#include "session/GameConfig.h"
+#include "game/ActiveGameConfig.h"
+#include "game/GameConfig.h"
 #include "ui/Image.h"
 #include "ui/RectTransform.h"
 #include "windows/AnimatedWindow.h"

@@ -9,11 +9,11 @@
 
 #include "core/Random.h"
 #include "core/Scene.h"
+#include "game/ActiveGameConfig.h"
 #include "hud/CoreGameScreen.h"
 #include "physics/Rigidbody.h"
 #include "run/RacingCoreGame.h"
 #include "scene/GameScene.h"
-#include "session/ActiveGameConfig.h"
 #include "windows/SessionScreens.h"
 
 namespace RacingTest {

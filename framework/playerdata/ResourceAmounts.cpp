@@ -1,6 +1,9 @@
+#include "playerdata/PlayerDataStore.h"
 #include "resources/PlayerResource.h"
 
-#include "playerdata/PlayerDataStore.h"
+// The amounts of the player's resources (declared with the resources, resources/PlayerResource.h)
+// are kept here, beside the store they live in: the resources sit below the player data and
+// name its store only by a forward declaration.
 
 namespace Framework {
 

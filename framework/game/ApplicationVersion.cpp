@@ -1,4 +1,4 @@
-#include "session/ApplicationVersion.h"
+#include "game/ApplicationVersion.h"
 
 #include "core/Scene.h"
 
