@@ -339,8 +339,21 @@ int main(int argc, char** argv) {
         if (app.count("--seed") > 0) desktop.seed = options.seed;
         if (options.seconds >= 0.0f && desktop.frames == 0 && desktop.screenshotPath.empty())
             desktop.frames = static_cast<int>(options.seconds * 60.0f + 0.5f);
+        const std::filesystem::path dataFolder = Engine::DataFolder(options.dataDir);
+        if (options.dataDir.empty()) {
+            // The freedesktop layout: the log with the state, the window's place with the
+            // settings; a data folder of an older layout hands them over once. A folder given
+            // with --data-dir keeps all of a player's files together.
+            const std::filesystem::path state = Engine::DefaultStateFolder(),
+                                        config = Engine::DefaultConfigFolder();
+            Engine::MoveOnce(dataFolder, state, {"racer.log", "racer.log.1", "racer.log.2"});
+            Engine::MoveOnce(dataFolder, config, {"window.txt"});
+            desktop.logFolder = Engine::DataFolder(state);
+            if (desktop.windowStateFile.empty())
+                desktop.windowStateFile = Engine::DataFolder(config) / "window.txt";
+        }
         const int code = Desktop::RunGameOnDesktop(
-            desktop, Engine::DataFolder(options.dataDir),
+            desktop, dataFolder,
             {options.assets, options.backendUrl, {}, Racer::GameConfigSource(options.gameConfig)});
         if (code != Desktop::kNoDisplay) return code;
         // No display: a plain start falls back to the headless demo; a screenshot or a timed

@@ -19,8 +19,8 @@ install(CODE "
 install(FILES ${CMAKE_BINARY_DIR}/packaging/racer-server.service DESTINATION lib/systemd/system)
 install(FILES packaging/racer-server.sysusers DESTINATION lib/sysusers.d RENAME racer-server.conf)
 install(DIRECTORY assets/ DESTINATION ${CMAKE_INSTALL_DATADIR}/racer)
-install(FILES packaging/racer.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-install(FILES packaging/racer.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+install(FILES packaging/io.github.racer_game.Racer.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES packaging/io.github.racer_game.Racer.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/racer)
 
 # The icon is drawn by the project's own code (app/desktop/AppIcon.cpp) at every size.

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Remakes the pictures in docs/screenshots/ from the release build, under a private X display:
-# the main menu, the car shop, the road, a crash and the fail window, each at a fixed frame of
-# the game's frame step on fresh player data.
+# the main menu, the car shop, the settings, the road, the road with the doubler running, two
+# frames of a crash, the police catching the car, the fail window and the road in a landscape
+# window, each at a fixed frame of the game's frame step on fresh player data.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 racer=build/release/racer
@@ -20,8 +21,14 @@ shot() {
     echo "$out/$name.png"
 }
 crash="30:click PlayButton; 110:swipe up; 200:swipe up; 290:swipe up"
+dodge="$crash; 380:swipe left"
 shot menu 90 ""
 shot shop 120 "40:click CarsButton"
-shot road 400 "30:click PlayButton; 110:swipe up; 200:swipe up; 290:swipe up; 380:swipe left"
-shot crash 466 "$crash"
+shot settings 150 "90:click SettingsButton"
+shot road 400 "$dodge"
+shot road-powerup 500 "$dodge"
+shot crash 433 "$crash"
+shot crash-after 460 "$crash"
+shot caught 640 "$dodge"
 shot fail 620 "$crash"
+shot landscape 300 "$crash" --window 1280x720

@@ -58,6 +58,8 @@ packages+=(libsdl2-dev libepoxy-dev libimgui-dev libopenal-dev libstb-dev fonts-
 # Tests and benchmarks, and Xvfb for the desktop tests.
 if [ "${1:-}" != play ]; then
     packages+=(libgtest-dev libgmock-dev libbenchmark-dev clang-format xvfb xauth)
+    # The checks of the desktop entry and the AppStream metadata.
+    packages+=(desktop-file-utils appstream)
     # The shipped data assets checked against their JSON Schemas (scripts/check-assets.py).
     packages+=(python3-jsonschema)
     # The fuzz targets: clang with its libFuzzer and sanitizer runtimes (scripts/fuzz.sh).

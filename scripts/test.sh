@@ -11,6 +11,9 @@ echo "== formatting"
 git ls-files -z -- '*.h' '*.cpp' | xargs -0 clang-format --dry-run --Werror
 echo "== test names"
 bash scripts/check-test-names.sh
+echo "== desktop entry and AppStream metadata"
+desktop-file-validate packaging/io.github.racer_game.Racer.desktop
+appstreamcli validate --no-net packaging/io.github.racer_game.Racer.metainfo.xml
 for kind in release asan; do
     echo "== $kind build"
     bash scripts/build.sh "$kind"

@@ -33,6 +33,7 @@ struct DesktopOptions {
     // kept). A remembered state is used unless --window or --fullscreen is given or a screenshot
     // is taken.
     std::filesystem::path windowStateFile;
+    std::filesystem::path logFolder;  // where racer.log goes (default: the data folder)
     bool windowSizeGiven = false;
     // Echo every log line (the game's and the libraries') on the terminal.
     bool verbose = false;

@@ -27,8 +27,9 @@ int RunGameOnDesktop(DesktopOptions options, const std::filesystem::path& dataFo
     // A player's screen shows none of the developer tools unless --dev asks for them.
     if (options.developerObjects.empty())
         options.developerObjects = {"DebugButton", "TuningButton", "FpsText"};
-    // The game's lines go to racer.log in the data folder; the terminal gets the warnings.
-    const WindowedLog log(dataFolder, options.verbose);
+    // The game's lines go to racer.log (in the state folder, or the data folder given with
+    // --data-dir); the terminal gets the warnings.
+    const WindowedLog log(options.logFolder.empty() ? dataFolder : options.logFolder, options.verbose);
     // The store opens once the window is there: a start without a display falls back to the
     // headless demo and leaves the player's save as it was.
     std::unique_ptr<Engine::KeyValueStore> store;

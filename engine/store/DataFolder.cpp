@@ -14,15 +14,46 @@ std::string_view Environment(const char* name) {
     const char* value = std::getenv(name);
     return value != nullptr ? std::string_view(value) : std::string_view();
 }
+
+// $<variable>/racer, else $HOME/<underHome>/racer, else the working folder's "racer-data". A
+// relative XDG value is invalid and to be ignored.
+std::filesystem::path XdgFolder(const char* variable, const std::filesystem::path& underHome) {
+    const std::filesystem::path xdg(Environment(variable));
+    if (xdg.is_absolute()) return xdg / "racer";
+    const std::string_view home = Environment("HOME");
+    if (!home.empty()) return std::filesystem::path(home) / underHome / "racer";
+    return std::filesystem::path("racer-data");
+}
+
 }  // namespace
 
 std::filesystem::path DefaultDataFolder() {
-    // A relative XDG_DATA_HOME is invalid and to be ignored.
-    const std::filesystem::path xdg(Environment("XDG_DATA_HOME"));
-    if (xdg.is_absolute()) return xdg / "racer";
-    const std::string_view home = Environment("HOME");
-    if (!home.empty()) return std::filesystem::path(home) / ".local" / "share" / "racer";
-    return std::filesystem::path("racer-data");
+    return XdgFolder("XDG_DATA_HOME", std::filesystem::path(".local") / "share");
+}
+
+std::filesystem::path DefaultStateFolder() {
+    return XdgFolder("XDG_STATE_HOME", std::filesystem::path(".local") / "state");
+}
+
+std::filesystem::path DefaultConfigFolder() {
+    return XdgFolder("XDG_CONFIG_HOME", ".config");
+}
+
+void MoveOnce(const std::filesystem::path& from, const std::filesystem::path& to,
+              std::initializer_list<const char*> names) {
+    std::error_code error;
+    if (std::filesystem::equivalent(from, to, error)) return;
+    for (const char* name : names) {
+        const std::filesystem::path old = from / name, moved = to / name;
+        if (!std::filesystem::is_regular_file(old, error) || std::filesystem::exists(moved, error)) continue;
+        std::filesystem::create_directories(to, error);
+        std::filesystem::rename(old, moved, error);
+        if (error)
+            Console::Error(fmt::format("\"{}\" could not be moved to \"{}\" ({}); it stays where it is",
+                                       old.string(), moved.string(), error.message()));
+        else
+            Console::Info(fmt::format("moved \"{}\" to \"{}\"", old.string(), moved.string()));
+    }
 }
 
 std::filesystem::path DataFolder(const std::filesystem::path& explicitFolder) {

@@ -893,6 +893,56 @@ TEST(Store, ALockThatCannotBeTakenCountsAsHeldByAnotherGame) {
     }
 }
 
+TEST(Store, StateAndSettingsFollowTheFreedesktopLayoutAndAnOldLayoutMovesOnce) {
+    TempFolder folder;
+    const fs::path home = folder.path() / "home";
+    struct Saved {
+        const char* name;
+        std::optional<std::string> value;
+    };
+    std::vector<Saved> saved;
+    for (const char* name : {"HOME", "XDG_STATE_HOME", "XDG_CONFIG_HOME"}) {
+        const char* value = std::getenv(name);
+        saved.push_back({name, value ? std::optional<std::string>(value) : std::nullopt});
+    }
+    setenv("HOME", home.c_str(), 1);
+    unsetenv("XDG_STATE_HOME");
+    setenv("XDG_CONFIG_HOME", "relative", 1);  // not absolute: ignored
+    EXPECT_EQ(DefaultStateFolder(), home / ".local/state/racer");
+    EXPECT_EQ(DefaultConfigFolder(), home / ".config/racer");
+    setenv("XDG_STATE_HOME", (folder.path() / "state").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (folder.path() / "config").c_str(), 1);
+    EXPECT_EQ(DefaultStateFolder(), folder.path() / "state" / "racer");
+    EXPECT_EQ(DefaultConfigFolder(), folder.path() / "config" / "racer");
+    for (const Saved& s : saved) {
+        if (s.value) {
+            setenv(s.name, s.value->c_str(), 1);
+        } else {
+            unsetenv(s.name);
+        }
+    }
+
+    // The old layout: the log and the window's place in the data folder. They move once; a file
+    // already in the new place is never overwritten.
+    const fs::path data = folder.path() / "data", state = folder.path() / "state-new";
+    fs::create_directories(data);
+    WriteFile(data / "racer.log", "old log");
+    WriteFile(data / "window.txt", "old window");
+    fs::create_directories(state);
+    WriteFile(state / "window.txt", "new window");
+    ConsoleCapture capture;
+    MoveOnce(data, state, {"racer.log", "racer.log.1", "window.txt"});
+    EXPECT_EQ(ReadFile(state / "racer.log"), "old log");
+    EXPECT_FALSE(fs::exists(data / "racer.log"));
+    EXPECT_EQ(ReadFile(state / "window.txt"), "new window");
+    EXPECT_TRUE(fs::exists(data / "window.txt")) << "left where it was";
+    EXPECT_FALSE(fs::exists(state / "racer.log.1"));
+    MoveOnce(data, state, {"racer.log"});
+    EXPECT_EQ(ReadFile(state / "racer.log"), "old log");
+    MoveOnce(data, data, {"window.txt"});
+    EXPECT_TRUE(fs::exists(data / "window.txt"));
+}
+
 TEST(Store, AFolderThatCannotBeCreatedFallsBackToMemory) {
     TempFolder folder;
     WriteFile(folder.path() / "blocker", "a file where the data folder should go");

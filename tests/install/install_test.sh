@@ -10,8 +10,8 @@ trap 'rm -rf "$tmp"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 
 cmake --install "$build" --prefix "$tmp/prefix" >"$tmp/install.log" 2>&1 || { cat "$tmp/install.log"; fail "cmake --install"; }
-for file in bin/racer share/racer/Data/GameConfig1.json share/applications/racer.desktop \
-            share/metainfo/racer.metainfo.xml share/icons/hicolor/48x48/apps/racer.png \
+for file in bin/racer share/racer/Data/GameConfig1.json share/applications/io.github.racer_game.Racer.desktop \
+            share/metainfo/io.github.racer_game.Racer.metainfo.xml share/icons/hicolor/48x48/apps/racer.png \
             share/icons/hicolor/256x256/apps/racer.png bin/racer-server bin/racer-load \
             lib/systemd/system/racer-server.service lib/sysusers.d/racer-server.conf; do
     [ -e "$tmp/prefix/$file" ] || fail "$file was not installed"
