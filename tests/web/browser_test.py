@@ -73,7 +73,7 @@ class Phone:
     """One browser at a phone's size with touch emulation; its profile folder keeps the storage
     across reloads, as a phone's browser does."""
 
-    def __init__(self, chromium, width, height, profile):
+    def __init__(self, chromium, width, height, profile, pixel_ratio=1):
         options = Options()
         options.binary_location = chromium
         for flag in ["--headless=new", "--disable-quic", "--no-first-run", "--disable-background-networking",
@@ -89,7 +89,7 @@ class Phone:
                                        options=options)
         self.width, self.height = width, height
         self.cdp("Emulation.setDeviceMetricsOverride",
-                 {"width": width, "height": height, "deviceScaleFactor": 1, "mobile": True})
+                 {"width": width, "height": height, "deviceScaleFactor": pixel_ratio, "mobile": True})
         self.cdp("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 5})
 
     def cdp(self, command, parameters):
@@ -355,6 +355,19 @@ def main():
                         finally:
                             refusing.quit()
                     check("refused storage: the game plays on memory and says so", storage_refused_plays_on_memory)
+
+                    def dense_screen_capped():
+                        # A 3x phone screen is drawn at twice the page's size, not three times.
+                        dense = Phone(chromium, width, height, os.path.join(folder, "profile-dense"), pixel_ratio=3)
+                        try:
+                            dense.open(server.url + "/")
+                            state = dense.state()
+                            assert (state["width"], state["height"]) == (2 * width, 2 * height), state
+                            dense.tap("PlayButton")
+                            dense.wait_for(lambda s: windows(s) == ["CoreGameScreen"], 20, "a tap at 3x")
+                        finally:
+                            dense.quit()
+                    check("a high-density screen is drawn at a capped scale, and takes taps", dense_screen_capped)
 
                     def offline_from_the_service_worker():
                         # The service worker kept the page's files: with the server gone the page
