@@ -1,7 +1,7 @@
 // Synthesises the game's sound clips as 16-bit mono WAV files at 48 kHz: engine start and a
 // seamless engine loop (an 80 Hz firing tone with overtones up to a few kHz, so it carries on
 // small speakers), a seamless police siren loop, crash, impact, coin, power-up, two button
-// clicks, a lane-change whoosh, the fail screen's sting, car bought, and two 16-second music
+// clicks, a lane-change whoosh, a gear shift, the fail screen's sting, car bought, and two 16-second music
 // loops: a relaxed one for the screens and a driving one for a run.
 // Every clip is made from oscillators and seeded noise, so the same program always writes the
 // same files, and each is scaled to its designed peak level: together with the players' fixed
@@ -96,6 +96,24 @@ Samples Siren() {
         phase += static_cast<double>(kTau) * frequency / kRate;
         const float p = static_cast<float>(phase);
         return std::sin(p) + 0.3f * std::sin(3.0f * p) + 0.12f * std::sin(5.0f * p);
+    });
+}
+
+// A shift up: the clunk of the gearbox, then a short rising note of the engine catching the
+// next step.
+Samples GearShift() {
+    const float seconds = 0.4f;
+    Noise noise;
+    float low = 0.0f, phase = 0.0f;
+    return Synthesise(seconds, [&](float t) {
+        low += 0.2f * (noise.Next() - low);
+        const float clunk = low * 2.0f * std::exp(-t * 60.0f);
+        const float rev = 110.0f + 140.0f * std::min(1.0f, t / 0.3f);
+        phase += kTau * rev / kRate;
+        const float rise = (std::sin(phase) + 0.5f * std::sin(2.0f * phase) + 0.3f * std::sin(3.0f * phase)) *
+                           (t < 0.05f ? 0.0f : std::min(1.0f, (t - 0.05f) * 20.0f)) *
+                           Envelope(t, 0.01f, seconds, 1.2f);
+        return std::tanh(clunk + 0.5f * rise);
     });
 }
 
@@ -364,6 +382,7 @@ int main(int argc, char** argv) {
         {"button_click_1", AtPeak(HighPassed(Click(1800.0f)), 0.4f)},
         {"button_click_2", AtPeak(HighPassed(Click(1200.0f)), 0.4f)},
         {"lane_whoosh", AtPeak(HighPassed(Whoosh()), 0.45f)},
+        {"gear_shift", AtPeak(HighPassed(GearShift()), 0.45f)},
         {"fail_sting", AtPeak(HighPassed(FailSting()), 0.6f)},
         {"avatar_bought", AtPeak(HighPassed(CarBought()), 0.55f)},
         {"music_loop", AtPeak(Centred(Music()), 0.5f)},

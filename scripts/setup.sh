@@ -66,6 +66,8 @@ if [ "${1:-}" != play ]; then
     packages+=(clang libclang-rt-14-dev)
     # The engines the back-end tests start for themselves (and the load benchmark).
     packages+=(postgresql redis-server)
+    # racer-server's public leaderboard page, tested in headless Chromium through Selenium.
+    packages+=(chromium chromium-driver python3-selenium)
 fi
 missing=()
 for p in "${packages[@]}"; do

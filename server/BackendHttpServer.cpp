@@ -123,7 +123,8 @@ BackendHttpServer::BackendHttpServer(std::shared_ptr<Framework::BackendService> 
     : service_(std::move(service)),
       options_(std::move(options)),
       sessions_(options_.sessionRate, options_.sessionBurst),
-      addresses_(options_.addressRate, options_.addressBurst) {
+      addresses_(options_.addressRate, options_.addressBurst),
+      boardsPage_(std::make_unique<BoardsPage>(service_, options_.boardsTitle)) {
     HttpServer::Options layer = LayerOptions(options_);
     layer.immediate = [](const HttpRequest& request, HttpResponse& response) {
         if ((request.method != "GET" && request.method != "HEAD") || request.Path() != "/healthz")
@@ -205,6 +206,7 @@ void BackendHttpServer::Handle(const HttpRequest& request, HttpResponse& respons
     const std::string_view path = request.Path();
     const bool get = request.method == "GET" || request.method == "HEAD";
     if (get && path == "/healthz") return Answer(response, 200, {{"status", "ok"}});
+    if (get && (path == "/boards" || path == "/boards/")) return boardsPage_->Answer(response);
     if (get && path == "/metrics") {
         response.status = 200;
         response.contentType = "text/plain; version=0.0.4; charset=utf-8";

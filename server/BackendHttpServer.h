@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "BoardsPage.h"
 #include "HttpServer.h"
 #include "Metrics.h"
 #include "RateLimiter.h"
@@ -57,6 +58,7 @@ public:
         // GET and HEAD requests that no route of the service takes (pages, files): true when it
         // answered. None: 404.
         std::function<bool(const HttpRequest&, HttpResponse&)> pages;
+        std::string boardsTitle = "VRACER";  // the title whose boards GET /boards shows
     };
 
     BackendHttpServer(std::shared_ptr<Framework::BackendService> service, Options options);
@@ -66,7 +68,10 @@ public:
 
     // The service the routes call, when it was not given at construction (the server binds its
     // port before it opens the store, so that a port in use never touches a database).
-    void SetService(std::shared_ptr<Framework::BackendService> service) { service_ = std::move(service); }
+    void SetService(std::shared_ptr<Framework::BackendService> service) {
+        service_ = std::move(service);
+        boardsPage_ = std::make_unique<BoardsPage>(service_, options_.boardsTitle);
+    }
     void SetReadiness(std::function<Readiness()> readiness) { options_.readiness = std::move(readiness); }
     void SetBoardsMetrics(std::function<std::optional<BoardsMetrics>()> source) {
         options_.boardsMetrics = std::move(source);
@@ -104,6 +109,7 @@ private:
     RateLimiter sessions_;
     RateLimiter addresses_;
     ServerMetrics metrics_;
+    std::unique_ptr<BoardsPage> boardsPage_;
     std::unique_ptr<HttpServer> http_;
 };
 

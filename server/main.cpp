@@ -95,6 +95,7 @@ int StartAndServe(const Server::ServerConfig& config) {
     Server::BackendHttpServer::Options options = HttpOptions(config);
     if (!config.quiet) options.log = printLine;
     options.jsonLog = config.logFormat == "json";
+    if (!config.titles.empty()) options.boardsTitle = config.titles.front();
     // The game's web build, served by the same process as its boards.
     std::shared_ptr<Server::StaticSite> site;
     if (!config.web.empty()) {

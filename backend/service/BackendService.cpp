@@ -293,6 +293,17 @@ BackendOutcome<LeaderboardResult> BackendService::GetLeaderboard(std::string_vie
     });
 }
 
+BackendOutcome<LeaderboardResult> BackendService::PublicLeaderboard(std::string_view titleId,
+                                                                    std::string_view statisticName,
+                                                                    int count) {
+    return Run<LeaderboardResult>("PublicLeaderboard", {}, [&] {
+        CheckStatisticName(statisticName);
+        CheckCount(count);
+        return ReadBoard({std::string(titleId), std::string(statisticName), PeriodOf(statisticName)}, 0,
+                         count);
+    });
+}
+
 BackendOutcome<LeaderboardResult> BackendService::GetLeaderboardAroundPlayer(
     std::string_view ticket, const GetLeaderboardAroundPlayerRequest& request) {
     return Run<LeaderboardResult>("GetLeaderboardAroundPlayer", ticket, [&](const Session& session) {

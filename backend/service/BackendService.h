@@ -66,6 +66,13 @@ public:
     BackendOutcome<UpdateDisplayNameResult> UpdateDisplayName(std::string_view ticket,
                                                               const UpdateDisplayNameRequest& request);
 
+    // The public leaderboard page's read: a board's first `count` rows (1 to 100) with names, of
+    // the statistic's current period, without a session.
+    BackendOutcome<LeaderboardResult> PublicLeaderboard(std::string_view titleId,
+                                                        std::string_view statisticName, int count);
+    // The current moment by the service's clock.
+    std::chrono::system_clock::time_point CurrentTime() const { return Now(); }
+
     // The player a ticket's session belongs to, when the ticket is valid now.
     std::optional<std::string> SessionPlayer(std::string_view ticket);
 

@@ -36,6 +36,12 @@ void RunSounds::Update() {
         sound->PlaySoundClip(Framework::SoundNames::LaneChange);
     lastLane = game->Lanes().Lane();
 
+    // A shift up (a restart or a slow-down sets the step back: quiet).
+    const int step = game->Lanes().Step();
+    if (step > lastStep_ && lastStep_ >= 0 && shift && sound)
+        sound->PlaySoundClip(*shift, Framework::SoundNames::LaneChange);
+    lastStep_ = step;
+
     FollowEngine();
     HearPassingTraffic();
 

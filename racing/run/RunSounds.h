@@ -21,9 +21,9 @@ class RacingCoreGame;
 // The run's sound cues that follow its state rather than one event: the police siren, whose
 // level grows as the police closes in and which is heard on the side of the road the police is
 // on; a whoosh when a lane change starts; a whoosh on the side of every car of the traffic that
-// the player passes close by; and the engine, louder as the steps rise, with a rumble an octave
-// below it that grows with them. It sits under the run controller, so it stops with it
-// (failure, pause, the menu) and its looping sources are among those that follow the pause
+// the player passes close by; a clunk and rise on every shift up; and the engine, louder as the
+// steps rise, with a rumble an octave below it that grows with them. It sits under the run controller, so it
+// stops with it (failure, pause, the menu) and its looping sources are among those that follow the pause
 // state and the sound-effect switch.
 class RunSounds : public Engine::ComponentOf<RunSounds> {
 public:
@@ -32,6 +32,7 @@ public:
     Engine::Ref<Engine::AudioSource> siren;     // looping
     Engine::Ref<Engine::AudioSource> rumble;    // looping, follows the engine loop
     Engine::Ref<Engine::AudioSource> passing;   // a car of the traffic passed
+    Engine::Ref<Engine::AudioSource> shift;     // a shift up
     float sirenVolume = 0.7f;                   // at the closest
 
     // The engine loop's volume at the first step and what each step adds; the rumble's too.
@@ -55,6 +56,7 @@ private:
     void HearPassingTraffic();
 
     int lastLane = 0;
+    int lastStep_ = -1;
     float sirenShare_ = 0.0f;
 };
 

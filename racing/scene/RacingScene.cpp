@@ -284,6 +284,10 @@ RacingSceneParts BuildRacingScene(Scene& scene, SceneObject& hudCanvasRoot, Temp
     passing.clip = Engine::AudioClip::Make("lane_whoosh", 0.35f);
     passing.volume = 0.8f;
     runSounds.passing = passing;
+    auto& shift = scene.CreateObject("GearShift", &cues).AddComponent<Engine::AudioSource>();
+    shift.clip = Engine::AudioClip::Make("gear_shift", 0.4f);
+    shift.volume = 0.7f;
+    runSounds.shift = shift;
     game.parts.lanes = Markers(scene, "Lane");
     game.parts.collectibleLanes = Markers(scene, "CollectibleLane");
 

@@ -99,6 +99,26 @@ TEST_F(RunSoundsTest, ALaneChangeWhooshesOnceAndARestartDoesNot) {
     EXPECT_EQ(Count(OneShotsSince(before), "lane_whoosh"), 1);
 }
 
+TEST_F(RunSoundsTest, EveryShiftUpSoundsAndTheEngineGrowsWithTheSteps) {
+    game->numberOfStartingNPCGroups = 0;
+    StartDriving();
+    Frames(30);
+    Engine::AudioSource& shift = *Cues().shift;
+    Engine::AudioSource& rumble = *Cues().rumble;
+    const long long before = shift.playCount();
+    const float firstVolume = game->parts.carEngineLoop->volume, firstRumble = rumble.volume;
+    SwipeUp();
+    Frames(2);
+    EXPECT_EQ(shift.playCount(), before + 1);
+    EXPECT_GT(game->parts.carEngineLoop->volume, firstVolume);
+    EXPECT_GT(rumble.volume, firstRumble);
+    EXPECT_NEAR(rumble.pitch, game->parts.carEngineLoop->pitch * 0.5f, 0.03f)
+        << "an octave under the engine (a frame behind its tween)";
+    SwipeDown();
+    Frames(2);
+    EXPECT_EQ(shift.playCount(), before + 1) << "a shift down is quiet";
+}
+
 TEST_F(RunSoundsTest, FastShiftsStillReachEveryStepsPitch) {
     game->numberOfStartingNPCGroups = 0;
     StartDriving();
