@@ -64,12 +64,13 @@ Framework::FailScreen& BuildFailScreen(Engine::SceneObject& canvas) {
     runCoin.sprite = "coin";
     fail.runCoinsText =
         MakeLabel(runCoins.object(), "RunCoinsText", "0", {20.0f, 0.0f}, {110.0f, 42.0f}, 30.0f);
-    Engine::Button& resume = MakeButton(root, "ContinueWithRewardedAdButton", "CONTINUE", {0.0f, -60.0f},
+    // CONTINUE stands clear of the coin row above it.
+    Engine::Button& resume = MakeButton(root, "ContinueWithRewardedAdButton", "CONTINUE", {0.0f, -90.0f},
                                         {340.0f, 100.0f}, Palette::Accent);
     AddButtonIcon(resume, "video", IconPlacement::Beside);
     fail.continueWithRewardedAdButton = resume.object();
     fail.adIsNotReadyRoot =
-        MakeLabel(root, "AdIsNotReady", "No ad available right now", {0.0f, -130.0f}, {400.0f, 40.0f}, 24.0f)
+        MakeLabel(root, "AdIsNotReady", "No ad available right now", {0.0f, -165.0f}, {400.0f, 40.0f}, 24.0f)
             .object();
     fail.adIsNotReadyRoot->SetActive(false);
     Engine::Button& restart =
