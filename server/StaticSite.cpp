@@ -199,7 +199,8 @@ std::optional<StaticAnswer> StaticSite::Answer(const StaticRequest& request) con
         return answer;
     }
     if (gzip) answer.headers.emplace_back("Content-Encoding", "gzip");
-    if (request.method == "GET") answer.body = gzip ? kept->gzipped : kept->bytes;
+    // A HEAD gets the same answer: the HTTP layer sends its length and leaves the body out.
+    answer.body = gzip ? kept->gzipped : kept->bytes;
     return answer;
 }
 

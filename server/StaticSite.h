@@ -19,7 +19,7 @@ namespace Server {
 struct StaticAnswer {
     int status = 200;  // 200, or 304 when the client's copy is current
     std::string contentType;
-    std::string body;  // empty for HEAD and 304
+    std::string body;  // empty for 304; for HEAD, the bytes whose length the HTTP layer sends
     std::vector<std::pair<std::string, std::string>> headers;
 };
 

@@ -108,9 +108,10 @@ TEST_F(StaticSiteTest, CompressesForClientsThatTakeGzipAndRevalidatesByTag) {
     const auto again = Get("/racer.wasm", {}, tag);
     EXPECT_EQ(again->status, 304);
     EXPECT_TRUE(again->body.empty());
+    // HEAD: the same answer, whose length the HTTP layer sends without the body.
     const auto head = Get("/racer.wasm", {}, {}, "HEAD");
     EXPECT_EQ(head->status, 200);
-    EXPECT_TRUE(head->body.empty());
+    EXPECT_EQ(head->body, plain->body);
     // A new build of the file is a new tag, and its new bytes are sent.
     Write("site/racer.wasm", std::string(5000, 'v'));
     const auto rebuilt = Get("/racer.wasm", {}, tag);
