@@ -64,15 +64,17 @@ void AddPart(Scene& scene, SceneObject& parent, const PartSpec& part) {
 
 }  // namespace
 
-SceneObject& CarModel(Scene& scene, SceneObject& root, const CarStyle& style, const Vector4& paint) {
+namespace {
+
+// The lower body, bevelled, a darker sill and bumpers; the cabin: sloping glass with a painted
+// roof over it.
+void AddBodyAndCabin(Scene& scene, SceneObject& root, const CarStyle& style, const Vector4& paint) {
     const float halfL = style.length * 0.5f;
     const float width = style.width;
     const float bodyBottom = style.clearance;
     const float bodyTop = bodyBottom + style.bodyHeight;
     const float cabinBottom = bodyTop - 0.02f;
     const float cabinWidth = width * style.cabinWidthShare;
-    // The lower body, bevelled, a darker sill and bumpers; the cabin: sloping glass with a
-    // painted roof over it.
     AddParts(scene, root,
              {{"Body",
                {0.0f, (bodyBottom + bodyTop) * 0.5f, 0.0f},
@@ -105,47 +107,63 @@ SceneObject& CarModel(Scene& scene, SceneObject& root, const CarStyle& style, co
                {style.cabinLength * 0.6f, 0.07f, cabinWidth * 0.8f},
                paint,
                MeshShape::RoundedBox}});
-    // A pickup's open bed behind the cab: two sides and a tailgate.
-    if (style.bed) {
-        const float bedFront = style.cabinX + style.cabinLength * 0.5f + 0.08f;
-        const float bedLength = halfL - bedFront;
-        const float bedX = bedFront + bedLength * 0.5f;
-        const float sideZ = width * 0.5f - 0.06f;
-        AddParts(scene, root,
-                 {{"BedSide",
-                   {bedX, bodyTop + 0.17f, sideZ},
-                   {bedLength, 0.34f, 0.1f},
-                   paint,
-                   MeshShape::RoundedBox,
-                   MeshMaterial::Paint,
-                   true},
-                  {"Tailgate",
-                   {halfL - 0.06f, bodyTop + 0.17f, 0.0f},
-                   {0.1f, 0.34f, width - 0.1f},
-                   paint,
-                   MeshShape::RoundedBox},
-                  {"BedFloor",
-                   {bedX, bodyTop + 0.01f, 0.0f},
-                   {bedLength, 0.04f, width - 0.2f},
-                   kTrim,
-                   MeshShape::Box}});
-    }
-    // A sports car's wing on two posts.
-    if (style.wing)
-        AddParts(scene, root,
-                 {{"WingPost",
-                   {halfL - 0.3f, bodyTop + 0.12f, 0.55f},
-                   {0.08f, 0.24f, 0.06f},
-                   kTrim,
-                   MeshShape::Box,
-                   MeshMaterial::Paint,
-                   true},
-                  {"Wing",
-                   {halfL - 0.28f, bodyTop + 0.26f, 0.0f},
-                   {0.34f, 0.05f, width * 0.95f},
-                   kTrim,
-                   MeshShape::RoundedBox}});
-    // Grille and head lights at the front (-x), tail lights at the back.
+}
+
+// A pickup's open bed behind the cab: two sides and a tailgate.
+void AddBed(Scene& scene, SceneObject& root, const CarStyle& style, const Vector4& paint) {
+    const float halfL = style.length * 0.5f;
+    const float width = style.width;
+    const float bodyTop = style.clearance + style.bodyHeight;
+    const float bedFront = style.cabinX + style.cabinLength * 0.5f + 0.08f;
+    const float bedLength = halfL - bedFront;
+    const float bedX = bedFront + bedLength * 0.5f;
+    const float sideZ = width * 0.5f - 0.06f;
+    AddParts(scene, root,
+             {{"BedSide",
+               {bedX, bodyTop + 0.17f, sideZ},
+               {bedLength, 0.34f, 0.1f},
+               paint,
+               MeshShape::RoundedBox,
+               MeshMaterial::Paint,
+               true},
+              {"Tailgate",
+               {halfL - 0.06f, bodyTop + 0.17f, 0.0f},
+               {0.1f, 0.34f, width - 0.1f},
+               paint,
+               MeshShape::RoundedBox},
+              {"BedFloor",
+               {bedX, bodyTop + 0.01f, 0.0f},
+               {bedLength, 0.04f, width - 0.2f},
+               kTrim,
+               MeshShape::Box}});
+}
+
+// A sports car's wing on two posts.
+void AddWing(Scene& scene, SceneObject& root, const CarStyle& style) {
+    const float halfL = style.length * 0.5f;
+    const float width = style.width;
+    const float bodyTop = style.clearance + style.bodyHeight;
+    AddParts(scene, root,
+             {{"WingPost",
+               {halfL - 0.3f, bodyTop + 0.12f, 0.55f},
+               {0.08f, 0.24f, 0.06f},
+               kTrim,
+               MeshShape::Box,
+               MeshMaterial::Paint,
+               true},
+              {"Wing",
+               {halfL - 0.28f, bodyTop + 0.26f, 0.0f},
+               {0.34f, 0.05f, width * 0.95f},
+               kTrim,
+               MeshShape::RoundedBox}});
+}
+
+// Grille and head lights at the front (-x), tail lights at the back; returns the object holding
+// the tail lights.
+SceneObject& AddLights(Scene& scene, SceneObject& root, const CarStyle& style) {
+    const float halfL = style.length * 0.5f;
+    const float width = style.width;
+    const float bodyBottom = style.clearance;
     const float headY = bodyBottom + style.bodyHeight * 0.62f, headZ = width * 0.34f;
     AddParts(scene, root,
              {{"Grille",
@@ -170,7 +188,12 @@ SceneObject& CarModel(Scene& scene, SceneObject& root, const CarStyle& style, co
              MeshShape::RoundedBox,
              MeshMaterial::Paint,
              true});
-    // The wheels: dark tyres with chrome hubs, turned to roll along x.
+    return tail;
+}
+
+// The wheels: dark tyres with chrome hubs, turned to roll along x.
+void AddWheels(Scene& scene, SceneObject& root, const CarStyle& style) {
+    const float width = style.width;
     const float wheelBase = style.length * 0.5f - style.wheelInset;
     const float wheelY = style.wheelDiameter * 0.5f, wheelZ = width * 0.5f - 0.1f;
     const Vector3 wheelSize{style.wheelDiameter, 0.28f, style.wheelDiameter};
@@ -184,6 +207,16 @@ SceneObject& CarModel(Scene& scene, SceneObject& root, const CarStyle& style, co
                  MeshMaterial::Paint,
                  true,
                  true});
+}
+
+}  // namespace
+
+SceneObject& CarModel(Scene& scene, SceneObject& root, const CarStyle& style, const Vector4& paint) {
+    AddBodyAndCabin(scene, root, style, paint);
+    if (style.bed) AddBed(scene, root, style, paint);
+    if (style.wing) AddWing(scene, root, style);
+    SceneObject& tail = AddLights(scene, root, style);
+    AddWheels(scene, root, style);
     return tail;
 }
 
