@@ -4,9 +4,9 @@
 
 #include "log/Console.h"
 #include "store/DamagedFile.h"
-#include "store/FileLock.h"
 #include "store/MemoryStore.h"
 #include "store/SqliteStore.h"
+#include "store/detail/FileLock.h"
 
 namespace Engine {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <variant>
 
-#include "store/FileLock.h"
 #include "store/KeyValueStore.h"
+#include "store/detail/FileLock.h"
 
 namespace Engine {
 

@@ -1,4 +1,4 @@
-#include "store/FileLock.h"
+#include "store/detail/FileLock.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
