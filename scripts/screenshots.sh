@@ -14,9 +14,10 @@ scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 shot() {
     local name=$1 frames=$2 script=$3
+    shift 3 # any further arguments go to racer as they stand (for example --window)
     rm -rf "$scratch/data"
     ALSOFT_DRIVERS=null xvfb-run -a -s '-screen 0 1280x1024x24' "$racer" --data-dir "$scratch/data" \
-        --quality high --seed 1 --screenshot "$out/$name.png" --frames "$frames" ${script:+--input-script "$script"} \
+        --quality high --seed 1 --screenshot "$out/$name.png" --frames "$frames" ${script:+--input-script "$script"} "$@" \
         >"$scratch/$name.log" 2>&1 || { cat "$scratch/$name.log" >&2; exit 1; }
     echo "$out/$name.png"
 }

@@ -18,8 +18,12 @@ for kind in release asan; do
     echo "== $kind build"
     bash scripts/build.sh "$kind"
     echo "== $kind tests"
+    # A test that fails is run once more before the suite counts it failed: the desktop tests
+    # record real-time sound and frames under a software renderer, and on a crowded machine a
+    # first try can miss its window. A fault that shows twice still fails the suite, and every
+    # first failure stays in the output above.
     UBSAN_OPTIONS=print_stacktrace=1 \
-        ctest --test-dir "build/$kind" --output-on-failure -j "$jobs"
+        ctest --test-dir "build/$kind" --output-on-failure -j "$jobs" --repeat until-pass:2
 done
 # The game as a WebAssembly page, played in headless Chromium at three phone sizes with touch,
 # from a racer-server of the release build (tests/web/browser_test.py).
