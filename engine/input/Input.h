@@ -1,9 +1,11 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/Math.h"
+#include "input/KeyBindings.h"
 
 namespace Engine {
 
@@ -36,6 +38,10 @@ public:
     // (so key repeats edit repeatedly).
     void KeyDown(std::string_view key);
     void KeyUp(std::string_view key);
+    // A key by its place on the keyboard (KeyBindings): the driving key it is bound to goes
+    // down or up, and the press is this frame's PhysicalKeyPressed.
+    void PhysicalKeyDown(int key);
+    void PhysicalKeyUp(int key);
     void SetTouches(std::vector<Touch> touches);
     // Wheel movement in notches; y > 0 is away from the user (scrolls up).
     void Scroll(Vector2 delta);
@@ -61,6 +67,16 @@ public:
     bool GetKeyDown(std::string_view key) const;  // pressed in this frame
     bool GetKey(std::string_view key) const;      // held
     bool GetKeyUp(std::string_view key) const;    // released in this frame
+    // The place of the first key pressed in this frame (0 for none), bound or not: what the
+    // controls take when the player chooses a key.
+    int PhysicalKeyPressed() const { return physicalKeyPressed_; }
+    // Which keys play the driving keys; the game sets them from the player's settings.
+    KeyBindings& keyBindings() { return keyBindings_; }
+    const KeyBindings& keyBindings() const { return keyBindings_; }
+    // What the player's keyboard prints on a key: the front end's keyLabeler when it has one
+    // (it knows the layout), else the US name.
+    std::string KeyLabel(int key) const { return keyLabeler ? keyLabeler(key) : UsKeyName(key); }
+    std::function<std::string(int key)> keyLabeler;
     int TouchCount() const { return static_cast<int>(touches_.size()); }
     const Touch& GetTouch(int index) const { return touches_.at(static_cast<std::size_t>(index)); }
     Vector2 ScrollDelta() const { return scrollDelta_; }
@@ -88,6 +104,8 @@ private:
     std::vector<std::string> keysHeld_;
     std::vector<std::string> keysUp_;
     std::vector<Touch> touches_;
+    KeyBindings keyBindings_;
+    int physicalKeyPressed_ = 0;
 };
 
 }  // namespace Engine

@@ -6,6 +6,7 @@
 #include "input/Input.h"
 #include "ui/LayoutGroup.h"
 #include "ui/Text.h"
+#include "widgets/InputPrompt.h"
 
 namespace Framework {
 
@@ -30,7 +31,7 @@ void SupportScreen::DoSpecificThingsAtOpen() {
             label->text = kSwipeControls;
             break;
         case Engine::Input::Device::Keyboard:
-            label->text = kKeyControls;
+            label->text = KeyControlsText(scene().input());
             break;
         case Engine::Input::Device::Gamepad:
             label->text = kGamepadControls;

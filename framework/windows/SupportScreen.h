@@ -20,9 +20,7 @@ public:
     // The controls for a finger or mouse, for keys and for a gamepad.
     static constexpr const char* kSwipeControls =
         "SWIPE UP to start and shift up, DOWN to shift down, LEFT or RIGHT to change lanes.";
-    static constexpr const char* kKeyControls =
-        "ARROWS or W A S D: UP starts and shifts up, DOWN shifts down, LEFT and RIGHT change lanes. "
-        "ESC pauses.";
+    // For keys the text names the keys the player drives with (KeyControlsText).
     static constexpr const char* kGamepadControls =
         "D-PAD or STICK: UP starts and shifts up, DOWN shifts down, LEFT and RIGHT change lanes. "
         "START pauses.";
