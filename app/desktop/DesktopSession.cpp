@@ -398,7 +398,12 @@ void DesktopSession::SaveUserScreenshot() {
         Notice("Screenshot not saved: " + file.string() + " cannot be written");
         return;
     }
-    Notice("Screenshot saved to " + file.string());
+    // The home folder as "~", so the note stays short.
+    std::string shown = file.string();
+    if (const std::optional<std::string> home = ProcessEnvironment()("HOME");
+        home && home->size() > 1 && shown.rfind(*home + "/", 0) == 0)
+        shown.replace(0, home->size(), 1, '~');
+    Notice("Screenshot saved to " + shown);
 }
 
 void DesktopSession::Notice(std::string text) {
@@ -445,8 +450,7 @@ void DesktopSession::DrawOverlays() {
             ImFont* font = painter_->fonts().Pick(pixels, true);
             const float wrap = static_cast<float>(width_) * 0.9f;
             const ImVec2 size = font->CalcTextSizeA(pixels, 1e9f, wrap, notice_.c_str());
-            const ImVec2 at((static_cast<float>(width_) - size.x) * 0.5f,
-                            static_cast<float>(height_) - size.y - pixels * 3.0f);
+            const ImVec2 at((static_cast<float>(width_) - size.x) * 0.5f, static_cast<float>(height_) * 0.4f);
             overlay->AddRectFilled(ImVec2(at.x - pixels * 0.8f, at.y - pixels * 0.5f),
                                    ImVec2(at.x + size.x + pixels * 0.8f, at.y + size.y + pixels * 0.5f),
                                    IM_COL32(10, 12, 24, static_cast<int>(210 * alpha)), pixels * 0.6f);

@@ -26,6 +26,8 @@ public:
 
     // The defaults: W S A D first, then the arrows.
     KeyBindings();
+    // No key for any action (to read stored keys into).
+    void Clear() { keys_ = {}; }
 
     // The action a key plays ("up", ...); empty when it plays none.
     std::string_view ActionOf(int key) const;

@@ -43,17 +43,31 @@ const std::string& KeyTagOf(std::string_view action) {
 
 void ApplyStoredKeys(Engine::Scene& scene) {
     Engine::KeyValueStore& store = PlayerDataStore::Of(scene).Store();
-    Engine::KeyBindings keys;  // the defaults, where nothing readable is stored
-    for (const std::string_view action : Engine::KeyBindings::kActionNames) {
+    // The stored keys first (they may have swapped keys between driving keys), then the defaults
+    // for the driving keys with nothing readable stored, where their keys are still free.
+    Engine::KeyBindings keys;
+    keys.Clear();
+    std::array<bool, Engine::KeyBindings::kActions> read{};
+    for (std::size_t i = 0; i < Engine::KeyBindings::kActions; ++i) {
+        const std::string_view action = Engine::KeyBindings::kActionNames[i];
         const std::optional<std::string> text = store.GetString(KeyTagOf(action));
         if (!text) continue;
-        Engine::KeyBindings tried = keys;
-        if (tried.SetKeysText(action, *text)) {
-            keys = tried;
-        } else {
+        read[i] = keys.SetKeysText(action, *text);
+        if (!read[i])
             Engine::Console::Error("Settings: the stored keys of " + std::string(action) + " (\"" + *text +
                                    "\") do not read; it keeps its default keys");
+    }
+    const Engine::KeyBindings defaults;
+    for (std::size_t i = 0; i < Engine::KeyBindings::kActions; ++i) {
+        if (read[i]) continue;
+        const std::string_view action = Engine::KeyBindings::kActionNames[i];
+        std::string text;
+        for (int slot = 0; slot < Engine::KeyBindings::kSlots; ++slot) {
+            const int key = defaults.KeyOf(action, slot);
+            if (slot > 0) text += ' ';
+            text += std::to_string(keys.ActionOf(key).empty() ? key : 0);
         }
+        keys.SetKeysText(action, text);
     }
     scene.input().keyBindings() = keys;
 }
