@@ -109,14 +109,13 @@ std::string IsoTime(std::chrono::system_clock::time_point moment) {
     return text;
 }
 
-// The Unix user running the command (by its real user id), and the one sudo was run by.
+// The Unix user running the command (by its real user id), and the one who ran it through sudo.
 std::string Operator() {
     std::string name;
     if (const passwd* user = getpwuid(getuid())) name = user->pw_name;
     if (name.empty()) name = "uid " + std::to_string(getuid());
-    if (getuid() == 0)
-        if (const char* sudoUser = std::getenv("SUDO_USER"); sudoUser && *sudoUser)
-            name += " (sudo by " + Printable(std::string_view(sudoUser).substr(0, 64)) + ")";
+    if (const char* sudoUser = std::getenv("SUDO_USER"); sudoUser && *sudoUser)
+        name += " (sudo by " + Printable(std::string_view(sudoUser).substr(0, 64)) + ")";
     return name;
 }
 
@@ -302,6 +301,7 @@ Outcome Execute(const Line& line, const ServerConfig& config, Opened& opened) {
     const std::string& title = config.titles.front();
     BackendAdministration::Options options;
     options.clock = ServiceClock(config);
+    options.sharedWriters = opened.postgres != nullptr;
     BackendAdministration admin(opened.admin, opened.accounts, opened.boards, options);
     const std::string command = words.empty() ? "" : words[0];
     const auto expect = [&](std::size_t count, const char* usage) -> std::optional<Outcome> {

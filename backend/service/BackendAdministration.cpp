@@ -183,7 +183,7 @@ Result BackendAdministration::Ban(std::string_view titleId, std::string_view pla
             touched.push_back({std::string(titleId), row.name, row.period});
             boards_->Correct(touched.back(), found.playerId, std::nullopt);
         }
-        if (!boards_->ShowsRaisedStatistics()) {
+        if (!boards_->ShowsRaisedStatistics() || options_.sharedWriters) {
             // A push that passed the check as the ban was made may have written its raise since:
             // taken aside again, and the copy looked at.
             std::this_thread::sleep_for(options_.settle);

@@ -31,6 +31,9 @@ public:
         // How long after a change the boards' copy is looked at again (the time a push under way
         // at the change needs to reach the copy).
         std::chrono::milliseconds settle{1500};
+        // Whether other processes' pushes may write while a ban is made (a database shared by
+        // servers: the ban takes aside again, after the settle time, what a push under way wrote).
+        bool sharedWriters = false;
     };
 
     // Done: exit 0. Refused: the request is sound but cannot be done (no such player, the name
