@@ -251,6 +251,8 @@ std::string PlayerLine(const Framework::PlayerSummary& player, const BackendAdmi
 
 // What one command did: its status, the answer for the operator and the audit's words for it.
 struct Outcome {
+    Outcome(Status status = Status::Done, std::vector<std::string> lines = {}, std::string target = {})
+        : status(status), lines(std::move(lines)), target(std::move(target)) {}
     Status status = Status::Done;
     std::vector<std::string> lines;    // the answer (Done) or the refusal
     std::string target;                // the player (or file) acted on
