@@ -61,6 +61,8 @@ public:
     bool IsFailing() const { return isFailWaiting.value; }
     // The road's traffic drives only while the run is on and not failing.
     bool IsRoadMoving() const { return !isGamePaused && !isFailWaiting.value; }
+    // The car's speed step, -1 before the first upward swipe.
+    virtual int SpeedStep() const = 0;
     // How close the chasing police is, 0 (far, or not chasing) to 1 (at the car).
     virtual float PoliceCloseness() const = 0;
 

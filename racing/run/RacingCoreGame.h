@@ -102,6 +102,7 @@ public:
     bool IsWaitingForFirstSwipe() const { return isFirstStart.value; }
     Engine::Vector3 AvatarStartPosition() const { return avatarStartPosition.value; }
     const Engine::SceneObject* CrashParticle() const { return crashParticle.value.Get(); }
+    int SpeedStep() const override { return lanes_.value.Step(); }
     float PoliceCloseness() const override;
 
     void Update() override;
