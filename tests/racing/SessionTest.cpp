@@ -6,6 +6,7 @@
 #include "ads/AdvertisementModule.h"
 #include "core/Scene.h"
 #include "hud/CoreGameScreen.h"
+#include "input/Input.h"
 #include "log/Console.h"
 #include "playerdata/PlayerDataModule.h"
 #include "playerdata/PlayerDataStore.h"

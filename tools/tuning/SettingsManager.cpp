@@ -17,6 +17,7 @@
 #include "run/RacingGameConfig.h"
 #include "run/RacingGameConfigWriter.h"
 #include "scene/GameData.h"
+#include "services/Services.h"
 #include "ui/Button.h"
 #include "ui/InputField.h"
 #include "ui/Text.h"
