@@ -17,6 +17,7 @@ cd "$(dirname "$0")/.."
 declare -A order=(
     [engine]="log sqlite store assets services core input animation audio physics ui tween render"
     [framework]="game resources playerdata sound widgets pool ads windows online session debug"
+    [racing]="config road hud actors run scene"
 )
 
 status=0

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ads/AdvertisementModule.h"
+#include "config/RacingGameConfigWriter.h"
 #include "core/Scene.h"
 #include "game/ActiveGameConfig.h"
 #include "input/Input.h"
@@ -16,7 +17,6 @@
 #include "online/LeaderboardScreen.h"
 #include "playerdata/PlayerDataStore.h"
 #include "run/RacingCoreGame.h"
-#include "run/RacingGameConfigWriter.h"
 #include "script/ScriptParser.h"
 #include "services/Services.h"
 #include "store/KeyValueStore.h"
