@@ -9,6 +9,7 @@
 #include "playerdata/PlayerDataModule.h"
 #include "playerdata/PlayerDataStore.h"
 #include "playerdata/PlayerDataTags.h"
+#include "services/Services.h"
 #include "sound/SoundModule.h"
 #include "ui/Text.h"
 #include "windows/MainMenu.h"
