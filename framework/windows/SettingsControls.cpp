@@ -6,10 +6,10 @@
 #include "playerdata/PlayerDataModule.h"
 #include "playerdata/PlayerDataStore.h"
 #include "playerdata/PlayerDataTags.h"
-#include "store/KeyValueStore.h"
 #include "playerdata/PlayerSettings.h"
 #include "sound/SoundModule.h"
 #include "sound/VolumeSetting.h"
+#include "store/KeyValueStore.h"
 #include "ui/Text.h"
 
 namespace Framework {

@@ -59,7 +59,8 @@ TEST(Input, BoundKeysDriveAndSwapPlacesWhenChosenAgain) {
     ASSERT_TRUE(keys.Bind("up", 1, Engine::KeyPlace::A));  // within one driving key: the two swap
     EXPECT_EQ(keys.KeyOf("up", 0), Engine::KeyPlace::Up);
     EXPECT_EQ(keys.KeyOf("up", 1), Engine::KeyPlace::A);
-    for (const int refused : {Engine::KeyPlace::Escape, Engine::KeyPlace::Backspace, Engine::KeyPlace::F12, 0})
+    for (const int refused :
+         {Engine::KeyPlace::Escape, Engine::KeyPlace::Backspace, Engine::KeyPlace::F12, 0})
         EXPECT_FALSE(keys.Bind("down", 0, refused)) << refused;
     EXPECT_FALSE(keys.Bind("jump", 0, Engine::KeyPlace::Space));
     EXPECT_FALSE(keys.Bind("down", 2, Engine::KeyPlace::Space));
