@@ -47,13 +47,14 @@ void ConfigureParser(Parser& parser, const HttpLimits& limits) {
     parser.body_limit(static_cast<std::uint64_t>(limits.bodyBytes));
 }
 
-HttpRequest ToRequest(const http::request<http::string_body>& message, std::string peer, std::string client) {
+// The body is moved out of `message`, which is not read again.
+HttpRequest ToRequest(http::request<http::string_body>& message, std::string peer, std::string client) {
     HttpRequest request;
     request.method = std::string(View(message.method_string()));
     request.target = std::string(View(message.target()));
     for (const auto& field : message)
         request.headers.emplace_back(View(field.name_string()), View(field.value()));
-    request.body = message.body();
+    request.body = std::move(message.body());
     request.peer = std::move(peer);
     request.client = std::move(client);
     return request;
@@ -342,7 +343,7 @@ private:
                 return Answer(std::move(response), keepAlive_);
             }
         }
-        net::post(server_.workers, [self = shared_from_this(), request] {
+        net::post(server_.workers, [self = shared_from_this(), request = std::move(request)]() mutable {
             HttpResponse response;
             try {
                 self->server_.handler(*request, response);
@@ -350,10 +351,12 @@ private:
                 response =
                     ErrorResponse(self->server_.options.errorAnswer, 500, "the request cannot be served");
             }
-            net::post(self->Executor(), [self, request, response = std::move(response)]() mutable {
-                self->request_ = std::move(request);
-                self->Answer(std::move(response), self->keepAlive_);
-            });
+            // While a request is worked on the connection waits for nothing else (no read, no
+            // deadline), so the worker sends the answer itself: it leaves as soon as it is made,
+            // without waiting for a connection thread to wake, and the write's end comes back on
+            // the connection's strand.
+            self->request_ = std::move(request);
+            self->Answer(std::move(response), self->keepAlive_);
         });
     }
 
@@ -435,7 +438,8 @@ private:
     std::shared_ptr<HttpRequest> request_;
     std::string peer_;
     bool counted_;
-    Phase phase_ = Phase::Header;
+    // Read by a deadline that fired just as a worker took the request.
+    std::atomic<Phase> phase_{Phase::Header};
     bool timedOut_ = false;
     bool keepAlive_ = true;
     unsigned version_ = 11;

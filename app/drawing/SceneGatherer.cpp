@@ -9,6 +9,7 @@
 #include "render/BodyMotion.h"
 #include "render/Camera.h"
 #include "render/CameraBlend.h"
+#include "render/CameraKick.h"
 #include "render/Lamp.h"
 #include "render/MeshRenderer.h"
 #include "render/ParticleEffect.h"
@@ -112,6 +113,15 @@ void SceneGatherer::Gather(Engine::Scene& scene, float aspect, RenderList& out) 
             out.view = glm::lookAtLH(eye, eye + forward, up);
             out.cameraPosition = eye;
             out.cameraForward = forward;
+        }
+        if (const auto* kick = ActiveComponent<Engine::CameraKick>(camera->object());
+            kick && kick->Strength() > 0.0f) {
+            // A shift's kick: a wider view from a little further back along the line of sight
+            // (in the left-handed eye space the view looks along +z).
+            out.projection = camera->ProjectionMatrix(aspect, kick->FieldOfViewOffset());
+            const float back = kick->PullOffset();
+            out.view = glm::translate(Engine::Matrix4(1.0f), Engine::Vector3(0.0f, 0.0f, back)) * out.view;
+            out.cameraPosition -= out.cameraForward * back;
         }
     }
     cull_.eye = out.cameraPosition;

@@ -1,6 +1,7 @@
 #include "render/Camera.h"
 
 #include <algorithm>
+#include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "core/Scene.h"
@@ -14,9 +15,10 @@ Matrix4 Camera::ViewMatrix() const {
     return glm::lookAtLH(eye, eye + t.Forward(), t.Up());
 }
 
-Matrix4 Camera::ProjectionMatrix(float aspect) const {
+Matrix4 Camera::ProjectionMatrix(float aspect, float widenDegrees) const {
     if (!(aspect > 0.0f)) aspect = 1.0f;
-    const float fov = std::clamp(fieldOfView, 1.0f, 179.0f);
+    const float fov =
+        std::clamp(fieldOfView + (std::isfinite(widenDegrees) ? widenDegrees : 0.0f), 1.0f, 179.0f);
     const float nearPlane = nearClip > 0.0f ? nearClip : 0.01f;
     const float farPlane = farClip > nearPlane ? farClip : nearPlane + 1.0f;
     return glm::perspectiveLH_NO(glm::radians(fov), aspect, nearPlane, farPlane);

@@ -19,9 +19,10 @@ public:
     float fogEnd = 300.0f;   // distance where fog hides everything
 
     // World to camera space, camera space to clip space (OpenGL depth range -1..1). A
-    // non-positive aspect (width / height) is read as 1.
+    // non-positive aspect (width / height) is read as 1; `widenDegrees` is added to the field of
+    // view (a kick the picture shows, not the game).
     Matrix4 ViewMatrix() const;
-    Matrix4 ProjectionMatrix(float aspect) const;
+    Matrix4 ProjectionMatrix(float aspect, float widenDegrees = 0.0f) const;
 
     // The camera the scene is seen through: the first enabled camera on an active object tagged
     // "MainCamera", otherwise the first enabled camera at all; null without one.

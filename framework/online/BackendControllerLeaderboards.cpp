@@ -64,6 +64,7 @@ void BackendController::GetLeaderboardAroundPlayer() {
                 // Nobody to show (the player has no score yet): an empty table, not a stale one.
                 Engine::Console::Info("The leaderboard around the player is empty");
                 self->ClearLeaderboard();
+                self->DisplayLeaderboard({});
                 return;
             }
             Engine::Console::Info("Displaying the Leaderboard around player " +
@@ -166,6 +167,7 @@ void BackendController::DisplayLeaderboard(const std::vector<LeaderboardEntry>& 
         position.z = 0.0f;
         t.SetLocalPosition(position);
     }
+    screen->ShowEmptyBoard(entries.empty());
 }
 
 }  // namespace Framework

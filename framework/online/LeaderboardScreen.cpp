@@ -63,6 +63,10 @@ void LeaderboardScreen::ShowLeaderboards() {
     OnAllTimeButton();
 }
 
+void LeaderboardScreen::ShowEmptyBoard(bool empty) {
+    SetActive(emptyBoardText, empty);
+}
+
 void LeaderboardScreen::ShowEnterNamePanel() {
     SetActive(addUsernamePanel, false);
     SetActive(leaderboardTabs, false);

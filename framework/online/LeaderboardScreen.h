@@ -40,6 +40,8 @@ public:
     Engine::Vector4 playerRowColour{0.98f, 0.76f, 0.15f, 1.0f};
     // Under the name input: why the last name was refused ("taken", "3 to 25 letters", ...).
     Engine::Ref<Engine::Text> nameRefusalText;
+    // Over the table: says the board has no scores yet, shown while the last answer had no rows.
+    Engine::Ref<Engine::SceneObject> emptyBoardText;
 
     void DoSpecificThingsAtOpen() override;
     void ShowLeaderboards();
@@ -50,6 +52,7 @@ public:
     void SubmitNameOnClick();
     void EnterNameOnClick();
     void CloseButtonOnClick();
+    void ShowEmptyBoard(bool empty);
 
 private:
     // Gives the pressed tab the green sprite and the other two the gray one.

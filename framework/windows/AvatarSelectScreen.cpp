@@ -20,6 +20,7 @@
 #include "ui/RectTransform.h"
 #include "ui/ScrollRect.h"
 #include "ui/Text.h"
+#include "widgets/UnlockBurst.h"
 #include "windows/MainMenu.h"
 
 namespace Framework {
@@ -40,6 +41,7 @@ Engine::Vector2 UiPosition(const Engine::SceneObject* object) {
 
 void AvatarSelectScreen::DoSpecificThingsAtOpen() {
     AnimatedWindow::DoSpecificThingsAtOpen();
+    HideConfirm();
     Engine::SceneObject* root = avatarsRoot.Get();
     if (!root) {
         Engine::Console::Error("AvatarSelectScreen: no entry container");
@@ -84,7 +86,35 @@ void AvatarSelectScreen::DoSpecificThingsAtOpen() {
 
 void AvatarSelectScreen::DoSpecificThingsAtClose() {
     AnimatedWindow::DoSpecificThingsAtClose();
+    HideConfirm();  // leaving the shop buys nothing
     if (mainMenu) mainMenu->ChangeAvatar();
+}
+
+void AvatarSelectScreen::AskToBuy(ShopAvatar& entry) {
+    const Avatar* car = entry.GetAvatar();
+    if (!car || car->neededResources.empty()) return;
+    pendingBuy = entry;
+    if (Engine::Text* text = confirmText.Get()) {
+        const int price = car->neededResources[0].amount;
+        text->text = "Buy the " + (car->ResourceName.empty() ? CarName(*car) : car->ResourceName) + " for " +
+                     Engine::ToText(price) + (price == 1 ? " coin?" : " coins?");
+    }
+    if (Engine::SceneObject* root = confirmRoot.Get()) root->SetActive(true);
+}
+
+void AvatarSelectScreen::ConfirmBuyOnClick() {
+    ShopAvatar* entry = pendingBuy.Get();
+    HideConfirm();
+    if (entry) entry->Buy();
+}
+
+void AvatarSelectScreen::CancelBuyOnClick() {
+    HideConfirm();
+}
+
+void AvatarSelectScreen::HideConfirm() {
+    pendingBuy = {};
+    if (Engine::SceneObject* root = confirmRoot.Get()) root->SetActive(false);
 }
 
 bool ShopAvatar::IsOwned() const {
@@ -109,16 +139,15 @@ void ShopAvatar::Setup(AvatarSelectScreen& shop, Avatar& car) {
         }
         std::vector<Engine::MeshRenderer*> renderers;
         model->GetComponentsInChildren(renderers, true);
-        // An unowned car shows as a black shape, an owned one in its own colours.
-        const Engine::Vector4 tint = owned ? Engine::Vector4{1, 1, 1, 1} : Engine::Vector4{0, 0, 0, 1};
+        // Every car shows in its own colours, a locked one too (its lock says it is not yours).
         for (Engine::MeshRenderer* renderer : renderers) {
             renderer->castShadows = false;
             renderer->receiveShadows = false;
-            renderer->materialColor = tint;
+            renderer->materialColor = Engine::Vector4{1, 1, 1, 1};
         }
     }
-    if (useRoot) useRoot->SetActive(owned);
-    if (buyRoot) buyRoot->SetActive(!owned);
+    if (UnlockBurst* burst = unlockBurst.Get()) burst->swell = avatarModel;
+    ShowState();
     if (Engine::Text* name = nameText.Get())
         name->text = car.ResourceName.empty() ? CarName(car) : car.ResourceName;
     if (shortfallRoot) shortfallRoot->SetActive(false);
@@ -142,21 +171,35 @@ void ShopAvatar::UseAvatarOnClick() {
             Engine::Console::Error("ShopAvatar: " + CarName(*avatar) + " has no price");
             return;
         }
-        PlayerResource& paying = *avatar->neededResources[0].resource;
-        const int price = avatar->neededResources[0].amount;
         if (const int missing = Missing(); missing > 0) {
             // Nothing is bought; the entry says what is missing and offers free coins.
             ShowShortfall(missing);
             return;
         }
-        paying.UpdateResourceAmount(PlayerDataStore::Of(scene()), -price, 0);
-        avatar->UpdateResourceAmount(PlayerDataStore::Of(scene()), 1, 0);
-        if (shop->sound) shop->sound->PlaySoundClip(SoundNames::AvatarBought);
-        Setup(*shop, *avatar);
+        shop->AskToBuy(*this);
         return;
     }
+    if (inUse) return;  // the car already driven has no use control
     if (shop->playerData) shop->playerData->SetActiveAvatar(*avatar);
     shop->CloseTowards(shop->mainMenu.Get());
+}
+
+bool ShopAvatar::Buy() {
+    AvatarSelectScreen* shop = screen.Get();
+    if (!avatar || !shop || IsOwned() || avatar->neededResources.empty() ||
+        !avatar->neededResources[0].resource)
+        return false;
+    if (const int missing = Missing(); missing > 0) {
+        ShowShortfall(missing);  // spent elsewhere since the question
+        return false;
+    }
+    PlayerResource& paying = *avatar->neededResources[0].resource;
+    paying.UpdateResourceAmount(PlayerDataStore::Of(scene()), -avatar->neededResources[0].amount, 0);
+    avatar->UpdateResourceAmount(PlayerDataStore::Of(scene()), 1, 0);
+    if (shop->sound) shop->sound->PlaySoundClip(SoundNames::AvatarBought);
+    Setup(*shop, *avatar);
+    if (UnlockBurst* burst = unlockBurst.Get()) burst->Play();
+    return true;
 }
 
 void ShopAvatar::ShowShortfall(int missing) {
@@ -169,8 +212,18 @@ void ShopAvatar::ShowShortfall(int missing) {
     shortfallShownFor = 0.0f;
 }
 
-void ShopAvatar::ShowInUse(bool inUse) {
-    if (Engine::SceneObject* mark = inUseMark.Get()) mark->SetActive(inUse);
+void ShopAvatar::ShowInUse(bool used) {
+    inUse = used;
+    ShowState();
+}
+
+// Locked: the lock, the price and BUY; owned: DRIVE; in use: the mark alone.
+void ShopAvatar::ShowState() {
+    const bool owned = IsOwned();
+    if (useRoot) useRoot->SetActive(owned && !inUse);
+    if (buyRoot) buyRoot->SetActive(!owned);
+    if (lockBadge) lockBadge->SetActive(!owned);
+    if (Engine::SceneObject* mark = inUseMark.Get()) mark->SetActive(owned && inUse);
 }
 
 // While shown, the text follows the balance (a free-coins reward lowers what is missing) and

@@ -13,13 +13,16 @@ namespace Framework {
 class AdReward;
 class AdvertisementModule;
 class Avatar;
+class ShopAvatar;
+class UnlockBurst;
 class MainMenu;
 class PlayerDataModule;
 class SoundModule;
 
 // The car selection and shop window: one entry per car of the configuration. Its entries are
 // built on the first open; every open scrolls to the active car's entry, and every close puts
-// the active car on the main menu.
+// the active car on the main menu. A buy the balance can pay for asks once (the confirm panel:
+// its BUY pays, its CANCEL or closing the window buys nothing).
 class AvatarSelectScreen : public Engine::ComponentOf<AvatarSelectScreen, AnimatedWindow> {
 public:
     Engine::Ref<Engine::SceneObject> avatarsRoot;  // the scroll view's content, parent of the entries
@@ -30,16 +33,32 @@ public:
     Engine::Ref<SoundModule> sound;
     Engine::Ref<MainMenu> mainMenu;
 
+    // The confirm panel over the list, and its question ("Buy the Coupe for 300 coins?").
+    Engine::Ref<Engine::SceneObject> confirmRoot;
+    Engine::Ref<Engine::Text> confirmText;
+
     void DoSpecificThingsAtOpen() override;
     void DoSpecificThingsAtClose() override;
     bool IsInitialized() const { return isInitialized; }
 
+    // Asks whether to buy the entry's car.
+    void AskToBuy(ShopAvatar& entry);
+    // The confirm panel's buttons: buy the car asked about (when the balance still pays for it),
+    // or let it be.
+    void ConfirmBuyOnClick();
+    void CancelBuyOnClick();
+    ShopAvatar* PendingBuy() const { return pendingBuy.Get(); }
+
 private:
+    void HideConfirm();
+
     bool isInitialized = false;
+    Engine::Ref<ShopAvatar> pendingBuy;
 };
 
-// One car's entry: the car's model, and either its price with a buy control (not owned; the
-// model black) or a use control (owned; the model in white light).
+// One car's entry: the car's model in its own colours, and one of three states: locked (a lock
+// on the model, the price and a buy control), owned (a use control) or in use (the "in use"
+// mark alone: it is the car already driven).
 class ShopAvatar : public Engine::ComponentOf<ShopAvatar> {
 public:
     Engine::Ref<Engine::SceneObject>
@@ -55,24 +74,33 @@ public:
     Engine::Ref<Engine::SceneObject> inUseMark;
     Engine::Ref<Engine::SceneObject> shortfallRoot;
     Engine::Ref<Engine::Text> shortfallText;
+    Engine::Ref<Engine::SceneObject> lockBadge;  // shown while the car is locked
+    Engine::Ref<UnlockBurst> unlockBurst;        // played when the car is bought
     static constexpr float kShortfallSeconds = 4.0f;
 
     // Shows `car` as an entry of `shop`, whose player data and sound the entry then uses.
     void Setup(AvatarSelectScreen& shop, Avatar& car);
-    // Buys the car when it is not owned and the price can be paid; selects it when it is owned.
+    // A locked car: asks the shop to confirm the buy when the price can be paid, else says what
+    // is missing. An owned car: selects it.
     void UseAvatarOnClick();
+    // Pays the price and unlocks the car (the confirmed buy); false, with the shortfall shown,
+    // when the balance no longer pays for it.
+    bool Buy();
     Avatar* GetAvatar() const { return avatar; }
     void ShowInUse(bool inUse);
+    bool IsOwned() const;
+    bool IsInUse() const { return inUse; }
 
     void Update() override;
 
 private:
-    bool IsOwned() const;
+    void ShowState();
     // The coins the balance lacks for this car (0 or less: it can be bought).
     int Missing() const;
     void ShowShortfall(int missing);
     float shortfallShownFor = 0.0f;  // in real time: an ad over the shop does not hold it
     int shortfallShown = 0;          // the number of coins the text says are missing
+    bool inUse = false;
 
     Avatar* avatar = nullptr;  // a data asset, owned by the resource catalogue
     Engine::Ref<AvatarSelectScreen> screen;

@@ -8,6 +8,7 @@
 #include "actors/PowerUp.h"
 #include "actors/PowerUpAura.h"
 #include "actors/SectorTriggers.h"
+#include "actors/SpeedFeel.h"
 #include "animation/Animator.h"
 #include "audio/AudioClip.h"
 #include "audio/AudioSource.h"
@@ -19,6 +20,7 @@
 #include "render/BodyMotion.h"
 #include "render/Camera.h"
 #include "render/CameraBlend.h"
+#include "render/CameraKick.h"
 #include "render/MeshRenderer.h"
 #include "render/ParticleEffect.h"
 #include "run/RacingCoreGame.h"
@@ -206,6 +208,19 @@ Engine::CameraBlend& BuildCamera(Scene& scene, RacingCoreGame& game) {
     blend.menuRotation = Engine::EulerDegrees(22.0f, -95.0f, 0.0f);
     blend.raceViews = {Engine::Ref<Engine::Component>(game)};
     game.parts.mainCamera = camera;
+    // Each shift up is felt: the view widens and pulls back a little, and from the third gear
+    // on speed lines rush past the car (lighter than the top step's own).
+    auto& kick = cameraObject.AddComponent<Engine::CameraKick>();
+    SceneObject& lines = scene.CreateObject("SpeedLines", game.parts.avatar.Get());
+    auto& streaks = lines.AddComponent<Engine::ParticleEffect>();
+    streaks.kind = Engine::ParticleKind::SpeedLines;
+    streaks.looping = true;
+    streaks.rate = 36.0f;
+    lines.SetActive(false);
+    auto& feel = cameraObject.AddComponent<Racing::SpeedFeel>();
+    feel.coreGame = game;
+    feel.kick = kick;
+    feel.speedLines = lines;
     return blend;
 }
 

@@ -79,12 +79,19 @@ Framework::LeaderboardScreen& BuildLeaderboardWindow(Engine::SceneObject& canvas
     board.leaderboardTabs = tabs.object();
     board.graySprite = kGraySprite;
     board.greenSprite = kGreenSprite;
-    Engine::Button& weekly =
-        MakeButton(tabs.object(), "WeeklyTab", "WEEKLY", {-155.0f, 0.0f}, {150.0f, 60.0f}, Palette::Button);
-    Engine::Button& allTime =
-        MakeButton(tabs.object(), "AllTimeTab", "ALL TIME", {0.0f, 0.0f}, {150.0f, 60.0f}, Palette::Button);
-    Engine::Button& around = MakeButton(tabs.object(), "AroundTab", "AROUND YOU", {155.0f, 0.0f},
-                                        {150.0f, 60.0f}, Palette::Button);
+    // Three tabs side by side; their captions are sized to stay on one line ("AROUND YOU" the
+    // longest) at every window size.
+    const Engine::Vector2 tabSize{154.0f, 56.0f};
+    auto tab = [&](const char* name, const char* caption, float x) -> Engine::Button& {
+        Engine::Button& button =
+            MakeButton(tabs.object(), name, caption, {x, 0.0f}, tabSize, Palette::Button);
+        if (Engine::SceneObject* label = button.object().FindChild("Caption"))
+            label->GetComponent<Engine::Text>()->fontSize = 20.0f;
+        return button;
+    };
+    Engine::Button& weekly = tab("WeeklyTab", "WEEKLY", -158.0f);
+    Engine::Button& allTime = tab("AllTimeTab", "ALL TIME", 0.0f);
+    Engine::Button& around = tab("AroundTab", "AROUND YOU", 158.0f);
     weekly.onClick.Bind(board, &Framework::LeaderboardScreen::OnWeeklyButton);
     allTime.onClick.Bind(board, &Framework::LeaderboardScreen::OnAllTimeButton);
     around.onClick.Bind(board, &Framework::LeaderboardScreen::OnYourPositionButton);
@@ -105,6 +112,16 @@ Framework::LeaderboardScreen& BuildLeaderboardWindow(Engine::SceneObject& canvas
     scroll.horizontal = false;
     board.leaderboardContent = content;
     board.leaderboardElement = BuildRowTemplate(root.scene());
+    // An answer without rows: the board says so instead of showing a blank list.
+    Engine::SceneObject& empty = MakeRect(view.object(), "EmptyBoard", {0.0f, 120.0f}, {440.0f, 200.0f});
+    Engine::Image& trophy = MakeImage(empty, "EmptyBoardIcon", {0.0f, 50.0f}, {80.0f, 80.0f}, Palette::Muted);
+    trophy.sprite = "trophy";
+    trophy.raycastTarget = false;
+    MakeLabel(empty, "EmptyBoardText", "NO SCORES YET", {0.0f, -25.0f}, {420.0f, 50.0f}, 34.0f);
+    MakeLabel(empty, "EmptyBoardHint", "Finish a run to set the first one.", {0.0f, -70.0f}, {420.0f, 40.0f},
+              24.0f, Palette::Muted);
+    empty.SetActive(false);
+    board.emptyBoardText = empty;
 
     Engine::Image& namePanel =
         MakeImage(root, "EnterNamePanel", {0.0f, 0.0f}, {460.0f, 420.0f}, Palette::Panel);

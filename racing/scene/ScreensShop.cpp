@@ -15,6 +15,7 @@
 #include "ui/RectTransform.h"
 #include "ui/ScrollRect.h"
 #include "ui/Text.h"
+#include "widgets/UnlockBurst.h"
 #include "windows/AvatarSelectScreen.h"
 #include "windows/MainMenu.h"
 #include "windows/SupportScreen.h"
@@ -25,57 +26,110 @@ using Framework::UIAnimType;
 
 namespace {
 
-// One car's entry: the car's name over the model's placeholder, the price (with a coin) and the
-// buy control, the use control with the "in use" mark, and the answer to a press that the
-// balance cannot pay for: the coins missing and the free-coins offer.
+constexpr float kEntryHeight = 136.0f;
+
+// One car's entry: the car's name over the model's placeholder with the lock of a locked car,
+// the price (with a coin) and the buy control, the use control, the "in use" mark, the moment
+// that greets a car just bought, and the answer to a press that the balance cannot pay for: the
+// coins missing and the free-coins offer. Four entries fit the list's height.
 Engine::SceneObject& BuildEntryTemplate(Engine::Scene& scene, Framework::AdReward* freeCoins) {
     Engine::SceneObject& entry = scene.CreateTemplate("AvatarShopEntry");
-    entry.AddComponent<Engine::RectTransform>().sizeDelta = {440.0f, 150.0f};
+    entry.AddComponent<Engine::RectTransform>().sizeDelta = {440.0f, kEntryHeight};
     entry.AddComponent<Engine::Image>().color = Palette::Button;
     auto& shop = entry.AddComponent<Framework::ShopAvatar>();
     // The model is placed at the centre of the placeholder's parent: a slot on the entry's left,
     // clear of the price and the buttons on its right.
-    Engine::SceneObject& slot = MakeRect(entry, "ModelSlot", {-130.0f, 0.0f}, {160.0f, 120.0f});
-    Engine::SceneObject& setup = MakeRect(slot, "AvatarSetup", {0.0f, 0.0f}, {160.0f, 120.0f});
+    Engine::SceneObject& slot = MakeRect(entry, "ModelSlot", {-130.0f, -10.0f}, {160.0f, 100.0f});
+    Engine::SceneObject& setup = MakeRect(slot, "AvatarSetup", {0.0f, 0.0f}, {160.0f, 100.0f});
     setup.transform().SetLocalRotation(
         Engine::Quaternion(glm::radians(Engine::Vector3(15.0f, 210.0f, 0.0f))));
     setup.transform().SetLocalScale({30.0f, 30.0f, 30.0f});
     shop.avatarSetup = setup;
-    shop.nameText = MakeLabel(entry, "CarName", "", {-130.0f, 56.0f}, {170.0f, 34.0f}, 24.0f);
+    shop.nameText = MakeLabel(entry, "CarName", "", {-130.0f, 48.0f}, {170.0f, 32.0f}, 24.0f);
+    // A padlock on the model's corner while the car is locked.
+    Engine::Image& lock = MakeImage(entry, "LockBadge", {-64.0f, 24.0f}, {40.0f, 40.0f}, Palette::Panel);
+    lock.sprite = "circle";
+    lock.raycastTarget = false;
+    Engine::Image& lockIcon =
+        MakeImage(lock.object(), "LockIcon", {0.0f, 0.0f}, {24.0f, 24.0f}, Palette::Accent);
+    lockIcon.sprite = "lock";
+    lockIcon.raycastTarget = false;
+    shop.lockBadge = lock.object();
+
     Engine::SceneObject& buy = MakeRect(entry, "BuyRoot", {110.0f, 0.0f}, {200.0f, 120.0f});
     shop.buyRoot = buy;
-    Engine::Image& priceCoin = MakeImage(buy, "PriceCoin", {-52.0f, 30.0f}, {30.0f, 30.0f}, Palette::Picture);
+    Engine::Image& priceCoin = MakeImage(buy, "PriceCoin", {-52.0f, 28.0f}, {30.0f, 30.0f}, Palette::Picture);
     priceCoin.sprite = "coin";
     priceCoin.raycastTarget = false;
-    shop.priceText = MakeLabel(buy, "PriceText", "", {14.0f, 30.0f}, {110.0f, 40.0f}, 28.0f, Palette::Accent);
-    MakeButton(buy, "BuyButton", "BUY", {0.0f, -25.0f}, {160.0f, 60.0f}, Palette::Accent)
-        .onClick.Bind(shop, &Framework::ShopAvatar::UseAvatarOnClick);
+    shop.priceText = MakeLabel(buy, "PriceText", "", {14.0f, 28.0f}, {110.0f, 40.0f}, 28.0f, Palette::Accent);
+    Engine::Button& buyButton =
+        MakeButton(buy, "BuyButton", "BUY", {0.0f, -26.0f}, {160.0f, 56.0f}, Palette::Accent);
+    buyButton.onClick.Bind(shop, &Framework::ShopAvatar::UseAvatarOnClick);
     Engine::SceneObject& use = MakeRect(entry, "UseRoot", {110.0f, 0.0f}, {200.0f, 120.0f});
     shop.useRoot = use;
-    MakeButton(use, "UseButton", "DRIVE", {0.0f, -10.0f}, {160.0f, 60.0f}, Palette::Accent)
+    MakeButton(use, "UseButton", "DRIVE", {0.0f, 0.0f}, {160.0f, 60.0f}, Palette::Accent)
         .onClick.Bind(shop, &Framework::ShopAvatar::UseAvatarOnClick);
-    Engine::Image& inUse = MakeImage(entry, "InUseMark", {110.0f, 48.0f}, {150.0f, 34.0f}, Palette::Success);
+    Engine::Image& inUse = MakeImage(entry, "InUseMark", {110.0f, 0.0f}, {160.0f, 48.0f}, Palette::Success);
     inUse.raycastTarget = false;
     Engine::Image& tick =
-        MakeImage(inUse.object(), "InUseTick", {-52.0f, 0.0f}, {24.0f, 24.0f}, Palette::TextLight);
+        MakeImage(inUse.object(), "InUseTick", {-56.0f, 0.0f}, {26.0f, 26.0f}, Palette::TextLight);
     tick.sprite = "check";
-    MakeLabel(inUse.object(), "Text", "IN USE", {14.0f, 0.0f}, {110.0f, 30.0f}, 20.0f);
+    MakeLabel(inUse.object(), "Text", "IN USE", {14.0f, 0.0f}, {120.0f, 36.0f}, 24.0f);
     inUse.object().SetActive(false);
     shop.inUseMark = inUse.object();
 
+    // The unlock moment: a ring and sparks from the model's place (shown only while it plays).
+    Engine::SceneObject& burst = MakeRect(entry, "UnlockBurst", {-130.0f, -10.0f}, {160.0f, 100.0f});
+    auto& unlock = burst.AddComponent<Framework::UnlockBurst>();
+    Engine::Image& ring = MakeImage(burst, "UnlockRing", {0.0f, 0.0f}, {150.0f, 150.0f}, Palette::Accent);
+    ring.sprite = "ring";
+    ring.raycastTarget = false;
+    ring.object().SetActive(false);
+    unlock.ring = ring;
+    for (int i = 0; i < Framework::UnlockBurst::kSparks; ++i) {
+        Engine::Image& spark = MakeImage(burst, "UnlockSpark", {0.0f, 0.0f}, {24.0f, 24.0f},
+                                         i % 2 == 0 ? Palette::Accent : Palette::TextLight);
+        spark.sprite = "star";
+        spark.raycastTarget = false;
+        spark.object().SetActive(false);
+        unlock.sparks[static_cast<std::size_t>(i)] = spark;
+    }
+    shop.unlockBurst = unlock;
+
     Engine::Image& shortfall =
-        MakeImage(entry, "Shortfall", {110.0f, 0.0f}, {214.0f, 142.0f}, Palette::Panel);
+        MakeImage(entry, "Shortfall", {110.0f, 0.0f}, {214.0f, kEntryHeight - 8.0f}, Palette::Panel);
     shortfall.object().SetActive(false);
     shop.shortfallRoot = shortfall.object();
-    shop.shortfallText = MakeLabel(shortfall.object(), "ShortfallText", "", {0.0f, 36.0f}, {200.0f, 40.0f},
+    shop.shortfallText = MakeLabel(shortfall.object(), "ShortfallText", "", {0.0f, 32.0f}, {200.0f, 40.0f},
                                    24.0f, Palette::Accent);
     Engine::Button& offer = MakeButton(shortfall.object(), "EntryFreeCoinsButton", "FREE COINS",
-                                       {0.0f, -26.0f}, {196.0f, 58.0f}, Palette::Success);
+                                       {0.0f, -26.0f}, {196.0f, 56.0f}, Palette::Success);
     AddButtonIcon(offer, "video", IconPlacement::Beside);
     auto& item = offer.object().AddComponent<Framework::ShopItemWithAds>();
     item.adReward = freeCoins;
     offer.onClick.Bind(static_cast<Framework::ShopItem&>(item), &Framework::ShopItem::OnClick);
     return entry;
+}
+
+// The question a buy asks once, over the whole window so nothing else takes a press meanwhile.
+void BuildConfirmPanel(Framework::AvatarSelectScreen& shop) {
+    Engine::SceneObject& root = shop.object();
+    Engine::SceneObject& confirm = MakeFullRect(root, "BuyConfirm");
+    MakeBackdrop(confirm, Palette::Backdrop);
+    Engine::Image& panel =
+        MakeImage(confirm, "BuyConfirmPanel", {0.0f, 10.0f}, {440.0f, 280.0f}, Palette::Panel);
+    Engine::Image& lock =
+        MakeImage(panel.object(), "BuyConfirmIcon", {0.0f, 95.0f}, {56.0f, 56.0f}, Palette::Accent);
+    lock.sprite = "lock";
+    lock.raycastTarget = false;
+    shop.confirmText = MakeLabel(panel.object(), "BuyConfirmText", "", {0.0f, 20.0f}, {400.0f, 80.0f}, 30.0f);
+    MakeButton(panel.object(), "ConfirmBuyButton", "BUY", {-100.0f, -80.0f}, {180.0f, 80.0f}, Palette::Accent)
+        .onClick.Bind(shop, &Framework::AvatarSelectScreen::ConfirmBuyOnClick);
+    MakeButton(panel.object(), "CancelBuyButton", "CANCEL", {100.0f, -80.0f}, {180.0f, 80.0f},
+               Palette::Button)
+        .onClick.Bind(shop, &Framework::AvatarSelectScreen::CancelBuyOnClick);
+    confirm.SetActive(false);
+    shop.confirmRoot = confirm;
 }
 
 }  // namespace
@@ -130,6 +184,7 @@ Framework::AvatarSelectScreen& BuildAvatarSelectWindow(Engine::SceneObject& canv
     AddElement(shop, list.object(), UIAnimType::ActivateAnimatorTriggerAtStartAndEnd, "SlideIn", "SlideOut");
     AddElement(shop, freeCoinsButton.object(), UIAnimType::MoveFromLeftToMiddle);
     AddElement(shop, back.object(), UIAnimType::MoveFromBottomToMiddle);
+    BuildConfirmPanel(shop);  // last, so it lies over everything else
     return shop;
 }
 

@@ -217,33 +217,49 @@ std::vector<BoardRow> RedisLeaderboardStore::Rows(const redisReply& array) {
     return rows;
 }
 
+namespace {
+
+// The window around a player in one round trip, read at one moment: the generation, whether the
+// board has players outside the copy, then (when the player is on it) the window's first place as
+// LeaderboardStore::WindowStart puts it and the window's members and scores.
+// KEYS: the generation, the board's outside marker, the board's set; ARGV: the member, the count.
+constexpr const char* AroundScript = R"(local generation = redis.call('GET', KEYS[1])
+local outside = redis.call('EXISTS', KEYS[2])
+local rank = redis.call('ZREVRANK', KEYS[3], ARGV[1])
+if not generation or outside ~= 0 or not rank then return {generation, outside, -1} end
+local count = tonumber(ARGV[2])
+local last = redis.call('ZCARD', KEYS[3]) - count
+if last < 0 then last = 0 end
+local start = rank - math.floor(count / 2)
+if start > last then start = last end
+if start < 0 then start = 0 end
+return {generation, outside, start, redis.call('ZREVRANGE', KEYS[3], start, start + count - 1, 'WITHSCORES')})";
+
+}  // namespace
+
 std::optional<BoardWindow> RedisLeaderboardStore::Around(const BoardKey& board, std::string_view playerId,
                                                          int count) {
     if (!InBackoff() && count > 0) {
         try {
             auto connection = pool_.Acquire();
-            const std::vector<RedisReply> first =
-                connection->Pipeline({{"GET", prefix_ + "generation"},
-                                      {"EXISTS", OverflowKey(board)},
-                                      {"ZREVRANK", SetKey(board), Member(playerId)},
-                                      {"ZCARD", SetKey(board)}});
+            // EVAL rather than EVALSHA: Redis keeps the compiled script by its text, and a restarted
+            // Redis that lost it needs no second try.
+            const RedisReply reply =
+                connection->Command({"EVAL", AroundScript, "3", prefix_ + "generation", OverflowKey(board),
+                                     SetKey(board), Member(playerId), std::to_string(count)});
+            if (reply->type == REDIS_REPLY_ERROR) Unexpected(*reply);
             const bool trusted =
-                first[0]->type == REDIS_REPLY_STRING && first[1]->type == REDIS_REPLY_INTEGER &&
-                first[1]->integer == 0 &&
-                (first[2]->type == REDIS_REPLY_INTEGER || first[2]->type == REDIS_REPLY_NIL) &&
-                first[3]->type == REDIS_REPLY_INTEGER &&
-                ReplyText(*first[0]) == std::to_string(truth_->RecentBoardsGeneration());
+                reply->type == REDIS_REPLY_ARRAY && reply->elements >= 3 &&
+                reply->element[0]->type == REDIS_REPLY_STRING &&
+                reply->element[1]->type == REDIS_REPLY_INTEGER && reply->element[1]->integer == 0 &&
+                reply->element[2]->type == REDIS_REPLY_INTEGER &&
+                ReplyText(*reply->element[0]) == std::to_string(truth_->RecentBoardsGeneration());
             if (trusted) {
-                if (first[2]->type == REDIS_REPLY_NIL) return std::nullopt;
-                const std::int64_t start = WindowStart(first[2]->integer, first[3]->integer, count);
-                // The generation again with the rows: a flush between the two trips is seen.
-                const std::vector<RedisReply> second =
-                    connection->Pipeline({{"GET", prefix_ + "generation"},
-                                          {"ZREVRANGE", SetKey(board), std::to_string(start),
-                                           std::to_string(start + count - 1), "WITHSCORES"}});
-                if (second[0]->type == REDIS_REPLY_STRING && ReplyText(*second[0]) == ReplyText(*first[0]) &&
-                    second[1]->type == REDIS_REPLY_ARRAY && second[1]->elements % 2 == 0)
-                    return BoardWindow{start, Rows(*second[1])};
+                const std::int64_t start = reply->element[2]->integer;
+                if (start < 0) return std::nullopt;  // the player is not on this board
+                if (reply->elements == 4 && reply->element[3]->type == REDIS_REPLY_ARRAY &&
+                    reply->element[3]->elements % 2 == 0)
+                    return BoardWindow{start, Rows(*reply->element[3])};
             }
         } catch (const RedisUnavailable&) {
             NoteFailure();

@@ -54,7 +54,7 @@ public:
     std::vector<Framework::BoardRow> Range(const Framework::BoardKey& board, int offset, int limit) override;
     std::optional<std::int64_t> RankOf(const Framework::BoardKey& board, std::string_view playerId) override;
     std::int64_t Size(const Framework::BoardKey& board) override;
-    // The rank and the size in one round trip, the rows in a second.
+    // The place, the size and the rows in one round trip (a script run by Redis).
     std::optional<Framework::BoardWindow> Around(const Framework::BoardKey& board, std::string_view playerId,
                                                  int count) override;
 

@@ -22,6 +22,7 @@
 #include "hud/CoreGameScreen.h"
 #include "input/Input.h"
 #include "log/Console.h"
+#include "online/LeaderboardScreen.h"
 #include "render/ParticleEffect.h"
 #include "run/RacingCoreGame.h"
 #include "scene/Game.h"
@@ -329,6 +330,46 @@ TEST(FrontEndParts, TheCoinCounterFitsEveryCountAtEveryWindowSize) {
             const float drawn = font->CalcTextSizeA(pixels, 1e9f, 0.0f, label.text.c_str()).x;
             EXPECT_LE(drawn, frame.ScreenRect().width()) << "the count would wrap";
             EXPECT_GE(pixels, 10.0f) << "and stays readable";
+        }
+    }
+    Engine::Console::SetStderrEnabled(true);
+    ImGui::DestroyContext();
+}
+
+// The leaderboard's three tab captions, measured with the font the window draws them in: each
+// stays on one line at each of the five window sizes (the longest, "AROUND YOU", once wrapped).
+TEST(FrontEndParts, TheLeaderboardTabsFitOnOneLineAtEveryWindowSize) {
+    ImGui::CreateContext();
+    Drawing::Fonts fonts;
+    fonts.Load(1.0f);
+    ImGui::GetIO().Fonts->Build();
+    Engine::Console::SetStderrEnabled(false);
+    Engine::MemoryStore store;
+    Racing::Game game(store, {});
+    ASSERT_TRUE(game.Start());
+    Engine::SceneObject* tabs = game.parts().leaderboard->leaderboardTabs.Get();
+    ASSERT_NE(tabs, nullptr);
+    struct Size {
+        int width, height;
+    };
+    for (const Size size :
+         {Size{360, 640}, Size{540, 960}, Size{720, 1280}, Size{1080, 1920}, Size{1280, 720}}) {
+        game.scene().services().SetScreenSize(size.width, size.height);
+        Engine::Canvas::SetScreenSize(game.scene(),
+                                      {static_cast<float>(size.width), static_cast<float>(size.height)});
+        for (const char* tab : {"WeeklyTab", "AllTimeTab", "AroundTab"}) {
+            SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height) + ", " + tab);
+            const Engine::Text& label =
+                *tabs->FindChild(tab)->FindChild("Caption")->GetComponent<Engine::Text>();
+            const Engine::UIFrame frame = Engine::ComputeFrame(label.object());
+            const float pixels = label.fontSize * frame.PixelsPerUnit() * std::abs(frame.scale.y);
+            ImFont* font = fonts.Pick(pixels, pixels >= 19.0f);
+            const float scale = pixels / font->FontSize;
+            const char* text = label.text.c_str();
+            const char* end = text + label.text.size();
+            // Where the drawer would break the line, at the caption's width.
+            EXPECT_EQ(font->CalcWordWrapPositionA(scale, text, end, frame.ScreenRect().width()), end)
+                << "\"" << label.text << "\" would wrap";
         }
     }
     Engine::Console::SetStderrEnabled(true);

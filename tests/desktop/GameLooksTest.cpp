@@ -1,4 +1,4 @@
-// How the game's models read on the screen: the shop's cars by their silhouettes, the speed
+// How the game's models read on the screen: the shop's cars by their outlines, the speed
 // lines around the demo's car, a crash that never whitens the screen; and the frame-rate line
 // every windowed run of frames prints.
 #include <gtest/gtest.h>
@@ -80,7 +80,7 @@ TEST(GameLooks, EachCarOfTheShopHasItsOwnSilhouette) {
     Picture shop;
     ASSERT_TRUE(shop.Load(folder / "shop.png"));
     // The four entries, one below the other, each with its car in the slot on its left.
-    const float bands[4][2] = {{0.18f, 0.33f}, {0.35f, 0.50f}, {0.52f, 0.66f}, {0.685f, 0.795f}};
+    const float bands[4][2] = {{0.18f, 0.315f}, {0.33f, 0.465f}, {0.485f, 0.62f}, {0.635f, 0.77f}};
     std::array<Silhouette, 4> cars;
     for (int i = 0; i < 4; ++i) {
         cars[static_cast<std::size_t>(i)] = SilhouetteIn(shop, 0.1f, bands[i][0], 0.48f, bands[i][1]);

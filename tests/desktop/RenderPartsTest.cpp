@@ -10,6 +10,7 @@
 #include "drawing/SceneGatherer.h"
 #include "drawing/VectorIcons.h"
 #include "render/Camera.h"
+#include "render/CameraKick.h"
 #include "render/Lamp.h"
 #include "render/MeshRenderer.h"
 #include "render/ParticleEffect.h"
@@ -170,6 +171,34 @@ TEST(RenderParts, SpeedLinesNeverCrossTheCarThatCarriesThem) {
         }
     }
     EXPECT_GT(drawn, 500);  // and plenty of them are drawn around it
+}
+
+TEST(RenderParts, ACameraKickWidensAndPullsBackOnlyThePicture) {
+    Engine::Scene scene;
+    Engine::SceneObject& cameraObject = scene.CreateObject("Camera");
+    cameraObject.SetTag("MainCamera");
+    cameraObject.transform().SetPosition({0.0f, 2.0f, 0.0f});
+    auto& camera = cameraObject.AddComponent<Engine::Camera>();
+    auto& kick = cameraObject.AddComponent<Engine::CameraKick>();
+    scene.Begin();
+    Drawing::SceneGatherer gatherer;
+    Drawing::RenderList rest, kicked;
+    scene.Tick(1.0f / 60.0f);
+    gatherer.Gather(scene, 0.5f, rest);
+    kick.Kick();
+    for (int i = 0; i < 5; ++i) scene.Tick(1.0f / 60.0f);  // to the top of the rise
+    ASSERT_EQ(kick.Strength(), 1.0f);
+    gatherer.Gather(scene, 0.5f, kicked);
+    // A wider view draws everything smaller, seen from further back; the camera is untouched.
+    EXPECT_LT(kicked.projection[1][1], rest.projection[1][1] * 0.9f);
+    EXPECT_NEAR(kicked.cameraPosition.z, rest.cameraPosition.z - kick.pull, 1e-4f);
+    const Engine::Vector4 ahead(0.0f, 2.0f, 10.0f, 1.0f);
+    EXPECT_NEAR((kicked.view * ahead).z, (rest.view * ahead).z + kick.pull, 1e-4f);
+    EXPECT_EQ(camera.fieldOfView, 60.0f);
+    EXPECT_EQ(cameraObject.transform().position(), Engine::Vector3(0.0f, 2.0f, 0.0f));
+    for (int i = 0; i < 60; ++i) scene.Tick(1.0f / 60.0f);
+    gatherer.Gather(scene, 0.5f, kicked);
+    EXPECT_EQ(kicked.projection, rest.projection) << "settled";
 }
 
 TEST(RenderParts, ShapesThatCannotShowAreLeftOutOfTheFrame) {

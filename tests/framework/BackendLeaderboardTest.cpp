@@ -65,6 +65,8 @@ public:
         screen->leaderboardView = Panel(screenObject, "View");
         content = &Panel(*screen->leaderboardView, "Content");
         screen->leaderboardContent = *content;
+        screen->emptyBoardText = Panel(*screen->leaderboardView, "EmptyBoard");
+        screen->emptyBoardText->SetActive(false);
         Engine::SceneObject& row = scene.CreateTemplate("Row");
         row.AddComponent<Engine::Image>().color = kRowColour;
         for (const char* label : {"Position", "Name", "Score"})
@@ -194,32 +196,41 @@ TEST_F(BackendLeaderboardTest, AroundThePlayerRowsAreNumberedFromOneAndAnUnnamed
                                  LogIn("seed-51").id + ", displayName: \"P51\", statValue: 9490}"));
 }
 
-TEST_F(BackendLeaderboardTest, EmptyResultsEmptyTheTable) {
+// An empty answer empties the table and the board says it has no scores yet; rows hide that.
+TEST_F(BackendLeaderboardTest, EmptyResultsEmptyTheTableAndSaySo) {
     now = At(year{2026} / 3 / 15, 23);  // a Sunday
     Seed({{"Ann", 900}});
     Build();
+    EXPECT_FALSE(screen->emptyBoardText->activeSelf()) << "nothing said before an answer";
     controller->GetWeeklyLeaderboard();
     Settle();
     ASSERT_EQ(Rows().size(), 1u);
+    EXPECT_FALSE(screen->emptyBoardText->activeSelf());
     now += hours{2};  // a new week
     controller->GetWeeklyLeaderboard();
     Settle();
     EXPECT_TRUE(Rows().empty());
     EXPECT_EQ(content->ChildCount(), 0);
+    EXPECT_TRUE(screen->emptyBoardText->activeSelf());
 
     controller->GetAlltimeLeaderboard();
     Settle();
     ASSERT_EQ(Rows().size(), 1u);
+    EXPECT_FALSE(screen->emptyBoardText->activeSelf());
     console.Clear();
     controller->GetLeaderboardAroundPlayer();  // this player has no score: nobody around
     Settle();
     EXPECT_TRUE(Rows().empty());
+    EXPECT_TRUE(screen->emptyBoardText->activeSelf());
     EXPECT_EQ(console.Texts(), (std::vector<std::string>{"The leaderboard around the player is empty"}));
 
     client->aroundResult = LeaderboardResult{};  // the same from any back end
+    controller->GetAlltimeLeaderboard();
+    Settle();
     controller->GetLeaderboardAroundPlayer();
     Settle();
     EXPECT_TRUE(Rows().empty());
+    EXPECT_TRUE(screen->emptyBoardText->activeSelf());
 }
 
 TEST_F(BackendLeaderboardTest, AnErrorLeavesTheTableAsItWas) {

@@ -63,6 +63,7 @@ TEST_F(ShopTextsTest, EntriesNameTheirCarsAndMarkTheOneInUse) {
     // Bought and driven, the coupe is the car in use at the next open.
     store.SetInt("CoinCount", 300);
     Entry("Car_Coupe").UseAvatarOnClick();
+    shop().ConfirmBuyOnClick();
     Entry("Car_Coupe").UseAvatarOnClick();
     game->RunSeconds(2.0f);
     OpenShop();
@@ -88,12 +89,13 @@ TEST_F(ShopTextsTest, ThePressOnACarTooDearSaysWhatIsMissingAndOffersFreeCoins) 
     game->RunSeconds(Framework::ShopAvatar::kShortfallSeconds + 0.2f);
     EXPECT_FALSE(coupe.shortfallRoot->activeSelf()) << "the answer goes away by itself";
 
-    // Coins from anywhere show at once; with enough the press buys and the answer is gone.
+    // Coins from anywhere show at once; with enough the press asks to buy and the answer is gone.
     coupe.UseAvatarOnClick();
     store.SetInt("CoinCount", 450);
     game->RunSeconds(0.1f);
     EXPECT_EQ(Balance(), "450");
     coupe.UseAvatarOnClick();
+    shop().ConfirmBuyOnClick();
     EXPECT_FALSE(coupe.shortfallRoot->activeSelf());
     game->RunSeconds(0.1f);
     EXPECT_EQ(Balance(), "150");

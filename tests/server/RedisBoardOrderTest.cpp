@@ -1,5 +1,6 @@
-// The board order packed into Redis scores and members, and a board holding a value the packing
-// cannot hold, which must be answered from PostgreSQL in the right order.
+// The board order packed into Redis scores and members, a board holding a value the packing
+// cannot hold, which must be answered from PostgreSQL in the right order, and the window around a
+// player read from the copy.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "postgres/PostgresBackendStore.h"
+#include "redis/RedisConnection.h"
 #include "redis/RedisLeaderboardStore.h"
 #include "service/BackendService.h"
 #include "support/BackendEngines.h"
@@ -98,6 +100,61 @@ TEST(RedisBoardOrder, ABoardWithAValueBeyondThePackingIsAnsweredFromPostgres) {
     ASSERT_TRUE(around.ok());
     EXPECT_EQ(around.result->leaderboard.size(), 4u);
     EXPECT_EQ(around.result->leaderboard.back().playerId, expected[3]);
+}
+
+TEST(RedisBoardOrder, TheWindowAroundAPlayerIsReadFromTheCopyAndPlacedAsInPostgres) {
+    auto& engines = TestSupport::BackendEngines::Shared();
+    if (!engines.postgres.available()) GTEST_SKIP() << engines.postgres.reason();
+    if (!engines.redis.available()) GTEST_SKIP() << engines.redis.reason();
+    std::string error;
+    std::shared_ptr<Stores::PostgresBackendStore> store = Stores::PostgresBackendStore::Open(
+        engines.postgres.NewDatabase(), 2, Stores::PostgresBackendStore::Sync::Full, error);
+    ASSERT_TRUE(store) << error;
+    const Stores::RedisAddress address{"127.0.0.1", engines.redis.port()};
+    auto boards = std::make_shared<RedisLeaderboardStore>(address, store, RedisLeaderboardStore::Clock{}, 2,
+                                                          "racer-around:");
+    ASSERT_TRUE(boards->Rebuild().trusted);
+    Framework::BackendService service(store, boards, {});
+    std::vector<std::string> players;
+    for (int i = 0; i < 15; ++i) {
+        const auto login = service.LoginWithDeviceId("VRACER", {"around-" + std::to_string(i), true});
+        ASSERT_TRUE(login.ok());
+        players.push_back(login.result->playerId);
+        // Two players at each value: equal values keep the earlier change first.
+        ASSERT_TRUE(
+            service
+                .ExecuteCloudFunction(login.result->sessionTicket,
+                                      {"UpdatePlayerStats", {{"highScore", 100 + 10 * (i / 2)}}, true})
+                .ok());
+    }
+    const Framework::BoardKey board{"VRACER", "AllTimeLeaderboard", 0};
+    const auto text = [](const std::optional<Framework::BoardWindow>& window) {
+        if (!window) return std::string("none");
+        std::string out = std::to_string(window->start) + ":";
+        for (const auto& row : window->rows) out += " " + row.playerId + "=" + std::to_string(row.value);
+        return out;
+    };
+    // The top, the middle and the end of the board, and windows wider than the board.
+    for (const std::size_t player : {0u, 1u, 7u, 13u, 14u})
+        for (const int count : {1, 2, 5, 10, 20})
+            EXPECT_EQ(text(boards->Around(board, players[player], count)),
+                      text(store->Around(board, players[player], count)))
+                << "player " << player << ", " << count << " rows";
+    EXPECT_EQ(text(boards->Around(board, "nobody", 10)), "none");
+
+    // A member only the copy has shows that the window came from Redis.
+    Stores::RedisConnection redis(address, std::chrono::milliseconds{2000});
+    const auto score = RedisLeaderboardStore::PackScore(1000, 0);
+    ASSERT_TRUE(score);
+    redis.Command({"ZADD", "racer-around:{VRACER/AllTimeLeaderboard/0}:set",
+                   std::to_string(static_cast<std::int64_t>(*score)),
+                   RedisLeaderboardStore::Member("copy-only")});
+    const auto window = boards->Around(board, players[14], 3);
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window->start, 0);
+    ASSERT_EQ(window->rows.size(), 3u);
+    EXPECT_EQ(window->rows[0].playerId, "copy-only");
+    EXPECT_EQ(window->rows[0].value, 1000);
 }
 
 }  // namespace
