@@ -13,6 +13,7 @@ cd "$(dirname "$0")/.."
 
 declare -A order=(
     [framework]="game resources playerdata sound widgets pool ads windows online session debug"
+    [racing]="config road hud actors run scene"
 )
 
 status=0

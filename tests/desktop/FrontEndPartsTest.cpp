@@ -307,7 +307,7 @@ TEST(FrontEndParts, TheCoinCounterFitsEveryCountAtEveryWindowSize) {
     Engine::MemoryStore store;
     Racing::Game game(store, {});
     ASSERT_TRUE(game.Start());
-    Framework::CoreGameScreen& hud = *game.parts().racing.hud;
+    Racing::CoreGameScreen& hud = *game.parts().racing.hud;
     Racing::RacingCoreGame& run = *game.parts().racing.coreGame;
     struct Size {
         int width, height;

@@ -10,6 +10,7 @@
 
 #include "assets/AssetFolder.h"
 #include "audio/AudioSource.h"
+#include "config/RacingGameConfig.h"
 #include "core/Scene.h"
 #include "hud/CoreGameScreen.h"
 #include "log/Console.h"
@@ -17,7 +18,6 @@
 #include "playerdata/PlayerDataStore.h"
 #include "resources/PlayerResource.h"
 #include "run/RacingCoreGame.h"
-#include "run/RacingGameConfig.h"
 #include "scene/Game.h"
 #include "session/CoreGame.h"
 #include "sound/SoundModule.h"
