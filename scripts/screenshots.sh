@@ -3,9 +3,9 @@
 # the main menu, the car shop (as a new player sees it, asking to confirm a buy, and the moment a
 # car is unlocked), the settings and their controls, the leaderboard empty and with five players,
 # the road, the road with the doubler running, two frames of a crash, the police catching the car,
-# the fail window and the road in a landscape window, each at a fixed frame of the game's frame
-# step, on fresh player data unless a picture needs a save of its own (made by the game itself,
-# then changed with sqlite3).
+# the fail window (with CONTINUE, and after a watched continue ad without it) and the road in a
+# landscape window, each at a fixed frame of the game's frame step, on fresh player data unless a
+# picture needs a save of its own (made by the game itself, then changed with sqlite3).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 racer=build/release/racer
@@ -51,6 +51,8 @@ named() {
 }
 crash="30:click PlayButton; 110:swipe up; 200:swipe up; 290:swipe up"
 dodge="$crash; 380:swipe left"
+# Continued once through the test ad, the run ends again (the police catches it): no CONTINUE.
+continued="$crash; 640:click ContinueWithRewardedAdButton; 900:click TestAdCloseButton; 960:swipe up; 1000:swipe up; 1040:swipe up"
 shot menu 90 ""
 shot shop 120 "40:click CarsButton"
 # 1500 coins and the pickup bought: BUY on the sports car (1200) asks, then unlocks it.
@@ -90,4 +92,5 @@ shot crash 433 "$crash"
 shot crash-after 460 "$crash"
 shot caught 640 "$dodge"
 shot fail 620 "$crash"
+shot fail-no-continue 1600 "$continued"
 shot landscape 300 "$crash" --window 1280x720
