@@ -49,6 +49,7 @@ void InputMapper::Handle(const SDL_Event& event, Engine::Input& input) {
                 mouseHeld_ = true;
                 input.PointerDown(
                     FromWindow(static_cast<float>(event.button.x), static_cast<float>(event.button.y)));
+                input.UseMouse();  // no touch: the prompts name the keys
             }
             break;
         case SDL_MOUSEBUTTONUP:

@@ -50,9 +50,11 @@ public:
     void TypeText(std::string_view utf8);
     // The game lost the player's attention: its window lost the focus or was minimised.
     void LoseFocus() { focusLost_ = true; }
-    // What the player plays with: the last kind of input that came (a front end's gamepad says
-    // so after feeding its presses, which come as keys and clicks).
-    enum class Device { Pointer, Keyboard, Gamepad };
+    // What the player plays with: the last kind of input that came. A pointer is a finger
+    // unless the front end says it was a mouse after feeding its press; a front end's gamepad
+    // says so after feeding its presses, which come as keys and clicks.
+    enum class Device { Pointer, Mouse, Keyboard, Gamepad };
+    void UseMouse() { device_ = Device::Mouse; }
     void UseGamepad() { device_ = Device::Gamepad; }
 
     // Reading.

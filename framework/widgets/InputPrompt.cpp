@@ -54,6 +54,7 @@ void InputPrompt::Show(bool always) {
         case Engine::Input::Device::Pointer:
             text->text = touchText;
             break;
+        case Engine::Input::Device::Mouse:  // no touch screen: the keys drive
         case Engine::Input::Device::Keyboard:
             text->text = "press " + (key == 0 ? Upper(action) : input.KeyLabel(key));
             break;

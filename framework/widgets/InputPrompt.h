@@ -11,9 +11,9 @@ class Text;
 
 namespace Framework {
 
-// A prompt that names the control of the input the player uses: the gesture with a finger or a
-// mouse ("swipe up"), the key bound to the driving key ("press W"), or the gamepad's ("press
-// D-PAD UP"). It follows a change of input or of keys while it is shown.
+// A prompt that names the control of the input the player uses: the gesture with a finger
+// ("swipe up"), the key bound to the driving key with a keyboard or a mouse ("press W"), or the
+// gamepad's ("press D-PAD UP"). It follows a change of input or of keys while it is shown.
 class InputPrompt : public Engine::ComponentOf<InputPrompt> {
 public:
     Engine::Ref<Engine::Text> label;

@@ -31,6 +31,7 @@ void SupportScreen::DoSpecificThingsAtOpen() {
         case Engine::Input::Device::Pointer:
             label->text = kSwipeControls;
             break;
+        case Engine::Input::Device::Mouse:  // a desktop: the keys drive
         case Engine::Input::Device::Keyboard:
             label->text = KeyControlsText(scene().input());
             break;

@@ -244,6 +244,7 @@ TEST(FrontEndParts, MouseTouchAndKeysBecomeTheEnginesInput) {
     handle(e);
     EXPECT_TRUE(input.GetPointerDown());
     EXPECT_EQ(input.PointerPosition(), Engine::Vector2(100, 900));
+    EXPECT_EQ(input.DeviceInUse(), Engine::Input::Device::Mouse);
     e.type = SDL_MOUSEBUTTONUP;
     handle(e);
     EXPECT_TRUE(input.GetPointerUp());
@@ -258,6 +259,7 @@ TEST(FrontEndParts, MouseTouchAndKeysBecomeTheEnginesInput) {
     handle(f);
     EXPECT_TRUE(input.GetPointerDown());
     EXPECT_EQ(input.PointerPosition(), Engine::Vector2(270, 720));
+    EXPECT_EQ(input.DeviceInUse(), Engine::Input::Device::Pointer) << "a finger";
     f.tfinger.fingerId = 8;
     f.tfinger.x = 0.1f;
     handle(f);

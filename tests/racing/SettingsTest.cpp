@@ -163,4 +163,7 @@ TEST_F(SettingsTest, PromptsNameTheInputInUse) {
     input().UseGamepad();
     game->RunSeconds(0.1f);
     EXPECT_EQ(Text("SwipeText"), "press D-PAD UP");
+    input().UseMouse();  // a desktop's mouse, no touch screen: the keys drive
+    game->RunSeconds(0.1f);
+    EXPECT_EQ(Text("SwipeText"), "press I");
 }
