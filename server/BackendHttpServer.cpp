@@ -50,29 +50,20 @@ struct Route {
                  HttpResponse& response);
 };
 
-#define VANTOREL_ROUTE(Operation, Request)                                                                \
-    Route {                                                                                               \
-#Operation,                                                                                       \
-            [](BackendService & service, const std::string& ticket, const json& body,                     \
-               HttpResponse&                                                                              \
-                   response) { Reply(response, service.Operation(ticket, Wire::Decode<Request>(body))); } \
-    }
+// Each operation of the list: the body decoded as its request, the service's answer encoded.
+#define SERVICE_ROUTE(Operation, Request, Result)                                                            \
+    Route{#Operation,                                                                                        \
+          [](BackendService& service, const std::string& ticket, const json& body, HttpResponse& response) { \
+              Reply(response, service.Operation(ticket, Wire::Decode<Request>(body)));                       \
+          }},
 const Route Routes[] = {
     {"LoginWithDeviceId",
      [](BackendService& service, const std::string&, const json& body, HttpResponse& response) {
          const auto login = Wire::Decode<LoginEnvelope>(body);
          Reply(response, service.LoginWithDeviceId(login.titleId, login.request));
      }},
-    VANTOREL_ROUTE(GetAccountInfo, GetAccountInfoRequest),
-    VANTOREL_ROUTE(GetPlayerStatistics, GetPlayerStatisticsRequest),
-    VANTOREL_ROUTE(UpdatePlayerStatistics, UpdatePlayerStatisticsRequest),
-    VANTOREL_ROUTE(ExecuteCloudFunction, ExecuteCloudFunctionRequest),
-    VANTOREL_ROUTE(GetLeaderboard, GetLeaderboardRequest),
-    VANTOREL_ROUTE(GetLeaderboardAroundPlayer, GetLeaderboardAroundPlayerRequest),
-    VANTOREL_ROUTE(GetPlayerProfile, GetPlayerProfileRequest),
-    VANTOREL_ROUTE(UpdateDisplayName, UpdateDisplayNameRequest),
-};
-#undef VANTOREL_ROUTE
+    RACER_BACKEND_OPERATIONS(SERVICE_ROUTE)};
+#undef SERVICE_ROUTE
 
 // The answer the HTTP layer gives by itself, in the service's error form.
 void LayerError(int status, std::string_view message, HttpResponse& response) {

@@ -91,9 +91,6 @@ template <class Result, class Request>
 void FetchBackendClient::Send(const char* operation, const Request& request, BackendSuccess<Result> onSuccess,
                               BackendFailure onError) {
     auto promised = answers_.Promise();
-    const std::string url = baseUrl_ + "/v1/" + operation;
-    const std::string body = Wire::Encode(request).dump();
-    const std::string ticket = session_->Ticket();
     auto deliver = [promised, alive = alive_, onSuccess = std::move(onSuccess),
                     onError = std::move(onError)](BackendOutcome<Result> outcome) mutable {
         if (!*alive) {
@@ -103,37 +100,21 @@ void FetchBackendClient::Send(const char* operation, const Request& request, Bac
         DeliverOutcome<Result>(*promised, std::move(outcome), std::move(onSuccess), std::move(onError));
     };
     // The answers may come after the client is gone: they hold what they need, not the client.
-    Exchange::Start(
-        url, body, ticket, timeoutMs_,
-        [session = session_, server = baseUrl_, timeout = timeoutMs_, operation, url, body, ticket,
-         deliver = std::move(deliver)](const Answer& answer) mutable {
-            BackendOutcome<Result> outcome = OutcomeOf<Result>(operation, answer, server);
-            // An expired ticket of a client that has logged in: log in again the way it last did,
-            // then repeat the request once with the new ticket.
-            const std::optional<LoginEnvelope> how = session->LastLogin();
-            if (outcome.ok() || outcome.error.code != BackendErrorCode::NotAuthenticated || ticket.empty() ||
-                !how) {
-                deliver(std::move(outcome));
-                return;
-            }
-            Exchange::Start(
-                server + "/v1/LoginWithDeviceId", Wire::Encode(*how).dump(), {}, timeout,
-                [session, server, timeout, operation, url, body, how = *how, first = std::move(outcome),
-                 deliver = std::move(deliver)](const Answer& loginAnswer) mutable {
-                    BackendOutcome<LoginResult> login =
-                        OutcomeOf<LoginResult>("LoginWithDeviceId", loginAnswer, server);
-                    if (!login.ok()) {
-                        deliver(std::move(first));
-                        return;
-                    }
-                    session->Start(login.result->sessionTicket, how);
-                    Exchange::Start(
-                        url, body, login.result->sessionTicket, timeout,
-                        [server, operation, deliver = std::move(deliver)](const Answer& again) mutable {
-                            deliver(OutcomeOf<Result>(operation, again, server));
+    auto send = [server = baseUrl_, url = baseUrl_ + "/v1/" + operation, body = Wire::Encode(request).dump(),
+                 timeout = timeoutMs_, operation](const std::string& ticket, auto answer) {
+        Exchange::Start(url, body, ticket, timeout,
+                        [server, operation, answer = std::move(answer)](const Answer& reply) mutable {
+                            answer(OutcomeOf<Result>(operation, reply, server));
                         });
-                });
-        });
+    };
+    auto logIn = [server = baseUrl_, timeout = timeoutMs_](const LoginEnvelope& how, auto answer) {
+        Exchange::Start(server + "/v1/LoginWithDeviceId", Wire::Encode(how).dump(), {}, timeout,
+                        [server, answer = std::move(answer)](const Answer& reply) mutable {
+                            answer(OutcomeOf<LoginResult>("LoginWithDeviceId", reply, server));
+                        });
+    };
+    BackendSession::Run<Result>(session_, session_->Ticket(), std::move(send), std::move(logIn),
+                                std::move(deliver));
 }
 
 void FetchBackendClient::LoginWithDeviceId(const LoginWithDeviceIdRequest& request,
@@ -149,14 +130,7 @@ void FetchBackendClient::LoginWithDeviceId(const LoginWithDeviceIdRequest& reque
         Send<Result>(#Operation, request, std::move(onSuccess), std::move(onError));             \
     }
 
-RACER_FETCH_FORWARD(GetAccountInfo, GetAccountInfoRequest, AccountInfoResult)
-RACER_FETCH_FORWARD(GetPlayerStatistics, GetPlayerStatisticsRequest, PlayerStatisticsResult)
-RACER_FETCH_FORWARD(UpdatePlayerStatistics, UpdatePlayerStatisticsRequest, UpdatePlayerStatisticsResult)
-RACER_FETCH_FORWARD(ExecuteCloudFunction, ExecuteCloudFunctionRequest, ExecuteCloudFunctionResult)
-RACER_FETCH_FORWARD(GetLeaderboard, GetLeaderboardRequest, LeaderboardResult)
-RACER_FETCH_FORWARD(GetLeaderboardAroundPlayer, GetLeaderboardAroundPlayerRequest, LeaderboardResult)
-RACER_FETCH_FORWARD(GetPlayerProfile, GetPlayerProfileRequest, PlayerProfileResult)
-RACER_FETCH_FORWARD(UpdateDisplayName, UpdateDisplayNameRequest, UpdateDisplayNameResult)
+RACER_BACKEND_OPERATIONS(RACER_FETCH_FORWARD)
 
 #undef RACER_FETCH_FORWARD
 

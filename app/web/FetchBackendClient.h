@@ -27,30 +27,8 @@ public:
     void LoginWithDeviceId(const Framework::LoginWithDeviceIdRequest& request,
                            Framework::BackendSuccess<Framework::LoginResult> onSuccess,
                            Framework::BackendFailure onError) override;
-    void GetAccountInfo(const Framework::GetAccountInfoRequest& request,
-                        Framework::BackendSuccess<Framework::AccountInfoResult> onSuccess,
-                        Framework::BackendFailure onError) override;
-    void GetPlayerStatistics(const Framework::GetPlayerStatisticsRequest& request,
-                             Framework::BackendSuccess<Framework::PlayerStatisticsResult> onSuccess,
-                             Framework::BackendFailure onError) override;
-    void UpdatePlayerStatistics(const Framework::UpdatePlayerStatisticsRequest& request,
-                                Framework::BackendSuccess<Framework::UpdatePlayerStatisticsResult> onSuccess,
-                                Framework::BackendFailure onError) override;
-    void ExecuteCloudFunction(const Framework::ExecuteCloudFunctionRequest& request,
-                              Framework::BackendSuccess<Framework::ExecuteCloudFunctionResult> onSuccess,
-                              Framework::BackendFailure onError) override;
-    void GetLeaderboard(const Framework::GetLeaderboardRequest& request,
-                        Framework::BackendSuccess<Framework::LeaderboardResult> onSuccess,
-                        Framework::BackendFailure onError) override;
-    void GetLeaderboardAroundPlayer(const Framework::GetLeaderboardAroundPlayerRequest& request,
-                                    Framework::BackendSuccess<Framework::LeaderboardResult> onSuccess,
-                                    Framework::BackendFailure onError) override;
-    void GetPlayerProfile(const Framework::GetPlayerProfileRequest& request,
-                          Framework::BackendSuccess<Framework::PlayerProfileResult> onSuccess,
-                          Framework::BackendFailure onError) override;
-    void UpdateDisplayName(const Framework::UpdateDisplayNameRequest& request,
-                           Framework::BackendSuccess<Framework::UpdateDisplayNameResult> onSuccess,
-                           Framework::BackendFailure onError) override;
+    // GetAccountInfo to UpdateDisplayName: the operations of the back end's list.
+    RACER_BACKEND_CLIENT_OVERRIDES
 
     // What an exchange ended with: an HTTP status (0: no answer) and the answer's body.
     struct Answer {

@@ -123,6 +123,21 @@ struct UpdateDisplayNameResult {
     std::string displayName;
 };
 
+// The operations a client asks of the back end once it has logged in, one line each as
+// X(Operation, Request, Result): the name on the wire and of the service's member, what it takes
+// and what it answers. The clients, their interface and the server's routes are all expanded
+// from this one list, so an operation is added here and nowhere else. The log-in stands apart:
+// it starts the session the others act in.
+#define RACER_BACKEND_OPERATIONS(X)                                                        \
+    X(GetAccountInfo, GetAccountInfoRequest, AccountInfoResult)                            \
+    X(GetPlayerStatistics, GetPlayerStatisticsRequest, PlayerStatisticsResult)             \
+    X(UpdatePlayerStatistics, UpdatePlayerStatisticsRequest, UpdatePlayerStatisticsResult) \
+    X(ExecuteCloudFunction, ExecuteCloudFunctionRequest, ExecuteCloudFunctionResult)       \
+    X(GetLeaderboard, GetLeaderboardRequest, LeaderboardResult)                            \
+    X(GetLeaderboardAroundPlayer, GetLeaderboardAroundPlayerRequest, LeaderboardResult)    \
+    X(GetPlayerProfile, GetPlayerProfileRequest, PlayerProfileResult)                      \
+    X(UpdateDisplayName, UpdateDisplayNameRequest, UpdateDisplayNameResult)
+
 // The text form of an entry, for log lines.
 std::string ToText(const LeaderboardEntry& entry);
 

@@ -455,4 +455,19 @@ std::string ReferenceOf(const std::vector<const DataKind*>& kinds) {
     return out;
 }
 
+LenientFields::LenientFields(const AssetReader& object, const DataKind& kind)
+    : object_(object), atFault_(ReportFieldProblems(object, kind)) {}
+
+bool LenientFields::Usable(std::string_view key) const {
+    return std::find(atFault_.begin(), atFault_.end(), key) == atFault_.end();
+}
+
+void LenientFields::Read(std::string_view key, std::string& target) const {
+    if (Usable(key)) object_.ReadOrKeep(key, target);
+}
+
+void LenientFields::Read(std::string_view key, bool& target) const {
+    if (Usable(key)) object_.ReadOrKeep(key, target);
+}
+
 }  // namespace Engine

@@ -11,9 +11,10 @@
 #include <string_view>
 #include <vector>
 
+#include "assets/AssetReader.h"
+
 namespace Engine {
 
-class AssetReader;
 class AssetError;
 
 enum class FieldType {
@@ -84,6 +85,24 @@ void CheckFields(const AssetReader& object, const DataKind& kind, bool topLevel 
 // For settings that may be left out or be wrong (a field at fault keeps its default): logs each
 // problem as an error line ending "; the default is used" and returns the fields at fault.
 std::vector<std::string> ReportFieldProblems(const AssetReader& object, const DataKind& kind);
+
+// A settings object read leniently, as the optional settings assets are: the object is checked
+// against its kind once, each problem logged as ReportFieldProblems does, and a field at fault
+// (or absent) then leaves its target as it was, at its default.
+class LenientFields {
+public:
+    LenientFields(const AssetReader& object, const DataKind& kind);
+
+    // Whether the field passed the check (an absent field passes: reading it keeps the default).
+    bool Usable(std::string_view key) const;
+    // `target` takes the field's value when it passed and is given, and keeps its own otherwise.
+    void Read(std::string_view key, std::string& target) const;
+    void Read(std::string_view key, bool& target) const;
+
+private:
+    AssetReader object_;
+    std::vector<std::string> atFault_;
+};
 
 // The bound as a rule: "must lie between 0 and 1", "must be above 0 and at most 60".
 std::string BoundRule(const NumberBound& bound);

@@ -1,7 +1,5 @@
 #include "ads/AdSettings.h"
 
-#include <algorithm>
-
 #include "ads/AdDataFields.h"
 #include "assets/AssetFolder.h"
 #include "assets/DataFields.h"
@@ -16,18 +14,15 @@ AdSettings AdSettings::Read(const Engine::AssetReader& asset) {
         return settings;
     }
     // A field the table refuses keeps its default (said once, in the table's words).
-    const std::vector<std::string> atFault = Engine::ReportFieldProblems(asset, AdSettingsFields());
-    const auto read = [&](const char* key, auto& target) {
-        if (std::find(atFault.begin(), atFault.end(), key) == atFault.end()) asset.ReadOrKeep(key, target);
-    };
-    read("androidGameId", settings.androidGameId);
-    read("iOSGameId", settings.iOSGameId);
-    read("androidRewardedAdUnitId", settings.androidRewardedAdUnitId);
-    read("iOSRewardedAdUnitId", settings.iOSRewardedAdUnitId);
-    read("androidInterstitialAdUnitId", settings.androidInterstitialAdUnitId);
-    read("iOSInterstitialAdUnitId", settings.iOSInterstitialAdUnitId);
-    read("testMode", settings.testMode);
-    read("enablePerPlacementMode", settings.enablePerPlacementMode);
+    const Engine::LenientFields fields(asset, AdSettingsFields());
+    fields.Read("androidGameId", settings.androidGameId);
+    fields.Read("iOSGameId", settings.iOSGameId);
+    fields.Read("androidRewardedAdUnitId", settings.androidRewardedAdUnitId);
+    fields.Read("iOSRewardedAdUnitId", settings.iOSRewardedAdUnitId);
+    fields.Read("androidInterstitialAdUnitId", settings.androidInterstitialAdUnitId);
+    fields.Read("iOSInterstitialAdUnitId", settings.iOSInterstitialAdUnitId);
+    fields.Read("testMode", settings.testMode);
+    fields.Read("enablePerPlacementMode", settings.enablePerPlacementMode);
     return settings;
 }
 

@@ -31,31 +31,24 @@ public:
     // account. Later requests act for that account.
     virtual void LoginWithDeviceId(const LoginWithDeviceIdRequest& request,
                                    BackendSuccess<LoginResult> onSuccess, BackendFailure onError) = 0;
-    virtual void GetAccountInfo(const GetAccountInfoRequest& request,
-                                BackendSuccess<AccountInfoResult> onSuccess, BackendFailure onError) = 0;
-    virtual void GetPlayerStatistics(const GetPlayerStatisticsRequest& request,
-                                     BackendSuccess<PlayerStatisticsResult> onSuccess,
-                                     BackendFailure onError) = 0;
-    // Sets the listed statistics to the given values.
-    virtual void UpdatePlayerStatistics(const UpdatePlayerStatisticsRequest& request,
-                                        BackendSuccess<UpdatePlayerStatisticsResult> onSuccess,
-                                        BackendFailure onError) = 0;
-    virtual void ExecuteCloudFunction(const ExecuteCloudFunctionRequest& request,
-                                      BackendSuccess<ExecuteCloudFunctionResult> onSuccess,
-                                      BackendFailure onError) = 0;
-    virtual void GetLeaderboard(const GetLeaderboardRequest& request,
-                                BackendSuccess<LeaderboardResult> onSuccess, BackendFailure onError) = 0;
-    virtual void GetLeaderboardAroundPlayer(const GetLeaderboardAroundPlayerRequest& request,
-                                            BackendSuccess<LeaderboardResult> onSuccess,
-                                            BackendFailure onError) = 0;
-    virtual void GetPlayerProfile(const GetPlayerProfileRequest& request,
-                                  BackendSuccess<PlayerProfileResult> onSuccess, BackendFailure onError) = 0;
-    virtual void UpdateDisplayName(const UpdateDisplayNameRequest& request,
-                                   BackendSuccess<UpdateDisplayNameResult> onSuccess,
-                                   BackendFailure onError) = 0;
+    // The operations of the back end's list (wire/BackendTypes.h), each in the session of the
+    // last log-in, as `Operation(request, onSuccess, onError)`. UpdatePlayerStatistics sets the
+    // listed statistics to the given values.
+#define RACER_BACKEND_CLIENT_OPERATION(Operation, Request, Result)                   \
+    virtual void Operation(const Request& request, BackendSuccess<Result> onSuccess, \
+                           BackendFailure onError) = 0;
+    RACER_BACKEND_OPERATIONS(RACER_BACKEND_CLIENT_OPERATION)
+#undef RACER_BACKEND_CLIENT_OPERATION
 
 private:
     BackendClientSettings settings_;
 };
 
 }  // namespace Framework
+
+// In a client's class: its overrides of the operations of the back end's list.
+#define RACER_BACKEND_CLIENT_OVERRIDE(Operation, Request, Result)              \
+    void Operation(const ::Framework::Request& request,                        \
+                   ::Framework::BackendSuccess<::Framework::Result> onSuccess, \
+                   ::Framework::BackendFailure onError) override;
+#define RACER_BACKEND_CLIENT_OVERRIDES RACER_BACKEND_OPERATIONS(RACER_BACKEND_CLIENT_OVERRIDE)

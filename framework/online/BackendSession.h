@@ -1,7 +1,9 @@
 #pragma once
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "wire/BackendTypes.h"
 
@@ -10,7 +12,7 @@ namespace Framework {
 // The session of a client, shared by the main thread (which starts it when a log-in answer is
 // delivered) and the client's worker. A request that the back end answers "not authenticated"
 // although the session was started (the ticket expired, or the back end lost it) is repeated
-// once after logging in again the way the client last did.
+// once after logging in again the way the client last did: every client sends through `Run`.
 class BackendSession {
 public:
     std::string Ticket() const {
@@ -24,36 +26,55 @@ public:
         lastLogin_ = std::move(how);
     }
 
-    // How the client last logged in (nothing before its first log-in).
-    std::optional<LoginEnvelope> LastLogin() const {
-        std::lock_guard lock(mutex_);
-        return lastLogin_;
-    }
-    // On the worker: `call(ticket)` for the ticket the request was made with, and once more with
-    // a fresh one when needed. `login(envelope)` answers a log-in outcome.
-    template <class Result, class Call, class LogIn>
-    BackendOutcome<Result> Run(const std::string& ticket, Call call, LogIn login) {
-        BackendOutcome<Result> outcome = call(ticket);
-        if (outcome.ok() || outcome.error.code != BackendErrorCode::NotAuthenticated || ticket.empty())
-            return outcome;
-        std::optional<LoginEnvelope> how;
-        std::string current;
-        {
-            std::lock_guard lock(mutex_);
-            how = lastLogin_;
-            current = ticket_;
-        }
-        if (current == ticket && how) {  // unless another request logged in again already
-            BackendOutcome<LoginResult> again = login(*how);
-            if (!again.ok()) return outcome;
-            current = again.result->sessionTicket;
-            std::lock_guard lock(mutex_);
-            ticket_ = current;
-        }
-        return current == ticket ? outcome : call(current);
+    // Sends one request in the session and hands its final outcome to `done(outcome)`.
+    // `send(ticket, answer)` sends the request with that ticket and calls `answer(outcome)` once
+    // it has one, at once or later; `logIn(envelope, answer)` does the same for a log-in. When
+    // the back end answers "not authenticated" to a request made in a started session, the
+    // client logs in again the way it last did (unless another request has done so since) and
+    // sends the request once more with the fresh ticket; if that log-in fails, the first answer
+    // stands. The clients that work on a thread of their own answer at once; the browser's
+    // fetch answers in a later turn of the page, so the session is held by a shared pointer.
+    template <class Result, class Send, class LogIn, class Done>
+    static void Run(std::shared_ptr<BackendSession> session, std::string ticket, Send send, LogIn logIn,
+                    Done done) {
+        Send again = send;
+        send(ticket, [session = std::move(session), ticket, send = std::move(again), logIn = std::move(logIn),
+                      done = std::move(done)](BackendOutcome<Result> outcome) mutable {
+            if (outcome.ok() || outcome.error.code != BackendErrorCode::NotAuthenticated || ticket.empty()) {
+                done(std::move(outcome));
+                return;
+            }
+            auto [how, current] = session->State();
+            if (current != ticket) {  // another request has logged in again already
+                send(current, std::move(done));
+                return;
+            }
+            if (!how) {
+                done(std::move(outcome));
+                return;
+            }
+            logIn(*how, [session, send = std::move(send), done = std::move(done),
+                         first = std::move(outcome)](BackendOutcome<LoginResult> login) mutable {
+                if (!login.ok()) {
+                    done(std::move(first));
+                    return;
+                }
+                session->Renew(login.result->sessionTicket);
+                send(login.result->sessionTicket, std::move(done));
+            });
+        });
     }
 
 private:
+    std::pair<std::optional<LoginEnvelope>, std::string> State() const {
+        std::lock_guard lock(mutex_);
+        return {lastLogin_, ticket_};
+    }
+    void Renew(std::string ticket) {
+        std::lock_guard lock(mutex_);
+        ticket_ = std::move(ticket);
+    }
+
     mutable std::mutex mutex_;
     std::string ticket_;
     std::optional<LoginEnvelope> lastLogin_;

@@ -2,9 +2,6 @@
 
 #include <string_view>
 
-#include <algorithm>
-#include <vector>
-
 #include "assets/AssetFolder.h"
 #include "assets/DataFields.h"
 #include "log/Console.h"
@@ -13,16 +10,6 @@
 namespace Framework {
 
 namespace {
-
-void ReadText(const Engine::AssetReader& asset, const char* field, std::string& target) {
-    try {
-        std::string value = asset.StringOr(field, target);
-        if (value.empty()) asset.Fail(field, "must not be empty");
-        target = std::move(value);
-    } catch (const Engine::AssetError& error) {
-        Engine::Console::Error(std::string(error.what()) + "; the default is used");
-    }
-}
 
 // A plain file name: the database stays inside the data folder, whatever the asset says.
 bool IsPlainFileName(std::string_view name) {
@@ -38,14 +25,12 @@ BackendSettings BackendSettings::Read(const Engine::AssetReader& asset) {
         Engine::Console::Error(asset.File() + ": expected an object; the default settings are used");
         return settings;
     }
-    // A field the table refuses keeps its default (said once, in the table's words).
-    const std::vector<std::string> atFault = Engine::ReportFieldProblems(asset, BackendSettingsFields());
-    const auto usable = [&](const char* key) {
-        return std::find(atFault.begin(), atFault.end(), key) == atFault.end();
-    };
-    if (usable("titleId")) ReadText(asset, "titleId", settings.titleId);
+    // A field the table refuses (an empty text among them) keeps its default, said once in the
+    // table's words.
+    const Engine::LenientFields fields(asset, BackendSettingsFields());
+    fields.Read("titleId", settings.titleId);
     std::string databaseFile = settings.databaseFile;
-    if (usable("databaseFile")) ReadText(asset, "databaseFile", databaseFile);
+    fields.Read("databaseFile", databaseFile);
     if (IsPlainFileName(databaseFile)) {
         settings.databaseFile = std::move(databaseFile);
     } else {
@@ -54,12 +39,7 @@ BackendSettings BackendSettings::Read(const Engine::AssetReader& asset) {
                                "folder, found \"" +
                                databaseFile + "\"; the default is used");
     }
-    if (!usable("backendUrl")) return settings;
-    try {
-        settings.backendUrl = asset.StringOr("backendUrl", "");
-    } catch (const Engine::AssetError& error) {
-        Engine::Console::Error(std::string(error.what()) + "; the embedded back end is used");
-    }
+    fields.Read("backendUrl", settings.backendUrl);  // refused or absent: the embedded back end
     return settings;
 }
 

@@ -16,15 +16,21 @@ void EmbeddedBackendClient::Send(Call call, BackendSuccess<Result> onSuccess, Ba
     worker_.Submit([service = service_, session = session_, ticket = session_->Ticket(),
                     call = std::move(call), promised, onSuccess = std::move(onSuccess),
                     onError = std::move(onError)]() mutable {
-        BackendOutcome<Result> outcome =
-            service
-                ? session->Run<Result>(
-                      ticket, [&](const std::string& current) { return call(*service, current); },
-                      [&](const LoginEnvelope& how) {
-                          return service->LoginWithDeviceId(how.titleId, how.request);
-                      })
-                : BackendOutcome<Result>::Failure({"", BackendErrorCode::ServiceUnavailable, "no back end"});
-        DeliverOutcome<Result>(*promised, std::move(outcome), std::move(onSuccess), std::move(onError));
+        const auto deliver = [&](BackendOutcome<Result> outcome) {
+            DeliverOutcome<Result>(*promised, std::move(outcome), std::move(onSuccess), std::move(onError));
+        };
+        if (!service) {
+            deliver(
+                BackendOutcome<Result>::Failure({"", BackendErrorCode::ServiceUnavailable, "no back end"}));
+            return;
+        }
+        BackendSession::Run<Result>(
+            session, ticket,
+            [&](const std::string& current, auto answer) { answer(call(*service, current)); },
+            [&](const LoginEnvelope& how, auto answer) {
+                answer(service->LoginWithDeviceId(how.titleId, how.request));
+            },
+            deliver);
     });
 }
 
@@ -48,14 +54,7 @@ void EmbeddedBackendClient::LoginWithDeviceId(const LoginWithDeviceIdRequest& re
                      std::move(onSuccess), std::move(onError));                                           \
     }
 
-FORWARD_TO_SERVICE(GetAccountInfo, GetAccountInfoRequest, AccountInfoResult)
-FORWARD_TO_SERVICE(GetPlayerStatistics, GetPlayerStatisticsRequest, PlayerStatisticsResult)
-FORWARD_TO_SERVICE(UpdatePlayerStatistics, UpdatePlayerStatisticsRequest, UpdatePlayerStatisticsResult)
-FORWARD_TO_SERVICE(ExecuteCloudFunction, ExecuteCloudFunctionRequest, ExecuteCloudFunctionResult)
-FORWARD_TO_SERVICE(GetLeaderboard, GetLeaderboardRequest, LeaderboardResult)
-FORWARD_TO_SERVICE(GetLeaderboardAroundPlayer, GetLeaderboardAroundPlayerRequest, LeaderboardResult)
-FORWARD_TO_SERVICE(GetPlayerProfile, GetPlayerProfileRequest, PlayerProfileResult)
-FORWARD_TO_SERVICE(UpdateDisplayName, UpdateDisplayNameRequest, UpdateDisplayNameResult)
+RACER_BACKEND_OPERATIONS(FORWARD_TO_SERVICE)
 
 #undef FORWARD_TO_SERVICE
 

@@ -31,27 +31,8 @@ public:
 
     void LoginWithDeviceId(const LoginWithDeviceIdRequest& request, BackendSuccess<LoginResult> onSuccess,
                            BackendFailure onError) override;
-    void GetAccountInfo(const GetAccountInfoRequest& request, BackendSuccess<AccountInfoResult> onSuccess,
-                        BackendFailure onError) override;
-    void GetPlayerStatistics(const GetPlayerStatisticsRequest& request,
-                             BackendSuccess<PlayerStatisticsResult> onSuccess,
-                             BackendFailure onError) override;
-    void UpdatePlayerStatistics(const UpdatePlayerStatisticsRequest& request,
-                                BackendSuccess<UpdatePlayerStatisticsResult> onSuccess,
-                                BackendFailure onError) override;
-    void ExecuteCloudFunction(const ExecuteCloudFunctionRequest& request,
-                              BackendSuccess<ExecuteCloudFunctionResult> onSuccess,
-                              BackendFailure onError) override;
-    void GetLeaderboard(const GetLeaderboardRequest& request, BackendSuccess<LeaderboardResult> onSuccess,
-                        BackendFailure onError) override;
-    void GetLeaderboardAroundPlayer(const GetLeaderboardAroundPlayerRequest& request,
-                                    BackendSuccess<LeaderboardResult> onSuccess,
-                                    BackendFailure onError) override;
-    void GetPlayerProfile(const GetPlayerProfileRequest& request,
-                          BackendSuccess<PlayerProfileResult> onSuccess, BackendFailure onError) override;
-    void UpdateDisplayName(const UpdateDisplayNameRequest& request,
-                           BackendSuccess<UpdateDisplayNameResult> onSuccess,
-                           BackendFailure onError) override;
+    // GetAccountInfo to UpdateDisplayName: the operations of the back end's list.
+    RACER_BACKEND_CLIENT_OVERRIDES
 
 private:
     // Works `call(service, ticket)` out on the worker and delivers its outcome on the main thread.

@@ -113,15 +113,18 @@ void HttpBackendClient::Send(const char* operation, Request request, BackendSucc
     worker_.Submit([connection = connection_, session = session_, operation, body = Wire::Encode(request),
                     ticket = session_->Ticket(), promised, onSuccess = std::move(onSuccess),
                     onError = std::move(onError)]() mutable {
-        BackendOutcome<Result> outcome = session->Run<Result>(
-            ticket,
-            [&](const std::string& current) {
-                return connection->Exchange<Result>(operation, body, current);
+        BackendSession::Run<Result>(
+            session, ticket,
+            [&](const std::string& current, auto answer) {
+                answer(connection->Exchange<Result>(operation, body, current));
             },
-            [&](const LoginEnvelope& how) {
-                return connection->Exchange<LoginResult>("LoginWithDeviceId", Wire::Encode(how), {});
+            [&](const LoginEnvelope& how, auto answer) {
+                answer(connection->Exchange<LoginResult>("LoginWithDeviceId", Wire::Encode(how), {}));
+            },
+            [&](BackendOutcome<Result> outcome) {
+                DeliverOutcome<Result>(*promised, std::move(outcome), std::move(onSuccess),
+                                       std::move(onError));
             });
-        DeliverOutcome<Result>(*promised, std::move(outcome), std::move(onSuccess), std::move(onError));
     });
 }
 
@@ -138,14 +141,7 @@ void HttpBackendClient::LoginWithDeviceId(const LoginWithDeviceIdRequest& reques
         Send<Result>(#Operation, request, std::move(onSuccess), std::move(onError));            \
     }
 
-FORWARD_OVER_HTTP(GetAccountInfo, GetAccountInfoRequest, AccountInfoResult)
-FORWARD_OVER_HTTP(GetPlayerStatistics, GetPlayerStatisticsRequest, PlayerStatisticsResult)
-FORWARD_OVER_HTTP(UpdatePlayerStatistics, UpdatePlayerStatisticsRequest, UpdatePlayerStatisticsResult)
-FORWARD_OVER_HTTP(ExecuteCloudFunction, ExecuteCloudFunctionRequest, ExecuteCloudFunctionResult)
-FORWARD_OVER_HTTP(GetLeaderboard, GetLeaderboardRequest, LeaderboardResult)
-FORWARD_OVER_HTTP(GetLeaderboardAroundPlayer, GetLeaderboardAroundPlayerRequest, LeaderboardResult)
-FORWARD_OVER_HTTP(GetPlayerProfile, GetPlayerProfileRequest, PlayerProfileResult)
-FORWARD_OVER_HTTP(UpdateDisplayName, UpdateDisplayNameRequest, UpdateDisplayNameResult)
+RACER_BACKEND_OPERATIONS(FORWARD_OVER_HTTP)
 
 #undef FORWARD_OVER_HTTP
 

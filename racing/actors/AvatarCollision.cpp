@@ -11,8 +11,8 @@
 #include "physics/Rigidbody.h"
 #include "render/BodyMotion.h"
 #include "render/Camera.h"
-#include "run/LogText.h"
-#include "run/RacingCoreGame.h"
+#include "road/LogText.h"
+#include "road/RunView.h"
 #include "sound/SoundModule.h"
 #include "tween/Tweens.h"
 
@@ -53,9 +53,9 @@ AvatarCollision::Contact AvatarCollision::ContactOf(const Engine::Collision& col
 void AvatarCollision::OnCollisionEnter(const Engine::Collision& collision) {
     SceneObject* other = collision.gameObject.Get();
     if (!other) return;
-    RacingCoreGame* game = coreGame.Get();
+    RunView* game = coreGame.Get();
     if (IsCrashTag(*other)) {
-        if (game) game->ShakeCamera(shakeDuration, shakeStrength);
+        if (game) game->events.carHit.Raise(shakeDuration, shakeStrength);
         if (other->CompareTag("Police")) {
             isColliding = true;
             StartRoutine(FailGameAfterSeconds(ContactOf(collision)));
@@ -83,44 +83,43 @@ Engine::Routine AvatarCollision::FailGameAfterSeconds(Contact contact) {
         PendingCheck& operator=(const PendingCheck&) = delete;
     };
     const PendingCheck pending(policeChecksPending);
-    const RacingCoreGame* game = coreGame.Get();
+    const RunView* game = coreGame.Get();
     const GameConfig* config = game ? game->Config() : nullptr;
     co_await Engine::WaitForSeconds{config ? config->policeFailTime : GameConfig().policeFailTime};
     if (isColliding) RunOnCollision(contact);
 }
 
 void AvatarCollision::RunOnCollision(const Contact& contact) {
-    RacingCoreGame* game = coreGame.Get();
+    RunView* game = coreGame.Get();
     SceneObject* other = contact.object.Get();
     if (crashHandled || !game || !other) return;
     crashHandled = true;
     Console::Error(Joined("Col:", other->name()));
     colliderVehicle = other;
-    game->Crash({object(), *other, contact.point});
+    game->events.carCrashed.Raise({object(), *other, contact.point});
     Invoke<&AvatarCollision::DespawnParticle>(collisionParticleDespawnTime);
 }
 
 void AvatarCollision::DespawnParticle() {
-    if (RacingCoreGame* game = coreGame.Get()) game->DespawnCrashParticle();
+    if (RunView* game = coreGame.Get()) game->events.carCrashOver.Raise();
 }
 
-void AvatarCollision::DespawnCollisionObjects() {
-    RacingCoreGame* game = coreGame.Get();
+void AvatarCollision::DespawnCollisionObjects(const SceneObject* laneMarker) {
+    RunView* game = coreGame.Get();
     if (!game) return;
-    game->DespawnCrashParticle();
+    game->events.carCrashOver.Raise();
     SceneObject* hit = colliderVehicle.Get();
     if (hit && hit->Parent() && (hit->CompareTag("NPCVehicle") || hit->CompareTag("PoliceBarrier"))) {
-        game->DespawnVisual(*hit);
+        game->events.wreckCleared.Raise(*hit);
         const Vector3 carPosition = object().transform().position();
-        const SceneObject* lane = game->parts.LaneMarker(game->Lanes().Lane());
-        const float z = lane ? lane->transform().position().z : carPosition.z;
+        const float z = laneMarker ? laneMarker->transform().position().z : carPosition.z;
         object().transform().SetPosition(Vector3(carPosition.x, 0.0f, z));
     }
 }
 
 void AvatarCollision::OnTriggerEnter(Engine::Collider& other) {
-    RacingCoreGame* game = coreGame.Get();
-    Framework::CoreGameScreen* hud = game ? game->parts.hud : nullptr;
+    RunView* game = coreGame.Get();
+    CoreGameScreen* hud = game ? game->parts.hud : nullptr;
     if (!game || !hud) return;
     // The crashed car tumbling through pickups collects nothing: the run's coins are booked.
     if (crashHandled) return;
@@ -222,8 +221,8 @@ void AvatarCollision::ArriveAtIcon(int slot, Landing landing) {
         if (landing == Landing::Counted) {
             DoThisOnComplete(pickup.kind, *pickupObject);
         } else if (pickup.kind == PickupKind::Coin) {
-            if (RacingCoreGame* game = coreGame.Get(); game && landing == Landing::RunEnded)
-                game->CollectCoin();
+            if (RunView* game = coreGame.Get(); game && landing == Landing::RunEnded)
+                game->events.coinTaken.Raise();
         } else {
             scene().pool().Despawn(*pickupObject);
         }
@@ -240,19 +239,19 @@ void AvatarCollision::ArriveAtIcon(int slot, Landing landing) {
 
 // What the pickup is worth, decided when it arrives: a coin counts the multiplier of that moment.
 void AvatarCollision::DoThisOnComplete(PickupKind kind, SceneObject& pickupObject) {
-    RacingCoreGame* game = coreGame.Get();
+    RunView* game = coreGame.Get();
     if (!game) return;
     switch (kind) {
         case PickupKind::Coin:
-            game->CollectCoin();
+            game->events.coinTaken.Raise();
             Play(sound, SoundNames::CoinCollect);
             break;
         case PickupKind::Magnet:
-            game->StartMagnet();
+            game->events.magnetTaken.Raise();
             scene().pool().Despawn(pickupObject);
             break;
         case PickupKind::Double:
-            game->StartDoubler();
+            game->events.doublerTaken.Raise();
             scene().pool().Despawn(pickupObject);
             break;
     }

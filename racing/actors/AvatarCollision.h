@@ -20,14 +20,14 @@ class SoundModule;
 
 namespace Racing {
 
-class RacingCoreGame;
+class RunView;
 
 // On the player's car: turns contacts into game events. Traffic, a barrier or (after a short
 // delay) the police car is a crash; a coin or a power-up pickup flies into the car, then to its
 // icon on the heads-up display, and counts on arrival.
 class AvatarCollision : public Engine::ComponentOf<AvatarCollision> {
 public:
-    Engine::Ref<RacingCoreGame> coreGame;
+    Engine::Ref<RunView> coreGame;
     Engine::Ref<Framework::SoundModule> sound;  // the crash, pickup and coin sounds (wired by the scene)
     bool isColliding = false;
     float collisionParticleDespawnTime = 5;
@@ -41,7 +41,9 @@ public:
     void OnDestroy() override;
 
     void DespawnParticle();
-    void DespawnCollisionObjects();
+    // A continue: the crash effect and the car the player hit cleared away, the car back on its
+    // lane (the marker of the lane it is in).
+    void DespawnCollisionObjects(const Engine::SceneObject* laneMarker);
     // The run ends: every pickup still flying to the display lands at once, so the failure books
     // each coin the player saw picked up (`countCoins`; a run left for the menu books nothing); a
     // power-up in flight is put away unused, since the failure turns the power-ups off.

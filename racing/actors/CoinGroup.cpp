@@ -2,7 +2,7 @@
 
 #include "core/Scene.h"
 #include "physics/BoxCollider.h"
-#include "run/RacingCoreGame.h"
+#include "road/RunView.h"
 
 namespace Racing {
 
@@ -20,7 +20,7 @@ void CoinGroup::Update() {
 }
 
 void CoinGroup::DespawnObject() {
-    const RacingCoreGame* game = coreGame.Get();
+    const RunView* game = coreGame.Get();
     if (!game) return;
     distanceBetweenCamera = game->CameraX() - object().transform().position().x;
     if (distanceBetweenCamera < -despawnDistance) scene().pool().Despawn(object());
@@ -31,7 +31,7 @@ void PowerUpCleaner::Update() {
 }
 
 void PowerUpCleaner::Delete() {
-    const RacingCoreGame* game = coreGameController.Get();
+    const RunView* game = coreGameController.Get();
     if (!game) return;
     // A pickup on its way into the car and its icon is no longer on the road (its collider is
     // off until it lands); handing it to the pool mid-flight would let the next placement reuse

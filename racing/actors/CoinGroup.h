@@ -4,13 +4,13 @@
 
 namespace Racing {
 
-class RacingCoreGame;
+class RunView;
 
 // On a coin group's root (its direct children are the coins): shows every coin again whenever
 // the pool hands the group out, and returns the group once it lies behind the camera.
 class CoinGroup : public Engine::ComponentOf<CoinGroup> {
 public:
-    Engine::Ref<RacingCoreGame> coreGame;
+    Engine::Ref<RunView> coreGame;
     float distanceBetweenCamera = 0;
 
     void OnEnable() override;
@@ -24,7 +24,7 @@ private:
 // On a power-up pickup: returns it to the pool once it lies behind the camera.
 class PowerUpCleaner : public Engine::ComponentOf<PowerUpCleaner> {
 public:
-    Engine::Ref<RacingCoreGame> coreGameController;
+    Engine::Ref<RunView> coreGameController;
 
     void Update() override;
 

@@ -5,7 +5,7 @@
 #include "physics/Collider.h"
 #include "physics/Collision.h"
 #include "physics/Rigidbody.h"
-#include "run/RacingCoreGame.h"
+#include "road/RunView.h"
 
 namespace Racing {
 
@@ -26,13 +26,13 @@ void NPCVehicle::OnEnable() {
 }
 
 void NPCVehicle::RescaleVehicles() {
-    const RacingCoreGame* game = coreGame.Get();
+    const RunView* game = coreGame.Get();
     const float s = game && game->Config() ? game->Config()->vehicleScale : 1.0f;
     for (SceneObject* child : object().Children()) child->transform().SetLocalScale(Vector3(s));
 }
 
 void NPCVehicle::MoveVehicleOnStart() {
-    const RacingCoreGame* game = coreGame.Get();
+    const RunView* game = coreGame.Get();
     const GameConfig* config = game ? game->Config() : nullptr;
     if (!config || config->NPCVehicleSpeeds.empty()) {
         speed = 0;  // no speeds configured: the group stands
@@ -53,7 +53,7 @@ void NPCVehicle::StopVehicle() {
 }
 
 void NPCVehicle::Update() {
-    const RacingCoreGame* game = coreGame.Get();
+    const RunView* game = coreGame.Get();
     if (!game || !game->IsRoadMoving()) {
         isFirstSpawn = true;
         StopVehicle();
@@ -76,13 +76,13 @@ void NPCVehicle::SlowDown() {
 }
 
 void NPCVehicle::DespawnVehicle() {
-    RacingCoreGame* game = coreGame.Get();
+    RunView* game = coreGame.Get();
     const SceneObject* end = endPoint.Get();
     if (!game || !end) return;
     const float distanceBetweenCamera = game->CameraX() - end->transform().position().x;
     if (distanceBetweenCamera < -game->Cfg().despawnDistance) {
         isFirstSpawn = true;
-        game->DespawnNPCGroup(object());
+        game->events.trafficPassed.Raise(object());
     }
 }
 
@@ -105,9 +105,9 @@ void NPCVehicleTrigger::Start() {
 
 void NPCVehicleTrigger::OnTriggerEnter(Engine::Collider& other) {
     if (!other.object().CompareTag("PoliceBarrier")) return;
-    RacingCoreGame* game = coreGame.Get();
+    RunView* game = coreGame.Get();
     SceneObject* group = object().Parent();
-    if (game && group) game->SlowDownVehiclesBehind(*group);
+    if (game && group) game->events.trafficBlocked.Raise(*group);
 }
 
 }  // namespace Racing

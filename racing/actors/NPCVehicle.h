@@ -11,7 +11,7 @@ struct Collision;
 
 namespace Racing {
 
-class RacingCoreGame;
+class RunView;
 class NPCVehicleTrigger;
 
 // On a traffic group's root: drives the group along the road at a speed drawn from the
@@ -22,7 +22,7 @@ public:
     int directionMultiplier = -1;
     int currentSpeedIndex = 0;
     float speed = 0;
-    Engine::Ref<RacingCoreGame> coreGame;
+    Engine::Ref<RunView> coreGame;
     Engine::Ref<NPCVehicleTrigger> vehicleTrigger;
     Engine::Ref<Engine::Rigidbody> vehicleRigidbody;
     Engine::Ref<Engine::SceneObject> endPoint;
@@ -50,7 +50,7 @@ private:
 // police barrier stops this group and the traffic behind it.
 class NPCVehicleTrigger : public Engine::ComponentOf<NPCVehicleTrigger> {
 public:
-    Engine::Ref<RacingCoreGame> coreGame;
+    Engine::Ref<RunView> coreGame;
 
     void Start() override;
     void OnTriggerEnter(Engine::Collider& other) override;

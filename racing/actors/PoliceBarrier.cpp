@@ -5,7 +5,7 @@
 #include "log/Console.h"
 #include "physics/Collision.h"
 #include "physics/Rigidbody.h"
-#include "run/RacingCoreGame.h"
+#include "road/RunView.h"
 
 namespace Racing {
 
@@ -23,26 +23,25 @@ void PoliceBarrier::Update() {
 }
 
 void PoliceBarrier::DespawnVehicle() {
-    RacingCoreGame* game = coreGame.Get();
+    RunView* game = coreGame.Get();
     const SceneObject* end = endPoint.Get();
     if (!game || !end) return;
     const float distanceBetweenCamera = game->CameraX() - end->transform().position().x;
-    if (distanceBetweenCamera < -game->Cfg().despawnDistance) game->DespawnPoliceBarrier(object());
+    if (distanceBetweenCamera < -game->Cfg().despawnDistance) game->events.barrierPassed.Raise(object());
 }
 
 void PoliceCollision::OnCollisionEnter(const Engine::Collision& collision) {
     const SceneObject* other = collision.gameObject.Get();
     if (!other || !other->CompareTag("NPCVehicle")) return;
-    RacingCoreGame* game = coreGame.Get();
+    RunView* game = coreGame.Get();
     if (!game) return;
-    game->PoliceHitTraffic(collision.contactCount > 0 ? collision.GetContact(0).point
-                                                      : object().transform().position());
-    StartRoutine(game->StartPolice());
+    game->events.policeHitTraffic.Raise(
+        *this, collision.contactCount > 0 ? collision.GetContact(0).point : object().transform().position());
     Invoke<&PoliceCollision::DespawnParticle>(collisionParticleDespawnTime);
 }
 
 void PoliceCollision::DespawnParticle() {
-    if (RacingCoreGame* game = coreGame.Get()) game->DespawnPoliceCrashParticle();
+    if (RunView* game = coreGame.Get()) game->events.policeCrashOver.Raise();
 }
 
 }  // namespace Racing

@@ -12,13 +12,13 @@ struct Collision;
 
 namespace Racing {
 
-class RacingCoreGame;
+class RunView;
 
 // On a police barrier's root: stationary police cars in some lanes. Traffic behind it stops
 // (the traffic trigger reacts to its cars), and it is removed once it lies behind the camera.
 class PoliceBarrier : public Engine::ComponentOf<PoliceBarrier> {
 public:
-    Engine::Ref<RacingCoreGame> coreGame;
+    Engine::Ref<RunView> coreGame;
     Engine::Ref<Engine::SceneObject> endPoint;
 
     void Awake() override;
@@ -33,7 +33,7 @@ private:
 class PoliceCollision : public Engine::ComponentOf<PoliceCollision> {
 public:
     float collisionParticleDespawnTime = 5;
-    Engine::Ref<RacingCoreGame> coreGame;
+    Engine::Ref<RunView> coreGame;
 
     void OnCollisionEnter(const Engine::Collision& collision) override;
 

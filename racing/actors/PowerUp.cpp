@@ -2,7 +2,7 @@
 
 #include "core/Scene.h"
 #include "log/Console.h"
-#include "run/RacingCoreGame.h"
+#include "road/RunView.h"
 #include "ui/Image.h"
 
 namespace Racing {
@@ -51,15 +51,15 @@ void Magnet::TurnOffPowerUp() {
 }
 
 void Double::TurnOnPowerUp() {
-    RacingCoreGame* game = coreGame.Get();
+    RunView* game = coreGame.Get();
     const GameConfig* config = game ? game->Config() : nullptr;
     if (!game || !config) return;
-    game->DoubleRewards(config->isDoublingCoins, config->isDoublingScore);
+    game->events.doublingStarted.Raise(config->isDoublingCoins, config->isDoublingScore);
 }
 
 void Double::TurnOffPowerUp() {
     PowerUp::TurnOffPowerUp();
-    if (RacingCoreGame* game = coreGame.Get()) game->EndDoubleRewards();
+    if (RunView* game = coreGame.Get()) game->events.doublingEnded.Raise();
 }
 
 }  // namespace Racing

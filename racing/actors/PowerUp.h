@@ -9,7 +9,7 @@ class Image;
 
 namespace Racing {
 
-class RacingCoreGame;
+class RunView;
 
 // A timed power-up with an on-screen indicator whose "Counter" image empties over the duration.
 class PowerUp : public Engine::ComponentOf<PowerUp> {
@@ -50,7 +50,7 @@ protected:
 // Doubles the score per advancing step and the worth of each coin, as the configuration allows.
 class Double : public Engine::ComponentOf<Double, PowerUp> {
 public:
-    Engine::Ref<RacingCoreGame> coreGame;
+    Engine::Ref<RunView> coreGame;
 
     void TurnOffPowerUp() override;
 

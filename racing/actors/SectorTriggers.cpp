@@ -3,17 +3,17 @@
 #include "core/SceneObject.h"
 #include "log/Console.h"
 #include "physics/Collider.h"
-#include "run/RacingCoreGame.h"
+#include "road/RunView.h"
 
 namespace Racing {
 
 void SectorStartTrigger::OnTriggerEnter(Engine::Collider& other) {
     if (!other.object().CompareTag("Player")) return;
     Engine::Console::Debug("new sector has spawned");
-    if (RacingCoreGame* game = coreGame.Get()) game->SpawnNewSector();
+    if (RunView* game = coreGame.Get()) game->events.sectorReached.Raise();
 }
 
-void SectorStartTrigger::SetCoreGame(RacingCoreGame& game) {
+void SectorStartTrigger::SetCoreGame(RunView& game) {
     coreGame = game;
 }
 

@@ -8,15 +8,15 @@ class Collider;
 
 namespace Racing {
 
-class RacingCoreGame;
+class RunView;
 
 // On a road sector's root, next to a trigger volume at the sector's start: the player's car
 // entering it asks the run controller for the next sector.
 class SectorStartTrigger : public Engine::ComponentOf<SectorStartTrigger> {
 public:
-    Engine::Ref<RacingCoreGame> coreGame;
+    Engine::Ref<RunView> coreGame;
 
-    void SetCoreGame(RacingCoreGame& game);
+    void SetCoreGame(RunView& game);
     void OnTriggerEnter(Engine::Collider& other) override;
 };
 

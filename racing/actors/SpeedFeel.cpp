@@ -1,14 +1,14 @@
 #include "actors/SpeedFeel.h"
 
 #include "render/CameraKick.h"
-#include "run/RacingCoreGame.h"
+#include "road/RunView.h"
 
 namespace Racing {
 
 void SpeedFeel::Update() {
-    const RacingCoreGame* game = coreGame.Get();
+    const RunView* game = coreGame.Get();
     if (!game) return;
-    const int step = game->Lanes().Step();
+    const int step = game->SpeedStep();
     // A shift up from a gear the car was in; the first step of a run (from no step) starts
     // the car and kicks nothing.
     if (step > lastStep_.value && lastStep_.value >= 0)

@@ -10,7 +10,7 @@ class CameraKick;
 
 namespace Racing {
 
-class RacingCoreGame;
+class RunView;
 
 // How the car's speed steps feel in the picture: every shift up kicks the camera (a wider view
 // and a short pull back that ease away), and from the step labelled `firstSpeedLineGear` on,
@@ -18,7 +18,7 @@ class RacingCoreGame;
 // changes no rule (the field of view the run sets stays the run's).
 class SpeedFeel : public Engine::ComponentOf<SpeedFeel> {
 public:
-    Engine::Ref<RacingCoreGame> coreGame;
+    Engine::Ref<RunView> coreGame;
     Engine::Ref<Engine::CameraKick> kick;
     Engine::Ref<Engine::SceneObject> speedLines;
     int firstSpeedLineGear = 3;  // as the display labels the gears, from 1

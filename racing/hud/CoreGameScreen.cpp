@@ -2,23 +2,23 @@
 
 #include "core/Scene.h"
 #include "core/Text.h"
+#include "input/Input.h"
 #include "log/Console.h"
-#include "run/RacingCoreGame.h"
-#include "session/CoreGame.h"
+#include "road/RunView.h"
 #include "ui/Button.h"
 #include "ui/LayoutRebuilder.h"
 #include "ui/RectTransform.h"
 #include "ui/Text.h"
 
-namespace Framework {
+namespace Racing {
 
 void CoreGameScreen::UpdateScoreText() {
-    CoreGame* game = run.Get();
+    Framework::CoreGame* game = run.Get();
     if (Engine::Text* label = scoreText.Get(); label && game) label->text = Engine::ToText(game->GetScore());
 }
 
 void CoreGameScreen::UpdateCoinCountText() {
-    CoreGame* game = run.Get();
+    Framework::CoreGame* game = run.Get();
     Engine::Text* label = coinsText.Get();
     if (!label || !game) return;
     label->text = Engine::ToText(game->GetCoinsEarnedInThisSession());
@@ -39,8 +39,8 @@ void CoreGameScreen::DoSpecificThingsAtOpen() {
 // One entry per speed step, labelled from the step count on the first child down to 1 on the last.
 void CoreGameScreen::ConfigureGearPanel() {
     Engine::SceneObject* panel = gearPanel.Get();
-    const Racing::RacingCoreGame* racing = run.Get();
-    const Racing::GameConfig* config = racing ? racing->Config() : nullptr;
+    const RunView* racing = run.Get();
+    const GameConfig* config = racing ? racing->Config() : nullptr;
     if (!panel || !config) return;
     const int steps = static_cast<int>(config->straightMovementSpeeds.size());
     if (panel->ChildCount() == 0) {
@@ -90,4 +90,4 @@ void CoreGameScreen::Update() {
     if (button && button->object().activeInHierarchy() && button->IsInteractable()) button->Click();
 }
 
-}  // namespace Framework
+}  // namespace Racing

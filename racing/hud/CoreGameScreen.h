@@ -9,16 +9,12 @@ class Text;
 }  // namespace Engine
 
 namespace Racing {
-class RacingCoreGame;
-}
 
-namespace Framework {
-
-class CoreGame;
+class RunView;
 
 // The heads-up display of a run: score, run coins, pickup icons, gears, first-action hint and
 // the top-speed effect.
-class CoreGameScreen : public Engine::ComponentOf<CoreGameScreen, AnimatedWindow> {
+class CoreGameScreen : public Engine::ComponentOf<CoreGameScreen, Framework::AnimatedWindow> {
 public:
     Engine::Ref<Engine::Text> scoreText;
     Engine::Ref<Engine::Text> coinsText;
@@ -32,7 +28,7 @@ public:
     Engine::Ref<Engine::Button> pauseButton;
     // The run it shows (wired by the scene); the display listens to its score and coin events,
     // and its configuration sets the number of gears.
-    Engine::Ref<Racing::RacingCoreGame> run;
+    Engine::Ref<RunView> run;
 
     void UpdateScoreText();
     // The run's coins; counts longer than kCoinDigitsAtFullSize digits get a smaller font.
@@ -51,4 +47,4 @@ private:
     float coinsFontSize = 0.0f;  // the coin label's designed size, read at the first update
 };
 
-}  // namespace Framework
+}  // namespace Racing

@@ -5,8 +5,7 @@
 
 #include "core/Scene.h"
 #include "core/Text.h"
-#include "run/RacingCoreGame.h"
-#include "run/RunSounds.h"
+#include "road/RunView.h"
 #include "ui/Image.h"
 #include "ui/RectTransform.h"
 #include "ui/Text.h"
@@ -30,7 +29,7 @@ void RunFeedback::Start() {
     Show(coinSparkle.Get(), false);
     Show(powerUpLabel.Get(), false);
     Show(crashFlash.Get(), false);
-    if (RacingCoreGame* game = coreGame.Get()) lastCoins = game->GetCoinsEarnedInThisSession();
+    if (RunView* game = coreGame.Get()) lastCoins = game->GetCoinsEarnedInThisSession();
 }
 
 void RunFeedback::PopCoins(int added) {
@@ -68,7 +67,7 @@ void RunFeedback::AnnouncePowerUp(const char* text, const Engine::Vector4& colou
 }
 
 void RunFeedback::Update() {
-    RacingCoreGame* game = coreGame.Get();
+    RunView* game = coreGame.Get();
     if (!game) return;
     const float dt = scene().time().deltaTime;
 
@@ -134,12 +133,7 @@ void RunFeedback::Update() {
     }
 
     // The police meter: hidden while the police is far, filling as it closes in.
-    Engine::SceneObject* police = game->parts.policeVehicle.Get();
-    Engine::SceneObject* car = game->parts.avatar.Get();
-    float level = 0.0f;
-    if (police && car && game->Police().IsChasing())
-        level = RunSounds::SirenLevel(police->transform().position().x - car->transform().position().x,
-                                      game->Cfg().maxPoliceDistance);
+    const float level = game->PoliceCloseness();
     if (Engine::SceneObject* meter = policeMeter.Get(); meter && meter->activeSelf() != (level > 0.0f))
         meter->SetActive(level > 0.0f);
     if (Engine::Image* fill = policeMeterFill.Get()) fill->fillAmount = level;

@@ -13,7 +13,7 @@ class RectTransform;
 
 namespace Racing {
 
-class RacingCoreGame;
+class RunView;
 
 // The display's feedback on what happens in a run, read from the run's state every frame (it
 // changes no rule): a "+N" that pops up by the coin counter and a sparkle on the coin icon for
@@ -23,7 +23,7 @@ class RacingCoreGame;
 // Its animations run on the scene's time, so they look the same at any frame rate.
 class RunFeedback : public Engine::ComponentOf<RunFeedback> {
 public:
-    Engine::Ref<RacingCoreGame> coreGame;
+    Engine::Ref<RunView> coreGame;
 
     static constexpr int kPops = 4;
     std::array<Engine::Ref<Engine::Text>, kPops> coinPops;  // reused in turn

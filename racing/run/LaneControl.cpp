@@ -12,8 +12,8 @@
 #include "physics/Rigidbody.h"
 #include "render/BodyMotion.h"
 #include "render/Camera.h"
+#include "road/LogText.h"
 #include "run/Approach.h"
-#include "run/LogText.h"
 #include "run/PoliceChase.h"
 #include "run/RacingCoreGame.h"
 #include "tween/Tweens.h"
@@ -145,7 +145,7 @@ void LaneControl::MoveToLane(const Vector3& lanePosition) {
 void LaneControl::ProcessVerticalSwipe(Swipe swipe) {
     const GameConfig& config = run_->Cfg();
     const int steps = static_cast<int>(config.straightMovementSpeeds.size());
-    Framework::CoreGameScreen* hud = run_->parts.hud;
+    Racing::CoreGameScreen* hud = run_->parts.hud;
     if (swipe == Swipe::Up && currentSpeedIndex_ < steps - 1) {
         if (Engine::Animator* animator = run_->parts.acceleratingAnimator.Get()) {
             animator->ResetTrigger("Decelerate");
@@ -249,7 +249,7 @@ void LaneControl::ChangeGearColor(int index, const Vector4& color) {
 
 // Gears count down from the panel's first child: step i is the child at (count - 1 - i).
 void LaneControl::SetGearColor(int index, const Vector4& color) {
-    Framework::CoreGameScreen* hud = run_->parts.hud;
+    Racing::CoreGameScreen* hud = run_->parts.hud;
     SceneObject* panel = hud ? hud->gearPanel.Get() : nullptr;
     if (!panel) return;
     const int position = panel->ChildCount() - 1 - index;

@@ -7,8 +7,8 @@
 #include "log/Console.h"
 #include "physics/BoxCollider.h"
 #include "physics/Rigidbody.h"
+#include "road/LogText.h"
 #include "run/Approach.h"
-#include "run/LogText.h"
 #include "run/RacingCoreGame.h"
 #include "tween/Tweens.h"
 

@@ -14,6 +14,7 @@
 #include "log/Console.h"
 #include "physics/Rigidbody.h"
 #include "render/Camera.h"
+#include "run/RunSounds.h"
 #include "sound/SoundModule.h"
 #include "tween/Tweens.h"
 #include "ui/EventSystem.h"
@@ -50,16 +51,35 @@ void RacingCoreGame::PlaceStartRoad(SceneObject& older, SceneObject& newer) {
     road_.value.StartFrom(older, newer, parts.spawnedNPCVehicles.Get());
 }
 
-// A run controller without a configuration still runs on the defaults.
-const GameConfig& RacingCoreGame::Cfg() const {
-    static const GameConfig defaults = [] {
-        GameConfig config;
-        config.laneChangeSpeeds = std::vector<float>(config.straightMovementSpeeds.size(), 10.0f);
-        config.fovs.resize(config.straightMovementSpeeds.size(), config.fovs.back());
-        return config;
-    }();
-    const GameConfig* config = Config();
-    return config ? *config : defaults;
+void RacingCoreGame::ListenToTheRoad() {
+    events.sectorReached.Bind(*this, &RacingCoreGame::SpawnNewSector);
+    events.trafficPassed.Bind(*this, &RacingCoreGame::DespawnNPCGroup);
+    events.trafficBlocked.Bind(*this, &RacingCoreGame::SlowDownVehiclesBehind);
+    events.barrierPassed.Bind(*this, &RacingCoreGame::DespawnPoliceBarrier);
+    events.policeHitTraffic.Bind(*this, &RacingCoreGame::PoliceHitTraffic);
+    events.policeCrashOver.Bind(*this, &RacingCoreGame::DespawnPoliceCrashParticle);
+    events.carHit.Bind(*this, &RacingCoreGame::ShakeCamera);
+    events.carCrashed.Bind(*this, &RacingCoreGame::Crash);
+    events.carCrashOver.Bind(*this, &RacingCoreGame::DespawnCrashParticle);
+    events.wreckCleared.Bind(*this, &RacingCoreGame::DespawnVisual);
+    events.coinTaken.Bind(*this, &RacingCoreGame::CollectCoin);
+    events.magnetTaken.Bind(*this, &RacingCoreGame::StartMagnet);
+    events.doublerTaken.Bind(*this, &RacingCoreGame::StartDoubler);
+    events.doublingStarted.Bind(*this, &RacingCoreGame::DoubleRewards);
+    events.doublingEnded.Bind(*this, &RacingCoreGame::EndDoubleRewards);
+}
+
+void RacingCoreGame::PoliceHitTraffic(Engine::Component& police, const Vector3& point) {
+    police_.value.HitTraffic(point);
+    police.StartRoutine(police_.value.Start());
+}
+
+float RacingCoreGame::PoliceCloseness() const {
+    const SceneObject* police = parts.policeVehicle.Get();
+    const SceneObject* car = parts.avatar.Get();
+    if (!police || !car || !police_.value.IsChasing()) return 0.0f;
+    return RunSounds::SirenLevel(police->transform().position().x - car->transform().position().x,
+                                 Cfg().maxPoliceDistance);
 }
 
 void RacingCoreGame::DoGameSpecificThingsStart() {
@@ -89,7 +109,7 @@ void RacingCoreGame::StartPlayingGame() {
     CoreGame::StartPlayingGame();
     roadUsed = true;
     StartRoutine(StartEngineSound());
-    if (Framework::CoreGameScreen* hud = parts.hud) {
+    if (CoreGameScreen* hud = parts.hud) {
         if (SceneObject* hint = hud->firstActionTutorial.Get()) hint->SetActive(true);
         hud->DeactivateHighSpeedParticles();
     }
@@ -162,7 +182,7 @@ void RacingCoreGame::TakeSwipeInput() {
 }
 
 void RacingCoreGame::StartTheGame() {
-    if (Framework::CoreGameScreen* hud = parts.hud) {
+    if (CoreGameScreen* hud = parts.hud) {
         if (SceneObject* hint = hud->firstActionTutorial.Get()) hint->SetActive(false);
     }
     lanes_.value.FindCarEffects();
@@ -196,20 +216,10 @@ Engine::Routine RacingCoreGame::StartEngineSound() {
         sound->PlaySoundClip(*loop, Framework::SoundNames::Music);
 }
 
-Vector3 RacingCoreGame::CarPosition() const {
-    const SceneObject* car = parts.avatar.Get();
-    return car ? car->transform().position() : Vector3(0.0f);
-}
-
 void RacingCoreGame::MoveCameraRigToCar() {
     Engine::Camera* camera = parts.mainCamera.Get();
     SceneObject* rig = camera ? camera->object().Parent() : nullptr;
     if (rig) rig->transform().SetPosition(CarPosition());
-}
-
-float RacingCoreGame::CameraX() const {
-    const Engine::Camera* camera = parts.mainCamera.Get();
-    return camera ? camera->object().transform().position().x : CarPosition().x;
 }
 
 void RacingCoreGame::TurnOffPowerUps() {

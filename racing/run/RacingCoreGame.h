@@ -4,24 +4,20 @@
 #include "core/Routine.h"
 #include "core/SceneObject.h"
 #include "core/Transient.h"
+#include "road/RunView.h"
 #include "run/LaneControl.h"
 #include "run/PickupPlacer.h"
 #include "run/PoliceChase.h"
-#include "run/RacingGameConfig.h"
 #include "run/RoadStream.h"
-#include "run/RunParts.h"
 #include "run/SwipeManager.h"
-#include "session/CoreGame.h"
 
 namespace Racing {
 
 // The run controller's fields. The compiler copies them, so a copied run keeps every designer
 // value, its parts, its configuration and its swipe thresholds; the run-time state sits in
 // Transient members and starts afresh.
-class RacingCoreGameFields : public Framework::CoreGame {
+class RacingCoreGameFields : public RunView {
 public:
-    // Handed over by the scene before start-up.
-    RunParts parts;
     // Designer values.
     float pitchChangeAmount = 0.1f;
     float pitchChangeTimer = 0.1f;
@@ -36,12 +32,10 @@ protected:
     Engine::Transient<PoliceChase> police_;
     SwipeManager swipeManager;
     Engine::Transient<bool, true> isFirstStart;
-    Engine::Transient<bool, false> isFailWaiting;
     Engine::Transient<float, 0> previousPlayerX;
     Engine::Transient<Engine::Vector3, 0> avatarStartPosition;
     Engine::Transient<Engine::Quaternion, 1, 0, 0, 0> avatarRotationBeforeCollision;
     Engine::Transient<Engine::Ref<Engine::SceneObject>> crashParticle;
-    GameConfig* config_ = nullptr;
 };
 
 // The racing run controller. Its scene object is tagged "CoreGame"; it is active while a run is
@@ -51,7 +45,8 @@ protected:
 // "behind" is at a larger x. This class is the run's life (start, the frame's work, fail, pause,
 // continue, restart); its components hold the rest, each with its own state: the lanes and gears
 // (LaneControl), the road (RoadStream), coins and power-ups (PickupPlacer) and the police
-// (PoliceChase). The road's actors call its verbs; the HUD and the tools read the components
+// (PoliceChase). The road's actors see it as a RunView and raise the road's events, which the run
+// binds when the scene is built (ListenToTheRoad); the HUD and the tools read the components
 // through their const faces.
 class RacingCoreGame : public Engine::ComponentOf<RacingCoreGame, RacingCoreGameFields> {
 public:
@@ -76,78 +71,66 @@ public:
     // After a run: the road back to its start, without traffic, pickups or badges.
     void PrepareForMenu() override;
 
+    // The scene's set-up: the run's verbs bound to the road's events, the first two sectors (the
+    // newer one ahead) and where traffic first attaches, and the swipe thresholds.
+    void ListenToTheRoad();
+    void PlaceStartRoad(Engine::SceneObject& older, Engine::SceneObject& newer);
+    void SetSwipeThresholds(float distance, float direction);
+    // The racing part of the configuration in use, handed over at start-up and at every switch
+    // of configuration.
+    void UseConfig(GameConfig& config) { config_ = &config; }
+    // The same, for the tuning panel, which edits it live.
+    GameConfig* TunedConfig() { return config_; }
+
+    // The road, driven directly: a traffic group placed at an attach point, one more group at
+    // the road's end, the difficulty back to the first level (as at a restart).
+    Engine::SceneObject& PlaceTrafficGroup(Engine::SceneObject& groupTemplate,
+                                           Engine::SceneObject& attachPoint) {
+        return road_.value.PlaceTrafficGroup(groupTemplate, attachPoint);
+    }
+    void SpawnNPCGroup() { road_.value.SpawnNPCGroup(); }
+    void RestartDifficulty() { road_.value.RestartDifficulty(); }
+
     // The components, read-only.
     const LaneControl& Lanes() const { return lanes_.value; }
     const RoadStream& Road() const { return road_.value; }
     const PickupPlacer& Pickups() const { return pickups_.value; }
     const PoliceChase& Police() const { return police_.value; }
+    const SwipeManager& Swipes() const { return swipeManager; }
 
-    // From the crash until the fail window opens.
-    bool IsFailing() const { return isFailWaiting.value; }
     // Before the first upward swipe of a start, a restart or a continue.
     bool IsWaitingForFirstSwipe() const { return isFirstStart.value; }
-    // The road's traffic drives only while the run is on and not failing.
-    bool IsRoadMoving() const { return !isGamePaused && !isFailWaiting.value; }
     Engine::Vector3 AvatarStartPosition() const { return avatarStartPosition.value; }
     const Engine::SceneObject* CrashParticle() const { return crashParticle.value.Get(); }
-    const SwipeManager& Swipes() const { return swipeManager; }
-    void SetSwipeThresholds(float distance, float direction);
+    int SpeedStep() const override { return lanes_.value.Step(); }
+    float PoliceCloseness() const override;
 
-    // The scene's first two sectors (the newer one ahead) and where traffic first attaches.
-    void PlaceStartRoad(Engine::SceneObject& older, Engine::SceneObject& newer);
+    void Update() override;
+    void FixedUpdate() override;
+    void OnDestroy() override;
 
-    // Verbs of the road's actors.
-    void SpawnNewSector() { road_.value.SpawnNewSector(); }
-    void SpawnNPCGroup() { road_.value.SpawnNPCGroup(); }
-    Engine::SceneObject& PlaceTrafficGroup(Engine::SceneObject& groupTemplate,
-                                           Engine::SceneObject& attachPoint) {
-        return road_.value.PlaceTrafficGroup(groupTemplate, attachPoint);
-    }
-    void DespawnVisual(Engine::SceneObject& carVisual) { road_.value.DespawnVisual(carVisual); }
-    void DespawnNPCGroup(Engine::SceneObject& group) { road_.value.DespawnNPCGroup(group); }
-    void DespawnPoliceBarrier(Engine::SceneObject& group) { road_.value.DespawnPoliceBarrier(group); }
-    void SlowDownVehiclesBehind(Engine::SceneObject& group) { road_.value.SlowDownVehiclesBehind(group); }
-    // The difficulty back to the first level, rising, as at a restart.
-    void RestartDifficulty() { road_.value.RestartDifficulty(); }
-    // The police chase: stops the police, puts it behind the car, waits, lets it go.
-    Engine::Routine StartPolice() { return police_.value.Start(); }
-    // The police ran into traffic at the point.
-    void PoliceHitTraffic(const Engine::Vector3& point) { police_.value.HitTraffic(point); }
-    void DespawnPoliceCrashParticle() { police_.value.DespawnCrashParticle(); }
-    // The car touched something it crashes on.
+private:
+    // What the road's events do (bound by ListenToTheRoad).
     void ShakeCamera(float duration, float strength);
     // The crash: the car tumbles away from what it hit, and the run fails.
-    struct CrashContact {
-        Engine::SceneObject& car;
-        Engine::SceneObject& other;  // what the car hit
-        Engine::Vector3 point;       // where
-    };
     void Crash(const CrashContact& contact);
     void DespawnCrashParticle();
     // A pickup reached its icon: a coin counts what a coin is worth at that moment.
     void CollectCoin();
     void StartMagnet();
     void StartDoubler();
-    // The doubler's effect, as the configuration allows it.
+    void SpawnNewSector() { road_.value.SpawnNewSector(); }
+    void DespawnNPCGroup(Engine::SceneObject& group) { road_.value.DespawnNPCGroup(group); }
+    void SlowDownVehiclesBehind(Engine::SceneObject& group) { road_.value.SlowDownVehiclesBehind(group); }
+    void DespawnPoliceBarrier(Engine::SceneObject& group) { road_.value.DespawnPoliceBarrier(group); }
+    void DespawnVisual(Engine::SceneObject& carVisual) { road_.value.DespawnVisual(carVisual); }
+    // The police ran into traffic at the point: a crash effect there, and the chase starts over
+    // from behind the car, owned by the police car's component.
+    void PoliceHitTraffic(Engine::Component& police, const Engine::Vector3& point);
+    void DespawnPoliceCrashParticle() { police_.value.DespawnCrashParticle(); }
     void DoubleRewards(bool coins, bool score) { pickups_.value.DoubleRewards(coins, score); }
     void EndDoubleRewards() { pickups_.value.EndDoubleRewards(); }
 
-    void Update() override;
-    void FixedUpdate() override;
-    void OnDestroy() override;
-
-    // The racing part of the configuration in use, handed over at start-up and at every switch
-    // of configuration; null before start-up loaded one.
-    void UseConfig(GameConfig& config) { config_ = &config; }
-    const GameConfig* Config() const { return config_; }
-    // The same, for the tuning panel, which edits it live.
-    GameConfig* TunedConfig() { return config_; }
-    // What every step reads: the configuration in use, or the defaults when there is none.
-    const GameConfig& Cfg() const;
-    Engine::Vector3 CarPosition() const;
-    float CameraX() const;
-
-private:
     void ShowCrashReaction(const Engine::SceneObject& car, Engine::SceneObject& other,
                            const Engine::Vector3& point, bool caught);
     // The run's life.

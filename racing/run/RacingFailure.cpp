@@ -10,7 +10,7 @@
 #include "physics/Rigidbody.h"
 #include "render/BodyMotion.h"
 #include "render/Camera.h"
-#include "run/LogText.h"
+#include "road/LogText.h"
 #include "run/RacingCoreGame.h"
 #include "sound/SoundModule.h"
 #include "tween/Tweens.h"
@@ -166,7 +166,8 @@ void RacingCoreGame::ResumeGame() {
 void RacingCoreGame::SecondChance() {
     Console::Debug("continue");
     CoreGame::SecondChance();
-    if (AvatarCollision* collision = parts.avatarCollision.Get()) collision->DespawnCollisionObjects();
+    if (AvatarCollision* collision = parts.avatarCollision.Get())
+        collision->DespawnCollisionObjects(parts.LaneMarker(lanes_.value.Lane()));
     ResetAvatar();
     // Where the crash left the car is where scoring goes on from: the tumble earns nothing.
     previousPlayerX.value = CarPosition().x;

@@ -10,7 +10,7 @@
 #include "log/Console.h"
 #include "physics/Rigidbody.h"
 #include "playerdata/PlayerDataStore.h"
-#include "run/LogText.h"
+#include "road/LogText.h"
 #include "run/RacingCoreGame.h"
 
 namespace Racing {

@@ -1,10 +1,10 @@
 #include "scene/DataKinds.h"
 
 #include "ads/AdDataFields.h"
+#include "config/RacingGameConfigFields.h"
 #include "online/BackendSettingsFields.h"
 #include "playerdata/PlayerDataFields.h"
 #include "resources/ResourceFields.h"
-#include "run/RacingGameConfigFields.h"
 #include "sound/SoundClipsFields.h"
 
 namespace Racing {

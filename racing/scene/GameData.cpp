@@ -2,8 +2,8 @@
 
 #include "ads/AdRewardLoader.h"
 #include "assets/AssetDocument.h"
+#include "config/RacingGameConfigLoader.h"
 #include "playerdata/PlayerDataLoader.h"
-#include "run/RacingGameConfigLoader.h"
 #include "sound/SoundClipsLoader.h"
 
 namespace Racing {

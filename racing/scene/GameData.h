@@ -6,9 +6,9 @@
 #include <string_view>
 
 #include "ads/AdReward.h"
+#include "config/RacingGameConfig.h"
 #include "playerdata/PlayerData.h"
 #include "resources/ResourceCatalogue.h"
-#include "run/RacingGameConfig.h"
 #include "scene/TemplateRegistry.h"
 #include "sound/SoundModule.h"
 

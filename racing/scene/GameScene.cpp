@@ -8,6 +8,7 @@
 #include "ads/AdvertisementModule.h"
 #include "audio/AudioClip.h"
 #include "audio/AudioSource.h"
+#include "config/RacingGameConfig.h"
 #include "core/Scene.h"
 #include "debug/DebugModule.h"
 #include "game/ActiveGameConfig.h"
@@ -19,7 +20,6 @@
 #include "playerdata/PlayerDataModule.h"
 #include "render/CameraBlend.h"
 #include "run/RacingCoreGame.h"
-#include "run/RacingGameConfig.h"
 #include "run/RunSounds.h"
 #include "scene/ScreensOnline.h"
 #include "scene/ScreensShop.h"
@@ -112,10 +112,10 @@ void WireShopItems(const std::vector<Engine::SceneObject*>& roots, Framework::Ad
 // The run's events: the display shows the score and the coins; a failure fades the fail screen
 // in; a failure or a pause stops the looping sounds and a resume restarts them; a restart from
 // the fail screen may show an interstitial first.
-void BindRunEvents(Framework::CoreGame& run, Framework::CoreGameScreen& hud, Framework::FailScreen& fail,
+void BindRunEvents(Framework::CoreGame& run, Racing::CoreGameScreen& hud, Framework::FailScreen& fail,
                    Framework::SoundModule& sound, Framework::AdvertisementModule& ads) {
-    run.OnScoreChanged.Bind(hud, &Framework::CoreGameScreen::UpdateScoreText);
-    run.OnCoinsChanged.Bind(hud, &Framework::CoreGameScreen::UpdateCoinCountText);
+    run.OnScoreChanged.Bind(hud, &Racing::CoreGameScreen::UpdateScoreText);
+    run.OnCoinsChanged.Bind(hud, &Racing::CoreGameScreen::UpdateCoinCountText);
     run.OnRunFailed.AddListener([window = Engine::Ref<Framework::FailScreen>(fail)] {
         if (window) window->SetFade(true);
     });

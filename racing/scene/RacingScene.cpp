@@ -268,6 +268,8 @@ RacingSceneParts BuildRacingScene(Scene& scene, SceneObject& hudCanvasRoot, Temp
     SceneObject& controller = scene.CreateObject("RacingCoreGame");
     controller.SetTag("CoreGame");
     auto& game = controller.AddComponent<RacingCoreGame>();
+    // The road's actors raise what happens on the road; the run's verbs answer.
+    game.ListenToTheRoad();
     SceneObject& powerUps = scene.CreateObject("PowerUps", &controller);
     auto& magnet = powerUps.AddComponent<Racing::Magnet>();
     auto& doubler = powerUps.AddComponent<Racing::Double>();
@@ -337,7 +339,7 @@ RacingSceneParts BuildRacingScene(Scene& scene, SceneObject& hudCanvasRoot, Temp
     game.parts.spawnedPoliceBarriers = Parent(scene, "SpawnedPoliceBarriers");
     game.parts.spawnedVehicleVisuals = Parent(scene, "SpawnedVehicleVisuals");
 
-    Framework::CoreGameScreen& hud = BuildHud(scene, hudCanvasRoot);
+    Racing::CoreGameScreen& hud = BuildHud(scene, hudCanvasRoot);
     game.coreGameScreen = &hud;
     game.parts.hud = &hud;
     cameraBlend.raceViews.emplace_back(hud);  // the chase view also while the crashed run waits

@@ -9,10 +9,10 @@ class CameraBlend;
 
 namespace Framework {
 class CoreGame;
-class CoreGameScreen;
 }  // namespace Framework
 
 namespace Racing {
+class CoreGameScreen;
 class RacingCoreGame;
 class RunSounds;
 }  // namespace Racing
@@ -22,7 +22,7 @@ namespace Racing {
 struct RacingSceneParts {
     // The run controller (tag "CoreGame"), active until prepared.
     Racing::RacingCoreGame* coreGame = nullptr;
-    Framework::CoreGameScreen* hud = nullptr;  // the heads-up display window, under hudCanvasRoot
+    Racing::CoreGameScreen* hud = nullptr;  // the heads-up display window, under hudCanvasRoot
     Engine::CameraBlend* cameraBlend =
         nullptr;                             // the chase view while these (and other windows of a run) show
     Racing::RunSounds* runSounds = nullptr;  // the siren and the lane-change whoosh

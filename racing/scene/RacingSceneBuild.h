@@ -3,17 +3,17 @@
 #include <string>
 #include <vector>
 
+#include "config/RacingGameConfig.h"
 #include "core/Math.h"
 #include "core/Ref.h"
 #include "core/SceneObject.h"
-#include "run/RacingGameConfig.h"
 #include "scene/TemplateRegistry.h"
 
 namespace Engine {
 class Scene;
 }
 
-namespace Framework {
+namespace Racing {
 class CoreGameScreen;
 }
 
@@ -75,6 +75,6 @@ RoadTemplates BuildRoadTemplates(Engine::Scene& scene);
 void BuildAvatarVisuals(Engine::Scene& scene, TemplateRegistry& templates);
 
 // The heads-up display window with its score, coins, icons, gears, hint and pause button.
-Framework::CoreGameScreen& BuildHud(Engine::Scene& scene, Engine::SceneObject& hudCanvasRoot);
+Racing::CoreGameScreen& BuildHud(Engine::Scene& scene, Engine::SceneObject& hudCanvasRoot);
 
 }  // namespace Racing::Build

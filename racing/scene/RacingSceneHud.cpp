@@ -78,13 +78,13 @@ Framework::AnimatableUIElement Animated(SceneObject& object, Framework::UIAnimTy
 
 }  // namespace
 
-Framework::CoreGameScreen& BuildHud(Scene& scene, SceneObject& hudCanvasRoot) {
+Racing::CoreGameScreen& BuildHud(Scene& scene, SceneObject& hudCanvasRoot) {
     SceneObject& window = scene.CreateObject("CoreGameScreen", &hudCanvasRoot);
     auto& rect = window.AddComponent<RectTransform>();
     rect.anchorMin = {0.0f, 0.0f};
     rect.anchorMax = {1.0f, 1.0f};
     rect.sizeDelta = {0.0f, 0.0f};
-    auto& hud = window.AddComponent<Framework::CoreGameScreen>();
+    auto& hud = window.AddComponent<Racing::CoreGameScreen>();
 
     // The score and the coins (icon and count together) sit on dark rounded backings, so that their light,
     // outlined text reads on a pale sky as on dark asphalt.

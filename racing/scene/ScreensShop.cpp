@@ -1,7 +1,5 @@
 #include "scene/ScreensShop.h"
 
-#include <algorithm>
-
 #include "assets/AssetFolder.h"
 #include "assets/DataFields.h"
 #include "core/Scene.h"
@@ -192,20 +190,15 @@ Framework::SupportScreen& BuildSupportWindow(Engine::SceneObject& canvas, const 
     auto& support = MakeWindow<Framework::SupportScreen>(canvas, "SupportScreen");
     try {
         const Engine::AssetDocument settings = assets.Load("Data/SupportSettings");
-        const Engine::AssetReader asset = settings.Root();
         // A field the table refuses stays empty (said once, in the table's words).
-        const std::vector<std::string> atFault = Engine::ReportFieldProblems(asset, SupportSettingsFields());
-        const auto read = [&](const char* key, std::string& target) {
-            if (std::find(atFault.begin(), atFault.end(), key) == atFault.end())
-                asset.ReadOrKeep(key, target);
-        };
-        read("iOSURL", support.iOSURL);
-        read("androidURL", support.androidURL);
-        read("appURL", support.appURL);
-        read("facebookURL", support.facebookURL);
-        read("twitterURL", support.twitterURL);
-        read("instagramURL", support.instagramURL);
-        read("youtubeURL", support.youtubeURL);
+        const Engine::LenientFields fields(settings.Root(), SupportSettingsFields());
+        fields.Read("iOSURL", support.iOSURL);
+        fields.Read("androidURL", support.androidURL);
+        fields.Read("appURL", support.appURL);
+        fields.Read("facebookURL", support.facebookURL);
+        fields.Read("twitterURL", support.twitterURL);
+        fields.Read("instagramURL", support.instagramURL);
+        fields.Read("youtubeURL", support.youtubeURL);
     } catch (const Engine::AssetError& error) {
         Engine::Console::Warning(std::string(error.what()) + "; the support window has no addresses");
     }

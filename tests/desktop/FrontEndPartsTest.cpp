@@ -26,6 +26,7 @@
 #include "render/ParticleEffect.h"
 #include "run/RacingCoreGame.h"
 #include "scene/Game.h"
+#include "services/Services.h"
 #include "store/MemoryStore.h"
 #include "support/DesktopTestSupport.h"
 #include "ui/Canvas.h"
@@ -307,7 +308,7 @@ TEST(FrontEndParts, TheCoinCounterFitsEveryCountAtEveryWindowSize) {
     Engine::MemoryStore store;
     Racing::Game game(store, {});
     ASSERT_TRUE(game.Start());
-    Framework::CoreGameScreen& hud = *game.parts().racing.hud;
+    Racing::CoreGameScreen& hud = *game.parts().racing.hud;
     Racing::RacingCoreGame& run = *game.parts().racing.coreGame;
     struct Size {
         int width, height;

@@ -206,7 +206,7 @@ TEST_F(ActorsTest, ABarrierStopsTheTrafficBetweenItAndTheCar) {
     ASSERT_GE(game->Road().Groups().size(), 3u);
     SceneObject& middle = *game->Road().Groups()[1];
     ConsoleCapture log;
-    game->SlowDownVehiclesBehind(middle);
+    game->events.trafficBlocked.Raise(middle);
     EXPECT_NE(game->Road().Groups()[0]->GetComponent<Engine::Rigidbody>()->velocity, Vector3(0.0f));
     for (std::size_t i = 1; i < game->Road().Groups().size(); ++i)
         EXPECT_EQ(game->Road().Groups()[i]->GetComponent<Engine::Rigidbody>()->velocity, Vector3(0.0f));
@@ -291,7 +291,7 @@ TEST_F(ActorsTest, ARunningPowerUpGlowsAroundTheCarWithABurstAtItsStart) {
     const auto& ring = aura.rings[0];
     ASSERT_EQ(ring.powerUp.Get(), static_cast<Racing::PowerUp*>(game->parts.magnet.Get()));
     EXPECT_FALSE(ring.ring->activeSelf());
-    game->StartMagnet();
+    game->events.magnetTaken.Raise();
     Frames(2);
     EXPECT_TRUE(ring.ring->activeInHierarchy());
     EXPECT_TRUE(ring.burst->isPlaying());

@@ -11,10 +11,10 @@
 #include "assets/AssetDocument.h"
 #include "assets/AssetError.h"
 #include "assets/AssetFolder.h"
+#include "config/RacingGameConfigLoader.h"
 #include "core/Scene.h"
 #include "playerdata/PlayerDataLoader.h"
 #include "resources/ResourceCatalogue.h"
-#include "run/RacingGameConfigLoader.h"
 #include "sound/SoundClipsLoader.h"
 #include "support/GameTestSupport.h"
 

@@ -12,10 +12,10 @@
 #include "assets/AssetError.h"
 #include "assets/AssetFolder.h"
 #include "assets/DataFields.h"
+#include "config/RacingGameConfigFields.h"
+#include "config/RacingGameConfigLoader.h"
 #include "core/Scene.h"
 #include "resources/ResourceCatalogue.h"
-#include "run/RacingGameConfigFields.h"
-#include "run/RacingGameConfigLoader.h"
 
 using Json = nlohmann::ordered_json;
 

@@ -333,7 +333,7 @@ TEST_F(RacingFailureTest, CoinsFlyingToTheCounterAtTheCrashAreBookedWithTheRun) 
         }
         game->numberOfStartingNPCGroups = 0;
         DriveAtTopSpeed();
-        if (c.magnet) game->StartMagnet();
+        if (c.magnet) game->events.magnetTaken.Raise();
         const int balance = PlayerDataStore::Of(*scene).GetInt(PlayerDataTags::CoinCount);
         // Coins ahead, in the car's lane or (for the magnet) the next one, and traffic right behind.
         const float z = c.magnet ? game->parts.LaneMarker(1)->transform().position().z : Car().z;
@@ -392,8 +392,8 @@ namespace RacingTest {
 TEST_F(RacingFailureTest, ARunQuitFromThePauseLeavesNoBadgeForTheNextRun) {
     game->numberOfStartingNPCGroups = 0;
     DriveAtTopSpeed();
-    game->StartMagnet();
-    game->StartDoubler();
+    game->events.magnetTaken.Raise();
+    game->events.doublerTaken.Raise();
     ASSERT_TRUE(hud->magnetIndicator->activeSelf());
     ASSERT_TRUE(scene->eventSystem().ClickButtonNamed("PauseButton"));
     ASSERT_TRUE(FramesUntil([&] { return IsOpen(parts->pause); }, 300));

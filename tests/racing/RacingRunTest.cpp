@@ -9,6 +9,7 @@
 #include "actors/PoliceBarrier.h"
 #include "actors/PowerUp.h"
 #include "animation/Animator.h"
+#include "input/Input.h"
 #include "log/Console.h"
 #include "render/Camera.h"
 #include "support/RacingTestScene.h"
@@ -324,8 +325,8 @@ TEST_F(RacingRunTest, TheTrafficQueueIsToppedUpOneGroupPerFrame) {
     StartRun();
     EXPECT_EQ(static_cast<int>(game->Road().Groups().size()), game->numberOfStartingNPCGroups);
     SwipeUp();
-    game->DespawnNPCGroup(*game->Road().Groups().back());
-    game->DespawnNPCGroup(*game->Road().Groups().back());
+    game->events.trafficPassed.Raise(*game->Road().Groups().back());
+    game->events.trafficPassed.Raise(*game->Road().Groups().back());
     ASSERT_EQ(static_cast<int>(game->Road().Groups().size()), game->numberOfStartingNPCGroups - 2);
     Frames(1);
     EXPECT_EQ(static_cast<int>(game->Road().Groups().size()), game->numberOfStartingNPCGroups - 1);
@@ -441,7 +442,7 @@ TEST_F(RacingRunTest, ACopiedRunKeepsItsDesignerValuesAndSwipeThresholdsAndStart
     game->pitchChangeAmount = 0.25f;
     game->numberOfStartingNPCGroups = 3;
     game->SetSwipeThresholds(120.0f, 0.75f);
-    game->DoubleRewards(true, true);
+    game->events.doublingStarted.Raise(true, true);
     ASSERT_FALSE(game->IsWaitingForFirstSwipe());
     ASSERT_EQ(game->Lanes().Step(), 0);
     ASSERT_FALSE(game->Road().Groups().empty());

@@ -4,14 +4,15 @@
 
 #include "ads/AdReward.h"
 #include "ads/AdvertisementModule.h"
+#include "config/RacingGameConfig.h"
 #include "core/Scene.h"
 #include "hud/CoreGameScreen.h"
+#include "input/Input.h"
 #include "log/Console.h"
 #include "playerdata/PlayerDataModule.h"
 #include "playerdata/PlayerDataStore.h"
 #include "resources/PlayerResource.h"
 #include "run/RacingCoreGame.h"
-#include "run/RacingGameConfig.h"
 #include "scene/Game.h"
 #include "session/CoreGame.h"
 #include "store/MemoryStore.h"
@@ -28,7 +29,7 @@ protected:
     SessionTest() : game(store) { EXPECT_TRUE(game.Start()); }
 
     Framework::CoreGame& run() { return *game.parts().racing.coreGame; }
-    Framework::CoreGameScreen& hud() { return *game.parts().racing.hud; }
+    Racing::CoreGameScreen& hud() { return *game.parts().racing.hud; }
     int Stored(const char* key) { return store.GetInt(key).value_or(-1); }
 
     // The player presses play once the menu has played in, and the menu plays out.

@@ -73,7 +73,7 @@ protected:
     Engine::Scene* scene = nullptr;
     Racing::GameSceneParts* parts = nullptr;
     RacingCoreGame* game = nullptr;
-    Framework::CoreGameScreen* hud = nullptr;
+    Racing::CoreGameScreen* hud = nullptr;
 };
 
 }  // namespace RacingTest

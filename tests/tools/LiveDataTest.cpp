@@ -10,10 +10,10 @@
 
 #include "assets/AssetFolder.h"
 #include "autopilot/Autopilot.h"
+#include "config/RacingGameConfig.h"
 #include "core/Scene.h"
 #include "log/Console.h"
 #include "run/RacingCoreGame.h"
-#include "run/RacingGameConfig.h"
 #include "scene/Game.h"
 #include "store/MemoryStore.h"
 #include "support/TempFolder.h"

@@ -7,11 +7,11 @@
 #include <string>
 
 #include "actors/PowerUp.h"
+#include "config/RacingGameConfig.h"
+#include "config/RacingGameConfigFields.h"
 #include "core/Scene.h"
 #include "log/Console.h"
 #include "run/RacingCoreGame.h"
-#include "run/RacingGameConfig.h"
-#include "run/RacingGameConfigFields.h"
 #include "scene/Game.h"
 #include "store/MemoryStore.h"
 #include "tuning/ScreensTuning.h"

@@ -9,14 +9,16 @@
 #include <vector>
 
 #include "ads/AdvertisementModule.h"
+#include "config/RacingGameConfigWriter.h"
 #include "core/Scene.h"
 #include "game/ActiveGameConfig.h"
+#include "input/Input.h"
 #include "log/Console.h"
 #include "online/LeaderboardScreen.h"
 #include "playerdata/PlayerDataStore.h"
 #include "run/RacingCoreGame.h"
-#include "run/RacingGameConfigWriter.h"
 #include "script/ScriptParser.h"
+#include "services/Services.h"
 #include "store/KeyValueStore.h"
 #include "ui/Button.h"
 #include "ui/EventSystem.h"

@@ -4,13 +4,13 @@
 #include <string>
 
 #include "assets/AssetError.h"
+#include "config/RacingGameConfig.h"
+#include "config/RacingGameConfigFields.h"
 #include "core/Scene.h"
 #include "debug/Diagnostics.h"
 #include "game/ActiveGameConfig.h"
 #include "log/Console.h"
 #include "run/RacingCoreGame.h"
-#include "run/RacingGameConfig.h"
-#include "run/RacingGameConfigFields.h"
 #include "scene/GameData.h"
 #include "scene/UiFactory.h"
 #include "tuning/LiveData.h"

@@ -1,9 +1,9 @@
 #pragma once
 #include <vector>
 
+#include "config/RacingGameConfig.h"
 #include "core/Ref.h"
 #include "core/SceneObject.h"
-#include "run/RacingGameConfig.h"
 
 namespace Engine {
 class Animator;
@@ -13,7 +13,6 @@ class Rigidbody;
 }  // namespace Engine
 
 namespace Framework {
-class CoreGameScreen;
 class DebugModule;
 class SoundModule;
 }  // namespace Framework
@@ -21,6 +20,7 @@ class SoundModule;
 namespace Racing {
 
 class AvatarCollision;
+class CoreGameScreen;
 class Double;
 class Magnet;
 
@@ -29,7 +29,7 @@ class Magnet;
 // Set once by the composition root; the run's components read it and never change it.
 struct RunParts {
     // The run's heads-up display.
-    Framework::CoreGameScreen* hud = nullptr;
+    CoreGameScreen* hud = nullptr;
     // The sound module that plays the run's effects and the debug module whose numbered in-game
     // log shows the inputs.
     Engine::Ref<Framework::SoundModule> sound;

@@ -1,4 +1,4 @@
-#include "run/RacingGameConfigWriter.h"
+#include "config/RacingGameConfigWriter.h"
 
 #include <cmath>
 #include <functional>
@@ -7,7 +7,7 @@
 #include "assets/AssetDocument.h"
 #include "assets/AssetError.h"
 #include "assets/DataFields.h"
-#include "run/RacingGameConfigFields.h"
+#include "config/RacingGameConfigFields.h"
 #include "tween/Ease.h"
 
 namespace Racing {

@@ -1,4 +1,4 @@
-#include "run/RacingGameConfigLoader.h"
+#include "config/RacingGameConfigLoader.h"
 
 #include <fmt/format.h>
 
@@ -9,7 +9,7 @@
 #include "assets/AssetFolder.h"
 #include "assets/AssetReader.h"
 #include "assets/DataFields.h"
-#include "run/RacingGameConfigFields.h"
+#include "config/RacingGameConfigFields.h"
 #include "tween/Ease.h"
 
 namespace Racing {

@@ -1,8 +1,8 @@
-#include "run/RacingGameConfigFields.h"
+#include "config/RacingGameConfigFields.h"
 
 #include <fmt/format.h>
 
-#include "run/RacingGameConfig.h"
+#include "config/RacingGameConfig.h"
 #include "tween/Ease.h"
 
 namespace Racing {

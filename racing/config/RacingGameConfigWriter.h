@@ -2,7 +2,7 @@
 #include <string>
 #include <string_view>
 
-#include "run/RacingGameConfig.h"
+#include "config/RacingGameConfig.h"
 
 namespace Racing {
 

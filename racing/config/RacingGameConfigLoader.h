@@ -3,8 +3,8 @@
 #include <memory>
 #include <string_view>
 
+#include "config/RacingGameConfig.h"
 #include "resources/ResourceCatalogue.h"
-#include "run/RacingGameConfig.h"
 
 namespace Engine {
 class AssetReader;
