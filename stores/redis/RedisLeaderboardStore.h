@@ -60,7 +60,7 @@ public:
     // An operator's correction, made in PostgreSQL: the player's member set to `place` exactly
     // (lower too) or removed. When Redis cannot take it, or a rebuild is under way (it may have
     // read the row before the correction), the copy is no longer trusted.
-    void Correct(const Framework::BoardKey& board, std::string_view playerId,
+    bool Correct(const Framework::BoardKey& board, std::string_view playerId,
                  const std::optional<Framework::BoardPlace>& place) override;
     bool Confirm(const Framework::BoardKey& board, std::string_view playerId,
                  const std::optional<Framework::BoardPlace>& place) override;
