@@ -188,6 +188,7 @@ bool WebSession::Open() {
     if (options_.startScene && !options_.startScene(*scene_)) return false;
     if (!options_.startScene && !scene_->HasBegun()) scene_->Begin();
     painter_->StartQuality(options_.quality, 1.0f / 60.0f);
+    painter_->FollowRuns(options_.runWindow, options_.pauseWindow);
     emscripten_set_visibilitychange_callback(this, EM_FALSE, OnVisibility);
     // Typed text reaches the UI's input fields (the player's name): a computer's keys through
     // SDL, a phone's keyboard through the page's text field.
