@@ -151,6 +151,7 @@ bool DesktopSession::Open() {
     // The quality: --quality when given (the settings show it), else the player's stored choice.
     if (options_.quality) scene_->services().quality = ChoiceOf(*options_.quality);
     FollowQualityChoice();
+    painter_->FollowRuns(options_.runWindow, options_.pauseWindow);
     SDL_StartTextInput();
     lastFrame_ = SDL_GetPerformanceCounter();
     return true;
