@@ -32,7 +32,7 @@ const std::set<std::string> ServerTables[] = {
 
 // The time in a file (seconds since 1970, UTC), read at every use; the system clock while the
 // file holds none. For tests that move the server's clock.
-Framework::BackendService::Clock FileClock(std::string file) {
+Backend::BackendService::Clock FileClock(std::string file) {
     return [file]() {
         std::ifstream in(file);
         long long seconds = 0;
@@ -160,7 +160,7 @@ std::optional<std::string> MarkServerDatabase(const std::filesystem::path& file)
 }
 
 std::optional<Started> StartUp(const ServerConfig& config, std::string& error) {
-    Framework::BackendService::Options serviceOptions;
+    Backend::BackendService::Options serviceOptions;
     serviceOptions.titles = {config.titles.begin(), config.titles.end()};
     serviceOptions.sessionLifetime = std::chrono::hours{24 * config.sessionDays};
     if (!config.clockFile.empty()) serviceOptions.clock = FileClock(config.clockFile);
@@ -176,9 +176,9 @@ std::optional<Started> StartUp(const ServerConfig& config, std::string& error) {
             return std::nullopt;
         }
         started.service =
-            Framework::OpenSqliteBackend(file, std::move(serviceOptions),
-                                         config.sync == "full" ? Framework::SqliteBackendStore::Sync::Full
-                                                               : Framework::SqliteBackendStore::Sync::Normal);
+            Backend::OpenSqliteBackend(file, std::move(serviceOptions),
+                                       config.sync == "full" ? Backend::SqliteBackendStore::Sync::Full
+                                                             : Backend::SqliteBackendStore::Sync::Normal);
         if (!started.service->IsAvailable()) {
             error = "the database " + file.string() + " cannot be opened";
             return std::nullopt;
@@ -227,7 +227,7 @@ std::optional<Started> StartUp(const ServerConfig& config, std::string& error) {
         return std::nullopt;
     }
     started.truth = store;
-    std::shared_ptr<Framework::LeaderboardStore> boardStore = store;
+    std::shared_ptr<Backend::LeaderboardStore> boardStore = store;
     if (!config.boards.empty()) {
         started.redisBoards = std::make_shared<Stores::RedisLeaderboardStore>(
             started.redis, store, serviceOptions.clock, static_cast<std::size_t>(config.threads));
@@ -244,8 +244,7 @@ std::optional<Started> StartUp(const ServerConfig& config, std::string& error) {
                         started.redis.Text().c_str());
         boardStore = started.redisBoards;
     }
-    started.service =
-        std::make_shared<Framework::BackendService>(store, boardStore, std::move(serviceOptions));
+    started.service = std::make_shared<Backend::BackendService>(store, boardStore, std::move(serviceOptions));
     return started;
 }
 

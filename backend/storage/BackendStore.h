@@ -7,7 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
-namespace Framework {
+namespace Backend {
 
 // What the back-end service keeps, split in two so that account data and leaderboards may live
 // in different stores (one SQL database for both, or a SQL database and a sorted-set store).
@@ -144,4 +144,4 @@ public:
     virtual int EventCount(std::string_view titleId, std::string_view playerId) = 0;
 };
 
-}  // namespace Framework
+}  // namespace Backend

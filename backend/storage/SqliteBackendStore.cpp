@@ -4,7 +4,7 @@
 #include "sqlite/SqliteError.h"
 #include "sqlite/SqliteStatement.h"
 
-namespace Framework {
+namespace Backend {
 
 namespace {
 
@@ -573,4 +573,4 @@ std::optional<BoardWindow> SqliteBackendStore::Around(const BoardKey& board, std
     throw StorageFailure(failure.what());
 }
 
-}  // namespace Framework
+}  // namespace Backend

@@ -11,8 +11,8 @@
 
 namespace Stores {
 
-using Framework::BoardKey;
-using Framework::BoardRow;
+using Backend::BoardKey;
+using Backend::BoardRow;
 
 // Accounts, sessions, statistics and leaderboards in one PostgreSQL database shared by any number
 // of server processes: the tables, indexes and step-by-step migrations of the SQLite store (the
@@ -21,7 +21,7 @@ using Framework::BoardRow;
 // index on the folded name. The boards read the statistics table through its board index, so
 // this store alone is a complete back end; a faster board store may stand in front of it
 // (RedisLeaderboardStore), which is why it also keeps the boards' generation.
-class PostgresBackendStore final : public Framework::AccountStore, public Framework::LeaderboardStore {
+class PostgresBackendStore final : public Backend::AccountStore, public Backend::LeaderboardStore {
 public:
     static constexpr int SchemaVersion = 2;
 
@@ -36,23 +36,23 @@ public:
                                                       Sync sync, std::string& error);
     ~PostgresBackendStore() override;
 
-    std::optional<Framework::StoredAccount> FindOrCreateAccount(
+    std::optional<Backend::StoredAccount> FindOrCreateAccount(
         std::string_view titleId, std::string_view deviceId,
         const std::optional<std::string>& newPlayerId) override;
-    std::optional<Framework::StoredPlayer> FindPlayer(std::string_view titleId,
-                                                      std::string_view playerId) override;
+    std::optional<Backend::StoredPlayer> FindPlayer(std::string_view titleId,
+                                                    std::string_view playerId) override;
     std::unordered_map<std::string, std::string> DisplayNames(
         std::string_view titleId, const std::vector<std::string>& playerIds) override;
-    Framework::NameChange SetDisplayName(std::string_view titleId, std::string_view playerId,
-                                         std::string_view name, std::string_view nameKey) override;
-    void SaveSession(std::string_view ticketHash, const Framework::StoredSession& session) override;
-    std::optional<Framework::StoredSession> FindSession(std::string_view ticketHash) override;
+    Backend::NameChange SetDisplayName(std::string_view titleId, std::string_view playerId,
+                                       std::string_view name, std::string_view nameKey) override;
+    void SaveSession(std::string_view ticketHash, const Backend::StoredSession& session) override;
+    std::optional<Backend::StoredSession> FindSession(std::string_view ticketHash) override;
     void DeleteSessionsExpiredBy(std::int64_t now) override;
-    std::vector<Framework::StatisticRecord> Statistics(std::string_view titleId,
-                                                       std::string_view playerId) override;
-    std::vector<Framework::RaisedStatistic> RaiseStatistics(
-        std::string_view titleId, std::string_view playerId,
-        const std::vector<Framework::StatisticRaise>& raises, bool recordEvent) override;
+    std::vector<Backend::StatisticRecord> Statistics(std::string_view titleId,
+                                                     std::string_view playerId) override;
+    std::vector<Backend::RaisedStatistic> RaiseStatistics(std::string_view titleId, std::string_view playerId,
+                                                          const std::vector<Backend::StatisticRaise>& raises,
+                                                          bool recordEvent) override;
     int EventCount(std::string_view titleId, std::string_view playerId) override;
 
     void Submit(const BoardKey& board, std::string_view playerId, int value, std::int64_t sequence) override;
@@ -111,7 +111,7 @@ private:
     auto Run(Body body);
 
     std::unique_ptr<PostgresPool> pool_;
-    ReadCache<Framework::StoredSession> sessions_{SessionTimeToLive, 200000};
+    ReadCache<Backend::StoredSession> sessions_{SessionTimeToLive, 200000};
     ReadCache<std::optional<std::string>> names_{NameTimeToLive, 200000};  // none: the player has no name
     ReadCache<std::int64_t> generation_{GenerationTimeToLive, 1};
 };

@@ -17,6 +17,7 @@
 
 namespace BackendTest {
 
+using namespace Backend;
 using namespace Framework;
 using std::chrono::sys_days;
 

@@ -22,7 +22,13 @@
 #include "ui/Text.h"
 #include "ui/Toggle.h"
 
-namespace Racing {
+namespace Tools {
+
+using Racing::GameConfig;
+using Racing::GameConfigAsset;
+using Racing::GameData;
+using Racing::RacingCoreGame;
+using Racing::WriteGameConfig;
 
 namespace {
 
@@ -352,4 +358,4 @@ void SettingsManager::ResetOnClick() {
     }
 }
 
-}  // namespace Racing
+}  // namespace Tools
