@@ -26,6 +26,7 @@
 #include "online/HttpBackendClient.h"
 #include "scene/Game.h"
 #include "script/ScriptRunner.h"
+#include "services/Services.h"
 #include "session/GameStartUp.h"
 #include "store/DataFolder.h"
 #include "store/MemoryStore.h"

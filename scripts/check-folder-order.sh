@@ -11,7 +11,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+# The engine's lowest folders know no scene (the log, the SQLite wrapper, the store, the assets,
+# the platform services); the core holds the scene and its loop, and runs the systems above it
+# (input, physics, UI, tweens) through core/SceneSystem.h without including them.
 declare -A order=(
+    [engine]="log sqlite store assets services core input animation audio physics ui tween render"
     [framework]="game resources playerdata sound widgets pool ads windows online session debug"
     [racing]="config road hud actors run scene"
 )

@@ -214,6 +214,14 @@ std::vector<OptionSpec> MakeTable() {
          0,
          {},
          "also serve the game's web build from this folder (build/web/site)"},
+        {"--audit-log",
+         "FILE",
+         &C::auditLog,
+         0,
+         0,
+         {},
+         "where racer-server admin appends a line per command (default: audit.log beside the SQLite file, "
+         "or in $STATE_DIRECTORY, else ~/.local/state/racer-server)"},
     };
 }
 
@@ -566,7 +574,10 @@ std::optional<std::string> CheckConfig(ServerConfig& config) {
 std::string HelpText() {
     std::string text =
         "racer-server: the online back end of Racer (leaderboards, names, statistics) over HTTP\n"
-        "Usage: racer-server --db sqlite:PATH|postgres:URL [options]\n\n"
+        "Usage: racer-server --db sqlite:PATH|postgres:URL [options]\n"
+        "       racer-server admin COMMAND ... [options]   an operator's commands: players list|find,\n"
+        "                                                  rename, ban, unban, remove-score, reset-score,\n"
+        "                                                  backup (racer-server admin --help)\n\n"
         "Every option can also be set by the environment variable named under it, or in the --config\n"
         "file; the command line overrides the environment, which overrides the file. A list in a\n"
         "variable is separated by commas; a flag's variable is 1 or 0.\n\nOptions:\n"

@@ -45,7 +45,8 @@ struct ServerConfig {
     std::string sync = "full";
     bool quiet = false;
     std::string logFormat = "plain";
-    std::string web;  // the game's web build to serve beside the back end; empty: none
+    std::string web;       // the game's web build to serve beside the back end; empty: none
+    std::string auditLog;  // racer-server admin's audit file; empty: beside the state
 
     // Filled by CheckConfig from the above.
     std::string host;

@@ -28,6 +28,8 @@ const std::set<std::string> ServerTables[] = {
     {"players", "statistics", "counters"},
     {"players", "statistics", "counters", "sessions"},
     {"players", "statistics", "counters", "sessions", "board_sizes", "board_counts"},
+    {"players", "statistics", "counters", "sessions", "board_sizes", "board_counts", "banned_statistics",
+     "admin_audit"},
 };
 
 // The time in a file (seconds since 1970, UTC), read at every use; the system clock while the
@@ -159,11 +161,53 @@ std::optional<std::string> MarkServerDatabase(const std::filesystem::path& file)
     return std::nullopt;
 }
 
+Backend::BackendService::Clock ServiceClock(const ServerConfig& config) {
+    if (config.clockFile.empty()) return {};
+    return FileClock(config.clockFile);
+}
+
+std::shared_ptr<Stores::PostgresBackendStore> OpenPostgres(const ServerConfig& config,
+                                                           std::size_t connections,
+                                                           Stores::RedisAddress& redis, std::string& error) {
+    std::string url = config.database.substr(std::string_view("postgres:").size());
+    if (!config.databasePasswordFile.empty()) {
+        const std::optional<std::string> password = ReadSecretFile(config.databasePasswordFile);
+        if (!password) {
+            error =
+                "the database password file " + config.databasePasswordFile + " cannot be read or is empty";
+            return nullptr;
+        }
+        url = WithDatabasePassword(url, *password);
+    }
+    if (!config.boards.empty() && !Stores::ParseRedisUrl(config.boards, redis)) {
+        error = "--boards must be redis://HOST:PORT or redis://USER:PASSWORD@HOST:PORT";
+        return nullptr;
+    }
+    if (!config.boardsPasswordFile.empty()) {
+        const std::optional<std::string> password = ReadSecretFile(config.boardsPasswordFile);
+        if (!password) {
+            error = "the Redis password file " + config.boardsPasswordFile + " cannot be read or is empty";
+            return nullptr;
+        }
+        redis.password = *password;
+    }
+    std::string failure;
+    std::shared_ptr<Stores::PostgresBackendStore> store =
+        Stores::PostgresBackendStore::Open(url, connections,
+                                           config.sync == "full" ? Stores::PostgresBackendStore::Sync::Full
+                                                                 : Stores::PostgresBackendStore::Sync::Normal,
+                                           failure);
+    if (!store)
+        error = "the database " + Stores::WithoutPassword(url) + " is unusable (" +
+                Stores::WithoutPassword(failure) + ")";
+    return store;
+}
+
 std::optional<Started> StartUp(const ServerConfig& config, std::string& error) {
     Backend::BackendService::Options serviceOptions;
     serviceOptions.titles = {config.titles.begin(), config.titles.end()};
     serviceOptions.sessionLifetime = std::chrono::hours{24 * config.sessionDays};
-    if (!config.clockFile.empty()) serviceOptions.clock = FileClock(config.clockFile);
+    serviceOptions.clock = ServiceClock(config);
     const auto heal = HealOptions(config);
     Started started;
 
@@ -192,40 +236,9 @@ std::optional<Started> StartUp(const ServerConfig& config, std::string& error) {
         return started;
     }
 
-    std::string url = config.database.substr(std::string_view("postgres:").size());
-    if (!config.databasePasswordFile.empty()) {
-        const std::optional<std::string> password = ReadSecretFile(config.databasePasswordFile);
-        if (!password) {
-            error =
-                "the database password file " + config.databasePasswordFile + " cannot be read or is empty";
-            return std::nullopt;
-        }
-        url = WithDatabasePassword(url, *password);
-    }
-    if (!config.boards.empty() && !Stores::ParseRedisUrl(config.boards, started.redis)) {
-        error = "--boards must be redis://HOST:PORT or redis://USER:PASSWORD@HOST:PORT";
-        return std::nullopt;
-    }
-    if (!config.boardsPasswordFile.empty()) {
-        const std::optional<std::string> password = ReadSecretFile(config.boardsPasswordFile);
-        if (!password) {
-            error = "the Redis password file " + config.boardsPasswordFile + " cannot be read or is empty";
-            return std::nullopt;
-        }
-        started.redis.password = *password;
-    }
-    std::string failure;
-    // One connection more than the workers, for the boards' healer.
     std::shared_ptr<Stores::PostgresBackendStore> store =
-        Stores::PostgresBackendStore::Open(url, static_cast<std::size_t>(config.threads) + 1,
-                                           config.sync == "full" ? Stores::PostgresBackendStore::Sync::Full
-                                                                 : Stores::PostgresBackendStore::Sync::Normal,
-                                           failure);
-    if (!store) {
-        error = "the database " + Stores::WithoutPassword(url) + " is unusable (" +
-                Stores::WithoutPassword(failure) + ")";
-        return std::nullopt;
-    }
+        OpenPostgres(config, static_cast<std::size_t>(config.threads) + 1, started.redis, error);
+    if (!store) return std::nullopt;
     started.truth = store;
     std::shared_ptr<Backend::LeaderboardStore> boardStore = store;
     if (!config.boards.empty()) {

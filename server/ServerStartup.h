@@ -1,8 +1,10 @@
 #pragma once
 // racer-server's start-up: the store the options name opened and checked, or the reason it
 // cannot serve. Nothing here listens yet.
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -45,6 +47,16 @@ struct Started {
 
 // The boards' healer as the options set it.
 Stores::BoardsHealer::Options HealOptions(const ServerConfig& config);
+
+// The service's clock as the options set it (--clock-file); empty for the system clock.
+std::function<std::chrono::system_clock::time_point()> ServiceClock(const ServerConfig& config);
+
+// The PostgreSQL store of --db postgres:URL (its password from --db-password-file), with
+// `connections` pooled, and the Redis address of --boards (its password from
+// --boards-password-file) in `redis`; none, with `error` saying why.
+std::shared_ptr<Stores::PostgresBackendStore> OpenPostgres(const ServerConfig& config,
+                                                           std::size_t connections,
+                                                           Stores::RedisAddress& redis, std::string& error);
 
 // Opens the store and the boards; refused: `error` says why (exit 1).
 std::optional<Started> StartUp(const ServerConfig& config, std::string& error);

@@ -5,10 +5,13 @@
 #include <sys/resource.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <mutex>
+#include <string_view>
 #include <thread>
 
+#include "AdminCommand.h"
 #include "BackendHttpServer.h"
 #include "ServerOptions.h"
 #include "ServerStartup.h"
@@ -187,6 +190,14 @@ int StartAndServe(const Server::ServerConfig& config) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 1 && std::string_view(argv[1]) == "admin") {
+        Engine::Console::SetStderrEnabled(true);
+        return Server::RunAdmin(
+            std::vector<std::string>(argv + 2, argv + argc),
+            [](const char* name) -> const char* { return std::getenv(name); },
+            [](const std::string& line) { std::fprintf(stdout, "%s\n", line.c_str()); },
+            [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); });
+    }
     const Server::CommandLine line = Server::ParseCommandLine(argc, argv);
     if (line.help) {
         std::fputs(Server::HelpText().c_str(), stdout);

@@ -15,6 +15,7 @@
 #include "desktop/LogFile.h"
 #include "desktop/WavFile.h"
 #include "log/Console.h"
+#include "services/Services.h"
 
 namespace Desktop {
 namespace {

@@ -25,6 +25,7 @@
 #include "drawing/FramePainter.h"
 #include "drawing/Screenshot.h"
 #include "drawing/UiDrawer.h"
+#include "input/Input.h"
 #include "log/Console.h"
 #include "services/Services.h"
 #include "ui/Button.h"

@@ -8,6 +8,7 @@
 #include "desktop/LogFile.h"
 #include "log/Console.h"
 #include "scene/Game.h"
+#include "services/Services.h"
 #include "session/GameStartUp.h"
 #include "sound/VolumeSetting.h"
 #include "store/PlayerStore.h"

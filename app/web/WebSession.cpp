@@ -16,6 +16,7 @@
 #include "desktop/Gamepad.h"
 #include "desktop/InputMapper.h"
 #include "drawing/FramePainter.h"
+#include "input/Input.h"
 #include "log/Console.h"
 #include "services/Services.h"
 #include "ui/Button.h"

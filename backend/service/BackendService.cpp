@@ -242,8 +242,14 @@ BackendOutcome<ExecuteCloudFunctionResult> BackendService::ExecuteCloudFunction(
         if (weeklyHighScore)
             raises.push_back(
                 {options_.weeklyStatistic, PeriodOf(options_.weeklyStatistic), *weeklyHighScore});
-        const std::vector<RaisedStatistic> raised =
-            accounts_->RaiseStatistics(session.titleId, session.playerId, raises, request.generateEvent);
+        std::vector<RaisedStatistic> raised;
+        try {
+            raised =
+                accounts_->RaiseStatistics(session.titleId, session.playerId, raises, request.generateEvent);
+        } catch (const PlayerBanned&) {
+            Refuse(BackendErrorCode::NotAllowed,
+                   "this player is banned from the leaderboards; scores are no longer taken");
+        }
 
         std::string message;
         for (std::size_t i = 0; i < raised.size(); ++i) {

@@ -18,6 +18,11 @@ struct StorageFailure : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// A raise refused because an operator banned the player from the boards; nothing was written.
+struct PlayerBanned : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
 // One leaderboard: a statistic of a title in one period (0 for all time, the ISO week key for a
 // weekly statistic).
 struct BoardKey {
@@ -35,6 +40,12 @@ struct BoardRow {
 struct BoardWindow {
     std::int64_t start = 0;
     std::vector<BoardRow> rows;
+};
+
+// A player's value on a board and the sequence number of the change that set it.
+struct BoardPlace {
+    int value = 0;
+    std::int64_t sequence = 0;
 };
 
 // The order of every leaderboard, the same in every store: the higher value first; at equal
@@ -69,6 +80,23 @@ public:
     // True when the boards are the account store's own statistics, so that a raise is on them
     // at once and the service submits nothing.
     virtual bool ShowsRaisedStatistics() const { return false; }
+
+    // An operator's correction, already made in the account store: the player's row on the board
+    // is now `place` (none: the player is not on it), lower values included. A store that keeps a
+    // copy of the boards sets its copy so, or stops trusting it. Nothing to do for a store whose
+    // boards are the statistics themselves.
+    virtual void Correct(const BoardKey& board, std::string_view playerId,
+                         const std::optional<BoardPlace>& place) {
+        (void)board, (void)playerId, (void)place;
+    }
+    // Whether the copy still shows `place` for the player, some time after a correction (a push
+    // under way at the moment of the correction may have landed on the copy after it); a copy
+    // that does not is no longer trusted. True for a store without a copy.
+    virtual bool Confirm(const BoardKey& board, std::string_view playerId,
+                         const std::optional<BoardPlace>& place) {
+        (void)board, (void)playerId, (void)place;
+        return true;
+    }
 };
 
 struct StoredSession {
@@ -142,6 +170,65 @@ public:
                                                          const std::vector<StatisticRaise>& raises,
                                                          bool recordEvent) = 0;
     virtual int EventCount(std::string_view titleId, std::string_view playerId) = 0;
+};
+
+// A statistic row as the boards order it.
+struct StatisticEntry {
+    std::string name;
+    int value = 0;
+    int period = 0;
+    std::int64_t sequence = 0;
+};
+
+// What an operator sees of a player.
+struct PlayerSummary {
+    std::string playerId;
+    std::optional<std::string> displayName;
+    bool banned = false;
+    std::vector<StatisticEntry> statistics;  // by name; a banned player's are the ones kept aside
+};
+
+// An operator's entries in the store's own audit table.
+struct AuditEntry {
+    std::string time;  // ISO 8601, UTC
+    std::string line;  // the whole line as written to the audit file
+};
+
+// The operator's side of an account store (racer-server admin): reading players, and the
+// corrections that the game's requests can never make. Each change is one transaction. A banned
+// player's statistics are kept aside (off every board, kept for an unban) and raises for the
+// player are refused with PlayerBanned, so the ban holds for every later push.
+class AdministeredStore {
+public:
+    virtual ~AdministeredStore() = default;
+
+    // Players in the order of their identifiers, from the first after `afterId`, at most `limit`.
+    virtual std::vector<PlayerSummary> ListPlayers(std::string_view titleId, std::string_view afterId,
+                                                   int limit) = 0;
+    // The player of that identifier first, then players whose folded name (the form that ignores
+    // letter case) holds `foldedText` as it stands (no pattern), by name, at most `limit` in all.
+    virtual std::vector<PlayerSummary> FindPlayers(std::string_view titleId, std::string_view text,
+                                                   std::string_view foldedText, int limit) = 0;
+    virtual std::optional<PlayerSummary> Player(std::string_view titleId, std::string_view playerId) = 0;
+    // The player whose name has the folded form `nameKey`.
+    virtual std::optional<std::string> PlayerNamed(std::string_view titleId, std::string_view nameKey) = 0;
+    // Bans (statistics kept aside: also any that a push under way at the ban's moment wrote, when
+    // the ban is given again) or unbans (statistics put back as they were) the player; `moved`:
+    // the statistics moved. False when there is no such player.
+    virtual bool SetBanned(std::string_view titleId, std::string_view playerId, bool banned,
+                           std::vector<StatisticEntry>& moved) = 0;
+    // Removes the player's statistic of that period; the row removed, if there was one.
+    virtual std::optional<StatisticEntry> RemoveStatistic(std::string_view titleId, std::string_view playerId,
+                                                          std::string_view name, int period) = 0;
+    // Sets the player's statistic of that period to `value` (lower too) with a new sequence
+    // number; the row written, none when the player has no value of that period.
+    virtual std::optional<StatisticEntry> ResetStatistic(std::string_view titleId, std::string_view playerId,
+                                                         std::string_view name, int period, int value) = 0;
+    // The player's statistic row of that name as it stands (any period).
+    virtual std::optional<StatisticEntry> Statistic(std::string_view titleId, std::string_view playerId,
+                                                    std::string_view name) = 0;
+    virtual void AppendAudit(const AuditEntry& entry) = 0;
+    virtual std::vector<AuditEntry> AuditEntries(int limit) = 0;  // the newest last
 };
 
 }  // namespace Backend

@@ -1,5 +1,7 @@
 #include "storage/SqliteBackendStore.h"
 
+#include <sqlite3.h>
+
 #include "sqlite/SqliteDatabase.h"
 #include "sqlite/SqliteError.h"
 #include "sqlite/SqliteStatement.h"
@@ -73,6 +75,13 @@ constexpr const char* Migrations[] = {
     "CREATE TRIGGER statistics_counted_on_update AFTER UPDATE OF title_id, name, period, value ON statistics BEGIN"
     COUNT_OUT("old") COUNT_IN("new")
     " END;",
+    // 3 -> 4: operators' bans (a banned player's statistics kept aside, off the boards) and the
+    // audit of their commands.
+    "ALTER TABLE players ADD COLUMN banned INTEGER NOT NULL DEFAULT 0;"
+    "CREATE TABLE banned_statistics ("
+    " title_id TEXT NOT NULL, player_id TEXT NOT NULL, name TEXT NOT NULL, value INTEGER NOT NULL,"
+    " period INTEGER NOT NULL, sequence INTEGER NOT NULL, PRIMARY KEY (title_id, player_id, name));"
+    "CREATE TABLE admin_audit (id INTEGER PRIMARY KEY, time TEXT NOT NULL, line TEXT NOT NULL);",
 };
 static_assert(std::size(Migrations) == SqliteBackendStore::SchemaVersion);
 
@@ -381,6 +390,11 @@ std::vector<RaisedStatistic> SqliteBackendStore::RaiseStatistics(std::string_vie
                                                                  bool recordEvent) try {
     std::lock_guard lock(mutex_);
     Engine::SqliteTransaction transaction(*writer_.database);
+    {
+        Statement banned(*this, "SELECT banned FROM players WHERE title_id = ?1 AND player_id = ?2");
+        banned.Bind(1, titleId).Bind(2, playerId);
+        if (banned.Step() && banned.Int(0) != 0) throw PlayerBanned("the player is banned from the boards");
+    }
     std::vector<RaisedStatistic> results;
     for (const StatisticRaise& raise : raises) {
         std::optional<std::int64_t> stored;
@@ -571,6 +585,274 @@ std::optional<BoardWindow> SqliteBackendStore::Around(const BoardKey& board, std
     return window;
 } catch (const Engine::SqliteError& failure) {
     throw StorageFailure(failure.what());
+}
+
+// Operators' reads and corrections. They run on the writer under the store's lock: a
+// correction is one transaction, and another process's server sees it at its next read (the
+// file is in write-ahead-log mode; a writer waits for the other's lock up to the busy timeout).
+
+std::optional<PlayerSummary> SqliteBackendStore::ReadPlayer(std::string_view titleId,
+                                                            std::string_view playerId) {
+    PlayerSummary player;
+    {
+        Statement read(*this,
+                       "SELECT display_name, banned FROM players WHERE title_id = ?1 AND player_id = ?2");
+        read.Bind(1, titleId).Bind(2, playerId);
+        if (!read.Step()) return std::nullopt;
+        player.playerId = std::string(playerId);
+        if (!read.IsNull(0)) player.displayName = read.Text(0);
+        player.banned = read.Int(1) != 0;
+    }
+    Statement rows(*this, player.banned ? "SELECT name, value, period, sequence FROM banned_statistics"
+                                          " WHERE title_id = ?1 AND player_id = ?2 ORDER BY name"
+                                        : "SELECT name, value, period, sequence FROM statistics"
+                                          " WHERE title_id = ?1 AND player_id = ?2 ORDER BY name");
+    rows.Bind(1, titleId).Bind(2, playerId);
+    while (rows.Step())
+        player.statistics.push_back(
+            {rows.Text(0), static_cast<int>(rows.Int(1)), static_cast<int>(rows.Int(2)), rows.Int(3)});
+    return player;
+}
+
+std::vector<PlayerSummary> SqliteBackendStore::ListPlayers(std::string_view titleId, std::string_view afterId,
+                                                           int limit) try {
+    std::lock_guard lock(mutex_);
+    std::vector<std::string> ids;
+    {
+        Statement read(*this,
+                       "SELECT player_id FROM players WHERE title_id = ?1 AND player_id > ?2"
+                       " ORDER BY player_id LIMIT ?3");
+        read.Bind(1, titleId).Bind(2, afterId).Bind(3, limit);
+        while (read.Step()) ids.push_back(read.Text(0));
+    }
+    std::vector<PlayerSummary> players;
+    for (const std::string& id : ids)
+        if (auto player = ReadPlayer(titleId, id)) players.push_back(std::move(*player));
+    return players;
+} catch (const Engine::SqliteError& failure) {
+    throw StorageFailure(failure.what());
+}
+
+std::vector<PlayerSummary> SqliteBackendStore::FindPlayers(std::string_view titleId, std::string_view text,
+                                                           std::string_view foldedText, int limit) try {
+    std::lock_guard lock(mutex_);
+    std::vector<PlayerSummary> players;
+    if (auto exact = ReadPlayer(titleId, text)) players.push_back(std::move(*exact));
+    std::vector<std::string> ids;
+    {
+        // instr, not LIKE: the text is matched as it stands, '%' and '_' included.
+        Statement read(*this,
+                       "SELECT player_id FROM players WHERE title_id = ?1 AND instr(display_name_key, ?2) > 0"
+                       " AND player_id <> ?3 ORDER BY display_name_key LIMIT ?4");
+        read.Bind(1, titleId).Bind(2, foldedText).Bind(3, text).Bind(4, limit);
+        while (read.Step()) ids.push_back(read.Text(0));
+    }
+    for (const std::string& id : ids) {
+        if (static_cast<int>(players.size()) >= limit) break;
+        if (auto player = ReadPlayer(titleId, id)) players.push_back(std::move(*player));
+    }
+    return players;
+} catch (const Engine::SqliteError& failure) {
+    throw StorageFailure(failure.what());
+}
+
+std::optional<PlayerSummary> SqliteBackendStore::Player(std::string_view titleId,
+                                                        std::string_view playerId) try {
+    std::lock_guard lock(mutex_);
+    return ReadPlayer(titleId, playerId);
+} catch (const Engine::SqliteError& failure) {
+    throw StorageFailure(failure.what());
+}
+
+std::optional<std::string> SqliteBackendStore::PlayerNamed(std::string_view titleId,
+                                                           std::string_view nameKey) try {
+    std::lock_guard lock(mutex_);
+    Statement read(*this, "SELECT player_id FROM players WHERE title_id = ?1 AND display_name_key = ?2");
+    read.Bind(1, titleId).Bind(2, nameKey);
+    if (!read.Step()) return std::nullopt;
+    return read.Text(0);
+} catch (const Engine::SqliteError& failure) {
+    throw StorageFailure(failure.what());
+}
+
+bool SqliteBackendStore::SetBanned(std::string_view titleId, std::string_view playerId, bool banned,
+                                   std::vector<StatisticEntry>& moved) try {
+    std::lock_guard lock(mutex_);
+    Engine::SqliteTransaction transaction(*writer_.database);
+    moved.clear();
+    {
+        Statement exists(*this, "SELECT 1 FROM players WHERE title_id = ?1 AND player_id = ?2");
+        exists.Bind(1, titleId).Bind(2, playerId);
+        if (!exists.Step()) return false;
+    }
+    Statement(*this, "UPDATE players SET banned = ?3 WHERE title_id = ?1 AND player_id = ?2")
+        .Bind(1, titleId)
+        .Bind(2, playerId)
+        .Bind(3, banned ? 1 : 0)
+        .Run();
+    {
+        Statement rows(*this, banned ? "SELECT name, value, period, sequence FROM statistics"
+                                       " WHERE title_id = ?1 AND player_id = ?2 ORDER BY name"
+                                     : "SELECT name, value, period, sequence FROM banned_statistics"
+                                       " WHERE title_id = ?1 AND player_id = ?2 ORDER BY name");
+        rows.Bind(1, titleId).Bind(2, playerId);
+        while (rows.Step())
+            moved.push_back(
+                {rows.Text(0), static_cast<int>(rows.Int(1)), static_cast<int>(rows.Int(2)), rows.Int(3)});
+    }
+    if (banned) {
+        Statement(*this,
+                  "INSERT OR REPLACE INTO banned_statistics SELECT title_id, player_id, name, value, period,"
+                  " sequence FROM statistics WHERE title_id = ?1 AND player_id = ?2")
+            .Bind(1, titleId)
+            .Bind(2, playerId)
+            .Run();
+        Statement(*this, "DELETE FROM statistics WHERE title_id = ?1 AND player_id = ?2")
+            .Bind(1, titleId)
+            .Bind(2, playerId)
+            .Run();
+    } else {
+        Statement(*this,
+                  "INSERT OR IGNORE INTO statistics (title_id, player_id, name, value, period, sequence)"
+                  " SELECT title_id, player_id, name, value, period, sequence FROM banned_statistics"
+                  " WHERE title_id = ?1 AND player_id = ?2")
+            .Bind(1, titleId)
+            .Bind(2, playerId)
+            .Run();
+        Statement(*this, "DELETE FROM banned_statistics WHERE title_id = ?1 AND player_id = ?2")
+            .Bind(1, titleId)
+            .Bind(2, playerId)
+            .Run();
+    }
+    transaction.Commit();
+    return true;
+} catch (const Engine::SqliteError& failure) {
+    throw StorageFailure(failure.what());
+}
+
+std::optional<StatisticEntry> SqliteBackendStore::RemoveStatistic(std::string_view titleId,
+                                                                  std::string_view playerId,
+                                                                  std::string_view name, int period) try {
+    std::lock_guard lock(mutex_);
+    Engine::SqliteTransaction transaction(*writer_.database);
+    std::optional<StatisticEntry> removed;
+    {
+        Statement read(*this,
+                       "SELECT value, sequence FROM statistics WHERE title_id = ?1 AND player_id = ?2"
+                       " AND name = ?3 AND period = ?4");
+        read.Bind(1, titleId).Bind(2, playerId).Bind(3, name).Bind(4, period);
+        if (!read.Step()) return std::nullopt;
+        removed = StatisticEntry{std::string(name), static_cast<int>(read.Int(0)), period, read.Int(1)};
+    }
+    Statement(*this, "DELETE FROM statistics WHERE title_id = ?1 AND player_id = ?2 AND name = ?3")
+        .Bind(1, titleId)
+        .Bind(2, playerId)
+        .Bind(3, name)
+        .Run();
+    transaction.Commit();
+    return removed;
+} catch (const Engine::SqliteError& failure) {
+    throw StorageFailure(failure.what());
+}
+
+std::optional<StatisticEntry> SqliteBackendStore::ResetStatistic(std::string_view titleId,
+                                                                 std::string_view playerId,
+                                                                 std::string_view name, int period,
+                                                                 int value) try {
+    std::lock_guard lock(mutex_);
+    Engine::SqliteTransaction transaction(*writer_.database);
+    {
+        Statement read(*this,
+                       "SELECT 1 FROM statistics WHERE title_id = ?1 AND player_id = ?2 AND name = ?3"
+                       " AND period = ?4");
+        read.Bind(1, titleId).Bind(2, playerId).Bind(3, name).Bind(4, period);
+        if (!read.Step()) return std::nullopt;
+    }
+    const StatisticEntry written{std::string(name), value, period, NextSequence()};
+    Statement(*this,
+              "UPDATE statistics SET value = ?4, sequence = ?5 WHERE title_id = ?1 AND player_id = ?2"
+              " AND name = ?3")
+        .Bind(1, titleId)
+        .Bind(2, playerId)
+        .Bind(3, name)
+        .Bind(4, value)
+        .Bind(5, written.sequence)
+        .Run();
+    transaction.Commit();
+    return written;
+} catch (const Engine::SqliteError& failure) {
+    throw StorageFailure(failure.what());
+}
+
+std::optional<StatisticEntry> SqliteBackendStore::Statistic(std::string_view titleId,
+                                                            std::string_view playerId,
+                                                            std::string_view name) try {
+    std::lock_guard lock(mutex_);
+    Statement read(*this,
+                   "SELECT value, period, sequence FROM statistics WHERE title_id = ?1 AND player_id = ?2"
+                   " AND name = ?3");
+    read.Bind(1, titleId).Bind(2, playerId).Bind(3, name);
+    if (!read.Step()) return std::nullopt;
+    return StatisticEntry{std::string(name), static_cast<int>(read.Int(0)), static_cast<int>(read.Int(1)),
+                          read.Int(2)};
+} catch (const Engine::SqliteError& failure) {
+    throw StorageFailure(failure.what());
+}
+
+void SqliteBackendStore::AppendAudit(const AuditEntry& entry) try {
+    std::lock_guard lock(mutex_);
+    Statement(*this, "INSERT INTO admin_audit (time, line) VALUES (?1, ?2)")
+        .Bind(1, entry.time)
+        .Bind(2, entry.line)
+        .Run();
+} catch (const Engine::SqliteError& failure) {
+    throw StorageFailure(failure.what());
+}
+
+std::vector<AuditEntry> SqliteBackendStore::AuditEntries(int limit) try {
+    std::lock_guard lock(mutex_);
+    Statement read(*this, "SELECT time, line FROM admin_audit ORDER BY id DESC LIMIT ?1");
+    read.Bind(1, limit);
+    std::vector<AuditEntry> entries;
+    while (read.Step()) entries.push_back({read.Text(0), read.Text(1)});
+    return {entries.rbegin(), entries.rend()};
+} catch (const Engine::SqliteError& failure) {
+    throw StorageFailure(failure.what());
+}
+
+std::optional<std::string> SqliteBackendStore::BackUp(const std::filesystem::path& target) {
+    std::lock_guard lock(mutex_);
+    sqlite3* copy = nullptr;
+    const auto close = [&copy] {
+        sqlite3_close_v2(copy);
+        copy = nullptr;
+    };
+    if (sqlite3_open_v2(target.c_str(), &copy, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+        SQLITE_OK) {
+        std::string reason = copy ? sqlite3_errmsg(copy) : "out of memory";
+        close();
+        return reason;
+    }
+    sqlite3_backup* backup = sqlite3_backup_init(copy, "main", writer_.database->Handle(), "main");
+    if (!backup) {
+        std::string reason = sqlite3_errmsg(copy);
+        close();
+        return reason;
+    }
+    // All pages in one step: in write-ahead-log mode that is one read transaction, which sees one
+    // moment of the file and never holds up the servers writing it (a copy in several steps
+    // would start over at each of their commits).
+    int code = SQLITE_OK;
+    for (int attempt = 0; attempt < 250; ++attempt) {
+        code = sqlite3_backup_step(backup, -1);
+        if (code != SQLITE_BUSY && code != SQLITE_LOCKED) break;
+        sqlite3_sleep(20);
+    }
+    sqlite3_backup_finish(backup);
+    std::optional<std::string> reason;
+    if (code != SQLITE_DONE) reason = sqlite3_errstr(code);
+    close();
+    return reason;
 }
 
 }  // namespace Backend

@@ -28,9 +28,9 @@ namespace Backend {
 // board's size and its players per bucket of values (of 4,096 values, and of 64 within those), so
 // a place is two sums over at most 1,024 and 64 buckets and a count within the player's own
 // 64 values; the rows around a player are read from the player's row outwards.
-class SqliteBackendStore final : public AccountStore, public LeaderboardStore {
+class SqliteBackendStore final : public AccountStore, public LeaderboardStore, public AdministeredStore {
 public:
-    static constexpr int SchemaVersion = 3;
+    static constexpr int SchemaVersion = 4;
     // Read-only connections beside the writer, for a file.
     static constexpr int ReadConnections = 4;
 
@@ -70,6 +70,27 @@ public:
     std::optional<BoardWindow> Around(const BoardKey& board, std::string_view playerId, int count) override;
     bool ShowsRaisedStatistics() const override { return true; }
 
+    std::vector<PlayerSummary> ListPlayers(std::string_view titleId, std::string_view afterId,
+                                           int limit) override;
+    std::vector<PlayerSummary> FindPlayers(std::string_view titleId, std::string_view text,
+                                           std::string_view foldedText, int limit) override;
+    std::optional<PlayerSummary> Player(std::string_view titleId, std::string_view playerId) override;
+    std::optional<std::string> PlayerNamed(std::string_view titleId, std::string_view nameKey) override;
+    bool SetBanned(std::string_view titleId, std::string_view playerId, bool banned,
+                   std::vector<StatisticEntry>& moved) override;
+    std::optional<StatisticEntry> RemoveStatistic(std::string_view titleId, std::string_view playerId,
+                                                  std::string_view name, int period) override;
+    std::optional<StatisticEntry> ResetStatistic(std::string_view titleId, std::string_view playerId,
+                                                 std::string_view name, int period, int value) override;
+    std::optional<StatisticEntry> Statistic(std::string_view titleId, std::string_view playerId,
+                                            std::string_view name) override;
+    void AppendAudit(const AuditEntry& entry) override;
+    std::vector<AuditEntry> AuditEntries(int limit) override;
+
+    // A copy of the whole database into `target` (a new file) by SQLite's online backup, page by
+    // page, safe while servers write the file; the reason when it failed.
+    std::optional<std::string> BackUp(const std::filesystem::path& target);
+
     // The schema version the file holds.
     int FileSchemaVersion();
     // SQLite's full integrity check: "ok" for a sound file, else its first finding.
@@ -99,6 +120,8 @@ private:
     static std::optional<Place> PlaceOf(Connection& connection, const BoardKey& board,
                                         std::string_view playerId);
     static std::int64_t SizeOf(Connection& connection, const BoardKey& board);
+    // The player's summary read on the writer (the caller holds the store's lock).
+    std::optional<PlayerSummary> ReadPlayer(std::string_view titleId, std::string_view playerId);
 
     Connection writer_;
     std::recursive_mutex mutex_;

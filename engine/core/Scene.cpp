@@ -3,9 +3,7 @@
 #include <algorithm>
 
 #include "log/Console.h"
-#include "physics/PhysicsWorld.h"
-#include "tween/TweenRunner.h"
-#include "ui/EventSystem.h"
+#include "services/Services.h"
 
 namespace Engine {
 
@@ -16,11 +14,7 @@ void CloneContext::RemapAll() {
     }
 }
 
-Scene::Scene()
-    : pool_(*this),
-      physics_(std::make_unique<PhysicsWorld>(*this)),
-      tweens_(std::make_unique<TweenRunner>(*this)),
-      eventSystem_(std::make_unique<EventSystem>(*this)) {
+Scene::Scene() : services_(std::make_unique<Services>()), pool_(*this) {
     components_.reserve(1024);
     snapshot_.reserve(1024);
     auto templates = std::make_unique<SceneObject>(*this, "Templates");
@@ -54,9 +48,8 @@ Scene::~Scene() {
     snapshot_.clear();
     for (auto& object : objects_) object->components_.clear();
     objects_.clear();
-    tweens_.reset();
-    physics_.reset();
-    eventSystem_.reset();
+    // The systems last, the latest stage first.
+    for (int stage = kFrameStageCount; stage-- > 0;) systems_[stage].reset();
 }
 
 SceneObject& Scene::CreateObject(std::string name, SceneObject* parent) {
@@ -258,7 +251,7 @@ void Scene::Tick(float dt) {
 
     if (awaitPromisedAnswers_) mainThread_.WaitForPromised(answerWait);
     mainThread_.Drain();
-    eventSystem_->Process(input_);
+    RunStage(FrameStage::Start, 0.0f);
 
     Snapshot();
     for (Component* c : snapshot_) {
@@ -277,7 +270,7 @@ void Scene::Tick(float dt) {
         time_.fixedTime += step;
         time_.fixedStepCount += 1;
         RunPass([](Component& c) { c.FixedUpdate(); });
-        physics_->Step(static_cast<float>(step));
+        RunStage(FrameStage::FixedStep, static_cast<float>(step));
         time_.inFixedStep = false;
     }
     time_.deltaTime = gameTime;
@@ -285,12 +278,16 @@ void Scene::Tick(float dt) {
     RunPass([](Component& c) { c.Update(); });
     routines_.ResumeAfterUpdate(time_.time, time_.frameCount);
     delayedCalls_.FireDue(time_.time, time_.frameCount);
-    tweens_->Update(frameTime);
+    RunStage(FrameStage::AfterUpdate, frameTime);
     RunPass([](Component& c) { c.LateUpdate(); });
 
     routines_.ResumeAtEndOfFrame(time_.time, time_.frameCount);
     FlushDestroyed();
-    input_.EndFrame();
+    RunStage(FrameStage::End, 0.0f);
+}
+
+void Scene::RunStage(FrameStage stage, float seconds) {
+    if (SceneSystem* system = systems_[static_cast<int>(stage)].get()) system->RunStage(seconds);
 }
 
 void Scene::RunFrames(int frames, float dt) {

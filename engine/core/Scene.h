@@ -13,16 +13,17 @@
 #include "core/Random.h"
 #include "core/RoutineScheduler.h"
 #include "core/SceneObject.h"
+#include "core/SceneSystem.h"
 #include "core/TemplatePool.h"
 #include "core/Time.h"
-#include "input/Input.h"
-#include "services/Services.h"
 
 namespace Engine {
 
-// The scene's systems; include their headers to use them.
+// The scene's systems and platform services; include their headers to use them.
 class EventSystem;
+class Input;
 class PhysicsWorld;
+class Services;
 class TweenRunner;
 
 // The scene: owns every scene object and runs the frame loop.
@@ -38,6 +39,11 @@ class TweenRunner;
 //      state of the frame is cleared
 // Game code may create, activate, re-parent and destroy objects from any hook: the passes walk
 // a snapshot, skip what stopped being active, and destruction waits for the end of the frame.
+//
+// The UI event system, the physics world, the tweens and the input are systems of the scene
+// (core/SceneSystem.h): each is made the first time it is asked for and then runs at its stage
+// of the frame (1, 3, 4 and 5 above). Their accessors are defined in their own folders (ui/,
+// physics/, tween/, input/), which sit above the core: the core only names them.
 class Scene {
 public:
     Scene();
@@ -86,14 +92,14 @@ public:
     const Time& time() const { return time_; }
     RoutineScheduler& routines() { return routines_; }
     DelayedCalls& delayedCalls() { return delayedCalls_; }
-    PhysicsWorld& physics() { return *physics_; }
-    TweenRunner& tweens() { return *tweens_; }
-    Input& input() { return input_; }
-    EventSystem& eventSystem() { return *eventSystem_; }
+    PhysicsWorld& physics();
+    TweenRunner& tweens();
+    Input& input();
+    EventSystem& eventSystem();
     TemplatePool& pool() { return pool_; }
     // The scene's seeded random source: everything that plays in the scene draws from it.
     Random& random() { return random_; }
-    Services& services() { return services_; }
+    Services& services() { return *services_; }
     void Post(std::function<void()> work) { mainThread_.Post(std::move(work)); }
     MainThreadQueue& mainThread() { return mainThread_; }
     // Whether a frame first waits (up to `answerWait`) for the answers services promised, so a
@@ -118,6 +124,16 @@ private:
     void Snapshot();
     template <class Hook>
     void RunPass(Hook hook);
+    void RunStage(FrameStage stage, float seconds);
+
+    // The system of `stage`, made from `args` and registered the first time it is asked for
+    // (by the accessors above, in the systems' folders, where `System` is known).
+    template <class System, class... Args>
+    System& SystemAt(FrameStage stage, Args&&... args) {
+        std::unique_ptr<SceneSystem>& slot = systems_[static_cast<int>(stage)];
+        if (!slot) slot = std::make_unique<System>(std::forward<Args>(args)...);
+        return static_cast<System&>(*slot);
+    }
 
     Time time_;
     double accumulator_ = 0.0;
@@ -139,13 +155,10 @@ private:
     RoutineScheduler routines_;
     DelayedCalls delayedCalls_;
     MainThreadQueue mainThread_;
-    Input input_;
-    Services services_;
+    std::unique_ptr<Services> services_;
     TemplatePool pool_;
     Random random_;
-    std::unique_ptr<PhysicsWorld> physics_;
-    std::unique_ptr<TweenRunner> tweens_;
-    std::unique_ptr<EventSystem> eventSystem_;
+    std::unique_ptr<SceneSystem> systems_[kFrameStageCount];
 };
 
 }  // namespace Engine

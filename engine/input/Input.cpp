@@ -1,8 +1,15 @@
 #include "input/Input.h"
 
+#include "core/Scene.h"
+
 #include <algorithm>
 
 namespace Engine {
+
+// The scene's input, made when the front end (or a test) first feeds or reads it.
+Input& Scene::input() {
+    return SystemAt<Input>(FrameStage::End);
+}
 
 Input::Input() {
     // Reused every frame: typing never allocates once running.

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/Math.h"
+#include "core/SceneSystem.h"
 
 namespace Engine {
 
@@ -20,7 +21,7 @@ struct Touch {
 // "right", "up", "down", "escape", "backspace", "enter", ...), the wheel and typed text. Screen
 // positions are pixels with y upwards. What happened in a frame (downs, ups, touch phases, wheel,
 // typed text) is cleared when the frame ends.
-class Input {
+class Input : public SceneSystem {
 public:
     // The edit characters of the text stream (see TextInput).
     static constexpr char kBackspace = '\b';
@@ -72,6 +73,9 @@ public:
     void EndFrame();
 
 private:
+    // The scene clears the frame's input at the end of each frame.
+    void RunStage(float) override { EndFrame(); }
+
     static bool Has(const std::vector<std::string>& keys, std::string_view key);
 
     bool pointerDown_ = false;

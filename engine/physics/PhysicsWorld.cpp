@@ -46,6 +46,11 @@ Vector3 LimitSpin(const Vector3& w, float limit) {
 
 }  // namespace
 
+// The scene's world, made when the first body or collider joins it (or game code sets it up).
+PhysicsWorld& Scene::physics() {
+    return SystemAt<PhysicsWorld>(FrameStage::FixedStep, *this);
+}
+
 PhysicsWorld::PhysicsWorld(Scene& scene) : scene_(&scene) {
     proxies_.reserve(256);
     swept_.reserve(256);

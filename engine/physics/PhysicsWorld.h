@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "core/Math.h"
+#include "core/SceneSystem.h"
 #include "physics/Bounds.h"
 #include "physics/detail/BoxBounds.h"
 #include "physics/detail/BroadPhase.h"
@@ -29,7 +30,7 @@ class Rigidbody;
 //      (ContactTracker)
 // Boxes take part by their world-aligned bounds: a rotated box counts as the world-aligned box
 // around it. Nothing is allocated per step once the set of colliders is stable.
-class PhysicsWorld {
+class PhysicsWorld : public SceneSystem {
 public:
     explicit PhysicsWorld(Scene& scene);
     ~PhysicsWorld();
@@ -58,6 +59,8 @@ public:
 
 private:
     friend class Collider;
+
+    void RunStage(float stepSeconds) override { Step(stepSeconds); }
     friend class Rigidbody;
 
     void Add(Collider& collider);

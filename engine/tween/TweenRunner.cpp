@@ -52,6 +52,11 @@ bool TweenHandle::IsActive() const {
 
 // ---- runner -------------------------------------------------------------------------------
 
+// The scene's tweens, made with the first tween.
+TweenRunner& Scene::tweens() {
+    return SystemAt<TweenRunner>(FrameStage::AfterUpdate, *this);
+}
+
 TweenRunner::TweenRunner(Scene& scene) : scene_(&scene) {
     slots_.reserve(kReservedTweens);
     running_.reserve(kReservedTweens);

@@ -5,6 +5,7 @@
 
 #include "core/Math.h"
 #include "core/Ref.h"
+#include "core/SceneSystem.h"
 #include "tween/Ease.h"
 #include "tween/ShakeMotion.h"
 #include "tween/TweenHandle.h"
@@ -30,7 +31,7 @@ class AudioSource;
 //
 // Slots are reused, so running tweens allocate nothing per frame; only a completion action may
 // allocate, when it is set.
-class TweenRunner {
+class TweenRunner : public SceneSystem {
 public:
     explicit TweenRunner(Scene& scene);
     TweenRunner(const TweenRunner&) = delete;
@@ -62,6 +63,8 @@ public:
 
 private:
     friend class TweenHandle;
+
+    void RunStage(float frameSeconds) override { Update(frameSeconds); }
 
     enum class Property : std::uint8_t {
         LocalPosition,

@@ -94,6 +94,12 @@ Button* FindButtonNamed(const SceneObject& object, std::string_view name) {
 
 }  // namespace
 
+// The scene's event system, made when the first canvas or layout group registers (or game code
+// asks it for the UI's verdict on the pointer).
+EventSystem& Scene::eventSystem() {
+    return SystemAt<EventSystem>(FrameStage::Start, *this);
+}
+
 EventSystem::EventSystem(Scene& scene) : scene_(&scene) {
     canvases_.reserve(8);
     layoutGroups_.reserve(32);
@@ -261,6 +267,10 @@ void EventSystem::Unfocus() {
 
 // ---------------------------------------------------------------------------------------------
 // The frame
+
+void EventSystem::RunStage(float) {
+    Process(scene_->input());
+}
 
 void EventSystem::Process(const Input& input) {
     RebuildLayouts(false);

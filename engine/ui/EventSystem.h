@@ -4,6 +4,7 @@
 
 #include "core/Math.h"
 #include "core/Ref.h"
+#include "core/SceneSystem.h"
 #include "ui/Rect.h"
 
 namespace Engine {
@@ -42,7 +43,7 @@ struct UIElement {
 //
 // Handlers may open and close windows, deactivate and destroy objects: every step re-checks
 // its targets through weak references.
-class EventSystem {
+class EventSystem : public SceneSystem {
 public:
     explicit EventSystem(Scene& scene);
     ~EventSystem();
@@ -96,6 +97,8 @@ public:
 
 private:
     enum class Phase { Down, Up, Click };
+
+    void RunStage(float) override;
 
     void Press(Vector2 position);
     void UpdateDrag(Vector2 position);

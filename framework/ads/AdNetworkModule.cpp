@@ -5,6 +5,7 @@
 #include "core/Scene.h"
 #include "core/SceneObject.h"
 #include "log/Console.h"
+#include "services/Services.h"
 
 namespace Framework {
 

@@ -10,6 +10,7 @@
 #include "log/Console.h"
 #include "playerdata/PlayerDataStore.h"
 #include "playerdata/PlayerDataTags.h"
+#include "services/Services.h"
 
 namespace Framework {
 

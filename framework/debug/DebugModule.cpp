@@ -5,6 +5,7 @@
 #include "core/Text.h"
 #include "log/Console.h"
 #include "playerdata/PlayerDataModule.h"
+#include "services/Services.h"
 #include "ui/InputField.h"
 #include "ui/Text.h"
 

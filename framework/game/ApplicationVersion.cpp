@@ -1,6 +1,7 @@
 #include "game/ApplicationVersion.h"
 
 #include "core/Scene.h"
+#include "services/Services.h"
 
 namespace Framework {
 

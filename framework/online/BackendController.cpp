@@ -3,6 +3,7 @@
 #include "core/Scene.h"
 #include "log/Console.h"
 #include "online/BackendClient.h"
+#include "services/Services.h"
 
 namespace Framework {
 

@@ -4,6 +4,7 @@
 
 #include "core/Scene.h"
 #include "log/Console.h"
+#include "services/Services.h"
 #include "store/KeyValueStore.h"
 #include "store/MemoryStore.h"
 

@@ -9,6 +9,7 @@
 #include "playerdata/PlayerDataModule.h"
 #include "playerdata/PlayerDataStore.h"
 #include "playerdata/PlayerDataTags.h"
+#include "services/Services.h"
 #include "session/CoreGame.h"
 #include "sound/SoundModule.h"
 #include "windows/AnimatedWindow.h"

@@ -5,6 +5,7 @@
 #include "core/Scene.h"
 #include "playerdata/PlayerDataStore.h"
 #include "playerdata/PlayerDataTags.h"
+#include "services/Services.h"
 #include "ui/Text.h"
 
 namespace Framework {

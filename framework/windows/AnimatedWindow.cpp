@@ -4,6 +4,7 @@
 #include "core/Scene.h"
 #include "game/ActiveGameConfig.h"
 #include "game/GameConfig.h"
+#include "services/Services.h"
 #include "tween/Tweens.h"
 #include "ui/Image.h"
 #include "ui/RectTransform.h"

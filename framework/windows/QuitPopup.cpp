@@ -1,7 +1,9 @@
 #include "windows/QuitPopup.h"
 
 #include "core/Scene.h"
+#include "input/Input.h"
 #include "log/Console.h"
+#include "services/Services.h"
 
 namespace Framework {
 

@@ -8,6 +8,7 @@
 #include "log/Console.h"
 #include "playerdata/PlayerDataStore.h"
 #include "playerdata/PlayerDataTags.h"
+#include "services/Services.h"
 #include "sound/SoundModule.h"
 #include "ui/Text.h"
 #include "windows/MainMenu.h"

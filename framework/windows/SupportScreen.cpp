@@ -4,6 +4,7 @@
 
 #include "core/Scene.h"
 #include "input/Input.h"
+#include "services/Services.h"
 #include "ui/LayoutGroup.h"
 #include "ui/Text.h"
 

@@ -2,6 +2,7 @@
 
 #include "core/Scene.h"
 #include "core/Text.h"
+#include "input/Input.h"
 #include "log/Console.h"
 #include "road/RunView.h"
 #include "ui/Button.h"

@@ -7,6 +7,7 @@
 #include "core/Scene.h"
 #include "physics/Rigidbody.h"
 #include "run/RacingCoreGame.h"
+#include "services/Services.h"
 #include "sound/SoundModule.h"
 
 namespace Racing {

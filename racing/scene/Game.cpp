@@ -2,6 +2,7 @@
 
 #include "core/Scene.h"
 #include "run/RacingCoreGame.h"
+#include "services/Services.h"
 #include "store/KeyValueStore.h"
 
 namespace Racing {

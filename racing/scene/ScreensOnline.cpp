@@ -16,6 +16,7 @@
 #include "online/LeaderboardScreen.h"
 #include "scene/UiFactory.h"
 #include "service/SqliteBackend.h"
+#include "services/Services.h"
 #include "session/CoreGame.h"
 #include "ui/Button.h"
 #include "ui/Canvas.h"

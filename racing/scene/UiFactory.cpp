@@ -4,6 +4,7 @@
 
 #include "animation/Animator.h"
 #include "core/Scene.h"
+#include "services/Services.h"
 #include "ui/Button.h"
 #include "ui/Canvas.h"
 #include "ui/Image.h"

@@ -28,6 +28,13 @@ constexpr const char* Migrations[] = {
     "CREATE INDEX sessions_by_expiry ON sessions (expires_at);"
     "CREATE INDEX statistics_by_board ON statistics (title_id, name, period, value DESC, sequence, "
     "player_id);",
+    // 2 -> 3: operators' bans (a banned player's statistics kept aside, off the boards) and the
+    // audit of their commands.
+    "ALTER TABLE players ADD COLUMN banned BOOLEAN NOT NULL DEFAULT false;"
+    "CREATE TABLE banned_statistics ("
+    " title_id TEXT NOT NULL, player_id TEXT NOT NULL, name TEXT NOT NULL, value INTEGER NOT NULL,"
+    " period INTEGER NOT NULL, sequence BIGINT NOT NULL, PRIMARY KEY (title_id, player_id, name));"
+    "CREATE TABLE admin_audit (id BIGSERIAL PRIMARY KEY, time TEXT NOT NULL, line TEXT NOT NULL);",
 };
 static_assert(std::size(Migrations) == PostgresBackendStore::SchemaVersion);
 
@@ -39,12 +46,14 @@ struct Statement {
     const char* sql;
 };
 // The raise-only write of one statistic row, as a part of a statement.
-#define RAISE_ROW(name, value, period)                                                                  \
-    "INSERT INTO statistics (title_id, player_id, name, value, period, sequence) VALUES ($1, $2, " name \
-    ", " value ", " period                                                                              \
-    ", nextval('statistic_sequence')) ON CONFLICT (title_id, player_id, name)"                          \
-    " DO UPDATE SET value = excluded.value, period = excluded.period, sequence = excluded.sequence"     \
+// A banned player's raise writes nothing (BANNED says so).
+#define RAISE_ROW(name, value, period)                                                                 \
+    "INSERT INTO statistics (title_id, player_id, name, value, period, sequence) SELECT $1, $2, " name \
+    "::text, " value "::integer, " period "::integer, nextval('statistic_sequence') WHERE NOT " BANNED \
+    " ON CONFLICT (title_id, player_id, name)"                                                         \
+    " DO UPDATE SET value = excluded.value, period = excluded.period, sequence = excluded.sequence"    \
     " WHERE statistics.period <> excluded.period OR excluded.value > statistics.value RETURNING sequence"
+#define BANNED "EXISTS (SELECT 1 FROM players WHERE title_id = $1 AND player_id = $2 AND banned)"
 // A player's own row is read through the primary key (title, player, name), never through the
 // board index (title, name, period, value...), which also starts with the title and the name and
 // which the planner may tie with the key when its statistics are stale: a scan of a whole board
@@ -88,20 +97,22 @@ constexpr Statement Statements[] = {
     {"raise_one",
      "WITH r1 AS (" RAISE_ROW("$3", "$4", "$5") "),"
                                                 " counted AS (UPDATE players SET events = events + 1 WHERE "
-                                                "$6 AND title_id = $1 AND player_id = $2"
+                                                "$6 AND title_id = $1 AND player_id = $2 AND NOT banned"
                                                 " RETURNING 1)"
                                                 " SELECT (SELECT sequence FROM r1), " FOUND_VALUE(
-                                                    "$3") ", (SELECT COUNT(*) FROM counted)"},
+                                                    "$3") ", (SELECT COUNT(*) FROM counted), " BANNED},
     {"raise_two",
      "WITH r1 AS (" RAISE_ROW("$3", "$4", "$5") "), r2 AS (" RAISE_ROW(
-         "$6", "$7", "$8") "),"
-                           " counted AS (UPDATE players SET events = events + 1 WHERE $9 AND title_id = $1 "
-                           "AND player_id = $2"
-                           " RETURNING 1)"
-                           " SELECT (SELECT sequence FROM r1), " FOUND_VALUE(
-                               "$3") ", (SELECT sequence FROM r2), " FOUND_VALUE("$6") ", (SELECT COUNT(*) "
-                                                                                       "FROM counted)"},
+         "$6", "$7",
+         "$8") "),"
+               " counted AS (UPDATE players SET events = events + 1 WHERE $9 AND title_id = $1 "
+               "AND player_id = $2 AND NOT banned"
+               " RETURNING 1)"
+               " SELECT (SELECT sequence FROM r1), " FOUND_VALUE(
+                   "$3") ", (SELECT sequence FROM r2), " FOUND_VALUE("$6") ", (SELECT COUNT(*) "
+                                                                           "FROM counted), " BANNED},
     {"count_event", "UPDATE players SET events = events + 1 WHERE title_id = $1 AND player_id = $2"},
+    {"banned", "SELECT " BANNED},
     {"event_count", "SELECT events FROM players WHERE title_id = $1 AND player_id = $2"},
     {"submit",
      "INSERT INTO statistics (title_id, player_id, name, value, period, sequence)"
@@ -435,6 +446,7 @@ std::vector<RaisedStatistic> PostgresBackendStore::RaiseStatistics(std::string_v
         return Run<Single>([&](pqxx::transaction_base& work) {
             const pqxx::row row = work.exec_prepared1("raise_one", S(titleId), S(playerId), raises[0].name,
                                                       raises[0].value, raises[0].period, recordEvent);
+            if (row[3].as<bool>()) throw PlayerBanned("the player is banned from the boards");
             return std::vector<RaisedStatistic>{result(raises[0], row[0], row[1])};
         });
     if (raises.size() == 2 && raises[0].name != raises[1].name)
@@ -442,10 +454,13 @@ std::vector<RaisedStatistic> PostgresBackendStore::RaiseStatistics(std::string_v
             const pqxx::row row = work.exec_prepared1("raise_two", S(titleId), S(playerId), raises[0].name,
                                                       raises[0].value, raises[0].period, raises[1].name,
                                                       raises[1].value, raises[1].period, recordEvent);
+            if (row[5].as<bool>()) throw PlayerBanned("the player is banned from the boards");
             return std::vector<RaisedStatistic>{result(raises[0], row[0], row[1]),
                                                 result(raises[1], row[2], row[3])};
         });
     return Run<Work>([&](pqxx::work& work) {
+        if (work.exec_prepared1("banned", S(titleId), S(playerId))[0].as<bool>())
+            throw PlayerBanned("the player is banned from the boards");
         std::vector<RaisedStatistic> results;
         for (const StatisticRaise& raise : raises) {
             RaisedStatistic result{raise.name, raise.value, false, 0};
@@ -580,6 +595,172 @@ void PostgresBackendStore::Seed(std::string_view titleId, std::string_view allTi
             "seed_statistics", S(titleId), S(allTimeStatistic),
             ArrayLiteral(players, [](const SeedPlayer& p) -> const std::string& { return p.playerId; }),
             values);
+    });
+}
+
+// Operators' reads and corrections (rare: plain statements rather than prepared ones), each
+// change one transaction. The player's row is locked first, so that a change and a push of the
+// same player take turns where the push records its event.
+
+namespace {
+
+std::vector<StatisticEntry> Entries(const pqxx::result& rows) {
+    std::vector<StatisticEntry> entries;
+    for (const auto& row : rows)
+        entries.push_back(
+            {row[0].as<std::string>(), row[1].as<int>(), row[2].as<int>(), row[3].as<std::int64_t>()});
+    return entries;
+}
+
+std::optional<PlayerSummary> ReadSummary(pqxx::transaction_base& work, std::string_view titleId,
+                                         std::string_view playerId) {
+    const pqxx::result read =
+        work.exec_params("SELECT display_name, banned FROM players WHERE title_id = $1 AND player_id = $2",
+                         S(titleId), S(playerId));
+    if (read.empty()) return std::nullopt;
+    PlayerSummary player{S(playerId), std::nullopt, read[0][1].as<bool>(), {}};
+    if (!read[0][0].is_null()) player.displayName = read[0][0].as<std::string>();
+    player.statistics = Entries(work.exec_params(
+        player.banned ? "SELECT name, value, period, sequence FROM banned_statistics WHERE title_id = $1"
+                        " AND player_id = $2 ORDER BY name"
+                      : "SELECT name, value, period, sequence FROM statistics WHERE title_id = $1"
+                        " AND player_id = $2 ORDER BY name",
+        S(titleId), S(playerId)));
+    return player;
+}
+
+}  // namespace
+
+std::vector<PlayerSummary> PostgresBackendStore::ListPlayers(std::string_view titleId,
+                                                             std::string_view afterId, int limit) {
+    return Run<Work>([&](pqxx::work& work) {
+        std::vector<PlayerSummary> players;
+        for (const auto& row : work.exec_params("SELECT player_id FROM players WHERE title_id = $1 AND"
+                                                " player_id > $2 ORDER BY player_id LIMIT $3",
+                                                S(titleId), S(afterId), limit))
+            if (auto player = ReadSummary(work, titleId, row[0].as<std::string>()))
+                players.push_back(std::move(*player));
+        return players;
+    });
+}
+
+std::vector<PlayerSummary> PostgresBackendStore::FindPlayers(std::string_view titleId, std::string_view text,
+                                                             std::string_view foldedText, int limit) {
+    return Run<Work>([&](pqxx::work& work) {
+        std::vector<PlayerSummary> players;
+        if (auto exact = ReadSummary(work, titleId, text)) players.push_back(std::move(*exact));
+        // strpos, not LIKE: the text is matched as it stands, '%' and '_' included.
+        for (const auto& row : work.exec_params(
+                 "SELECT player_id FROM players WHERE title_id = $1 AND strpos(display_name_key, $2) > 0"
+                 " AND player_id <> $3 ORDER BY display_name_key LIMIT $4",
+                 S(titleId), S(foldedText), S(text), limit)) {
+            if (static_cast<int>(players.size()) >= limit) break;
+            if (auto player = ReadSummary(work, titleId, row[0].as<std::string>()))
+                players.push_back(std::move(*player));
+        }
+        return players;
+    });
+}
+
+std::optional<PlayerSummary> PostgresBackendStore::Player(std::string_view titleId,
+                                                          std::string_view playerId) {
+    return Run<Work>([&](pqxx::work& work) { return ReadSummary(work, titleId, playerId); });
+}
+
+std::optional<std::string> PostgresBackendStore::PlayerNamed(std::string_view titleId,
+                                                             std::string_view nameKey) {
+    return Run<Single>([&](pqxx::transaction_base& work) -> std::optional<std::string> {
+        const pqxx::result read = work.exec_prepared("name_holder", S(titleId), S(nameKey));
+        if (read.empty()) return std::nullopt;
+        return read[0][0].as<std::string>();
+    });
+}
+
+bool PostgresBackendStore::SetBanned(std::string_view titleId, std::string_view playerId, bool banned,
+                                     std::vector<StatisticEntry>& moved) {
+    moved.clear();
+    return Run<Work>([&](pqxx::work& work) {
+        const pqxx::result locked = work.exec_params(
+            "UPDATE players SET banned = $3 WHERE title_id = $1 AND player_id = $2 RETURNING 1", S(titleId),
+            S(playerId), banned);
+        if (locked.empty()) return false;
+        if (banned) {
+            moved = Entries(work.exec_params(
+                "WITH gone AS (DELETE FROM statistics WHERE title_id = $1 AND player_id = $2 RETURNING *),"
+                " kept AS (INSERT INTO banned_statistics SELECT title_id, player_id, name, value, period,"
+                " sequence FROM gone ON CONFLICT (title_id, player_id, name) DO UPDATE SET value = "
+                "excluded.value,"
+                " period = excluded.period, sequence = excluded.sequence)"
+                " SELECT name, value, period, sequence FROM gone ORDER BY name",
+                S(titleId), S(playerId)));
+        } else {
+            moved = Entries(work.exec_params(
+                "WITH back AS (DELETE FROM banned_statistics WHERE title_id = $1 AND player_id = $2 "
+                "RETURNING *),"
+                " put AS (INSERT INTO statistics SELECT title_id, player_id, name, value, period, sequence"
+                " FROM back ON CONFLICT (title_id, player_id, name) DO NOTHING)"
+                " SELECT name, value, period, sequence FROM back ORDER BY name",
+                S(titleId), S(playerId)));
+        }
+        return true;
+    });
+}
+
+std::optional<StatisticEntry> PostgresBackendStore::RemoveStatistic(std::string_view titleId,
+                                                                    std::string_view playerId,
+                                                                    std::string_view name, int period) {
+    return Run<Work>([&](pqxx::work& work) -> std::optional<StatisticEntry> {
+        const std::vector<StatisticEntry> removed = Entries(work.exec_params(
+            "DELETE FROM statistics WHERE title_id = $1 AND player_id = $2 AND name = $3 AND period = $4"
+            " RETURNING name, value, period, sequence",
+            S(titleId), S(playerId), S(name), period));
+        if (removed.empty()) return std::nullopt;
+        return removed.front();
+    });
+}
+
+std::optional<StatisticEntry> PostgresBackendStore::ResetStatistic(std::string_view titleId,
+                                                                   std::string_view playerId,
+                                                                   std::string_view name, int period,
+                                                                   int value) {
+    return Run<Work>([&](pqxx::work& work) -> std::optional<StatisticEntry> {
+        const std::vector<StatisticEntry> written = Entries(work.exec_params(
+            "UPDATE statistics SET value = $5, sequence = nextval('statistic_sequence') WHERE title_id = $1"
+            " AND player_id = $2 AND name = $3 AND period = $4 RETURNING name, value, period, sequence",
+            S(titleId), S(playerId), S(name), period, value));
+        if (written.empty()) return std::nullopt;
+        return written.front();
+    });
+}
+
+std::optional<StatisticEntry> PostgresBackendStore::Statistic(std::string_view titleId,
+                                                              std::string_view playerId,
+                                                              std::string_view name) {
+    return Run<Single>([&](pqxx::transaction_base& work) -> std::optional<StatisticEntry> {
+        const std::vector<StatisticEntry> read = Entries(work.exec_params(
+            "SELECT name, value, period, sequence FROM statistics WHERE title_id = $1 AND player_id = $2"
+            " AND name = $3",
+            S(titleId), S(playerId), S(name)));
+        if (read.empty()) return std::nullopt;
+        return read.front();
+    });
+}
+
+void PostgresBackendStore::AppendAudit(const AuditEntry& entry) {
+    Run<Single>([&](pqxx::transaction_base& work) {
+        work.exec_params0("INSERT INTO admin_audit (time, line) VALUES ($1, $2)", entry.time, entry.line);
+    });
+}
+
+std::vector<AuditEntry> PostgresBackendStore::AuditEntries(int limit) {
+    return Run<Single>([&](pqxx::transaction_base& work) {
+        std::vector<AuditEntry> entries;
+        for (const auto& row : work.exec_params(
+                 "SELECT time, line FROM (SELECT id, time, line FROM admin_audit ORDER BY id DESC"
+                 " LIMIT $1) newest ORDER BY id",
+                 limit))
+            entries.push_back({row[0].as<std::string>(), row[1].as<std::string>()});
+        return entries;
     });
 }
 

@@ -21,9 +21,11 @@ using Backend::BoardRow;
 // index on the folded name. The boards read the statistics table through its board index, so
 // this store alone is a complete back end; a faster board store may stand in front of it
 // (RedisLeaderboardStore), which is why it also keeps the boards' generation.
-class PostgresBackendStore final : public Backend::AccountStore, public Backend::LeaderboardStore {
+class PostgresBackendStore final : public Backend::AccountStore,
+                                   public Backend::LeaderboardStore,
+                                   public Backend::AdministeredStore {
 public:
-    static constexpr int SchemaVersion = 2;
+    static constexpr int SchemaVersion = 3;
 
     // Full: a change is on disk before it is answered. Normal: commits do not wait for the disk
     // (synchronous_commit off), so a crash of the database machine may lose the last fraction of
@@ -60,6 +62,26 @@ public:
     std::optional<std::int64_t> RankOf(const BoardKey& board, std::string_view playerId) override;
     std::int64_t Size(const BoardKey& board) override;
     bool ShowsRaisedStatistics() const override { return true; }
+
+    std::vector<Backend::PlayerSummary> ListPlayers(std::string_view titleId, std::string_view afterId,
+                                                    int limit) override;
+    std::vector<Backend::PlayerSummary> FindPlayers(std::string_view titleId, std::string_view text,
+                                                    std::string_view foldedText, int limit) override;
+    std::optional<Backend::PlayerSummary> Player(std::string_view titleId,
+                                                 std::string_view playerId) override;
+    std::optional<std::string> PlayerNamed(std::string_view titleId, std::string_view nameKey) override;
+    bool SetBanned(std::string_view titleId, std::string_view playerId, bool banned,
+                   std::vector<Backend::StatisticEntry>& moved) override;
+    std::optional<Backend::StatisticEntry> RemoveStatistic(std::string_view titleId,
+                                                           std::string_view playerId, std::string_view name,
+                                                           int period) override;
+    std::optional<Backend::StatisticEntry> ResetStatistic(std::string_view titleId, std::string_view playerId,
+                                                          std::string_view name, int period,
+                                                          int value) override;
+    std::optional<Backend::StatisticEntry> Statistic(std::string_view titleId, std::string_view playerId,
+                                                     std::string_view name) override;
+    void AppendAudit(const Backend::AuditEntry& entry) override;
+    std::vector<Backend::AuditEntry> AuditEntries(int limit) override;
 
     int StoredSchemaVersion();
 

@@ -179,6 +179,61 @@ void RedisLeaderboardStore::Submit(const BoardKey& board, std::string_view playe
     truth_->InvalidateBoards();
 }
 
+void RedisLeaderboardStore::Correct(const BoardKey& board, std::string_view playerId,
+                                    const std::optional<BoardPlace>& place) {
+    std::vector<std::vector<std::string>> commands;
+    const std::optional<double> score = place ? PackScore(place->value, place->sequence) : std::nullopt;
+    if (score) {
+        commands.push_back({"ZADD", SetKey(board), ScoreText(*score), Member(playerId)});
+        if (board.period != 0) commands.push_back(ExpireCommand(board, SetKey(board)));
+    } else {
+        commands.push_back({"ZREM", SetKey(board), Member(playerId)});
+        if (place) {  // a value the score cannot hold: the board is read from PostgreSQL
+            commands.push_back({"SET", OverflowKey(board), "1"});
+            if (board.period != 0) commands.push_back(ExpireCommand(board, OverflowKey(board)));
+        }
+    }
+    commands.push_back({"EXISTS", RebuildLockKey()});
+    try {
+        auto connection = pool_.Acquire();
+        const std::vector<RedisReply> replies = connection->Pipeline(commands);
+        bool held = false;
+        for (const RedisReply& reply : replies)
+            if (reply->type == REDIS_REPLY_ERROR) Unexpected(*reply);
+        held = replies.back()->type != REDIS_REPLY_INTEGER || replies.back()->integer != 0;
+        if (!held) return;
+    } catch (const RedisUnavailable&) {
+        NoteFailure();
+    }
+    truth_->InvalidateBoards();
+}
+
+bool RedisLeaderboardStore::Confirm(const BoardKey& board, std::string_view playerId,
+                                    const std::optional<BoardPlace>& place) {
+    try {
+        auto connection = pool_.Acquire();
+        const std::vector<RedisReply> replies = connection->Pipeline(
+            {{"ZSCORE", SetKey(board), Member(playerId)}, {"EXISTS", OverflowKey(board)}});
+        const redisReply& found = *replies[0];
+        if (found.type == REDIS_REPLY_ERROR) Unexpected(found);
+        const bool outside = replies[1]->type == REDIS_REPLY_INTEGER && replies[1]->integer != 0;
+        const std::optional<double> score = place ? PackScore(place->value, place->sequence) : std::nullopt;
+        bool shown = false;
+        if (outside)
+            shown = true;  // the board is read from PostgreSQL
+        else if (!score)
+            shown = found.type == REDIS_REPLY_NIL;
+        else
+            shown =
+                found.type == REDIS_REPLY_STRING && std::strtod(ReplyText(found).c_str(), nullptr) == *score;
+        if (shown) return true;
+    } catch (const RedisUnavailable&) {
+        NoteFailure();
+    }
+    truth_->InvalidateBoards();
+    return false;
+}
+
 std::optional<RedisReply> RedisLeaderboardStore::ReadTrusted(const BoardKey& board,
                                                              std::vector<std::string> command) {
     if (InBackoff()) return std::nullopt;

@@ -26,6 +26,7 @@
 #include "render/ParticleEffect.h"
 #include "run/RacingCoreGame.h"
 #include "scene/Game.h"
+#include "services/Services.h"
 #include "store/MemoryStore.h"
 #include "support/DesktopTestSupport.h"
 #include "ui/Canvas.h"

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "input/Input.h"
 #include "support/UITestSupport.h"
 #include "ui/EventSystem.h"
 #include "ui/InputField.h"

@@ -18,6 +18,7 @@
 #include "game/GameConfig.h"
 #include "log/Console.h"
 #include "playerdata/PlayerDataStore.h"
+#include "services/Services.h"
 #include "session/CoreGame.h"
 #include "support/GameTestSupport.h"
 

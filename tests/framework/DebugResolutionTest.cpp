@@ -3,6 +3,7 @@
 #include "core/Scene.h"
 #include "debug/DebugModule.h"
 #include "log/Console.h"
+#include "services/Services.h"
 #include "ui/InputField.h"
 
 using namespace Framework;

@@ -11,6 +11,7 @@
 #include "playerdata/PlayerData.h"
 #include "playerdata/PlayerDataModule.h"
 #include "resources/PlayerResource.h"
+#include "services/Services.h"
 #include "store/KeyValueStore.h"
 #include "store/MemoryStore.h"
 #include "support/GameTestSupport.h"

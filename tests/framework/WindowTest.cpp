@@ -7,6 +7,7 @@
 #include "core/Scene.h"
 #include "game/ActiveGameConfig.h"
 #include "game/GameConfig.h"
+#include "services/Services.h"
 #include "ui/Image.h"
 #include "ui/RectTransform.h"
 #include "windows/AnimatedWindow.h"

@@ -7,9 +7,11 @@
 #include <vector>
 
 #include "core/Scene.h"
+#include "input/Input.h"
 #include "log/Console.h"
 #include "run/RacingCoreGame.h"
 #include "scene/Game.h"
+#include "services/Services.h"
 #include "session/CoreGame.h"
 #include "store/MemoryStore.h"
 #include "ui/Button.h"

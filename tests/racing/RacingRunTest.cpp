@@ -9,6 +9,7 @@
 #include "actors/PoliceBarrier.h"
 #include "actors/PowerUp.h"
 #include "animation/Animator.h"
+#include "input/Input.h"
 #include "log/Console.h"
 #include "render/Camera.h"
 #include "support/RacingTestScene.h"

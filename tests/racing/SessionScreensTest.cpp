@@ -13,6 +13,7 @@
 #include "online/BackendController.h"
 #include "run/RacingCoreGame.h"
 #include "scene/Game.h"
+#include "services/Services.h"
 #include "session/CoreGame.h"
 #include "store/MemoryStore.h"
 #include "support/BackendTestSupport.h"

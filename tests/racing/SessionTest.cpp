@@ -7,6 +7,7 @@
 #include "config/RacingGameConfig.h"
 #include "core/Scene.h"
 #include "hud/CoreGameScreen.h"
+#include "input/Input.h"
 #include "log/Console.h"
 #include "playerdata/PlayerDataModule.h"
 #include "playerdata/PlayerDataStore.h"

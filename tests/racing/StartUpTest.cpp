@@ -19,6 +19,7 @@
 #include "resources/PlayerResource.h"
 #include "run/RacingCoreGame.h"
 #include "scene/Game.h"
+#include "services/Services.h"
 #include "session/CoreGame.h"
 #include "sound/SoundModule.h"
 #include "store/PlayerStore.h"

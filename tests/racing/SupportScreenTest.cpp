@@ -4,6 +4,7 @@
 #include "core/Scene.h"
 #include "log/Console.h"
 #include "scene/Game.h"
+#include "services/Services.h"
 #include "store/MemoryStore.h"
 #include "ui/EventSystem.h"
 #include "ui/LayoutGroup.h"

@@ -6,6 +6,7 @@
 #include "core/Scene.h"
 #include "log/Console.h"
 #include "scene/Game.h"
+#include "services/Services.h"
 #include "sound/VolumeSetting.h"
 #include "store/MemoryStore.h"
 #include "ui/EventSystem.h"

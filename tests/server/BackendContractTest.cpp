@@ -18,6 +18,7 @@
 #include "postgres/PostgresBackendStore.h"
 #include "redis/RedisLeaderboardStore.h"
 #include "service/SqliteBackend.h"
+#include "services/Services.h"
 #include "support/BackendEngines.h"
 #include "support/ServerProcess.h"
 #include "ui/Text.h"

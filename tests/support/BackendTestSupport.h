@@ -12,6 +12,7 @@
 #include "log/Console.h"
 #include "online/EmbeddedBackendClient.h"
 #include "service/SqliteBackend.h"
+#include "services/Services.h"
 #include "support/GameTestSupport.h"
 #include "support/TempFolder.h"
 

@@ -1,6 +1,7 @@
 #pragma once
 // Helpers shared by the game suites: a temporary folder and a player-data store for one test.
 #include <stdlib.h>
+#include "services/Services.h"
 #include "support/TempFolder.h"
 
 #include <filesystem>

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/Scene.h"
+#include "input/Input.h"
 #include "log/Console.h"
 #include "scene/Game.h"
 #include "store/MemoryStore.h"

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/Scene.h"
+#include "input/Input.h"
 #include "ui/Button.h"
 #include "ui/Canvas.h"
 #include "ui/Image.h"

@@ -138,8 +138,30 @@ class Phone:
         time.sleep(0.03)
         self.cdp("Input.dispatchTouchEvent", {"type": "touchEnd", "touchPoints": []})
 
+    def settled(self, name, seconds=10):
+        """The element once it stands still: a window's elements slide, scale and fade in one after
+        another for most of a second (each waiting off the screen, or at no size, for its turn), and
+        a touch aimed at a moving button lands beside it. The element is at rest when it lies
+        whole on the screen and two reads a few frames apart find it in the same place, as a
+        player sees it before tapping."""
+        deadline = time.time() + seconds
+        last, last_frame = None, -1
+        while time.time() < deadline:
+            state = self.state()
+            found = [e for e in state.get("elements", []) if e["name"] == name and on_screen(e["rect"], state)]
+            if found:
+                if last is not None and found[0]["rect"] == last["rect"] and state["frames"] >= last_frame + 3:
+                    return found[0]
+                if last is None or found[0]["rect"] != last["rect"]:
+                    last, last_frame = found[0], state["frames"]
+            else:
+                last, last_frame = None, -1
+            time.sleep(0.1)
+        raise AssertionError("no shown element %s at rest within %d s; the page shows %s" % (
+            name, seconds, self.state().get("windows")))
+
     def tap(self, name):
-        e = self.element(name)
+        e = self.settled(name)
         x0, y0, x1, y1 = e["rect"]
         x, y = self.to_page((x0 + x1) / 2, (y0 + y1) / 2)
         self.touch([(x, y)])
@@ -154,6 +176,11 @@ class Phone:
 
     def quit(self):
         self.driver.quit()
+
+
+def on_screen(rect, state):
+    x0, y0, x1, y1 = rect
+    return 0 <= x0 < x1 <= state["width"] and 0 <= y0 < y1 <= state["height"]
 
 
 def windows(state):
@@ -255,30 +282,17 @@ def main():
     chromium = find_chromium(args.chromium)
     sizes = [tuple(int(v) for v in s.split("x")) for s in args.sizes.split(",")]
     folder = tempfile.mkdtemp(prefix="racer-web-test-")
-    passed, failed, known = 0, 0, 0
+    passed, failed = 0, 0
     server = Server(args.server, args.site, folder)
-    # Checks that start a run from the PLAY button after the page's first runs: on the current
-    # code the button's tap leaves the page on the menu. An open fault, reported on every run as
-    # KNOWN FAULT (and as ok once it is mended) without failing the suite; remove a name from
-    # this set when its check passes again.
-    known_faults = {
-        "a hidden tab pauses the run",
-        "a web game and a desktop game on one server see each other's names and scores",
-        "refused storage: the game plays on memory and says so",
-    }
 
     def check(name, body):
-        nonlocal passed, failed, known
+        nonlocal passed, failed
         started = time.time()
         try:
             body()
             passed += 1
             print("ok %s (%.0f s)" % (name, time.time() - started), flush=True)
         except Exception as error:  # a check that fails reports and the rest still run
-            if name in known_faults:
-                known += 1
-                print("KNOWN FAULT %s: %s" % (name, error), flush=True)
-                return
             failed += 1
             print("FAILED %s: %s" % (name, error), flush=True)
             traceback.print_exc(limit=2)
@@ -408,7 +422,7 @@ def main():
     finally:
         server.stop()
         shutil.rmtree(folder, ignore_errors=True)
-    print("%d passed, %d failed, %d known faults" % (passed, failed, known))
+    print("%d passed, %d failed" % (passed, failed))
     return 0 if failed == 0 else 1
 
 

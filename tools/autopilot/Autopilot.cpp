@@ -10,9 +10,11 @@
 #include "ads/AdvertisementModule.h"
 #include "core/Random.h"
 #include "core/Scene.h"
+#include "input/Input.h"
 #include "physics/BoxCollider.h"
 #include "physics/Rigidbody.h"
 #include "run/RacingCoreGame.h"
+#include "services/Services.h"
 #include "session/GameStartUp.h"
 #include "ui/EventSystem.h"
 

@@ -17,6 +17,7 @@
 #include "log/Console.h"
 #include "run/RacingCoreGame.h"
 #include "scene/GameData.h"
+#include "services/Services.h"
 #include "ui/Button.h"
 #include "ui/InputField.h"
 #include "ui/Text.h"
