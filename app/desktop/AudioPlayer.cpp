@@ -69,8 +69,96 @@ AudioPlayer::~AudioPlayer() {
     Close();
 }
 
-bool AudioPlayer::Open() {
-    ALCdevice* device = alcOpenDevice(nullptr);
+namespace {
+
+constexpr int kRecordingRate = 48000;
+
+void PutU16(std::FILE* file, unsigned value) {
+    const unsigned char bytes[2] = {static_cast<unsigned char>(value),
+                                    static_cast<unsigned char>(value >> 8)};
+    std::fwrite(bytes, 1, 2, file);
+}
+void PutU32(std::FILE* file, unsigned long value) {
+    for (int i = 0; i < 4; ++i) std::fputc(static_cast<int>((value >> (8 * i)) & 0xFF), file);
+}
+
+// The header of a WAV file of 32-bit float stereo frames, `frames` of them.
+void WriteRecordingHeader(std::FILE* file, long long frames) {
+    const unsigned long data = static_cast<unsigned long>(frames) * 8;
+    std::fseek(file, 0, SEEK_SET);
+    std::fwrite("RIFF", 1, 4, file);
+    PutU32(file, 36 + data);
+    std::fwrite("WAVEfmt ", 1, 8, file);
+    PutU32(file, 16);
+    PutU16(file, 3);  // IEEE floats
+    PutU16(file, 2);
+    PutU32(file, kRecordingRate);
+    PutU32(file, kRecordingRate * 8);
+    PutU16(file, 8);
+    PutU16(file, 32);
+    std::fwrite("data", 1, 4, file);
+    PutU32(file, data);
+}
+
+}  // namespace
+
+// The browser's OpenAL has no loopback mixer: there a recording is refused.
+#ifdef ALC_SOFT_loopback
+bool AudioPlayer::OpenRecording(const std::filesystem::path& file) {
+    const auto open = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(
+        alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+    renderSamples_ = alcGetProcAddress(nullptr, "alcRenderSamplesSOFT");
+    ALCdevice* device = open && renderSamples_ ? open(nullptr) : nullptr;
+    if (!device) {
+        Warn("the sound cannot be recorded (OpenAL Soft has no loopback mixer); the game runs silent");
+        return false;
+    }
+    recording_ = std::fopen(file.string().c_str(), "wb");
+    if (!recording_) {
+        alcCloseDevice(device);
+        Warn("the sound recording " + file.string() + " cannot be written; the game runs silent");
+        return false;
+    }
+    WriteRecordingHeader(recording_, 0);
+    device_ = device;
+    return true;
+}
+
+void AudioPlayer::Render(double seconds) {
+    if (!recording_ || !context_ || !(seconds > 0.0)) return;
+    // Rounded on the running total, so frames of a step that is no whole number of samples add
+    // up to the right length.
+    recordedSeconds_ += seconds;
+    const long long due = std::llround(recordedSeconds_ * kRecordingRate) - recordedSamples_;
+    if (due <= 0) return;
+    renderBlock_.resize(static_cast<std::size_t>(due) * 2);
+    reinterpret_cast<LPALCRENDERSAMPLESSOFT>(renderSamples_)(static_cast<ALCdevice*>(device_),
+                                                             renderBlock_.data(), static_cast<ALCsizei>(due));
+    std::fwrite(renderBlock_.data(), sizeof(float), renderBlock_.size(), recording_);
+    recordedSamples_ += due;
+}
+#else
+bool AudioPlayer::OpenRecording(const std::filesystem::path&) {
+    Warn("the sound cannot be recorded here; the game runs silent");
+    return false;
+}
+
+void AudioPlayer::Render(double) {
+    (void)renderSamples_;
+    (void)recordedSeconds_;
+}
+#endif
+
+void AudioPlayer::FinishRecording() {
+    if (!recording_) return;
+    WriteRecordingHeader(recording_, recordedSamples_);
+    std::fclose(recording_);
+    recording_ = nullptr;
+}
+
+bool AudioPlayer::Open(const std::filesystem::path& recording) {
+    if (!recording.empty() && !OpenRecording(recording)) return false;
+    ALCdevice* device = recording_ ? static_cast<ALCdevice*>(device_) : alcOpenDevice(nullptr);
     if (!device) {
         Warn("no audio device could be opened; the game runs silent");
         return false;
@@ -80,15 +168,27 @@ bool AudioPlayer::Open() {
     // fixed master gain, and OpenAL Soft's output limiter (where the device has it) catches what
     // an unlucky stack of effects would still push over.
     const bool limiter = alcIsExtensionPresent(device, "ALC_SOFT_output_limiter") == ALC_TRUE;
-    ALCint attributes[] = {ALC_FREQUENCY, 48000, 0, 0, 0};
+    // A recording mixes stereo floats, the form its file keeps.
+    ALCint attributes[] = {ALC_FREQUENCY, 48000, 0, 0, 0, 0, 0, 0, 0};
+    int next = 2;
     if (limiter) {
-        attributes[2] = ALC_OUTPUT_LIMITER_SOFT;
-        attributes[3] = ALC_TRUE;
+        attributes[next++] = ALC_OUTPUT_LIMITER_SOFT;
+        attributes[next++] = ALC_TRUE;
     }
+#ifdef ALC_SOFT_loopback
+    if (recording_) {
+        attributes[next++] = ALC_FORMAT_CHANNELS_SOFT;
+        attributes[next++] = ALC_STEREO_SOFT;
+        attributes[next++] = ALC_FORMAT_TYPE_SOFT;
+        attributes[next++] = ALC_FLOAT_SOFT;
+    }
+#endif
     ALCcontext* context = alcCreateContext(device, attributes);
     if (!context || !alcMakeContextCurrent(context)) {
         if (context) alcDestroyContext(context);
         alcCloseDevice(device);
+        device_ = nullptr;
+        FinishRecording();
         Engine::Console::Error("desktop: the audio device refused a context; the game runs silent");
         return false;
     }
@@ -105,6 +205,7 @@ bool AudioPlayer::Open() {
 
 double AudioPlayer::ClockSeconds() const {
     auto* device = static_cast<ALCdevice*>(device_);
+    if (device && recording_) return static_cast<double>(recordedSamples_) / kRecordingRate;
     if (!device || alcIsExtensionPresent(device, "ALC_SOFT_device_clock") != ALC_TRUE) return -1.0;
     const auto getInteger64 =
         reinterpret_cast<LPALCGETINTEGER64VSOFT>(alcGetProcAddress(device, "alcGetInteger64vSOFT"));
@@ -311,6 +412,7 @@ const AudioPlayer::Buffer& AudioPlayer::BufferOf(const std::shared_ptr<const Eng
 }
 
 void AudioPlayer::Close() {
+    FinishRecording();
     if (context_) {
         for (Voice& v : voices_) alDeleteSources(1, &v.alSource);
         voices_.clear();

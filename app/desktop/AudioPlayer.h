@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -30,8 +31,13 @@ public:
     AudioPlayer(const AudioPlayer&) = delete;
     AudioPlayer& operator=(const AudioPlayer&) = delete;
 
-    bool Open();
+    // Opens the audio device; with `recording`, no device but OpenAL Soft's loopback mixer
+    // instead, whose sound goes to that WAV file (48 kHz stereo, 32-bit floats) as `Render`
+    // mixes it, so a recording holds the same sound however fast the frames are drawn.
+    bool Open(const std::filesystem::path& recording = {});
     bool IsOpen() const { return context_ != nullptr; }
+    // While recording: mixes the next `seconds` of sound (a frame's step) into the file.
+    void Render(double seconds);
     // Seconds of sound the device has mixed since it opened (where a recording of the output is
     // at), or -1 without a device or without OpenAL Soft's device clock.
     double ClockSeconds() const;
@@ -61,8 +67,18 @@ private:
     unsigned int FreeOneShotVoice();
     float GroupVolume(const Engine::AudioSource& source) const;  // the player's music or effects volume
 
+    bool OpenRecording(const std::filesystem::path& file);
+    void FinishRecording();
+
     std::filesystem::path soundsFolder_;
     void* device_ = nullptr;
+    // The recording: its file (open while recording), the loopback mixer's render call, the
+    // samples written and the scratch block they are mixed into.
+    std::FILE* recording_ = nullptr;
+    void* renderSamples_ = nullptr;
+    long long recordedSamples_ = 0;
+    double recordedSeconds_ = 0.0;
+    std::vector<float> renderBlock_;
     void* context_ = nullptr;
     std::vector<Voice> voices_;
     std::vector<Buffer> buffers_;

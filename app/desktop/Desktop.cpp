@@ -16,9 +16,13 @@ int RunDesktop(const DesktopOptions& options) {
         Engine::Console::Error("desktop: --screenshot needs --frames N (N > 0)");
         return 1;
     }
+    if (!options.soundRecording.empty() && options.frames <= 0) {
+        Engine::Console::Error("desktop: --record-sound needs --frames N (N > 0)");
+        return 1;
+    }
     DesktopSession session(options);
     if (!session.Open()) return session.noDisplay() ? kNoDisplay : 1;
-    session.SetUnpaced(!options.screenshotPath.empty());
+    session.SetUnpaced(!options.screenshotPath.empty() || !options.soundRecording.empty());
     while (session.Frame()) {
     }
     const FrameStats& stats = session.stats();

@@ -46,6 +46,9 @@ struct DesktopOptions {
     // stepping by the time it took).
     std::string screenshotPath;
     int frames = 0;
+    // With a file and `frames`: the sound goes to that WAV file instead of the audio device, one
+    // frame step of it mixed after each frame, and the frames run as fast as they draw.
+    std::filesystem::path soundRecording;
 
     // The renderer's quality; empty chooses it from the measured frame time.
     std::optional<Drawing::QualityLevel> quality;

@@ -38,6 +38,10 @@ void AddDesktopOptions(CLI::App& app, DesktopOptions& options) {
     app.add_option("--screenshot", options.screenshotPath,
                    "run --frames frames, save the last as a PNG, exit")
         ->type_name("FILE");
+    app.add_option("--record-sound", options.soundRecording,
+                   "with --frames: the sound as a WAV file, one frame step of it per frame however fast "
+                   "they draw (no audio device)")
+        ->type_name("FILE");
     // At most a million frames (over four hours at 60 fps): a bound, not a wrap into a lifetime.
     app.add_option("--frames", options.frames, "frames to run before exiting (0: until the window closes)")
         ->check(CLI::Range(0, 1000000));

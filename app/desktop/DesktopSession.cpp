@@ -102,7 +102,7 @@ bool DesktopSession::Open() {
     QuietLibraries(options_.verbose);
     audio_ = std::make_unique<AudioPlayer>(
         options_.soundsFolder.empty() ? Engine::AssetFolder().Root() / "Sounds" : options_.soundsFolder);
-    audio_->Open();
+    audio_->Open(options_.soundRecording);
 
     inputMapper_ = std::make_unique<InputMapper>();
     gamepads_ = std::make_unique<Gamepads>(options_.runWindow);
@@ -418,6 +418,7 @@ bool DesktopSession::Frame() {
 
     stats_.redrawnWindows += painter_->Draw(*scene_, width_, height_, redrawWhole_);
     audio_->Sync(*scene_);
+    audio_->Render(dt);  // a recording takes this frame's step of sound
     if (!pendingShot_.empty()) {
         if (!Drawing::SaveScreenshot(pendingShot_, width_, height_)) screenshotFailed_ = true;
         ReportLayout(pendingShot_);

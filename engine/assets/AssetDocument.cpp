@@ -6,7 +6,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "assets/AssetContent.h"
+#include "assets/detail/AssetContent.h"
 #include "assets/AssetError.h"
 
 namespace Engine {

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "assets/AssetContent.h"
+#include "assets/detail/AssetContent.h"
 #include "assets/AssetError.h"
 #include "log/Console.h"
 

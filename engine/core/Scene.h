@@ -7,11 +7,11 @@
 #include <string_view>
 #include <vector>
 
-#include "core/DelayedCalls.h"
+#include "core/detail/DelayedCalls.h"
 #include "core/EventList.h"
 #include "core/MainThreadQueue.h"
 #include "core/Random.h"
-#include "core/RoutineScheduler.h"
+#include "core/detail/RoutineScheduler.h"
 #include "core/SceneObject.h"
 #include "core/SceneSystem.h"
 #include "core/TemplatePool.h"

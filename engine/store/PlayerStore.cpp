@@ -5,7 +5,7 @@
 #include "log/Console.h"
 #include "store/DamagedFile.h"
 #include "store/MemoryStore.h"
-#include "store/SqliteStore.h"
+#include "store/detail/SqliteStore.h"
 #include "store/detail/FileLock.h"
 
 namespace Engine {

@@ -7,7 +7,7 @@
 #include "core/Ref.h"
 #include "core/SceneSystem.h"
 #include "tween/Ease.h"
-#include "tween/ShakeMotion.h"
+#include "tween/detail/ShakeMotion.h"
 #include "tween/TweenHandle.h"
 
 namespace Engine {

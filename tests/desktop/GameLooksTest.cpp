@@ -159,14 +159,16 @@ TEST(GameLooks, ACrashNeverTurnsTheScreenWhite) {
 TEST(GameLooks, ALandscapeWindowShowsOneRoadWithTheDisplayInItsCorners) {
     // 1280 x 720: the menus' portrait column is 405 pixels wide in the middle; the road around
     // it is the same camera's, so the road's left edge runs as one straight line across the
-    // column's border, and the display's coin counter and pause button sit in the corners.
+    // column's border, and the display's coin counter and pause button sit in the corners. One
+    // seeded road, so that the traffic on it is the same at every run.
     const auto folder = ScratchFolder("landscape");
     const auto png = folder / "road.png";
-    const ProgramRun run = RunProgram(
-        GameProgram(),
-        {"--data-dir", (folder / "data").string(), "--quality", "low", "--window", "1280x720", "--screenshot",
-         png.string(), "--frames", "200", "--input-script", "30:click PlayButton; 110:swipe up"},
-        {{"ALSOFT_DRIVERS", "null"}});
+    const ProgramRun run =
+        RunProgram(GameProgram(),
+                   {"--data-dir", (folder / "data").string(), "--seed", "1", "--quality", "low", "--window",
+                    "1280x720", "--screenshot", png.string(), "--frames", "200", "--input-script",
+                    "30:click PlayButton; 110:swipe up"},
+                   {{"ALSOFT_DRIVERS", "null"}});
     ASSERT_EQ(run.exitCode, 0) << run.output;
     Picture road;
     ASSERT_TRUE(road.Load(png));

@@ -163,7 +163,9 @@ TEST(Game, F1AndF2OpenTheDebugAndTuningPanels) {
 namespace {
 
 // A played run's sound: the game is started once to seed its player data, the switches are
-// set in the store, then a run is played in real time with the sound going to a WAV file.
+// set in the store, then a run is played with its sound recorded to a WAV file, one frame step
+// of sound mixed after each frame, so that frame F starts at F/60 s of the recording however
+// fast (or unevenly) this machine draws.
 struct RunSound {
     std::string script = "30:click PlayButton; 100:swipe up; 220:swipe up; 340:swipe up";
     int frames = 480;
@@ -183,15 +185,17 @@ Sound PlayedRun(const std::string& name, const RunSound& how, ProgramRun& run,
         store->SetInt("SFX", how.sfx ? 1 : 0);
     }
     const auto wav = folder / "run.wav";
-    const auto config = WaveOutputConfig(folder, wav);
     std::vector<std::string> args{"--data-dir",     (folder / "data").string(),
                                   "--frames",       std::to_string(how.frames),
                                   "--input-script", how.script,
-                                  "--seed",         "1"};
+                                  "--seed",         "1",
+                                  "--record-sound", wav.string()};
     args.insert(args.end(), how.extra.begin(), how.extra.end());
-    run = RunProgram(program, args, {{"ALSOFT_CONF", config.string()}});
+    run = RunProgram(program, args);
     Sound sound;
-    EXPECT_TRUE(sound.Load(wav)) << "no WAV from OpenAL Soft's wave backend\n" << run.output;
+    EXPECT_TRUE(sound.Load(wav)) << "no sound recorded\n" << run.output;
+    // Exactly the frames' length of sound: one frame step (800 samples at 48 kHz) per frame.
+    EXPECT_EQ(sound.mono.size(), static_cast<std::size_t>(how.frames) * 800u) << run.output;
     return sound;
 }
 
@@ -247,9 +251,8 @@ TEST(Game, SoundEffectsFollowTheSwitchAndTheEngineClimbsInPitchAndLoudnessWithTh
 
     // The engine loop's pitch after each shift up. The swipes come at frames 100, 220 and 340 of
     // 480, so each step holds a share of the frames from the engine's start to the last; the run's
-    // marks tell where those frames are in the recording, however unevenly this machine drew
-    // them. Each step's pitch is read once its tween has settled (and, for the first, after the
-    // starter's clip).
+    // marks tell where those frames are in the recording. Each step's pitch is read once its tween has
+    // settled (and, for the first, after the starter's clip).
     const float start = SustainedOnset(loud);
     ASSERT_GT(start, 0.0f) << "no engine sound";
     const float startFrame = clock.FrameAt(start), endFrame = 480.0f;
@@ -264,8 +267,7 @@ TEST(Game, SoundEffectsFollowTheSwitchAndTheEngineClimbsInPitchAndLoudnessWithTh
     EXPECT_GT(second, first * 1.03f) << first << " Hz, then " << second << " Hz, then " << third << " Hz";
     EXPECT_GT(third, second * 1.03f);
     // And louder with every step, from below (the rumble an octave under the engine grows too).
-    // (The median of tenth-of-a-second windows, so that a frame drawn late on a loaded machine
-    // does not count.)
+    // (The median of tenth-of-a-second windows, so that a passing effect does not count.)
     auto medianRms = [&](float from, float to) {
         std::vector<float> levels;
         for (float t = from; t + 0.1f <= to; t += 0.1f) levels.push_back(engine.Rms(t, t + 0.1f));
@@ -296,8 +298,7 @@ TEST(Game, TheEngineCarriesOnSmallSpeakersAndTheSirenGrowsAsThePoliceClosesIn) {
     ProgramRun run;
     const Sound sound = PlayedRun("siren", how, run);
     ASSERT_EQ(run.exitCode, 0) << run.output;
-    // The frames run in real time however fast this machine draws them, so the run is read
-    // in half-second windows from the engine's start to the last sound (the police ends it).
+    // The run is read in half-second windows from the engine's start to the last sound (the police ends it).
     const float start = SustainedOnset(sound);
     ASSERT_GT(start, 0.0f) << "no engine sound";
     float last = start;

@@ -8,11 +8,13 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <chrono>
 #include <fstream>
 #include <functional>
 #include <memory>
 #include <pqxx/pqxx>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "AdminCommand.h"
@@ -392,6 +394,36 @@ TEST_P(AdminCommandTest, RefusedCommandsChangeNothing) {
     // An option the command line does not know is refused before anything is opened.
     EXPECT_EQ(Admin({"players", "list", "--bogus"}).status, 2);
     EXPECT_EQ(FileAudit().size(), cases.size());
+}
+
+// A change the copy in Redis cannot be trusted to hold (here: a rebuild seemed to be under way,
+// which may have read the row before the change) leaves the copy untrusted; the boards are read
+// from PostgreSQL meanwhile, and the servers' healer rebuilds the copy with the change in it.
+TEST_P(AdminCommandTest, ACopyThatMayBeWrongIsRebuiltByTheServersThemselves) {
+    if (GetParam() != Store::PostgresAndRedis) GTEST_SKIP() << "the boards' copy is PostgreSQL's";
+    const Player ann = LogIn("device-ann"), bob = LogIn("device-bob");
+    ASSERT_TRUE(Push(ann, 900, 90).contains("functionResult"));
+    ASSERT_TRUE(Push(bob, 99999, 9999).contains("functionResult"));
+    Redis({"SET", "racer:rebuild-lock", "another-server", "PX", "60000"});
+
+    const Ran ran = Admin({"remove-score", bob.id, "--board", "all-time"});
+    ASSERT_EQ(ran.status, 0) << ran.err;
+    EXPECT_NE(ran.out.find("no longer trusted"), std::string::npos) << ran.out;
+    EXPECT_FALSE(RedisTrusted());
+    EXPECT_EQ(AllTime(ann), (std::vector<std::string>{ann.id + ":900"}));
+
+    Redis({"DEL", "racer:rebuild-lock"});
+    TestSupport::ServerProcess healer(
+        RACER_SERVER_PATH, {"--db", database_, "--boards", redis_.Url(), "--listen", "127.0.0.1:0", "--quiet",
+                            "--heal-every", "0.2"});
+    ASSERT_TRUE(healer.Running()) << healer.Output();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds{60};
+    while (!RedisTrusted() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds{20});
+    EXPECT_TRUE(RedisTrusted());
+    EXPECT_EQ(RedisAllTime(bob), -1);
+    EXPECT_EQ(RedisAllTime(ann), 900);
+    EXPECT_EQ(AllTime(ann), (std::vector<std::string>{ann.id + ":900"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, AdminCommandTest, ::testing::Values(Store::Sqlite, Store::PostgresAndRedis),

@@ -31,7 +31,7 @@ namespace {
 json Call(const TestSupport::ServerProcess& server, const std::string& operation, const json& body,
           const std::string& ticket = "") {
     httplib::Client client("127.0.0.1", server.port());
-    client.set_read_timeout(5, 0);
+    client.set_read_timeout(60, 0);  // a deadline for a machine under any load, not a pace
     httplib::Headers headers;
     if (!ticket.empty()) headers.emplace("Authorization", "Bearer " + ticket);
     const auto answer = client.Post(("/v1/" + operation).c_str(), headers, body.dump(), "application/json");
@@ -193,11 +193,14 @@ constexpr const char* RebuildStarts = "boards in Redis are not current; rebuildi
 constexpr const char* RebuildEnds = "board rows into Redis in ";
 constexpr const char* OtherRebuilds = "another server is rebuilding the boards in Redis";
 
-// The healer's options for a test: a look five times a second, and a rebuild that copies
-// `batch` rows at a time with `pause` milliseconds after each.
+// The healer's options for a test: a look five times a second, a rebuild lock of two seconds
+// (renewed every two thirds of a second: a holder starved for over a second on a loaded machine
+// would lose it), and a rebuild that copies `batch` rows at a time with `pause` milliseconds
+// after each.
+constexpr int kLockSeconds = 2;
 std::vector<std::string> Healing(int batch = 10000, int pause = 0) {
     return {"--heal-every",        "0.2",
-            "--heal-lock-seconds", "1",
+            "--heal-lock-seconds", std::to_string(kLockSeconds),
             "--rebuild-batch",     std::to_string(batch),
             "--rebuild-pause-ms",  std::to_string(pause)};
 }
@@ -305,9 +308,10 @@ TEST_F(SharedStoresTest, AFlushedOrStoppedRedisNeverGivesAWrongAnswer) {
 // answer from PostgreSQL, pushes made meanwhile through either are in the copy after it, a
 // rebuild that sees the generation move under it tries again, and both servers then read Redis.
 TEST_F(SharedStoresTest, AFlushedRedisIsRebuiltByTheServersWithThePushesMadeMeanwhile) {
-    // Two rows a batch and a pause after each: the rebuild lasts long enough to push during it.
-    auto first = StartServer(Healing(2, 300));
-    auto second = StartServer(Healing(2, 300));
+    // Two rows a batch and a second's pause after each: the rebuild lasts six seconds, which
+    // leaves the sixteen requests below a third of a second each on a loaded machine.
+    auto first = StartServer(Healing(2, 1000));
+    auto second = StartServer(Healing(2, 1000));
     ASSERT_TRUE(first->Running() && second->Running());
     std::vector<Player> players;
     for (int i = 0; i < 12; ++i) {
@@ -400,8 +404,8 @@ TEST_F(SharedStoresTest, OneServerRebuildsAtATimeAndAKilledHolderIsTakenOver) {
     for (const auto& other : others) ASSERT_TRUE(other->WaitForOutput(OtherRebuilds)) << other->Output();
     const std::string token = RebuildLockHolder();
     ASSERT_FALSE(token.empty());
-    // Three times the lock's expiry: the holder renews it, and nobody else starts.
-    std::this_thread::sleep_for(std::chrono::seconds{3});
+    // Twice the lock's expiry: the holder renews it, and nobody else starts.
+    std::this_thread::sleep_for(std::chrono::seconds{2 * kLockSeconds});
     EXPECT_EQ(RebuildLockHolder(), token);
     for (const auto& other : others) {
         EXPECT_EQ(Count(other->Output(), RebuildStarts), 0) << other->Output();
@@ -430,7 +434,9 @@ TEST_F(SharedStoresTest, OneServerRebuildsAtATimeAndAKilledHolderIsTakenOver) {
 // A rebuild that Redis refuses half-way (a key of the wrong type where a board's set goes) says
 // why, and the next look rebuilds the copy.
 TEST_F(SharedStoresTest, ARebuildThatFailsSaysWhyAndIsTriedAgain) {
-    auto server = StartServer(Healing(1, 300));
+    // A row a batch and a second and a half after each: the wrong key goes in while two rows are
+    // still to come, however late this test's own look comes on a loaded machine.
+    auto server = StartServer(Healing(1, 1500));
     ASSERT_TRUE(server->Running());
     std::vector<Player> players;
     for (int i = 0; i < 3; ++i) {

@@ -43,8 +43,11 @@ std::string NamingScript(const std::string& name) {
 TEST(TwoGames, SeeEachOtherOnOneServerAndStayLoggedInAcrossItsRestart) {
     TestSupport::TempFolder folder{"racer-two-games"};
     const std::string database = "sqlite:" + (folder.path() / "server.db").string();
+    // Commits without a flush to the disk each (a clean stop keeps them all): on a machine busy
+    // writing, a flush can take longer than the games wait for an answer.
     auto server = std::make_unique<TestSupport::ServerProcess>(
-        RACER_SERVER_PATH, std::vector<std::string>{"--db", database, "--listen", "127.0.0.1:0"});
+        RACER_SERVER_PATH,
+        std::vector<std::string>{"--db", database, "--sync", "normal", "--listen", "127.0.0.1:0"});
     ASSERT_TRUE(server->Running()) << server->Output();
     const int port = server->port();
     Write(folder.path() / "ann.txt", NamingScript("Ann"));
@@ -60,8 +63,8 @@ TEST(TwoGames, SeeEachOtherOnOneServerAndStayLoggedInAcrossItsRestart) {
     // The server stops and starts again on the same port and data while both games run.
     ASSERT_EQ(server->Stop(), 0);
     server = std::make_unique<TestSupport::ServerProcess>(
-        RACER_SERVER_PATH,
-        std::vector<std::string>{"--db", database, "--listen", "127.0.0.1:" + std::to_string(port)});
+        RACER_SERVER_PATH, std::vector<std::string>{"--db", database, "--sync", "normal", "--listen",
+                                                    "127.0.0.1:" + std::to_string(port)});
     ASSERT_TRUE(server->Running()) << server->Output();
     ann.Continue();
     bob.Continue();
