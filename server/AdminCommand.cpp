@@ -192,7 +192,7 @@ std::optional<Opened> OpenStores(const ServerConfig& config, std::string& error)
             return std::nullopt;
         }
         bool needsMark = false;
-        if (auto refused = CheckServerDatabase(file, needsMark)) {
+        if (auto refused = CheckServerDatabase(file, needsMark, false)) {
             error = "the database " + file.string() + " cannot be used: " + *refused;
             return std::nullopt;
         }

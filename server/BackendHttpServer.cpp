@@ -124,7 +124,7 @@ BackendHttpServer::BackendHttpServer(std::shared_ptr<Backend::BackendService> se
         return true;
     };
     layer.onExchange = [this](const HttpExchange& exchange) {
-        const std::string operation = OperationOf(exchange.method, exchange.target);
+        const std::string_view operation = OperationOf(exchange.method, exchange.target);
         metrics_.Record(operation, exchange.status, std::chrono::duration<double>(exchange.elapsed).count());
         if (options_.log)
             options_.log(LogLine(exchange, operation, options_.jsonLog, std::chrono::system_clock::now()));
@@ -137,7 +137,7 @@ BackendHttpServer::BackendHttpServer(std::shared_ptr<Backend::BackendService> se
 
 BackendHttpServer::~BackendHttpServer() = default;
 
-std::string BackendHttpServer::OperationOf(std::string_view method, std::string_view target) {
+std::string_view BackendHttpServer::OperationOf(std::string_view method, std::string_view target) {
     if (method.empty()) return "unread";
     const std::string_view path = target.substr(0, target.find('?'));
     constexpr std::string_view prefix = "/v1/";

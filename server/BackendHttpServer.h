@@ -95,7 +95,7 @@ public:
     // The operation an exchange is counted and logged under: the service's operation name,
     // "healthz", "readyz", "metrics", "boards", "page" (another GET), "unknown" (a POST that no
     // operation takes) or "unread" (a request that could not be read).
-    static std::string OperationOf(std::string_view method, std::string_view target);
+    static std::string_view OperationOf(std::string_view method, std::string_view target);
     // The request log's line of an exchange at `now`.
     static std::string LogLine(const HttpExchange& exchange, std::string_view operation, bool json,
                                std::chrono::system_clock::time_point now);

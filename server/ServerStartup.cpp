@@ -104,7 +104,8 @@ std::optional<std::string> CheckSqliteFile(const std::filesystem::path& file, bo
 
 }  // namespace
 
-std::optional<std::string> CheckServerDatabase(const std::filesystem::path& file, bool& needsMark) {
+std::optional<std::string> CheckServerDatabase(const std::filesystem::path& file, bool& needsMark,
+                                               bool integrity) {
     needsMark = false;
     std::error_code error;
     const auto status = std::filesystem::status(file, error);
@@ -141,7 +142,7 @@ std::optional<std::string> CheckServerDatabase(const std::filesystem::path& file
                     "it is an SQLite file with tables that are not the server's; left untouched");
             needsMark = true;
         }
-        const std::string verdict = database.IntegrityCheck();
+        const std::string verdict = integrity ? database.IntegrityCheck() : std::string("ok");
         if (verdict != "ok")
             return "it is damaged (integrity check: " + verdict.substr(0, 200) + "); left untouched";
     } catch (const Engine::SqliteError& failure) {

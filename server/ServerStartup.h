@@ -33,7 +33,10 @@ inline constexpr std::int32_t ServerApplicationId = 0x52535256;
 // damaged (SQLite's integrity check), holds another program's tables or carries another mark
 // is refused with the reason, and is never written to. `needsMark`: it passes without the mark
 // (new, empty or written before the mark), which MarkServerDatabase then writes.
-std::optional<std::string> CheckServerDatabase(const std::filesystem::path& file, bool& needsMark);
+// `integrity`: false leaves out the integrity check, which reads the whole file (for the admin
+// commands, which meet a damaged page as an error of their own).
+std::optional<std::string> CheckServerDatabase(const std::filesystem::path& file, bool& needsMark,
+                                               bool integrity = true);
 // Writes the server's mark into its database; the reason when it cannot.
 std::optional<std::string> MarkServerDatabase(const std::filesystem::path& file);
 
