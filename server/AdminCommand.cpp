@@ -4,6 +4,7 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <chrono>
@@ -371,6 +372,20 @@ Outcome Execute(const Line& line, const ServerConfig& config, Opened& opened) {
         return FromResult(admin.ResetScore(title, words[1], *chosen, *value));
     }
     if (command == "backup") return BackUp(opened, words);
+    if (command == "audit") {
+        if (auto usage = expect(1, "audit [--limit N]")) return *usage;
+        const std::optional<int> count = limit();
+        if (!count) return BadInput("--limit must be a whole number from 1 to " + std::to_string(MostLimit));
+        Outcome outcome;
+        for (const Framework::AuditEntry& entry : opened.admin->AuditEntries(*count))
+            // The lines were written as ASCII JSON; one that holds anything else is shown escaped.
+            outcome.lines.push_back(std::all_of(entry.line.begin(), entry.line.end(),
+                                                [](char c) { return c >= 0x20 && c < 0x7F; })
+                                        ? entry.line
+                                        : Printable(entry.line));
+        if (outcome.lines.empty()) outcome.lines.push_back("no commands recorded");
+        return outcome;
+    }
     if (command.empty()) return BadInput("no command given (racer-server admin --help lists them)");
     return BadInput("unknown command \"" + Printable(command.substr(0, 40)) +
                     "\" (racer-server admin --help lists them)");
@@ -416,7 +431,10 @@ std::string AdminHelpText() {
            "                                          the player's score on one board set to N (default 0)\n"
            "  backup FILE                             a copy of the SQLite database in a new FILE, safe "
            "while\n"
-           "                                          servers run (PostgreSQL: pg_dump)\n\n"
+           "                                          servers run (PostgreSQL: pg_dump)\n"
+           "  audit [--limit N]                       the last N commands (default 20) as the store "
+           "recorded\n"
+           "                                          them, from every machine that ran them\n\n"
            "It reads the server's options as the server does: --config FILE, the RACER_SERVER_ variables\n"
            "and the command line (--db, --boards, --title, ...; racer-server --help lists them). Each\n"
            "command appends a line to the audit log (--audit-log FILE, RACER_SERVER_AUDIT_LOG; default\n"
