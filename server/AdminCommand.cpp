@@ -377,7 +377,7 @@ Outcome Execute(const Line& line, const ServerConfig& config, Opened& opened) {
         const std::optional<int> count = limit();
         if (!count) return BadInput("--limit must be a whole number from 1 to " + std::to_string(MostLimit));
         Outcome outcome;
-        for (const Framework::AuditEntry& entry : opened.admin->AuditEntries(*count))
+        for (const Backend::AuditEntry& entry : opened.admin->AuditEntries(*count))
             // The lines were written as ASCII JSON; one that holds anything else is shown escaped.
             outcome.lines.push_back(std::all_of(entry.line.begin(), entry.line.end(),
                                                 [](char c) { return c >= 0x20 && c < 0x7F; })
