@@ -61,7 +61,7 @@ EM_JS(void, PlacePageTextField, (int shown, float left, float top, float width, 
     const field = document.getElementById('text-field');
     if (!field) return;
     if (!shown) {
-        if (document.activeElement == = field) field.blur();
+        if (document.activeElement == field) field.blur();
         field.hidden = true;
         return;
     }
@@ -82,7 +82,7 @@ EM_JS(void, SetPageTextFieldText, (const char* text), {
     const field = document.getElementById('text-field');
     if (!field) return;
     const value = UTF8ToString(text);
-    if (field.value != = value) field.value = value;
+    if (field.value != value) field.value = value;
 });
 
 // The page's text field reports to the game: its focus, its text after each edit, and enter.
@@ -95,7 +95,7 @@ EM_JS(void, ListenToPageTextField, (), {
         field.addEventListener(
             type, function(event) {
                 event.stopPropagation();
-                if (type == = 'keydown' && event.key == = 'Enter' && !event.isComposing) {
+                if (type == 'keydown' && event.key == 'Enter' && !event.isComposing) {
                     event.preventDefault();
                     _racer_text_entered();
                     field.blur();

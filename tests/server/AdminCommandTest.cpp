@@ -27,7 +27,7 @@
 #include "support/TempFolder.h"
 #include "wire/BackendWire.h"
 
-using namespace Framework;
+using namespace Backend;
 using nlohmann::json;
 
 namespace {
@@ -327,10 +327,15 @@ TEST_P(AdminCommandTest, EachCommandIsWhatTheRunningServerAnswersNext) {
     // Redis was kept right at each step: still trusted, so never in need of a rebuild.
     EXPECT_TRUE(RedisTrusted());
 
-    // One audit line per command, in the file and in the store, with who did what to whom.
+    // One audit line per command, in the file and in the store, with who did what to whom; the
+    // store's are shown by the audit command (which adds its own line after it has read them).
     const std::vector<json> audit = FileAudit();
     ASSERT_EQ(audit.size(), steps.size());
     EXPECT_EQ(StoreAudit().size(), steps.size());
+    const Ran shown = Admin({"audit", "--limit", "2"});
+    EXPECT_EQ(shown.status, 0) << shown.err;
+    EXPECT_EQ(Lines(shown.out),
+              (std::vector<std::string>{StoreAudit()[steps.size() - 2], StoreAudit()[steps.size() - 1]}));
     const json& ban = audit[3];
     EXPECT_EQ(ban["command"], "ban");
     EXPECT_EQ(ban["target"], bob.id);
