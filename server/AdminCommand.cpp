@@ -25,7 +25,7 @@ namespace Server {
 
 namespace {
 
-using Framework::BackendAdministration;
+using Backend::BackendAdministration;
 using Status = BackendAdministration::Status;
 
 constexpr int DefaultLimit = 20;
@@ -173,12 +173,12 @@ private:
 
 // The stores the command works on.
 struct Opened {
-    std::shared_ptr<Framework::SqliteBackendStore> sqlite;
+    std::shared_ptr<Backend::SqliteBackendStore> sqlite;
     std::shared_ptr<Stores::PostgresBackendStore> postgres;
     std::shared_ptr<Stores::RedisLeaderboardStore> redis;
-    std::shared_ptr<Framework::AdministeredStore> admin;
-    std::shared_ptr<Framework::AccountStore> accounts;
-    std::shared_ptr<Framework::LeaderboardStore> boards;
+    std::shared_ptr<Backend::AdministeredStore> admin;
+    std::shared_ptr<Backend::AccountStore> accounts;
+    std::shared_ptr<Backend::LeaderboardStore> boards;
 };
 
 std::optional<Opened> OpenStores(const ServerConfig& config, std::string& error) {
@@ -198,10 +198,10 @@ std::optional<Opened> OpenStores(const ServerConfig& config, std::string& error)
             return std::nullopt;
         }
         std::string failure;
-        opened.sqlite = Framework::SqliteBackendStore::Open(
-            file, failure,
-            config.sync == "full" ? Framework::SqliteBackendStore::Sync::Full
-                                  : Framework::SqliteBackendStore::Sync::Normal);
+        opened.sqlite = Backend::SqliteBackendStore::Open(file, failure,
+                                                          config.sync == "full"
+                                                              ? Backend::SqliteBackendStore::Sync::Full
+                                                              : Backend::SqliteBackendStore::Sync::Normal);
         if (!opened.sqlite) {
             error = "the database " + file.string() + " cannot be opened (" + failure + ")";
             return std::nullopt;
@@ -233,11 +233,20 @@ std::optional<int> ParseCount(const std::string& text, int least, int most) {
     return value;
 }
 
-std::string PlayerLine(const Framework::PlayerSummary& player, const BackendAdministration::Options& names) {
-    std::string line =
-        player.playerId + "  " +
-        (player.displayName ? "\"" + Printable(*player.displayName) + "\"" : std::string("(no name)"));
-    for (const Framework::StatisticEntry& statistic : player.statistics) {
+// A name between quotes, its own quotes escaped, so that where it ends is never in doubt.
+std::string QuotedName(std::string_view name) {
+    std::string quoted = "\"";
+    for (const char c : Printable(name)) {
+        if (c == '"') quoted += '\\';
+        quoted += c;
+    }
+    return quoted + "\"";
+}
+
+std::string PlayerLine(const Backend::PlayerSummary& player, const BackendAdministration::Options& names) {
+    std::string line = player.playerId + "  " +
+                       (player.displayName ? QuotedName(*player.displayName) : std::string("(no name)"));
+    for (const Backend::StatisticEntry& statistic : player.statistics) {
         if (statistic.name == names.allTimeStatistic)
             line += "  all-time " + std::to_string(statistic.value);
         else if (statistic.name == names.weeklyStatistic)
@@ -284,7 +293,7 @@ Outcome BackUp(Opened& opened, const std::vector<std::string>& words) {
     std::string verdict;
     {
         std::string failure;
-        auto copy = Framework::SqliteBackendStore::Open(target, failure);
+        auto copy = Backend::SqliteBackendStore::Open(target, failure);
         verdict = copy ? copy->IntegrityCheck() : failure;
     }
     if (verdict != "ok") {
@@ -323,7 +332,7 @@ Outcome Execute(const Line& line, const ServerConfig& config, Opened& opened) {
         const std::string sub = words.size() > 1 ? words[1] : "";
         const std::optional<int> count = limit();
         if (!count) return BadInput("--limit must be a whole number from 1 to " + std::to_string(MostLimit));
-        std::vector<Framework::PlayerSummary> players;
+        std::vector<Backend::PlayerSummary> players;
         if (sub == "list") {
             if (auto usage = expect(2, "players list [--after ID] [--limit N]")) return *usage;
             players = admin.List(title, line.options.after, *count);
@@ -377,7 +386,7 @@ Outcome Execute(const Line& line, const ServerConfig& config, Opened& opened) {
         const std::optional<int> count = limit();
         if (!count) return BadInput("--limit must be a whole number from 1 to " + std::to_string(MostLimit));
         Outcome outcome;
-        for (const Framework::AuditEntry& entry : opened.admin->AuditEntries(*count))
+        for (const Backend::AuditEntry& entry : opened.admin->AuditEntries(*count))
             // The lines were written as ASCII JSON; one that holds anything else is shown escaped.
             outcome.lines.push_back(std::all_of(entry.line.begin(), entry.line.end(),
                                                 [](char c) { return c >= 0x20 && c < 0x7F; })
