@@ -88,9 +88,11 @@ BackendOutcome<Result> OutcomeOf(const char* operation, const FetchBackendClient
             {operation, BackendErrorCode::ServiceUnavailable,
              "cannot reach the back end at " + (server.empty() ? std::string("the page's server") : server)});
     if (answer.status != 200)
-        return BackendOutcome<Result>::Failure(Wire::DecodeError(operation, answer.status, answer.body));
+        return BackendOutcome<Result>::Failure(
+            Backend::Wire::DecodeError(operation, answer.status, answer.body));
     try {
-        return BackendOutcome<Result>::Success(Wire::Decode<Result>(nlohmann::json::parse(answer.body)));
+        return BackendOutcome<Result>::Success(
+            Backend::Wire::Decode<Result>(nlohmann::json::parse(answer.body)));
     } catch (const std::exception& error) {
         return BackendOutcome<Result>::Failure(
             {operation, BackendErrorCode::ServiceUnavailable,
@@ -128,15 +130,16 @@ void FetchBackendClient::Send(const char* operation, const Request& request, Bac
         DeliverOutcome<Result>(*promised, std::move(outcome), std::move(onSuccess), std::move(onError));
     };
     // The answers may come after the client is gone: they hold what they need, not the client.
-    auto send = [server = baseUrl_, url = baseUrl_ + "/v1/" + operation, body = Wire::Encode(request).dump(),
-                 timeout = timeoutMs_, operation](const std::string& ticket, auto answer) {
+    auto send = [server = baseUrl_, url = baseUrl_ + "/v1/" + operation,
+                 body = Backend::Wire::Encode(request).dump(), timeout = timeoutMs_,
+                 operation](const std::string& ticket, auto answer) {
         Exchange::Start(url, body, ticket, timeout,
                         [server, operation, answer = std::move(answer)](const Answer& reply) mutable {
                             answer(OutcomeOf<Result>(operation, reply, server));
                         });
     };
     auto logIn = [server = baseUrl_, timeout = timeoutMs_](const LoginEnvelope& how, auto answer) {
-        Exchange::Start(server + "/v1/LoginWithDeviceId", Wire::Encode(how).dump(), {}, timeout,
+        Exchange::Start(server + "/v1/LoginWithDeviceId", Backend::Wire::Encode(how).dump(), {}, timeout,
                         [server, answer = std::move(answer)](const Answer& reply) mutable {
                             answer(OutcomeOf<LoginResult>("LoginWithDeviceId", reply, server));
                         });

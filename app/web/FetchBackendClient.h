@@ -26,8 +26,8 @@ public:
     FetchBackendClient(std::string baseUrl, Engine::MainThreadQueue& answers, unsigned timeoutMs = 8000);
     ~FetchBackendClient() override;
 
-    void LoginWithDeviceId(const Framework::LoginWithDeviceIdRequest& request,
-                           Framework::BackendSuccess<Framework::LoginResult> onSuccess,
+    void LoginWithDeviceId(const Backend::LoginWithDeviceIdRequest& request,
+                           Framework::BackendSuccess<Backend::LoginResult> onSuccess,
                            Framework::BackendFailure onError) override;
     // GetAccountInfo to UpdateDisplayName: the operations of the back end's list.
     RACER_BACKEND_CLIENT_OVERRIDES
