@@ -51,11 +51,79 @@ EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* event, void* se
     return EM_FALSE;
 }
 
+// The page's one session, for the page's text field to call.
+WebSession* pageSession = nullptr;
+
+// The page's text field (index.html: #text-field) over the game's input field, in page pixels,
+// with the field's character limit (0: none); hidden when `shown` is 0, and a focused field
+// then lets go, so a phone's keyboard closes.
+EM_JS(void, PlacePageTextField, (int shown, float left, float top, float width, float height, int limit), {
+    const field = document.getElementById('text-field');
+    if (!field) return;
+    if (!shown) {
+        if (document.activeElement == field) field.blur();
+        field.hidden = true;
+        return;
+    }
+    field.style.left = left + 'px';
+    field.style.top = top + 'px';
+    field.style.width = width + 'px';
+    field.style.height = height + 'px';
+    if (limit > 0)
+        field.maxLength = limit;
+    else
+        field.removeAttribute('maxlength');
+    field.hidden = false;
+});
+
+// The text the page's field shows: the game's field's own (a popup that opens with a name, or
+// an edit cut to the character limit).
+EM_JS(void, SetPageTextFieldText, (const char* text), {
+    const field = document.getElementById('text-field');
+    if (!field) return;
+    const value = UTF8ToString(text);
+    if (field.value != value) field.value = value;
+});
+
+// The page's text field reports to the game: its focus, its text after each edit, and enter.
+// Its keys stop at the field, so SDL's keyboard listeners (on the window) do not type them a
+// second time.
+EM_JS(void, ListenToPageTextField, (), {
+    const field = document.getElementById('text-field');
+    if (!field) return;
+    [ 'keydown', 'keypress', 'keyup' ].forEach(function(type) {
+        field.addEventListener(
+            type, function(event) {
+                event.stopPropagation();
+                if (type == 'keydown' && event.key == 'Enter' && !event.isComposing) {
+                    event.preventDefault();
+                    _racer_text_entered();
+                    field.blur();
+                }
+            });
+    });
+    field.addEventListener(
+        'focus', function() { _racer_text_focused(); });
+    field.addEventListener(
+        'input', function() {
+            const size = lengthBytesUTF8(field.value) + 1;
+            const buffer = _malloc(size);
+            stringToUTF8(field.value, buffer, size);
+            _racer_text_changed(buffer);
+            _free(buffer);
+        });
+});
+
+bool IsContinuationByte(char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
 }  // namespace
 
 WebSession::WebSession(WebOptions options) : options_(std::move(options)) {}
 
 WebSession::~WebSession() {
+    if (pageSession == this) pageSession = nullptr;
     audio_.reset();
     gamepads_.reset();
     if (imguiPlatformReady_) ImGui_ImplSDL2_Shutdown();
@@ -120,9 +188,13 @@ bool WebSession::Open() {
     if (options_.startScene && !options_.startScene(*scene_)) return false;
     if (!options_.startScene && !scene_->HasBegun()) scene_->Begin();
     painter_->StartQuality(options_.quality, 1.0f / 60.0f);
+    painter_->FollowRuns(options_.runWindow, options_.pauseWindow);
     emscripten_set_visibilitychange_callback(this, EM_FALSE, OnVisibility);
-    // Typed text reaches the UI's input fields (the player's name).
+    // Typed text reaches the UI's input fields (the player's name): a computer's keys through
+    // SDL, a phone's keyboard through the page's text field.
     SDL_StartTextInput();
+    pageSession = this;
+    ListenToPageTextField();
     lastFrameMs_ = emscripten_get_now();
     return true;
 }
@@ -133,6 +205,7 @@ void WebSession::FollowPageSize() {
     // arrive in drawable pixels; the canvas's style size is set again after SDL's own.
     double cssWidth = 0.0, cssHeight = 0.0;
     emscripten_get_element_css_size(kCanvas, &cssWidth, &cssHeight);
+    cssWidth_ = cssWidth;
     const double ratio = std::clamp(emscripten_get_device_pixel_ratio(), 1.0,
                                     static_cast<double>(std::max(1.0f, options_.maxPixelRatio)));
     const int w = std::max(1, static_cast<int>(std::lround(cssWidth * ratio)));
@@ -169,6 +242,7 @@ void WebSession::RunFrame(float dt) {
     gamepads_->Feed(*scene_);
     scene_->Tick(std::max(dt, 1e-4f));
     inputMapper_->ClearFrame();
+    FollowInputField();
     painter_->Draw(*scene_, width_, height_, false);
     audio_->Sync(*scene_);
     painter_->AddFrameTime((emscripten_get_now() - start) / 1000.0);
@@ -232,8 +306,96 @@ std::string WebSession::StateJson() {
     return state.dump();
 }
 
+Engine::InputField* WebSession::ReachableInputField() {
+    Engine::EventSystem& events = scene_->eventSystem();
+    events.CollectElements(elements_);
+    for (const Engine::UIElement& e : elements_) {
+        Engine::InputField* field = e.object->GetComponent<Engine::InputField>();
+        if (!field || !field->IsInteractable()) continue;
+        // Reachable: a tap at its centre lands on it (or its text), not on a window above it.
+        const Engine::Rect box = e.screenRect.Intersect(e.clipRect);
+        if (box.width() <= 0.0f || box.height() <= 0.0f) continue;
+        for (const Engine::SceneObject* hit = events.HitTest(box.center()); hit; hit = hit->Parent()) {
+            if (hit != e.object) continue;
+            const float scale = cssWidth_ > 0.0 ? static_cast<float>(width_ / cssWidth_) : 1.0f;
+            pageFieldBox_[0] = box.min.x / scale;
+            pageFieldBox_[1] = (static_cast<float>(height_) - box.max.y) / scale;
+            pageFieldBox_[2] = box.width() / scale;
+            pageFieldBox_[3] = box.height() / scale;
+            return field;
+        }
+    }
+    return nullptr;
+}
+
+void WebSession::FollowInputField() {
+    // Looked for a few times a second while no field shows (a run shows none), every frame while
+    // one does, so the page's field follows a popup that slides.
+    if (!pageField_ && ++fieldSearchFrame_ < 6) return;
+    fieldSearchFrame_ = 0;
+    const float before[4] = {pageFieldBox_[0], pageFieldBox_[1], pageFieldBox_[2], pageFieldBox_[3]};
+    Engine::InputField* field = ReachableInputField();
+    if (!field) {
+        if (pageField_) PlacePageTextField(0, 0.0f, 0.0f, 0.0f, 0.0f, 0);
+        pageField_ = nullptr;
+        return;
+    }
+    const bool moved = field != pageField_.Get() || !std::equal(before, before + 4, pageFieldBox_);
+    if (moved)
+        PlacePageTextField(1, pageFieldBox_[0], pageFieldBox_[1], pageFieldBox_[2], pageFieldBox_[3],
+                           field->characterLimit);
+    if (field != pageField_.Get() || field->text() != pageFieldText_) {
+        pageFieldText_ = field->text();
+        SetPageTextFieldText(pageFieldText_.c_str());
+    }
+    pageField_ = field;
+}
+
+void WebSession::PageTextFocused() {
+    if (Engine::InputField* field = pageField_.Get(); field && field->IsInteractable())
+        scene_->eventSystem().Focus(*field);
+}
+
+void WebSession::PageTextChanged(const std::string& text) {
+    Engine::InputField* field = pageField_.Get();
+    if (!field) return;
+    if (field->IsInteractable()) scene_->eventSystem().Focus(*field);
+    // The edit as a keyboard makes it: backspaces back to the common beginning (whole
+    // characters), then the new characters. The next frame's text stream applies it.
+    std::size_t same = 0;
+    while (same < pageFieldText_.size() && same < text.size() && pageFieldText_[same] == text[same]) ++same;
+    while (same > 0 && same < pageFieldText_.size() && IsContinuationByte(pageFieldText_[same])) --same;
+    Engine::Input& input = scene_->input();
+    for (std::size_t i = same; i < pageFieldText_.size(); ++i) {
+        if (IsContinuationByte(pageFieldText_[i])) continue;
+        input.KeyDown("backspace");
+        input.KeyUp("backspace");
+    }
+    input.TypeText(std::string_view(text).substr(same));
+    pageFieldText_ = text;
+}
+
+void WebSession::PageTextEntered() {
+    if (!pageField_) return;
+    scene_->input().KeyDown("enter");
+    scene_->input().KeyUp("enter");
+}
+
 void WebSession::PageShown() {
     lastFrameMs_ = emscripten_get_now();
 }
 
 }  // namespace Web
+
+// The page's text field's calls (ListenToPageTextField).
+extern "C" {
+EMSCRIPTEN_KEEPALIVE void racer_text_focused() {
+    if (Web::pageSession) Web::pageSession->PageTextFocused();
+}
+EMSCRIPTEN_KEEPALIVE void racer_text_changed(const char* text) {
+    if (Web::pageSession && text) Web::pageSession->PageTextChanged(text);
+}
+EMSCRIPTEN_KEEPALIVE void racer_text_entered() {
+    if (Web::pageSession) Web::pageSession->PageTextEntered();
+}
+}

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Ref.h"
 #include "ui/EventSystem.h"
 
 #include "drawing/RenderQuality.h"
@@ -14,8 +15,9 @@
 struct SDL_Window;
 
 namespace Engine {
+class InputField;
 class Scene;
-}
+}  // namespace Engine
 
 namespace Drawing {
 class FramePainter;
@@ -39,8 +41,10 @@ struct WebOptions {
     // The drawing scale is the screen's device pixel ratio up to this: a phone's 3× screen is
     // drawn at 2× (a third of the pixels fewer) and scaled up by the browser.
     float maxPixelRatio = 2.0f;
-    // The window shown alone during a run (gamepad directions are swipes there).
+    // The window shown alone during a run (gamepad directions are swipes there), and the one a
+    // paused run shows (the run goes on: the automatic quality changes at most once in a run).
     std::string runWindow;
+    std::string pauseWindow;
     std::optional<Drawing::QualityLevel> quality;
 };
 
@@ -65,6 +69,15 @@ public:
     // The page is shown again: the next frame's step does not count the hidden time.
     void PageShown();
 
+    // The page's text field (app/web/page/): a phone's browser opens its on-screen keyboard only
+    // for a text field of the page that the player touches, never for a canvas, so a field of
+    // the page lies over the game's input field wherever a tap would reach that field. The page
+    // says when the player focuses it, what it holds after each edit (the game gets the edit as
+    // typed characters and backspaces, the path of a keyboard) and when enter ends the edit.
+    void PageTextFocused();
+    void PageTextChanged(const std::string& text);
+    void PageTextEntered();
+
     Engine::Scene& scene() { return *scene_; }
     // What the page shows, for the browser tests and a curious developer's console: the shown
     // windows, every shown button and text with its screen rectangle (pixels, y upwards), the
@@ -77,6 +90,9 @@ private:
     void PollEvents();
     void FollowPageSize();
     void RunFrame(float dt);
+    // Places the page's text field over the input field a tap would reach now, or hides it.
+    void FollowInputField();
+    Engine::InputField* ReachableInputField();
 
     WebOptions options_;
     SDL_Window* window_ = nullptr;
@@ -88,6 +104,13 @@ private:
     Engine::Scene* scene_ = nullptr;
     bool imguiPlatformReady_ = false;
     int width_ = 0, height_ = 0;
+    double cssWidth_ = 0.0;
+    // The game's field the page's field lies over, where it lies (page pixels) and the text the
+    // page's field holds (the field's once the page's edits have been applied).
+    Engine::Ref<Engine::InputField> pageField_;
+    float pageFieldBox_[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    std::string pageFieldText_;
+    int fieldSearchFrame_ = 0;
     double lastFrameMs_ = 0.0;
     std::vector<Engine::UIElement> elements_;
 };

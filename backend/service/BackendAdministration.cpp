@@ -6,7 +6,7 @@
 
 #include "service/BackendService.h"
 
-namespace Framework {
+namespace Backend {
 
 namespace {
 
@@ -156,8 +156,15 @@ Result BackendAdministration::Rename(std::string_view titleId, std::string_view 
     });
 }
 
-void BackendAdministration::ConfirmCopy(std::string_view titleId, std::string_view playerId,
+std::string BackendAdministration::CopyNote(bool kept) {
+    return kept ? ""
+                : " (the boards' copy in Redis could not be kept right: it is no longer trusted, and the "
+                  "servers rebuild it from PostgreSQL by themselves)";
+}
+
+bool BackendAdministration::ConfirmCopy(std::string_view titleId, std::string_view playerId,
                                         const std::vector<BoardKey>& boards) {
+    bool kept = true;
     std::this_thread::sleep_for(options_.settle);
     const std::optional<PlayerSummary> player = admin_->Player(titleId, playerId);
     for (const BoardKey& board : boards) {
@@ -166,8 +173,9 @@ void BackendAdministration::ConfirmCopy(std::string_view titleId, std::string_vi
             const std::optional<StatisticEntry> row = admin_->Statistic(titleId, playerId, board.statistic);
             if (row && row->period == board.period) place = BoardPlace{row->value, row->sequence};
         }
-        boards_->Confirm(board, playerId, place);
+        kept = boards_->Confirm(board, playerId, place) && kept;
     }
+    return kept;
 }
 
 Result BackendAdministration::Ban(std::string_view titleId, std::string_view player) {
@@ -179,9 +187,10 @@ Result BackendAdministration::Ban(std::string_view titleId, std::string_view pla
         if (!admin_->SetBanned(titleId, found.playerId, true, moved))
             return Refused("no player " + found.playerId);
         std::vector<BoardKey> touched;
+        bool kept = true;
         for (const StatisticEntry& row : moved) {
             touched.push_back({std::string(titleId), row.name, row.period});
-            boards_->Correct(touched.back(), found.playerId, std::nullopt);
+            kept = boards_->Correct(touched.back(), found.playerId, std::nullopt) && kept;
         }
         if (!boards_->ShowsRaisedStatistics() || options_.sharedWriters) {
             // A push that passed the check as the ban was made may have written its raise since:
@@ -190,9 +199,10 @@ Result BackendAdministration::Ban(std::string_view titleId, std::string_view pla
             admin_->SetBanned(titleId, found.playerId, true, moved);
             for (const StatisticEntry& row : moved) {
                 touched.push_back({std::string(titleId), row.name, row.period});
-                boards_->Correct(touched.back(), found.playerId, std::nullopt);
+                kept = boards_->Correct(touched.back(), found.playerId, std::nullopt) && kept;
             }
-            for (const BoardKey& board : touched) boards_->Confirm(board, found.playerId, std::nullopt);
+            for (const BoardKey& board : touched)
+                kept = boards_->Confirm(board, found.playerId, std::nullopt) && kept;
         }
         std::set<std::string> names;
         for (const BoardKey& board : touched)
@@ -200,7 +210,8 @@ Result BackendAdministration::Ban(std::string_view titleId, std::string_view pla
         return {Status::Done,
                 (wasBanned ? "banned " + found.message + " (already banned); "
                            : "banned " + found.message + "; ") +
-                    Scores(names.size()) + " taken off the boards, its pushes refused from now on",
+                    Scores(names.size()) + " taken off the boards, its pushes refused from now on" +
+                    CopyNote(kept),
                 found.playerId};
     });
 }
@@ -215,13 +226,16 @@ Result BackendAdministration::Unban(std::string_view titleId, std::string_view p
         if (!admin_->SetBanned(titleId, found.playerId, false, moved))
             return Refused("no player " + found.playerId);
         std::vector<BoardKey> touched;
+        bool kept = true;
         for (const StatisticEntry& row : moved) {
             touched.push_back({std::string(titleId), row.name, row.period});
-            boards_->Correct(touched.back(), found.playerId, BoardPlace{row.value, row.sequence});
+            kept =
+                boards_->Correct(touched.back(), found.playerId, BoardPlace{row.value, row.sequence}) && kept;
         }
-        if (!boards_->ShowsRaisedStatistics()) ConfirmCopy(titleId, found.playerId, touched);
+        if (!boards_->ShowsRaisedStatistics()) kept = ConfirmCopy(titleId, found.playerId, touched) && kept;
         return {Status::Done,
-                "unbanned " + found.message + "; " + Scores(moved.size()) + " back on the boards",
+                "unbanned " + found.message + "; " + Scores(moved.size()) + " back on the boards" +
+                    CopyNote(kept),
                 found.playerId};
     });
 }
@@ -239,11 +253,11 @@ Result BackendAdministration::RemoveScore(std::string_view titleId, std::string_
         if (!removed)
             return Refused(found.message + " has no score on the " + board.name + " board", found.playerId);
         const BoardKey key{std::string(titleId), board.statistic, board.period};
-        boards_->Correct(key, found.playerId, std::nullopt);
-        if (!boards_->ShowsRaisedStatistics()) ConfirmCopy(titleId, found.playerId, {key});
+        bool kept = boards_->Correct(key, found.playerId, std::nullopt);
+        if (!boards_->ShowsRaisedStatistics()) kept = ConfirmCopy(titleId, found.playerId, {key}) && kept;
         return {Status::Done,
                 "removed the score " + std::to_string(removed->value) + " of " + found.message +
-                    " from the " + board.name + " board",
+                    " from the " + board.name + " board" + CopyNote(kept),
                 found.playerId};
     });
 }
@@ -263,13 +277,14 @@ Result BackendAdministration::ResetScore(std::string_view titleId, std::string_v
         if (!written)
             return Refused(found.message + " has no score on the " + board.name + " board", found.playerId);
         const BoardKey key{std::string(titleId), board.statistic, board.period};
-        boards_->Correct(key, found.playerId, BoardPlace{written->value, written->sequence});
-        if (!boards_->ShowsRaisedStatistics()) ConfirmCopy(titleId, found.playerId, {key});
+        bool kept = boards_->Correct(key, found.playerId, BoardPlace{written->value, written->sequence});
+        if (!boards_->ShowsRaisedStatistics()) kept = ConfirmCopy(titleId, found.playerId, {key}) && kept;
         return {Status::Done,
                 "reset the score of " + found.message + " on the " + board.name + " board from " +
-                    std::to_string(before ? before->value : 0) + " to " + std::to_string(value),
+                    std::to_string(before ? before->value : 0) + " to " + std::to_string(value) +
+                    CopyNote(kept),
                 found.playerId};
     });
 }
 
-}  // namespace Framework
+}  // namespace Backend

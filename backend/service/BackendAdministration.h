@@ -10,7 +10,7 @@
 #include "service/IsoWeek.h"
 #include "storage/BackendStore.h"
 
-namespace Framework {
+namespace Backend {
 
 // An operator's commands on the back end (racer-server admin), with the same rules as the
 // game's requests where they overlap: a new name passes the check of the game's rename and must
@@ -85,9 +85,11 @@ private:
     template <class Body>
     Result Guarded(Body body);
     // After the settle time, whether the copy still shows what the store holds for the player on
-    // each board; a copy that does not is no longer trusted (the healer rebuilds it).
-    void ConfirmCopy(std::string_view titleId, std::string_view playerId,
+    // each board; a copy that does not is no longer trusted (the healer rebuilds it): false.
+    bool ConfirmCopy(std::string_view titleId, std::string_view playerId,
                      const std::vector<BoardKey>& boards);
+    // The words added to an answer when the boards' copy had to be given up.
+    static std::string CopyNote(bool kept);
 
     std::shared_ptr<AdministeredStore> admin_;
     std::shared_ptr<AccountStore> accounts_;
@@ -95,4 +97,4 @@ private:
     Options options_;
 };
 
-}  // namespace Framework
+}  // namespace Backend

@@ -7,7 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
-namespace Framework {
+namespace Backend {
 
 // What the back-end service keeps, split in two so that account data and leaderboards may live
 // in different stores (one SQL database for both, or a SQL database and a sorted-set store).
@@ -83,11 +83,12 @@ public:
 
     // An operator's correction, already made in the account store: the player's row on the board
     // is now `place` (none: the player is not on it), lower values included. A store that keeps a
-    // copy of the boards sets its copy so, or stops trusting it. Nothing to do for a store whose
-    // boards are the statistics themselves.
-    virtual void Correct(const BoardKey& board, std::string_view playerId,
+    // copy of the boards sets its copy so, or stops trusting it (false). Nothing to do for a store
+    // whose boards are the statistics themselves.
+    virtual bool Correct(const BoardKey& board, std::string_view playerId,
                          const std::optional<BoardPlace>& place) {
         (void)board, (void)playerId, (void)place;
+        return true;
     }
     // Whether the copy still shows `place` for the player, some time after a correction (a push
     // under way at the moment of the correction may have landed on the copy after it); a copy
@@ -231,4 +232,4 @@ public:
     virtual std::vector<AuditEntry> AuditEntries(int limit) = 0;  // the newest last
 };
 
-}  // namespace Framework
+}  // namespace Backend

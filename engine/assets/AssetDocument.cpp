@@ -6,8 +6,8 @@
 #include <unordered_set>
 #include <vector>
 
-#include "assets/AssetContent.h"
 #include "assets/AssetError.h"
+#include "assets/detail/AssetContent.h"
 
 namespace Engine {
 

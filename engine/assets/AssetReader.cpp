@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <limits>
 
-#include "assets/AssetContent.h"
 #include "assets/AssetError.h"
+#include "assets/detail/AssetContent.h"
 #include "log/Console.h"
 
 namespace Engine {

@@ -7,15 +7,15 @@
 #include <string_view>
 #include <vector>
 
-#include "core/DelayedCalls.h"
 #include "core/EventList.h"
 #include "core/MainThreadQueue.h"
 #include "core/Random.h"
-#include "core/RoutineScheduler.h"
 #include "core/SceneObject.h"
 #include "core/SceneSystem.h"
 #include "core/TemplatePool.h"
 #include "core/Time.h"
+#include "core/detail/DelayedCalls.h"
+#include "core/detail/RoutineScheduler.h"
 
 namespace Engine {
 

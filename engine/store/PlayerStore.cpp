@@ -5,8 +5,8 @@
 #include "log/Console.h"
 #include "store/DamagedFile.h"
 #include "store/MemoryStore.h"
-#include "store/SqliteStore.h"
 #include "store/detail/FileLock.h"
+#include "store/detail/SqliteStore.h"
 
 namespace Engine {
 

@@ -7,8 +7,8 @@
 #include "core/Ref.h"
 #include "core/SceneSystem.h"
 #include "tween/Ease.h"
-#include "tween/ShakeMotion.h"
 #include "tween/TweenHandle.h"
+#include "tween/detail/ShakeMotion.h"
 
 namespace Engine {
 

@@ -1,5 +1,7 @@
 #include "windows/SessionScreens.h"
 
+#include <algorithm>
+
 #include "ads/AdReward.h"
 #include "ads/AdvertisementModule.h"
 #include "core/Scene.h"
@@ -10,6 +12,8 @@
 #include "playerdata/PlayerDataTags.h"
 #include "services/Services.h"
 #include "sound/SoundModule.h"
+#include "ui/Image.h"
+#include "ui/RectTransform.h"
 #include "ui/Text.h"
 #include "windows/MainMenu.h"
 #include "windows/OnlineScores.h"
@@ -47,10 +51,22 @@ void FailScreen::DoSpecificThingsAtOpen() {
     SetText(runCoinsText, Engine::ToText(game ? game->GetCoinsEarnedInThisSession() : 0));
 
     SetActive(continueWithRewardedAdButton, false);
-    if (game && !game->AdUsedInThisTurn()) SetActive(continueWithRewardedAdButton, true);
+    const bool offered = game && !game->AdUsedInThisTurn();
+    if (offered) SetActive(continueWithRewardedAdButton, true);
+    if (Engine::RectTransform* buttons = buttonsUnderContinue.Get())
+        buttons->anchoredPosition = offered ? buttonsWithContinue : buttonsWithoutContinue;
+    countdownLeft = continueCountdownSeconds;
+    if (Engine::Image* ring = continueCountdown.Get()) ring->fillAmount = 1.0f;
 
     if (!game || game->FailureCount() != failureShown) ShowScore(game);
     SetActive(adIsNotReadyRoot, false);
+}
+
+void FailScreen::Update() {
+    Engine::Image* ring = continueCountdown.Get();
+    if (!ring || !continueWithRewardedAdButton || !continueWithRewardedAdButton->activeSelf()) return;
+    countdownLeft = std::max(0.0f, countdownLeft - scene().time().deltaTime);
+    ring->fillAmount = continueCountdownSeconds > 0.0f ? countdownLeft / continueCountdownSeconds : 0.0f;
 }
 
 void FailScreen::ShowScore(SessionRun* game) {

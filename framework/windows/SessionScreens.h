@@ -1,11 +1,14 @@
 #pragma once
+#include "core/Math.h"
 #include "core/Ref.h"
 #include "core/SceneObject.h"
 #include "windows/AnimatedWindow.h"
 
 namespace Engine {
+class Image;
+class RectTransform;
 class Text;
-}
+}  // namespace Engine
 
 namespace Framework {
 
@@ -29,6 +32,15 @@ public:
     Engine::Ref<Engine::SceneObject> adIsNotReadyRoot;
     Engine::Ref<Engine::Text> failTitleText;  // "CAUGHT!" or "CRASHED!"
     Engine::Ref<Engine::Text> runCoinsText;   // the coins of the run
+    // The continue offer's ring: a radial fill that empties over `continueCountdownSeconds` from
+    // the open while the offer is shown (the offer itself stands as long as the window does).
+    Engine::Ref<Engine::Image> continueCountdown;
+    float continueCountdownSeconds = 6.0f;
+    // What lies under the continue button (restart, menu): at `buttonsWithContinue` while a
+    // continue is offered, else moved up to `buttonsWithoutContinue`, so the window closes up.
+    Engine::Ref<Engine::RectTransform> buttonsUnderContinue;
+    Engine::Vector2 buttonsWithContinue{0.0f, 0.0f};
+    Engine::Vector2 buttonsWithoutContinue{0.0f, 0.0f};
     // Wired by the scene: the failed run (its display follows a continue or a restart), the
     // sting, the continue ad, the menu and the back end that hears of a new best score.
     Engine::Ref<SessionRun> run;
@@ -41,8 +53,10 @@ public:
     void ContinueOnClick();
     void Restart();
     void QuitOnClick();
+    void Update() override;
 
 private:
+    float countdownLeft = 0.0f;  // seconds of the continue ring
     // The score's layout, chosen once per run's end: the best score is stored then, so a fail
     // screen that comes back over the same failure would otherwise no longer see a new best.
     void ShowScore(SessionRun* game);

@@ -43,46 +43,68 @@ Framework::FailScreen& BuildFailScreen(Engine::SceneObject& canvas) {
     Engine::Text& title =
         MakeLabel(root, "Title", "CRASHED!", {0.0f, 360.0f}, {420.0f, 100.0f}, 76.0f, Palette::Danger);
     fail.failTitleText = title;
-    // Two layouts on one panel, one shown at a time: the run's score over the stored best, or on a
-    // new best a caption over the score as the big number.
-    Engine::Image& scores = MakeImage(root, "ScorePanel", {0.0f, 160.0f}, {420.0f, 240.0f}, Palette::Panel);
-    fail.normalScoreRoot = MakeRect(scores.object(), "NormalScoreRoot", {0.0f, 0.0f}, {420.0f, 240.0f});
+    // One panel with the run's result: two layouts, one shown at a time (the run's score over the
+    // stored best, or on a new best a caption over the score as the big number), and under them
+    // the run's coins.
+    Engine::Image& scores = MakeImage(root, "ScorePanel", {0.0f, 170.0f}, {420.0f, 250.0f}, Palette::Panel);
+    fail.normalScoreRoot = MakeRect(scores.object(), "NormalScoreRoot", {0.0f, 0.0f}, {420.0f, 250.0f});
     fail.scoreText =
-        MakeLabel(*fail.normalScoreRoot, "ScoreText", "0", {0.0f, 50.0f}, {380.0f, 90.0f}, 64.0f);
+        MakeLabel(*fail.normalScoreRoot, "ScoreText", "0", {0.0f, 60.0f}, {390.0f, 80.0f}, 54.0f);
     fail.normalBextScoreText =
-        MakeLabel(*fail.normalScoreRoot, "BestScoreText", "BEST 0", {0.0f, -60.0f}, {380.0f, 60.0f}, 30.0f);
-    fail.newBestScoreRoot = MakeRect(scores.object(), "NewBestScoreRoot", {0.0f, 0.0f}, {420.0f, 240.0f});
-    MakeLabel(*fail.newBestScoreRoot, "NewBestCaption", "NEW BEST!", {0.0f, 70.0f}, {380.0f, 60.0f}, 34.0f,
+        MakeLabel(*fail.normalScoreRoot, "BestScoreText", "BEST 0", {0.0f, -10.0f}, {380.0f, 50.0f}, 30.0f);
+    fail.newBestScoreRoot = MakeRect(scores.object(), "NewBestScoreRoot", {0.0f, 0.0f}, {420.0f, 250.0f});
+    MakeLabel(*fail.newBestScoreRoot, "NewBestCaption", "NEW BEST!", {0.0f, 85.0f}, {380.0f, 50.0f}, 34.0f,
               Palette::Accent);
     fail.newBestScoreText =
-        MakeLabel(*fail.newBestScoreRoot, "NewBestScoreText", "0", {0.0f, -30.0f}, {380.0f, 110.0f}, 80.0f);
+        MakeLabel(*fail.newBestScoreRoot, "NewBestScoreText", "0", {0.0f, 15.0f}, {380.0f, 100.0f}, 80.0f);
     fail.newBestScoreRoot->SetActive(false);
-    // The run's coins, under the scores.
-    Engine::Image& runCoins = MakeImage(root, "RunCoins", {0.0f, 12.0f}, {180.0f, 46.0f}, Palette::Panel);
+    Engine::Image& runCoins =
+        MakeImage(scores.object(), "RunCoins", {0.0f, -80.0f}, {180.0f, 46.0f}, Palette::Backdrop);
     Engine::Image& runCoin =
         MakeImage(runCoins.object(), "RunCoinIcon", {-55.0f, 0.0f}, {34.0f, 34.0f}, Palette::Picture);
     runCoin.sprite = "coin";
     fail.runCoinsText =
         MakeLabel(runCoins.object(), "RunCoinsText", "0", {20.0f, 0.0f}, {110.0f, 42.0f}, 30.0f);
-    // CONTINUE stands clear of the coin row above it.
-    Engine::Button& resume = MakeButton(root, "ContinueWithRewardedAdButton", "CONTINUE", {0.0f, -90.0f},
+    // CONTINUE, a clear gap under the panel, with a ring round its picture that empties while
+    // the offer stands.
+    Engine::SceneObject& offer = MakeRect(root, "ContinueOffer", {0.0f, -50.0f}, {340.0f, 100.0f});
+    Engine::Button& resume = MakeButton(offer, "ContinueWithRewardedAdButton", "CONTINUE", {0.0f, 0.0f},
                                         {340.0f, 100.0f}, Palette::Accent);
-    AddButtonIcon(resume, "video", IconPlacement::Beside);
+    Engine::Image& picture = AddButtonIcon(resume, "video", IconPlacement::Beside);
+    // The picture shrinks a little inside its ring, and the caption keeps clear of the ring.
+    auto* pictureRect = picture.object().GetComponent<Engine::RectTransform>();
+    const Engine::Vector2 pictureSize = pictureRect->sizeDelta;
+    pictureRect->sizeDelta = pictureSize * 0.78f;
+    if (Engine::SceneObject* caption = resume.object().FindChild("Caption"))
+        caption->GetComponent<Engine::RectTransform>()->anchoredPosition.x += 8.0f;
+    Engine::Image& ring = MakeImage(picture.object(), "ContinueCountdown", {0.0f, 0.0f}, pictureSize * 1.18f,
+                                    Palette::TextDark);
+    ring.sprite = "ring";
+    ring.fillMethod = Engine::FillMethod::Radial360;
+    ring.raycastTarget = false;
+    fail.continueCountdown = ring;
     fail.continueWithRewardedAdButton = resume.object();
     fail.adIsNotReadyRoot =
-        MakeLabel(root, "AdIsNotReady", "No ad available right now", {0.0f, -165.0f}, {400.0f, 40.0f}, 24.0f)
+        MakeLabel(root, "AdIsNotReady", "No ad available right now", {0.0f, -130.0f}, {400.0f, 40.0f}, 24.0f)
             .object();
     fail.adIsNotReadyRoot->SetActive(false);
+    // RESTART and MENU in a row under CONTINUE; without a continue to offer the row moves up
+    // into its place, so the window closes up.
+    Engine::SceneObject& row = MakeRect(root, "FailButtons", {0.0f, -250.0f}, {400.0f, 90.0f});
+    fail.buttonsUnderContinue = row.GetComponent<Engine::RectTransform>();
+    fail.buttonsWithContinue = {0.0f, -250.0f};
+    fail.buttonsWithoutContinue = {0.0f, -45.0f};  // their top where CONTINUE's was
     Engine::Button& restart =
-        MakeButton(root, "RestartButton", "RESTART", {-100.0f, -300.0f}, {180.0f, 90.0f}, Palette::Button);
+        MakeButton(row, "RestartButton", "RESTART", {-100.0f, 0.0f}, {180.0f, 90.0f}, Palette::Button);
     AddButtonIcon(restart, "restart", IconPlacement::Above);
     Engine::Button& quit =
-        MakeButton(root, "FailQuitButton", "MENU", {100.0f, -300.0f}, {180.0f, 90.0f}, Palette::Danger);
+        MakeButton(row, "FailQuitButton", "MENU", {100.0f, 0.0f}, {180.0f, 90.0f}, Palette::Danger);
     AddButtonIcon(quit, "home", IconPlacement::Above);
+    // In order: the road dims, the title and the panel come, then the buttons.
     AddElement(fail, backdrop.object(), UIAnimType::FadeAnim);
     AddElement(fail, title.object(), UIAnimType::MoveFromTopToMiddle);
     AddElement(fail, scores.object(), UIAnimType::ScaleUp);
-    AddElement(fail, runCoins.object(), UIAnimType::ScaleUp);
+    AddElement(fail, offer, UIAnimType::ScaleUp);
     AddElement(fail, resume.object(), UIAnimType::ActivateAnimatorTriggerAtStartAndEnd, "Pulse", "Hide");
     AddElement(fail, restart.object(), UIAnimType::MoveFromBottomToMiddle);
     AddElement(fail, quit.object(), UIAnimType::MoveFromBottomToMiddle);

@@ -7,7 +7,7 @@
 
 namespace Stores {
 
-using namespace Framework;
+using namespace Backend;
 
 namespace {
 
@@ -179,7 +179,7 @@ void RedisLeaderboardStore::Submit(const BoardKey& board, std::string_view playe
     truth_->InvalidateBoards();
 }
 
-void RedisLeaderboardStore::Correct(const BoardKey& board, std::string_view playerId,
+bool RedisLeaderboardStore::Correct(const BoardKey& board, std::string_view playerId,
                                     const std::optional<BoardPlace>& place) {
     std::vector<std::vector<std::string>> commands;
     const std::optional<double> score = place ? PackScore(place->value, place->sequence) : std::nullopt;
@@ -201,11 +201,12 @@ void RedisLeaderboardStore::Correct(const BoardKey& board, std::string_view play
         for (const RedisReply& reply : replies)
             if (reply->type == REDIS_REPLY_ERROR) Unexpected(*reply);
         held = replies.back()->type != REDIS_REPLY_INTEGER || replies.back()->integer != 0;
-        if (!held) return;
+        if (!held) return true;
     } catch (const RedisUnavailable&) {
         NoteFailure();
     }
     truth_->InvalidateBoards();
+    return false;
 }
 
 bool RedisLeaderboardStore::Confirm(const BoardKey& board, std::string_view playerId,

@@ -19,7 +19,7 @@
 
 #include "log/Console.h"
 #include "store/PlayerStore.h"
-#include "store/SqliteStore.h"
+#include "store/detail/SqliteStore.h"
 #include "support/TempFolder.h"
 
 namespace fs = std::filesystem;

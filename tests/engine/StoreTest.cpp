@@ -19,7 +19,7 @@
 #include "store/DataFolder.h"
 #include "store/MemoryStore.h"
 #include "store/PlayerStore.h"
-#include "store/SqliteStore.h"
+#include "store/detail/SqliteStore.h"
 
 using namespace Engine;
 namespace fs = std::filesystem;

@@ -23,7 +23,7 @@
 #include "session/CoreGame.h"
 #include "sound/SoundModule.h"
 #include "store/PlayerStore.h"
-#include "store/SqliteStore.h"
+#include "store/detail/SqliteStore.h"
 #include "support/GameTestSupport.h"
 #include "ui/RectTransform.h"
 #include "windows/MainMenu.h"

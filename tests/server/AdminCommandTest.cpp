@@ -8,11 +8,14 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <atomic>
+#include <chrono>
 #include <fstream>
 #include <functional>
 #include <memory>
 #include <pqxx/pqxx>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "AdminCommand.h"
@@ -24,7 +27,7 @@
 #include "support/TempFolder.h"
 #include "wire/BackendWire.h"
 
-using namespace Framework;
+using namespace Backend;
 using nlohmann::json;
 
 namespace {
@@ -72,7 +75,10 @@ protected:
             const Ran rebuilt = Admin({}, {"--rebuild-boards"}, false);
             ASSERT_EQ(rebuilt.status, 0) << rebuilt.err;
         }
-        std::vector<std::string> arguments{"--db", database_, "--listen", "127.0.0.1:0", "--quiet"};
+        // Rate limits out of the way: one test pushes as fast as it can.
+        std::vector<std::string> arguments{"--db",        database_,        "--listen",
+                                           "127.0.0.1:0", "--quiet",        "--session-rate",
+                                           "100000",      "--address-rate", "1000000"};
         if (GetParam() == Store::PostgresAndRedis)
             arguments.insert(arguments.end(), {"--boards", redis_.Url(), "--heal-every", "0"});
         server_ = std::make_unique<TestSupport::ServerProcess>(RACER_SERVER_PATH, arguments);
@@ -321,10 +327,15 @@ TEST_P(AdminCommandTest, EachCommandIsWhatTheRunningServerAnswersNext) {
     // Redis was kept right at each step: still trusted, so never in need of a rebuild.
     EXPECT_TRUE(RedisTrusted());
 
-    // One audit line per command, in the file and in the store, with who did what to whom.
+    // One audit line per command, in the file and in the store, with who did what to whom; the
+    // store's are shown by the audit command (which adds its own line after it has read them).
     const std::vector<json> audit = FileAudit();
     ASSERT_EQ(audit.size(), steps.size());
     EXPECT_EQ(StoreAudit().size(), steps.size());
+    const Ran shown = Admin({"audit", "--limit", "2"});
+    EXPECT_EQ(shown.status, 0) << shown.err;
+    EXPECT_EQ(Lines(shown.out),
+              (std::vector<std::string>{StoreAudit()[steps.size() - 2], StoreAudit()[steps.size() - 1]}));
     const json& ban = audit[3];
     EXPECT_EQ(ban["command"], "ban");
     EXPECT_EQ(ban["target"], bob.id);
@@ -392,6 +403,81 @@ TEST_P(AdminCommandTest, RefusedCommandsChangeNothing) {
     // An option the command line does not know is refused before anything is opened.
     EXPECT_EQ(Admin({"players", "list", "--bogus"}).status, 2);
     EXPECT_EQ(FileAudit().size(), cases.size());
+}
+
+// Commands made while players push as fast as they can: none of the pushes fails for it, and a
+// ban holds for every push made after it, also one that was under way at that very moment.
+TEST_P(AdminCommandTest, ABanMadeWhilePushesPourInHolds) {
+    const Player cheat = LogIn("device-cheat");
+    std::vector<Player> others;
+    for (int i = 0; i < 3; ++i) others.push_back(LogIn("device-other-" + std::to_string(i)));
+    std::atomic<bool> stop{false}, banned{false};
+    std::atomic<int> othersFailed{0}, othersDone{0}, takenAfterBan{0}, cheatPushes{0};
+    std::vector<std::thread> pushers;
+    for (const Player& other : others)
+        pushers.emplace_back([&, other] {
+            for (int score = 1; !stop; ++score) {
+                if (!Push(other, score, score).contains("functionResult")) ++othersFailed;
+                ++othersDone;
+            }
+        });
+    pushers.emplace_back([&] {
+        for (int score = 1; !stop; ++score) {
+            const bool after = banned;
+            if (Push(cheat, 1000000 + score, score).contains("functionResult") && after) ++takenAfterBan;
+            ++cheatPushes;
+        }
+    });
+    while (cheatPushes < 20) std::this_thread::sleep_for(std::chrono::milliseconds{5});
+    const Ran ran = Admin({"ban", cheat.id});
+    banned = true;
+    std::this_thread::sleep_for(std::chrono::milliseconds{300});
+    stop = true;
+    for (std::thread& pusher : pushers) pusher.join();
+
+    EXPECT_EQ(ran.status, 0) << ran.err;
+    EXPECT_EQ(takenAfterBan, 0);
+    EXPECT_EQ(othersFailed, 0) << "of " << othersDone;
+    for (const std::string& row : AllTime(others.front()))
+        EXPECT_EQ(row.find(cheat.id), std::string::npos) << row;
+    for (const std::string& row : Weekly(others.front()))
+        EXPECT_EQ(row.find(cheat.id), std::string::npos) << row;
+    EXPECT_EQ(AllTime(others.front()).size(), others.size());
+    // The copy holds no score of the banned player, or is no longer trusted (then read from
+    // PostgreSQL, which holds none).
+    if (RedisTrusted()) {
+        EXPECT_EQ(RedisAllTime(cheat), -1);
+    }
+}
+
+// A change the copy in Redis cannot be trusted to hold (here: a rebuild seemed to be under way,
+// which may have read the row before the change) leaves the copy untrusted; the boards are read
+// from PostgreSQL meanwhile, and the servers' healer rebuilds the copy with the change in it.
+TEST_P(AdminCommandTest, ACopyThatMayBeWrongIsRebuiltByTheServersThemselves) {
+    if (GetParam() != Store::PostgresAndRedis) GTEST_SKIP() << "the boards' copy is PostgreSQL's";
+    const Player ann = LogIn("device-ann"), bob = LogIn("device-bob");
+    ASSERT_TRUE(Push(ann, 900, 90).contains("functionResult"));
+    ASSERT_TRUE(Push(bob, 99999, 9999).contains("functionResult"));
+    Redis({"SET", "racer:rebuild-lock", "another-server", "PX", "60000"});
+
+    const Ran ran = Admin({"remove-score", bob.id, "--board", "all-time"});
+    ASSERT_EQ(ran.status, 0) << ran.err;
+    EXPECT_NE(ran.out.find("no longer trusted"), std::string::npos) << ran.out;
+    EXPECT_FALSE(RedisTrusted());
+    EXPECT_EQ(AllTime(ann), (std::vector<std::string>{ann.id + ":900"}));
+
+    Redis({"DEL", "racer:rebuild-lock"});
+    TestSupport::ServerProcess healer(
+        RACER_SERVER_PATH, {"--db", database_, "--boards", redis_.Url(), "--listen", "127.0.0.1:0", "--quiet",
+                            "--heal-every", "0.2"});
+    ASSERT_TRUE(healer.Running()) << healer.Output();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds{60};
+    while (!RedisTrusted() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds{20});
+    EXPECT_TRUE(RedisTrusted());
+    EXPECT_EQ(RedisAllTime(bob), -1);
+    EXPECT_EQ(RedisAllTime(ann), 900);
+    EXPECT_EQ(AllTime(ann), (std::vector<std::string>{ann.id + ":900"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, AdminCommandTest, ::testing::Values(Store::Sqlite, Store::PostgresAndRedis),

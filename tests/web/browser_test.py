@@ -142,7 +142,7 @@ class Phone:
         """The element once it stands still: a window's elements slide, scale and fade in one after
         another for most of a second (each waiting off the screen, or at no size, for its turn), and
         a touch aimed at a moving button lands beside it. The element is at rest when it lies
-        whole on the screen and two reads a few frames apart find it in the same place, as a
+        whole on the screen and two reads eight frames apart find it in the same place, as a
         player sees it before tapping."""
         deadline = time.time() + seconds
         last, last_frame = None, -1
@@ -150,7 +150,7 @@ class Phone:
             state = self.state()
             found = [e for e in state.get("elements", []) if e["name"] == name and on_screen(e["rect"], state)]
             if found:
-                if last is not None and found[0]["rect"] == last["rect"] and state["frames"] >= last_frame + 3:
+                if last is not None and found[0]["rect"] == last["rect"] and state["frames"] >= last_frame + 8:
                     return found[0]
                 if last is None or found[0]["rect"] != last["rect"]:
                     last, last_frame = found[0], state["frames"]
@@ -346,19 +346,25 @@ def main():
                         phone.tap("LeaderboardButton")
                         phone.wait_for(lambda s: any(e["name"] == "LeaderboardNameInput" for e in s["elements"]),
                                        20, "the name popup")
-                        # The popup has settled before the field is touched; the name is typed
-                        # until the field shows it (a touch during the popup's animation may miss).
-                        for attempt in range(3):
-                            time.sleep(1.0)
-                            phone.tap("LeaderboardNameInput")
-                            time.sleep(0.5)
-                            webdriver.ActionChains(phone.driver).send_keys("WebAce").perform()
-                            time.sleep(0.5)
-                            if any(e["text"] == "WebAce" for e in phone.state()["elements"]):
-                                break
+                        # A phone types with its on-screen keyboard, which its browser opens only
+                        # for a text field of the page that the finger touches: the touch on the
+                        # game's name field lands on the page's field over it. The keyboard's
+                        # words come as text input, its backspace as a key.
+                        phone.tap("LeaderboardNameInput")
+                        focused = phone.driver.execute_script(
+                            "return document.activeElement ? document.activeElement.id : '';")
+                        assert focused == "text-field", "the touch on the name field focused %r: no keyboard" % focused
+                        phone.cdp("Input.insertText", {"text": "WebAx"})
+                        for kind in ["rawKeyDown", "keyUp"]:
+                            phone.cdp("Input.dispatchKeyEvent", {"type": kind, "key": "Backspace", "code": "Backspace",
+                                                                 "windowsVirtualKeyCode": 8})
+                        phone.cdp("Input.insertText", {"text": "ce"})
+                        phone.wait_for(lambda s: any(e["text"] == "WebAce" for e in s["elements"]), 10,
+                                       "the name typed on the page's field in the game's field")
                         phone.tap("LeaderboardSubmitNameButton")
-                        phone.wait_for(lambda s: any("DeskAce" in e["text"] for e in s["elements"]), 20,
-                                       "the desktop player on the web game's board")
+                        phone.wait_for(lambda s: any("DeskAce" in e["text"] for e in s["elements"]) and
+                                       any(e["name"] == "Name" and e["text"].startswith("WebAce") for e in s["elements"]), 20,
+                                       "the desktop player and the typed name on the web game's board")
                         phone.shot(args.shots, "board")
                         out = headless_game(args.racer, server.url, DESKTOP_LOOK, folder, "look")
                         assert "WebAce" in out, out[-2000:]
@@ -375,8 +381,10 @@ def main():
                             refusing.open(server.url + "/")
                             state = refusing.state()
                             assert state.get("persistent") is False, state.get("persistent")
+                            # The notice bar shows for six seconds and keeps its text when it goes
+                            # (a loaded machine may take longer than that to the first frames).
                             notice = refusing.driver.execute_script(
-                                "const n = document.getElementById('notice'); return n.hidden ? '' : n.textContent;")
+                                "return document.getElementById('notice').textContent;")
                             assert "plays on memory" in notice, notice
                             start_run(refusing)
                         finally:

@@ -1,4 +1,4 @@
-#include "core/DelayedCalls.h"
+#include "core/detail/DelayedCalls.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "tween/ShakeMotion.h"
+#include "tween/detail/ShakeMotion.h"
 
 #include <algorithm>
 #include <cmath>

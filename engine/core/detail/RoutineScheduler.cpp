@@ -1,4 +1,4 @@
-#include "core/RoutineScheduler.h"
+#include "core/detail/RoutineScheduler.h"
 
 #include <algorithm>
 #include <array>

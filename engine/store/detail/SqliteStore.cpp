@@ -1,4 +1,4 @@
-#include "store/SqliteStore.h"
+#include "store/detail/SqliteStore.h"
 
 #include <fmt/format.h>
 #include <sqlite3.h>
