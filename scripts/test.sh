@@ -20,8 +20,12 @@ bash scripts/build.sh release
 # servers waiting (the suite is made to pass on a loaded machine): on two cores that saves most
 # of the suite's minutes. Its output goes to build/asan-build.log, shown when it fails.
 echo "== asan build (beside the release tests, output in build/asan-build.log)"
-setsid bash scripts/build.sh asan >build/asan-build.log 2>&1 &
+# In a process group of its own (job control on for that one command), so that a failing
+# Release suite stops it, compiler and all.
+set -m
+bash scripts/build.sh asan >build/asan-build.log 2>&1 &
 asan_build=$!
+set +m
 trap 'kill -- -"$asan_build" 2>/dev/null || true' EXIT
 for kind in release asan; do
     if [ "$kind" = asan ]; then
