@@ -233,10 +233,19 @@ std::optional<int> ParseCount(const std::string& text, int least, int most) {
     return value;
 }
 
+// A name between quotes, its own quotes escaped, so that where it ends is never in doubt.
+std::string QuotedName(std::string_view name) {
+    std::string quoted = "\"";
+    for (const char c : Printable(name)) {
+        if (c == '"') quoted += '\\';
+        quoted += c;
+    }
+    return quoted + "\"";
+}
+
 std::string PlayerLine(const Backend::PlayerSummary& player, const BackendAdministration::Options& names) {
-    std::string line =
-        player.playerId + "  " +
-        (player.displayName ? "\"" + Printable(*player.displayName) + "\"" : std::string("(no name)"));
+    std::string line = player.playerId + "  " +
+                       (player.displayName ? QuotedName(*player.displayName) : std::string("(no name)"));
     for (const Backend::StatisticEntry& statistic : player.statistics) {
         if (statistic.name == names.allTimeStatistic)
             line += "  all-time " + std::to_string(statistic.value);

@@ -306,6 +306,11 @@ TEST_P(AdminCommandTest, EachCommandIsWhatTheRunningServerAnswersNext) {
              EXPECT_EQ(Weekly(ann),
                        (std::vector<std::string>{ann.id + ":90", cid.id + ":50", bob.id + ":10"}));
          }},
+        {"a name that holds quotes", {"rename", ann.id, "Ann \"A\" 1"}, "renamed", [&] {}},
+        {"is shown so that where it ends is plain",
+         {"players", "find", "ann"},
+         ann.id + "  \"Ann \\\"A\\\" 1\"  all-time 900",
+         [&] {}},
         {"a later push raises the reset score again",
          {"players", "find", bob.id},
          "weekly",
@@ -369,6 +374,9 @@ TEST_P(AdminCommandTest, RefusedCommandsChangeNothing) {
         {{"remove-score", ann.id, "--board", "monthly"}, 2, "--board must be all-time or weekly"},
         {{"remove-score", ann.id}, 2, "--board all-time|weekly is needed"},
         {{"remove-score", ann.id, "--board", "weekly", "--week", "2026-W60"},
+         2,
+         "--week must be an ISO week"},
+        {{"remove-score", ann.id, "--board", "weekly", "--week", "2027-W53"},  // 2027 has 52 weeks
          2,
          "--week must be an ISO week"},
         {{"remove-score", ann.id, "--board", "weekly", "--week", "2020-W01"},
