@@ -5,6 +5,7 @@
 #include <signal.h>
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <atomic>
 #include <charconv>
 #include <chrono>
@@ -103,7 +104,7 @@ struct Options {
     Load::SeedPlan seed;
     Load::WorkloadPlan workload;
     int servers = 1;
-    int serverThreads = 16;
+    int serverThreads = 0;  // 0: as many as the clients each server serves, at least 16
     int seconds = 20;
     int flushAt = 0;
     std::vector<std::string> serverOptions;
@@ -127,8 +128,9 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& exitStatus) {
     app.add_option("--servers", o.servers, "racer-server processes")
         ->check(CLI::Range(1, 8))
         ->capture_default_str();
-    app.add_option("--server-threads", o.serverThreads, "worker threads of each server")
-        ->check(CLI::Range(1, 256))
+    app.add_option("--server-threads", o.serverThreads,
+                   "worker threads of each server (0: one for each client it serves, at least 16)")
+        ->check(CLI::Range(0, 256))
         ->capture_default_str();
     app.add_option("--clients", o.workload.clients, "client threads")
         ->check(CLI::Range(1, 512))
@@ -174,6 +176,10 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& exitStatus) {
         return std::nullopt;
     }
     o.seed.active = std::min(o.seed.active, o.seed.count);
+    // A client waits for each answer, so a server with fewer threads than clients holds requests
+    // back that PostgreSQL could have taken in the same commit.
+    if (o.serverThreads == 0)
+        o.serverThreads = std::max(16, (o.workload.clients + o.servers - 1) / o.servers);
     o.workload.duration = std::chrono::seconds{o.seconds};
 
     const bool onPostgres = o.database.rfind("postgres:", 0) == 0;

@@ -13,7 +13,7 @@ namespace Server {
 
 namespace {
 
-using namespace Framework;
+using namespace Backend;
 using nlohmann::json;
 
 void Answer(HttpResponse& response, int status, const json& body) {
@@ -110,7 +110,7 @@ bool BackendHttpServer::NestsDeeperThan(std::string_view text, int bound) {
     return false;
 }
 
-BackendHttpServer::BackendHttpServer(std::shared_ptr<Framework::BackendService> service, Options options)
+BackendHttpServer::BackendHttpServer(std::shared_ptr<Backend::BackendService> service, Options options)
     : service_(std::move(service)),
       options_(std::move(options)),
       sessions_(options_.sessionRate, options_.sessionBurst),
@@ -124,7 +124,7 @@ BackendHttpServer::BackendHttpServer(std::shared_ptr<Framework::BackendService> 
         return true;
     };
     layer.onExchange = [this](const HttpExchange& exchange) {
-        const std::string operation = OperationOf(exchange.method, exchange.target);
+        const std::string_view operation = OperationOf(exchange.method, exchange.target);
         metrics_.Record(operation, exchange.status, std::chrono::duration<double>(exchange.elapsed).count());
         if (options_.log)
             options_.log(LogLine(exchange, operation, options_.jsonLog, std::chrono::system_clock::now()));
@@ -137,7 +137,7 @@ BackendHttpServer::BackendHttpServer(std::shared_ptr<Framework::BackendService> 
 
 BackendHttpServer::~BackendHttpServer() = default;
 
-std::string BackendHttpServer::OperationOf(std::string_view method, std::string_view target) {
+std::string_view BackendHttpServer::OperationOf(std::string_view method, std::string_view target) {
     if (method.empty()) return "unread";
     const std::string_view path = target.substr(0, target.find('?'));
     constexpr std::string_view prefix = "/v1/";

@@ -230,6 +230,7 @@ public:
     // On a stop: an idle connection (no request begun, nothing waiting in the socket) closes now;
     // the others finish the request they are in and then close.
     void CloseIfIdle() {
+        std::lock_guard handedOver(handOver_);
         boost::system::error_code error;
         if (phase_ == Phase::Idle && socket_.available(error) == 0) Close();
     }
@@ -244,7 +245,9 @@ private:
         phase_ = phase;
         timer_.expires_after(time);
         timer_.async_wait([self = shared_from_this(), phase](const boost::system::error_code& error) {
-            if (error || self->phase_ != phase) return;
+            if (error) return;
+            std::lock_guard handedOver(self->handOver_);
+            if (self->phase_ != phase) return;
             self->timedOut_ = true;
             if (phase == Phase::Header || phase == Phase::Body) {
                 boost::system::error_code ignored;
@@ -352,9 +355,10 @@ private:
                     ErrorResponse(self->server_.options.errorAnswer, 500, "the request cannot be served");
             }
             // While a request is worked on the connection waits for nothing else (no read, no
-            // deadline), so the worker sends the answer itself: it leaves as soon as it is made,
-            // without waiting for a connection thread to wake, and the write's end comes back on
-            // the connection's strand.
+            // deadline), so the worker sends the answer itself and waits for the next request: the
+            // answer leaves as soon as it is made, without waiting for a connection thread to wake.
+            // From the next wait on, the connection's strand has it again.
+            std::lock_guard handedOver(self->handOver_);
             self->request_ = std::move(request);
             self->Answer(std::move(response), self->keepAlive_);
         });
@@ -370,17 +374,37 @@ private:
         message_ = ToMessage(std::move(response), version_, keepAlive);
         if (head_) message_.body().clear();  // the length of what a GET would get, and no body
         head_ = false;
+        // Most answers fit in the socket's buffer: they are written at once, without a trip
+        // through the connection threads; what does not fit goes on in the background, within the
+        // write deadline.
+        serializer_.emplace(message_);
+        beast::error_code error;
+        std::size_t bytes = 0;
+        socket_.non_blocking(true, error);
+        if (!error) {
+            bytes = http::write(socket_, *serializer_, error);
+            beast::error_code ignored;
+            socket_.non_blocking(false, ignored);
+            if (error != net::error::would_block && error != net::error::try_again)
+                return Written(error, bytes, keepAlive);
+        }
         Arm(server_.options.limits.writeTime, Phase::Writing);
-        http::async_write(
-            socket_, message_,
-            [self = shared_from_this(), keepAlive](const beast::error_code& error, std::size_t bytes) {
-                self->Record(bytes);
-                if (error) return self->Close();
-                self->message_ = {};
-                self->request_.reset();
-                if (keepAlive) return self->WaitForRequest();
-                self->Linger();
-            });
+        http::async_write(socket_, *serializer_,
+                          [self = shared_from_this(), keepAlive, bytes](const beast::error_code& failure,
+                                                                        std::size_t more) {
+                              self->Written(failure, bytes + more, keepAlive);
+                          });
+    }
+
+    // After the answer's last byte went out (or the connection failed under it).
+    void Written(const beast::error_code& error, std::size_t bytes, bool keepAlive) {
+        Record(bytes);
+        if (error) return Close();
+        serializer_.reset();
+        message_ = {};
+        request_.reset();
+        if (keepAlive) return WaitForRequest();
+        Linger();
     }
 
     void Record(std::size_t bytes) {
@@ -435,11 +459,15 @@ private:
     beast::flat_buffer buffer_;
     std::optional<Parser> parser_;
     Message message_;
+    std::optional<http::response_serializer<http::string_body>> serializer_;  // of message_
     std::shared_ptr<HttpRequest> request_;
     std::string peer_;
     bool counted_;
     // Read by a deadline that fired just as a worker took the request.
     std::atomic<Phase> phase_{Phase::Header};
+    // Held by a worker while it answers and sets up the wait for the next request off the
+    // strand, and by what may act on the connection unasked meanwhile (a deadline, a stop).
+    std::mutex handOver_;
     bool timedOut_ = false;
     bool keepAlive_ = true;
     unsigned version_ = 11;

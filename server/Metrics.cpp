@@ -6,8 +6,10 @@ namespace Server {
 
 void ServerMetrics::Record(std::string_view operation, int status, double seconds) {
     std::lock_guard lock(mutex_);
-    ++answers_[{std::string(operation), status}];
-    Latency& latency = latency_[std::string(operation)];
+    auto found = operations_.find(operation);
+    if (found == operations_.end()) found = operations_.emplace(std::string(operation), Operation{}).first;
+    ++found->second.answers[status];
+    Latency& latency = found->second.latency;
     for (std::size_t i = 0; i < Buckets.size(); ++i)
         if (seconds <= Buckets[i]) {
             ++latency.counts[i];
@@ -29,12 +31,14 @@ std::string ServerMetrics::Text(std::size_t openConnections,
     {
         std::lock_guard lock(mutex_);
         family("racer_server_requests_total", "counter", "Answers sent, by operation and status.");
-        for (const auto& [key, count] : answers_)
-            text += fmt::format("racer_server_requests_total{{operation=\"{}\",status=\"{}\"}} {}\n",
-                                key.first, key.second, count);
+        for (const auto& [operation, kept] : operations_)
+            for (const auto& [status, count] : kept.answers)
+                text += fmt::format("racer_server_requests_total{{operation=\"{}\",status=\"{}\"}} {}\n",
+                                    operation, status, count);
         family("racer_server_request_duration_seconds", "histogram",
                "Time from a request's first byte to its answer sent, by operation.");
-        for (const auto& [operation, latency] : latency_) {
+        for (const auto& [operation, kept] : operations_) {
+            const Latency& latency = kept.latency;
             std::uint64_t cumulative = 0;
             for (std::size_t i = 0; i < Buckets.size(); ++i) {
                 cumulative += latency.counts[i];

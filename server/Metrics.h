@@ -46,8 +46,12 @@ private:
         double sum = 0;
     };
     mutable std::mutex mutex_;
-    std::map<std::pair<std::string, int>, std::uint64_t> answers_;
-    std::map<std::string, Latency> latency_;
+    // By operation (found without making a string of its name): the answers by status, the latency.
+    struct Operation {
+        std::map<int, std::uint64_t> answers;
+        Latency latency;
+    };
+    std::map<std::string, Operation, std::less<>> operations_;
     std::uint64_t rateLimited_ = 0;
     std::uint64_t storeErrors_ = 0;
 };

@@ -7,8 +7,9 @@ namespace Server {
 bool RateLimiter::Allow(std::string_view key, Clock::time_point now) {
     std::lock_guard lock(mutex_);
     if (buckets_.size() > 10000 && now - lastPrune_ > std::chrono::seconds{1}) Prune(now);
-    auto [it, added] = buckets_.try_emplace(std::string(key), Bucket{burst_, now});
-    Bucket& bucket = it->second;
+    auto found = buckets_.find(key);
+    if (found == buckets_.end()) found = buckets_.emplace(std::string(key), Bucket{burst_, now}).first;
+    Bucket& bucket = found->second;
     const double elapsed = std::chrono::duration<double>(now - bucket.last).count();
     bucket.tokens = std::min(burst_, bucket.tokens + std::max(0.0, elapsed) * rate_);
     bucket.last = now;

@@ -1,5 +1,6 @@
 #pragma once
 #include <chrono>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -29,7 +30,12 @@ private:
     double rate_;
     double burst_;
     std::mutex mutex_;
-    std::unordered_map<std::string, Bucket> buckets_;
+    // Found by the key's text without making a string of it.
+    struct KeyHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
+    };
+    std::unordered_map<std::string, Bucket, KeyHash, std::equal_to<>> buckets_;
     Clock::time_point lastPrune_{};
 };
 

@@ -13,7 +13,7 @@
 #include "redis/BoardsHealer.h"
 #include "redis/RedisConnection.h"
 
-namespace Framework {
+namespace Backend {
 class BackendService;
 }
 namespace Stores {
@@ -33,12 +33,15 @@ inline constexpr std::int32_t ServerApplicationId = 0x52535256;
 // damaged (SQLite's integrity check), holds another program's tables or carries another mark
 // is refused with the reason, and is never written to. `needsMark`: it passes without the mark
 // (new, empty or written before the mark), which MarkServerDatabase then writes.
-std::optional<std::string> CheckServerDatabase(const std::filesystem::path& file, bool& needsMark);
+// `integrity`: false leaves out the integrity check, which reads the whole file (for the admin
+// commands, which meet a damaged page as an error of their own).
+std::optional<std::string> CheckServerDatabase(const std::filesystem::path& file, bool& needsMark,
+                                               bool integrity = true);
 // Writes the server's mark into its database; the reason when it cannot.
 std::optional<std::string> MarkServerDatabase(const std::filesystem::path& file);
 
 struct Started {
-    std::shared_ptr<Framework::BackendService> service;
+    std::shared_ptr<Backend::BackendService> service;
     std::shared_ptr<Stores::RedisLeaderboardStore> redisBoards;
     std::shared_ptr<Stores::PostgresBackendStore> truth;  // on PostgreSQL
     Stores::RedisAddress redis;

@@ -4,7 +4,7 @@
 
 namespace Stores {
 
-using namespace Framework;
+using namespace Backend;
 
 namespace {
 
@@ -599,8 +599,7 @@ void PostgresBackendStore::Seed(std::string_view titleId, std::string_view allTi
 }
 
 // Operators' reads and corrections (rare: plain statements rather than prepared ones), each
-// change one transaction. The player's row is locked first, so that a change and a push of the
-// same player take turns where the push records its event.
+// change one transaction.
 
 namespace {
 
@@ -680,6 +679,11 @@ bool PostgresBackendStore::SetBanned(std::string_view titleId, std::string_view 
                                      std::vector<StatisticEntry>& moved) {
     moved.clear();
     return Run<Work>([&](pqxx::work& work) {
+        // The rows in the order a push takes them (its statistics by name, then its player's row
+        // for the event count), so that a push under way and the ban never wait on each other.
+        work.exec_params(
+            "SELECT 1 FROM statistics WHERE title_id = $1 AND player_id = $2 ORDER BY name FOR UPDATE",
+            S(titleId), S(playerId));
         const pqxx::result locked = work.exec_params(
             "UPDATE players SET banned = $3 WHERE title_id = $1 AND player_id = $2 RETURNING 1", S(titleId),
             S(playerId), banned);

@@ -8,6 +8,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <atomic>
 #include <chrono>
 #include <fstream>
 #include <functional>
@@ -26,7 +27,7 @@
 #include "support/TempFolder.h"
 #include "wire/BackendWire.h"
 
-using namespace Framework;
+using namespace Backend;
 using nlohmann::json;
 
 namespace {
@@ -74,7 +75,10 @@ protected:
             const Ran rebuilt = Admin({}, {"--rebuild-boards"}, false);
             ASSERT_EQ(rebuilt.status, 0) << rebuilt.err;
         }
-        std::vector<std::string> arguments{"--db", database_, "--listen", "127.0.0.1:0", "--quiet"};
+        // Rate limits out of the way: one test pushes as fast as it can.
+        std::vector<std::string> arguments{"--db",        database_,        "--listen",
+                                           "127.0.0.1:0", "--quiet",        "--session-rate",
+                                           "100000",      "--address-rate", "1000000"};
         if (GetParam() == Store::PostgresAndRedis)
             arguments.insert(arguments.end(), {"--boards", redis_.Url(), "--heal-every", "0"});
         server_ = std::make_unique<TestSupport::ServerProcess>(RACER_SERVER_PATH, arguments);
@@ -302,6 +306,11 @@ TEST_P(AdminCommandTest, EachCommandIsWhatTheRunningServerAnswersNext) {
              EXPECT_EQ(Weekly(ann),
                        (std::vector<std::string>{ann.id + ":90", cid.id + ":50", bob.id + ":10"}));
          }},
+        {"a name that holds quotes", {"rename", ann.id, "Ann \"A\" 1"}, "renamed", [&] {}},
+        {"is shown so that where it ends is plain",
+         {"players", "find", "ann"},
+         ann.id + "  \"Ann \\\"A\\\" 1\"  all-time 900",
+         [&] {}},
         {"a later push raises the reset score again",
          {"players", "find", bob.id},
          "weekly",
@@ -323,10 +332,15 @@ TEST_P(AdminCommandTest, EachCommandIsWhatTheRunningServerAnswersNext) {
     // Redis was kept right at each step: still trusted, so never in need of a rebuild.
     EXPECT_TRUE(RedisTrusted());
 
-    // One audit line per command, in the file and in the store, with who did what to whom.
+    // One audit line per command, in the file and in the store, with who did what to whom; the
+    // store's are shown by the audit command (which adds its own line after it has read them).
     const std::vector<json> audit = FileAudit();
     ASSERT_EQ(audit.size(), steps.size());
     EXPECT_EQ(StoreAudit().size(), steps.size());
+    const Ran shown = Admin({"audit", "--limit", "2"});
+    EXPECT_EQ(shown.status, 0) << shown.err;
+    EXPECT_EQ(Lines(shown.out),
+              (std::vector<std::string>{StoreAudit()[steps.size() - 2], StoreAudit()[steps.size() - 1]}));
     const json& ban = audit[3];
     EXPECT_EQ(ban["command"], "ban");
     EXPECT_EQ(ban["target"], bob.id);
@@ -362,6 +376,9 @@ TEST_P(AdminCommandTest, RefusedCommandsChangeNothing) {
         {{"remove-score", ann.id, "--board", "weekly", "--week", "2026-W60"},
          2,
          "--week must be an ISO week"},
+        {{"remove-score", ann.id, "--board", "weekly", "--week", "2027-W53"},  // 2027 has 52 weeks
+         2,
+         "--week must be an ISO week"},
         {{"remove-score", ann.id, "--board", "weekly", "--week", "2020-W01"},
          1,
          "has no score on the weekly 2020-W01"},
@@ -394,6 +411,51 @@ TEST_P(AdminCommandTest, RefusedCommandsChangeNothing) {
     // An option the command line does not know is refused before anything is opened.
     EXPECT_EQ(Admin({"players", "list", "--bogus"}).status, 2);
     EXPECT_EQ(FileAudit().size(), cases.size());
+}
+
+// Commands made while players push as fast as they can: none of the pushes fails for it, and a
+// ban holds for every push made after it, also one that was under way at that very moment.
+TEST_P(AdminCommandTest, ABanMadeWhilePushesPourInHolds) {
+    const Player cheat = LogIn("device-cheat");
+    std::vector<Player> others;
+    for (int i = 0; i < 3; ++i) others.push_back(LogIn("device-other-" + std::to_string(i)));
+    std::atomic<bool> stop{false}, banned{false};
+    std::atomic<int> othersFailed{0}, othersDone{0}, takenAfterBan{0}, cheatPushes{0};
+    std::vector<std::thread> pushers;
+    for (const Player& other : others)
+        pushers.emplace_back([&, other] {
+            for (int score = 1; !stop; ++score) {
+                if (!Push(other, score, score).contains("functionResult")) ++othersFailed;
+                ++othersDone;
+            }
+        });
+    pushers.emplace_back([&] {
+        for (int score = 1; !stop; ++score) {
+            const bool after = banned;
+            if (Push(cheat, 1000000 + score, score).contains("functionResult") && after) ++takenAfterBan;
+            ++cheatPushes;
+        }
+    });
+    while (cheatPushes < 20) std::this_thread::sleep_for(std::chrono::milliseconds{5});
+    const Ran ran = Admin({"ban", cheat.id});
+    banned = true;
+    std::this_thread::sleep_for(std::chrono::milliseconds{300});
+    stop = true;
+    for (std::thread& pusher : pushers) pusher.join();
+
+    EXPECT_EQ(ran.status, 0) << ran.err;
+    EXPECT_EQ(takenAfterBan, 0);
+    EXPECT_EQ(othersFailed, 0) << "of " << othersDone;
+    for (const std::string& row : AllTime(others.front()))
+        EXPECT_EQ(row.find(cheat.id), std::string::npos) << row;
+    for (const std::string& row : Weekly(others.front()))
+        EXPECT_EQ(row.find(cheat.id), std::string::npos) << row;
+    EXPECT_EQ(AllTime(others.front()).size(), others.size());
+    // The copy holds no score of the banned player, or is no longer trusted (then read from
+    // PostgreSQL, which holds none).
+    if (RedisTrusted()) {
+        EXPECT_EQ(RedisAllTime(cheat), -1);
+    }
 }
 
 // A change the copy in Redis cannot be trusted to hold (here: a rebuild seemed to be under way,

@@ -335,6 +335,35 @@ const HostileCase Cases[] = {
          EXPECT_TRUE(client.Closed());  // by the server, once its idle time is up
          t.StillServes();
      }},
+    {"ClientsThatDoNotReadALargeAnswer",
+     [](HostileClientTest& t) {
+         // A file far larger than a socket's buffers, asked for by clients that then read nothing:
+         // each answer goes out as its client reads, and none holds the server's one worker.
+         const std::filesystem::path site = t.folder.path() / "site";
+         std::filesystem::create_directories(site);
+         std::ofstream(site / "index.html") << "<!DOCTYPE html><title>Racer</title>";
+         std::string large(8 << 20, ' ');
+         for (std::size_t i = 0; i < large.size(); ++i) large[i] = static_cast<char>('a' + i % 23);
+         std::ofstream(site / "racer.data", std::ios::binary) << large;
+         t.Serving({"--web", site.string(), "--threads", "1"});
+         std::vector<std::unique_ptr<RawClient>> stalled;
+         for (int i = 0; i < 3; ++i) {
+             stalled.push_back(std::make_unique<RawClient>(t.server->port()));
+             stalled.back()->Send("GET /racer.data HTTP/1.1\r\nHost: racer\r\n\r\n");
+         }
+         // Each answer has begun (the worker made it) before the next request that needs the worker.
+         for (auto& client : stalled)
+             for (int wait = 0; wait < 6000 && !client->HasData(); ++wait)
+                 std::this_thread::sleep_for(std::chrono::milliseconds{10});
+         EXPECT_FALSE(t.Ticket("after-the-stalled-readers").empty()) << t.server->Output();
+         for (auto& client : stalled) {
+             const std::string answer = client->Answer();
+             EXPECT_EQ(StatusOf(answer), 200);
+             const auto end = answer.find("\r\n\r\n");
+             EXPECT_TRUE(end != std::string::npos && answer.compare(end + 4, std::string::npos, large) == 0);
+         }
+         t.StillServes();
+     }},
     {"SixtyFourConnectionsThatSendNothing",
      [](HostileClientTest& t) {
          t.Serving({"--header-seconds", "1"});

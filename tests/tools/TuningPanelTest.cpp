@@ -23,13 +23,13 @@
 #include "ui/Text.h"
 #include "ui/Toggle.h"
 
-using Racing::SettingsManager;
+using Tools::SettingsManager;
 
 namespace {
 
 class TuningPanelTest : public ::testing::Test {
 protected:
-    TuningPanelTest() : game(store, {.debugTools = Racing::TuningPanelTools()}) {
+    TuningPanelTest() : game(store, {.debugTools = Tools::TuningPanelTools()}) {
         Engine::Console::SetStderrEnabled(false);
         EXPECT_TRUE(game.Start());
         game.RunSeconds(1.0f);

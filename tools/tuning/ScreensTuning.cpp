@@ -25,11 +25,22 @@
 #include "ui/Text.h"
 #include "ui/Toggle.h"
 
-namespace Racing {
+namespace Tools {
+
+using Racing::DebugCanvasTools;
+using Racing::GameConfigFields;
+using Racing::GameData;
+using Racing::MakeButton;
+using Racing::MakeImage;
+using Racing::MakeInputField;
+using Racing::MakeLabel;
+using Racing::MakeRect;
+using Racing::RacingCoreGame;
+namespace Palette = Racing::Palette;
 
 namespace {
 
-using Racing::SettingsManager;
+using Tools::SettingsManager;
 
 // The form: one field per row, the file key above its input, in a column that scrolls, so that
 // every key shows whole at a readable size whatever the window.
@@ -244,4 +255,4 @@ DebugCanvasTools TuningPanelTools(TuningOptions options) {
     };
 }
 
-}  // namespace Racing
+}  // namespace Tools

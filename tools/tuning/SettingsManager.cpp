@@ -23,7 +23,13 @@
 #include "ui/Text.h"
 #include "ui/Toggle.h"
 
-namespace Racing {
+namespace Tools {
+
+using Racing::GameConfig;
+using Racing::GameConfigAsset;
+using Racing::GameData;
+using Racing::RacingCoreGame;
+using Racing::WriteGameConfig;
 
 namespace {
 
@@ -353,4 +359,4 @@ void SettingsManager::ResetOnClick() {
     }
 }
 
-}  // namespace Racing
+}  // namespace Tools

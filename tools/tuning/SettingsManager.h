@@ -19,11 +19,13 @@ class ActiveGameConfig;
 }
 
 namespace Racing {
-
 class GameConfig;
 struct GameConfigAsset;
 class GameData;
 class RacingCoreGame;
+}  // namespace Racing
+
+namespace Tools {
 
 // The tuning panel: shows the racing configuration in force in editable inputs, switches between
 // configuration assets with a row of buttons, and writes every edit straight into the
@@ -32,7 +34,7 @@ class RacingCoreGame;
 class SettingsManager : public Engine::ComponentOf<SettingsManager> {
 public:
     Engine::Ref<Framework::ActiveGameConfig> activeConfig;  // the configuration in force
-    Engine::Ref<RacingCoreGame> coreGameController;
+    Engine::Ref<Racing::RacingCoreGame> coreGameController;
     // Containers whose direct children are the inputs of the array entries, child i for entry i.
     Engine::Ref<Engine::SceneObject> movementSpeeds;
     Engine::Ref<Engine::SceneObject> npcVehicleSpeeds;
@@ -63,7 +65,7 @@ public:
     Engine::Ref<Engine::Toggle> doubleScoreToggle;
     Engine::Ref<Engine::Toggle> doubleCoinToggle;
     // Where the configurations are kept and their files found (it outlives the scene).
-    GameData* data = nullptr;
+    Racing::GameData* data = nullptr;
     // SAVE writes over the configuration's own file (after a backup) rather than a copy in the
     // data folder.
     bool saveOverAsset = false;
@@ -72,7 +74,7 @@ public:
     void Start() override;
 
     // Plays on the asset's configuration from now on and shows its values.
-    void SetGameConfigOnClick(GameConfigAsset& asset);
+    void SetGameConfigOnClick(Racing::GameConfigAsset& asset);
     void OnButtonClicked(Engine::Button& clickedButton);
 
     void SetSpeedsOnChange();
@@ -112,8 +114,8 @@ public:
     void ResetOnClick();
 
 private:
-    void UpdateGameConfigUI(GameConfig& gameConfig);
-    GameConfig* Config();
+    void UpdateGameConfigUI(Racing::GameConfig& gameConfig);
+    Racing::GameConfig* Config();
     // Reads the input into `field`; a text that is no number is reported and leaves it as it was.
     bool ReadFloat(const Engine::Ref<Engine::InputField>& input, float& field, std::string_view name);
     bool ReadInt(const Engine::Ref<Engine::InputField>& input, int& field, std::string_view name);
@@ -121,9 +123,9 @@ private:
                    std::string_view name);
     void CopySwipeThresholds();
     void CopyMagnetTime();
-    GameConfigAsset* AssetInForce();
+    Racing::GameConfigAsset* AssetInForce();
     // Shows `text` under the form and logs it (an error when `failed`).
     void Status(const std::string& text, bool failed);
 };
 
-}  // namespace Racing
+}  // namespace Tools
