@@ -56,7 +56,7 @@ public:
     std::int64_t Size(const Backend::BoardKey& board) override;
     // The place, the size and the rows in one round trip (a script run by Redis).
     std::optional<Backend::BoardWindow> Around(const Backend::BoardKey& board, std::string_view playerId,
-                                                 int count) override;
+                                               int count) override;
     // An operator's correction, made in PostgreSQL: the player's member set to `place` exactly
     // (lower too) or removed. When Redis cannot take it, or a rebuild is under way (it may have
     // read the row before the correction), the copy is no longer trusted.
