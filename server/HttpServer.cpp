@@ -389,11 +389,30 @@ private:
                 return Written(error, bytes, keepAlive);
         }
         Arm(server_.options.limits.writeTime, Phase::Writing);
-        http::async_write(socket_, *serializer_,
-                          [self = shared_from_this(), keepAlive, bytes](const beast::error_code& failure,
-                                                                        std::size_t more) {
-                              self->Written(failure, bytes + more, keepAlive);
-                          });
+        WriteMore(bytes, 0, keepAlive);
+    }
+
+    // The rest of an answer that did not fit the socket's buffer. The write deadline is for a
+    // stall, not for the whole answer: it starts again each time the client has taken another
+    // `kWriteProgress` bytes, so a phone on a slow network still downloads the game's files,
+    // while a client that stops reading (or reads a trickle) is closed within the deadline.
+    static constexpr std::size_t kWriteProgress = 16 * 1024;
+    void WriteMore(std::size_t bytes, std::size_t sinceArmed, bool keepAlive) {
+        http::async_write_some(socket_, *serializer_,
+                               [self = shared_from_this(), bytes, sinceArmed, keepAlive](
+                                   const beast::error_code& failure, std::size_t more) {
+                                   if (failure || self->serializer_->is_done())
+                                       return self->Written(failure, bytes + more, keepAlive);
+                                   std::size_t progress = sinceArmed + more;
+                                   if (progress >= kWriteProgress) {
+                                       std::lock_guard handedOver(self->handOver_);
+                                       if (self->phase_ != Phase::Writing)
+                                           return;  // the deadline closed it meanwhile
+                                       self->Arm(self->server_.options.limits.writeTime, Phase::Writing);
+                                       progress = 0;
+                                   }
+                                   self->WriteMore(bytes + more, progress, keepAlive);
+                               });
     }
 
     // After the answer's last byte went out (or the connection failed under it).

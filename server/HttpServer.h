@@ -63,7 +63,7 @@ struct HttpLimits {
     std::chrono::milliseconds headerTime{10'000};  // from the request's first byte to its header's end
     std::chrono::milliseconds bodyTime{10'000};    // from the header's end to the body's end
     std::chrono::milliseconds idleTime{60'000};    // a kept-alive connection waiting for its next request
-    std::chrono::milliseconds writeTime{10'000};   // sending one answer
+    std::chrono::milliseconds writeTime{10'000};   // an answer waiting for its client to read more
     std::size_t requestsPerConnection = 100;       // then it closes, so a balancer spreads the load anew
     std::size_t connections = 10'000;              // open at once, in all
     std::size_t connectionsPerAddress = 256;       // open at once from one address (not a trusted proxy)

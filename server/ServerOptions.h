@@ -38,6 +38,7 @@ struct ServerConfig {
     double headerSeconds = 10;
     double bodySeconds = 10;
     double idleSeconds = 60;
+    double writeSeconds = 10;
     double drainSeconds = 10;
     int backlog = 4096;
     int keepAliveRequests = 100;

@@ -54,6 +54,7 @@ Server::BackendHttpServer::Options HttpOptions(const Server::ServerConfig& confi
     options.limits.headerTime = ms(config.headerSeconds);
     options.limits.bodyTime = ms(config.bodySeconds);
     options.limits.idleTime = ms(config.idleSeconds);
+    options.limits.writeTime = ms(config.writeSeconds);
     options.limits.connections = static_cast<std::size_t>(config.maxConnections);
     options.limits.connectionsPerAddress = static_cast<std::size_t>(config.maxConnectionsPerAddress);
     options.limits.backlog = config.backlog;

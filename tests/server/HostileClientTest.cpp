@@ -75,7 +75,9 @@ public:
     }
     // One answer: its header and as much body as Content-Length says; empty when the
     // connection closed first (or nothing came within the deadline).
-    std::string Answer() {
+    // A client on a slow network can pause after each 64 KiB it reads.
+    std::string Answer(std::chrono::milliseconds pausePer64KiB = {}) {
+        std::size_t sinceLastPause = 0;
         for (;;) {
             const auto end = text_.find("\r\n\r\n");
             if (end != std::string::npos) {
@@ -88,7 +90,13 @@ public:
                     return answer;
                 }
             }
+            const std::size_t before = text_.size();
             if (!Read()) return {};
+            sinceLastPause += text_.size() - before;
+            if (pausePer64KiB.count() > 0 && sinceLastPause >= 64 * 1024) {
+                std::this_thread::sleep_for(pausePer64KiB);
+                sinceLastPause = 0;
+            }
         }
     }
     // Whether the server has sent something that is not read yet.
@@ -242,6 +250,17 @@ std::pair<int, int> LogInFlood(int port, int count, const std::function<std::str
     return {passed, refused};
 }
 
+// A site whose one file is far larger than a socket's buffers; returns the file's content.
+std::string LargeSite(HostileClientTest& t) {
+    const std::filesystem::path site = t.folder.path() / "site";
+    std::filesystem::create_directories(site);
+    std::ofstream(site / "index.html") << "<!DOCTYPE html><title>Racer</title>";
+    std::string large(8 << 20, ' ');
+    for (std::size_t i = 0; i < large.size(); ++i) large[i] = static_cast<char>('a' + i % 23);
+    std::ofstream(site / "racer.data", std::ios::binary) << large;
+    return large;
+}
+
 const HostileCase Cases[] = {
     {"ChunkedBodyOf100000NestedArrays",
      [](HostileClientTest& t) {
@@ -339,13 +358,10 @@ const HostileCase Cases[] = {
      [](HostileClientTest& t) {
          // A file far larger than a socket's buffers, asked for by clients that then read nothing:
          // each answer goes out as its client reads, and none holds the server's one worker.
-         const std::filesystem::path site = t.folder.path() / "site";
-         std::filesystem::create_directories(site);
-         std::ofstream(site / "index.html") << "<!DOCTYPE html><title>Racer</title>";
-         std::string large(8 << 20, ' ');
-         for (std::size_t i = 0; i < large.size(); ++i) large[i] = static_cast<char>('a' + i % 23);
-         std::ofstream(site / "racer.data", std::ios::binary) << large;
-         t.Serving({"--web", site.string(), "--threads", "1"});
+         const std::string large = LargeSite(t);
+         // A write deadline past any wait here: the clients stall on purpose until they read.
+         t.Serving(
+             {"--web", (t.folder.path() / "site").string(), "--threads", "1", "--write-seconds", "120"});
          std::vector<std::unique_ptr<RawClient>> stalled;
          for (int i = 0; i < 3; ++i) {
              stalled.push_back(std::make_unique<RawClient>(t.server->port()));
@@ -362,6 +378,34 @@ const HostileCase Cases[] = {
              const auto end = answer.find("\r\n\r\n");
              EXPECT_TRUE(end != std::string::npos && answer.compare(end + 4, std::string::npos, large) == 0);
          }
+         t.StillServes();
+     }},
+    {"AClientThatReadsALargeAnswerSlowlyButSteadily",
+     [](HostileClientTest& t) {
+         // The write deadline is for a stall: a download taking several deadlines, read steadily
+         // as over a phone's slow network, arrives whole.
+         const std::string large = LargeSite(t);
+         t.Serving({"--web", (t.folder.path() / "site").string(), "--write-seconds", "2"});
+         RawClient client(t.server->port());
+         client.Send("GET /racer.data HTTP/1.1\r\nHost: racer\r\n\r\n");
+         const auto start = Clock::now();
+         const std::string answer = client.Answer(std::chrono::milliseconds{30});
+         EXPECT_GT(Clock::now() - start, std::chrono::seconds{3});  // longer than the deadline
+         EXPECT_EQ(StatusOf(answer), 200);
+         const auto end = answer.find("\r\n\r\n");
+         EXPECT_TRUE(end != std::string::npos && answer.compare(end + 4, std::string::npos, large) == 0);
+         t.StillServes();
+     }},
+    {"AClientThatStopsReadingALargeAnswer",
+     [](HostileClientTest& t) {
+         LargeSite(t);
+         t.Serving({"--web", (t.folder.path() / "site").string(), "--write-seconds", "1"});
+         RawClient client(t.server->port());
+         client.Send("GET /racer.data HTTP/1.1\r\nHost: racer\r\n\r\n");
+         for (int wait = 0; wait < 6000 && !client.HasData(); ++wait)
+             std::this_thread::sleep_for(std::chrono::milliseconds{10});
+         std::this_thread::sleep_for(std::chrono::seconds{3});  // reads nothing past the deadline
+         EXPECT_TRUE(client.Answer().empty());  // the server closed it with the answer unfinished
          t.StillServes();
      }},
     {"SixtyFourConnectionsThatSendNothing",
