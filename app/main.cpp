@@ -139,10 +139,10 @@ int Run(const Options& options) {
         ownData ? std::make_unique<Engine::MemoryStore>() : Engine::OpenPlayerStore(folder);
     std::unique_ptr<Racing::Game> game;
     try {
-        game = std::make_unique<Racing::Game>(
-            *store, Racing::GameSetup{options.assets, options.backendUrl,
-                                      Racing::TuningPanelTools({.dev = options.dev}),
-                                      Racer::GameConfigSource(options.gameConfig)});
+        game = std::make_unique<Racing::Game>(*store,
+                                              Racing::GameSetup{options.assets, options.backendUrl,
+                                                                Tools::TuningPanelTools({.dev = options.dev}),
+                                                                Racer::GameConfigSource(options.gameConfig)});
     } catch (const Engine::AssetError& error) {
         std::fprintf(stderr, "racer: the game data was rejected: %s\n", error.what());
         return 2;

@@ -26,7 +26,7 @@ Desktop::DesktopOptions GameOptions(bool autopilot) {
     options.autopilot = autopilot;
     options.makeScene = [host]() -> Engine::Scene* {
         host->game = std::make_unique<Racing::Game>(
-            host->store, Racing::GameSetup{.debugTools = Racing::TuningPanelTools()});
+            host->store, Racing::GameSetup{.debugTools = Tools::TuningPanelTools()});
         return &host->game->scene();
     };
     options.startScene = [host, autopilot](Engine::Scene& scene) {

@@ -44,7 +44,7 @@ double Percentile(std::vector<double> values, double share) {
 // The game on a memory store, quiet, with the autopilot at the wheel.
 struct PilotedGame {
     Engine::MemoryStore store;
-    Racing::Game game{store, {.debugTools = Racing::TuningPanelTools()}};
+    Racing::Game game{store, {.debugTools = Tools::TuningPanelTools()}};
     std::unique_ptr<Autopilot> pilot;
     RacingCoreGame* run = nullptr;
 

@@ -25,7 +25,7 @@ void BM_GameStartUp(benchmark::State& state) {
     Engine::Console::SetStderrEnabled(false);
     for (auto _ : state) {
         Engine::MemoryStore store;
-        Racing::Game game(store, {.debugTools = Racing::TuningPanelTools()});
+        Racing::Game game(store, {.debugTools = Tools::TuningPanelTools()});
         benchmark::DoNotOptimize(game.Start());
     }
 }
@@ -79,7 +79,7 @@ BENCHMARK(BM_OpenASaveAnotherProgramHolds)->Unit(benchmark::kMillisecond);
 void BM_MainMenuFrame(benchmark::State& state) {
     Engine::Console::SetStderrEnabled(false);
     Engine::MemoryStore store;
-    Racing::Game game(store, {.debugTools = Racing::TuningPanelTools()});
+    Racing::Game game(store, {.debugTools = Tools::TuningPanelTools()});
     game.Start();
     game.RunSeconds(3.0f);
     std::uint64_t frames = 0;

@@ -17,7 +17,7 @@
 namespace {
 
 struct Served {
-    std::shared_ptr<Framework::BackendService> service;
+    std::shared_ptr<Backend::BackendService> service;
     std::unique_ptr<Server::BackendHttpServer> server;
     std::string ticket;
 };
@@ -25,15 +25,15 @@ struct Served {
 Served& Shared() {
     static Served served = [] {
         Engine::Console::SetStderrEnabled(false);
-        Framework::BackendService::Options options;
+        Backend::BackendService::Options options;
         options.titles = {"VRACER"};
         // One moment for every run, so that a finding replays the same.
         options.clock = [] {
             return std::chrono::system_clock::time_point{std::chrono::seconds{1773230400}};
         };
         Served made;
-        made.service = Framework::OpenSqliteBackend(":memory:", std::move(options),
-                                                    Framework::SqliteBackendStore::Sync::Normal);
+        made.service = Backend::OpenSqliteBackend(":memory:", std::move(options),
+                                                  Backend::SqliteBackendStore::Sync::Normal);
         Server::BackendHttpServer::Options http;
         http.threads = 1;
         http.ioThreads = 1;

@@ -44,7 +44,7 @@ std::int64_t SessionExpiry() {
 std::vector<LoadPlayer> SeedSqlite(const std::string& file, const SeedPlan& plan) {
     {
         std::string error;
-        if (!Framework::SqliteBackendStore::Open(file, error))  // the schema, at its current version
+        if (!Backend::SqliteBackendStore::Open(file, error))  // the schema, at its current version
             throw std::runtime_error("the database " + file + " cannot be opened: " + error);
     }
     Engine::SqliteDatabase database(file, Engine::SqliteDatabase::Access::ReadWriteCreate);
@@ -73,8 +73,8 @@ std::vector<LoadPlayer> SeedSqlite(const std::string& file, const SeedPlan& plan
         statistic.Bind(5, i + 1).Run();
         statistic.Reset();
         if (i < plan.active) {
-            const std::string ticket = Framework::BackendService::NewTicket();
-            session.Bind(1, Framework::BackendService::TicketHash(ticket))
+            const std::string ticket = Backend::BackendService::NewTicket();
+            session.Bind(1, Backend::BackendService::TicketHash(ticket))
                 .Bind(2, plan.titleId)
                 .Bind(3, p.playerId);
             session.Bind(4, expiry).Run();
@@ -102,7 +102,7 @@ std::vector<LoadPlayer> SeedPostgres(const std::string& url, const SeedPlan& pla
         const Generated p = Player(i, random);
         batch.push_back({p.playerId, p.deviceId, p.name, p.value});
         if (i < plan.active) {
-            const std::string ticket = Framework::BackendService::NewTicket();
+            const std::string ticket = Backend::BackendService::NewTicket();
             active.push_back({p.playerId, ticket, p.value});
         }
         if (batch.size() == 10000 || i + 1 == plan.count) {
@@ -111,8 +111,7 @@ std::vector<LoadPlayer> SeedPostgres(const std::string& url, const SeedPlan& pla
         }
     }
     for (const LoadPlayer& p : active)
-        store->SaveSession(Framework::BackendService::TicketHash(p.ticket),
-                           {plan.titleId, p.playerId, expiry});
+        store->SaveSession(Backend::BackendService::TicketHash(p.ticket), {plan.titleId, p.playerId, expiry});
     store->Analyze();  // the planner sees the seeded boards before the first request
     return active;
 }

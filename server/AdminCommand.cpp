@@ -4,6 +4,7 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <chrono>
@@ -24,7 +25,7 @@ namespace Server {
 
 namespace {
 
-using Framework::BackendAdministration;
+using Backend::BackendAdministration;
 using Status = BackendAdministration::Status;
 
 constexpr int DefaultLimit = 20;
@@ -172,12 +173,12 @@ private:
 
 // The stores the command works on.
 struct Opened {
-    std::shared_ptr<Framework::SqliteBackendStore> sqlite;
+    std::shared_ptr<Backend::SqliteBackendStore> sqlite;
     std::shared_ptr<Stores::PostgresBackendStore> postgres;
     std::shared_ptr<Stores::RedisLeaderboardStore> redis;
-    std::shared_ptr<Framework::AdministeredStore> admin;
-    std::shared_ptr<Framework::AccountStore> accounts;
-    std::shared_ptr<Framework::LeaderboardStore> boards;
+    std::shared_ptr<Backend::AdministeredStore> admin;
+    std::shared_ptr<Backend::AccountStore> accounts;
+    std::shared_ptr<Backend::LeaderboardStore> boards;
 };
 
 std::optional<Opened> OpenStores(const ServerConfig& config, std::string& error) {
@@ -197,10 +198,10 @@ std::optional<Opened> OpenStores(const ServerConfig& config, std::string& error)
             return std::nullopt;
         }
         std::string failure;
-        opened.sqlite = Framework::SqliteBackendStore::Open(
-            file, failure,
-            config.sync == "full" ? Framework::SqliteBackendStore::Sync::Full
-                                  : Framework::SqliteBackendStore::Sync::Normal);
+        opened.sqlite = Backend::SqliteBackendStore::Open(file, failure,
+                                                          config.sync == "full"
+                                                              ? Backend::SqliteBackendStore::Sync::Full
+                                                              : Backend::SqliteBackendStore::Sync::Normal);
         if (!opened.sqlite) {
             error = "the database " + file.string() + " cannot be opened (" + failure + ")";
             return std::nullopt;
@@ -232,11 +233,20 @@ std::optional<int> ParseCount(const std::string& text, int least, int most) {
     return value;
 }
 
-std::string PlayerLine(const Framework::PlayerSummary& player, const BackendAdministration::Options& names) {
-    std::string line =
-        player.playerId + "  " +
-        (player.displayName ? "\"" + Printable(*player.displayName) + "\"" : std::string("(no name)"));
-    for (const Framework::StatisticEntry& statistic : player.statistics) {
+// A name between quotes, its own quotes escaped, so that where it ends is never in doubt.
+std::string QuotedName(std::string_view name) {
+    std::string quoted = "\"";
+    for (const char c : Printable(name)) {
+        if (c == '"') quoted += '\\';
+        quoted += c;
+    }
+    return quoted + "\"";
+}
+
+std::string PlayerLine(const Backend::PlayerSummary& player, const BackendAdministration::Options& names) {
+    std::string line = player.playerId + "  " +
+                       (player.displayName ? QuotedName(*player.displayName) : std::string("(no name)"));
+    for (const Backend::StatisticEntry& statistic : player.statistics) {
         if (statistic.name == names.allTimeStatistic)
             line += "  all-time " + std::to_string(statistic.value);
         else if (statistic.name == names.weeklyStatistic)
@@ -283,7 +293,7 @@ Outcome BackUp(Opened& opened, const std::vector<std::string>& words) {
     std::string verdict;
     {
         std::string failure;
-        auto copy = Framework::SqliteBackendStore::Open(target, failure);
+        auto copy = Backend::SqliteBackendStore::Open(target, failure);
         verdict = copy ? copy->IntegrityCheck() : failure;
     }
     if (verdict != "ok") {
@@ -322,7 +332,7 @@ Outcome Execute(const Line& line, const ServerConfig& config, Opened& opened) {
         const std::string sub = words.size() > 1 ? words[1] : "";
         const std::optional<int> count = limit();
         if (!count) return BadInput("--limit must be a whole number from 1 to " + std::to_string(MostLimit));
-        std::vector<Framework::PlayerSummary> players;
+        std::vector<Backend::PlayerSummary> players;
         if (sub == "list") {
             if (auto usage = expect(2, "players list [--after ID] [--limit N]")) return *usage;
             players = admin.List(title, line.options.after, *count);
@@ -371,6 +381,20 @@ Outcome Execute(const Line& line, const ServerConfig& config, Opened& opened) {
         return FromResult(admin.ResetScore(title, words[1], *chosen, *value));
     }
     if (command == "backup") return BackUp(opened, words);
+    if (command == "audit") {
+        if (auto usage = expect(1, "audit [--limit N]")) return *usage;
+        const std::optional<int> count = limit();
+        if (!count) return BadInput("--limit must be a whole number from 1 to " + std::to_string(MostLimit));
+        Outcome outcome;
+        for (const Backend::AuditEntry& entry : opened.admin->AuditEntries(*count))
+            // The lines were written as ASCII JSON; one that holds anything else is shown escaped.
+            outcome.lines.push_back(std::all_of(entry.line.begin(), entry.line.end(),
+                                                [](char c) { return c >= 0x20 && c < 0x7F; })
+                                        ? entry.line
+                                        : Printable(entry.line));
+        if (outcome.lines.empty()) outcome.lines.push_back("no commands recorded");
+        return outcome;
+    }
     if (command.empty()) return BadInput("no command given (racer-server admin --help lists them)");
     return BadInput("unknown command \"" + Printable(command.substr(0, 40)) +
                     "\" (racer-server admin --help lists them)");
@@ -416,7 +440,10 @@ std::string AdminHelpText() {
            "                                          the player's score on one board set to N (default 0)\n"
            "  backup FILE                             a copy of the SQLite database in a new FILE, safe "
            "while\n"
-           "                                          servers run (PostgreSQL: pg_dump)\n\n"
+           "                                          servers run (PostgreSQL: pg_dump)\n"
+           "  audit [--limit N]                       the last N commands (default 20) as the store "
+           "recorded\n"
+           "                                          them, from every machine that ran them\n\n"
            "It reads the server's options as the server does: --config FILE, the RACER_SERVER_ variables\n"
            "and the command line (--db, --boards, --title, ...; racer-server --help lists them). Each\n"
            "command appends a line to the audit log (--audit-log FILE, RACER_SERVER_AUDIT_LOG; default\n"

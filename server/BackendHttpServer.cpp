@@ -13,7 +13,7 @@ namespace Server {
 
 namespace {
 
-using namespace Framework;
+using namespace Backend;
 using nlohmann::json;
 
 void Answer(HttpResponse& response, int status, const json& body) {
@@ -110,7 +110,7 @@ bool BackendHttpServer::NestsDeeperThan(std::string_view text, int bound) {
     return false;
 }
 
-BackendHttpServer::BackendHttpServer(std::shared_ptr<Framework::BackendService> service, Options options)
+BackendHttpServer::BackendHttpServer(std::shared_ptr<Backend::BackendService> service, Options options)
     : service_(std::move(service)),
       options_(std::move(options)),
       sessions_(options_.sessionRate, options_.sessionBurst),

@@ -11,7 +11,7 @@
 #include "Metrics.h"
 #include "RateLimiter.h"
 
-namespace Framework {
+namespace Backend {
 class BackendService;
 }
 
@@ -61,14 +61,14 @@ public:
         std::string boardsTitle = "VRACER";  // the title whose boards GET /boards shows
     };
 
-    BackendHttpServer(std::shared_ptr<Framework::BackendService> service, Options options);
+    BackendHttpServer(std::shared_ptr<Backend::BackendService> service, Options options);
     ~BackendHttpServer();
     BackendHttpServer(const BackendHttpServer&) = delete;
     BackendHttpServer& operator=(const BackendHttpServer&) = delete;
 
     // The service the routes call, when it was not given at construction (the server binds its
     // port before it opens the store, so that a port in use never touches a database).
-    void SetService(std::shared_ptr<Framework::BackendService> service) {
+    void SetService(std::shared_ptr<Backend::BackendService> service) {
         service_ = std::move(service);
         boardsPage_ = std::make_unique<BoardsPage>(service_, options_.boardsTitle);
     }
@@ -104,7 +104,7 @@ private:
     void Operation(const char* name, const HttpRequest& request, HttpResponse& response);
     Readiness StoreReadiness();
 
-    std::shared_ptr<Framework::BackendService> service_;
+    std::shared_ptr<Backend::BackendService> service_;
     Options options_;
     RateLimiter sessions_;
     RateLimiter addresses_;

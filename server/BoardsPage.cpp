@@ -51,13 +51,13 @@ std::string Date(std::chrono::system_clock::time_point moment, const char* forma
     return text;
 }
 
-std::string Table(const std::string& id, const std::vector<Framework::LeaderboardEntry>& rows) {
+std::string Table(const std::string& id, const std::vector<Backend::LeaderboardEntry>& rows) {
     if (rows.empty()) return fmt::format("<p class=\"none\" id=\"{}-empty\">No scores yet.</p>", id);
     std::string html = fmt::format(
         "<table id=\"{}\"><thead><tr><th>#</th><th>Name</th><th "
         "class=\"score\">Score</th></tr></thead><tbody>",
         id);
-    for (const Framework::LeaderboardEntry& row : rows) {
+    for (const Backend::LeaderboardEntry& row : rows) {
         const std::string name = row.displayName.empty() ? "<span class=\"none\">(no name)</span>"
                                                          : BoardsPage::Escape(row.displayName);
         html += fmt::format(
@@ -76,7 +76,7 @@ void Headers(HttpResponse& response) {
 
 }  // namespace
 
-BoardsPage::BoardsPage(std::shared_ptr<Framework::BackendService> service, std::string titleId)
+BoardsPage::BoardsPage(std::shared_ptr<Backend::BackendService> service, std::string titleId)
     : service_(std::move(service)), titleId_(std::move(titleId)) {}
 
 std::string BoardsPage::Escape(std::string_view text) {
@@ -138,7 +138,7 @@ void BoardsPage::Answer(HttpResponse& response) {
         const std::chrono::weekday weekday{day};
         const auto monday = day - std::chrono::days{(weekday.c_encoding() + 6) % 7};
         const auto sunday = monday + std::chrono::days{6};
-        const Framework::IsoWeek week = Framework::IsoWeekOf(moment);
+        const Backend::IsoWeek week = Backend::IsoWeekOf(moment);
         page_ = fmt::format(
             "<!DOCTYPE html><html lang=\"en\"><head><meta charset=\"utf-8\">"
             "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"

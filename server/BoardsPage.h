@@ -12,7 +12,7 @@
 
 #include "HttpServer.h"
 
-namespace Framework {
+namespace Backend {
 class BackendService;
 }
 
@@ -23,7 +23,7 @@ public:
     static constexpr std::chrono::seconds CacheTime{5};
     static constexpr int Rows = 100;
 
-    BoardsPage(std::shared_ptr<Framework::BackendService> service, std::string titleId);
+    BoardsPage(std::shared_ptr<Backend::BackendService> service, std::string titleId);
 
     // The page (200), or a short page saying the boards are unavailable (503, not kept).
     void Answer(HttpResponse& response);
@@ -32,7 +32,7 @@ public:
     static std::string Escape(std::string_view text);
 
 private:
-    std::shared_ptr<Framework::BackendService> service_;
+    std::shared_ptr<Backend::BackendService> service_;
     std::string titleId_;
     std::mutex mutex_;  // one page made at a time; the others wait and take it
     std::string page_;

@@ -34,7 +34,7 @@ const std::set<std::string> ServerTables[] = {
 
 // The time in a file (seconds since 1970, UTC), read at every use; the system clock while the
 // file holds none. For tests that move the server's clock.
-Framework::BackendService::Clock FileClock(std::string file) {
+Backend::BackendService::Clock FileClock(std::string file) {
     return [file]() {
         std::ifstream in(file);
         long long seconds = 0;
@@ -162,7 +162,7 @@ std::optional<std::string> MarkServerDatabase(const std::filesystem::path& file)
     return std::nullopt;
 }
 
-Framework::BackendService::Clock ServiceClock(const ServerConfig& config) {
+Backend::BackendService::Clock ServiceClock(const ServerConfig& config) {
     if (config.clockFile.empty()) return {};
     return FileClock(config.clockFile);
 }
@@ -205,7 +205,7 @@ std::shared_ptr<Stores::PostgresBackendStore> OpenPostgres(const ServerConfig& c
 }
 
 std::optional<Started> StartUp(const ServerConfig& config, std::string& error) {
-    Framework::BackendService::Options serviceOptions;
+    Backend::BackendService::Options serviceOptions;
     serviceOptions.titles = {config.titles.begin(), config.titles.end()};
     serviceOptions.sessionLifetime = std::chrono::hours{24 * config.sessionDays};
     serviceOptions.clock = ServiceClock(config);
@@ -221,9 +221,9 @@ std::optional<Started> StartUp(const ServerConfig& config, std::string& error) {
             return std::nullopt;
         }
         started.service =
-            Framework::OpenSqliteBackend(file, std::move(serviceOptions),
-                                         config.sync == "full" ? Framework::SqliteBackendStore::Sync::Full
-                                                               : Framework::SqliteBackendStore::Sync::Normal);
+            Backend::OpenSqliteBackend(file, std::move(serviceOptions),
+                                       config.sync == "full" ? Backend::SqliteBackendStore::Sync::Full
+                                                             : Backend::SqliteBackendStore::Sync::Normal);
         if (!started.service->IsAvailable()) {
             error = "the database " + file.string() + " cannot be opened";
             return std::nullopt;
@@ -241,7 +241,7 @@ std::optional<Started> StartUp(const ServerConfig& config, std::string& error) {
         OpenPostgres(config, static_cast<std::size_t>(config.threads) + 1, started.redis, error);
     if (!store) return std::nullopt;
     started.truth = store;
-    std::shared_ptr<Framework::LeaderboardStore> boardStore = store;
+    std::shared_ptr<Backend::LeaderboardStore> boardStore = store;
     if (!config.boards.empty()) {
         started.redisBoards = std::make_shared<Stores::RedisLeaderboardStore>(
             started.redis, store, serviceOptions.clock, static_cast<std::size_t>(config.threads));
@@ -258,8 +258,7 @@ std::optional<Started> StartUp(const ServerConfig& config, std::string& error) {
                         started.redis.Text().c_str());
         boardStore = started.redisBoards;
     }
-    started.service =
-        std::make_shared<Framework::BackendService>(store, boardStore, std::move(serviceOptions));
+    started.service = std::make_shared<Backend::BackendService>(store, boardStore, std::move(serviceOptions));
     return started;
 }
 

@@ -13,7 +13,7 @@
 #include "redis/BoardsHealer.h"
 #include "redis/RedisConnection.h"
 
-namespace Framework {
+namespace Backend {
 class BackendService;
 }
 namespace Stores {
@@ -41,7 +41,7 @@ std::optional<std::string> CheckServerDatabase(const std::filesystem::path& file
 std::optional<std::string> MarkServerDatabase(const std::filesystem::path& file);
 
 struct Started {
-    std::shared_ptr<Framework::BackendService> service;
+    std::shared_ptr<Backend::BackendService> service;
     std::shared_ptr<Stores::RedisLeaderboardStore> redisBoards;
     std::shared_ptr<Stores::PostgresBackendStore> truth;  // on PostgreSQL
     Stores::RedisAddress redis;

@@ -62,7 +62,7 @@ Server::BackendHttpServer::Options HttpOptions(const Server::ServerConfig& confi
 }
 
 // What /readyz says: the accounts store answers a lookup, and whether Redis holds the boards.
-std::function<Server::Readiness()> ReadinessCheck(std::shared_ptr<Framework::BackendService> service,
+std::function<Server::Readiness()> ReadinessCheck(std::shared_ptr<Backend::BackendService> service,
                                                   std::shared_ptr<Stores::RedisLeaderboardStore> boards,
                                                   std::string redis) {
     return [service, boards, redis] {
@@ -70,7 +70,7 @@ std::function<Server::Readiness()> ReadinessCheck(std::shared_ptr<Framework::Bac
         Server::Readiness readiness;
         readiness.ready =
             service->IsAvailable() &&
-            (outcome.ok() || outcome.error.code != Framework::BackendErrorCode::ServiceUnavailable);
+            (outcome.ok() || outcome.error.code != Backend::BackendErrorCode::ServiceUnavailable);
         if (readiness.ready && boards && !boards->Trusted())
             readiness.degraded = "the boards in Redis at " + redis +
                                  " are unavailable or not current; they are read from PostgreSQL";

@@ -78,6 +78,9 @@ struct DesktopOptions {
     // The window shown alone during a run: there a gamepad's directions are swipes, elsewhere
     // they move the focus between buttons.
     std::string runWindow;
+    // The window a paused run shows: with the run's window, a run goes on while it is open
+    // (the automatic quality changes at most once within a run).
+    std::string pauseWindow;
     // Objects of the scene shown only with `dev` (developer buttons, the frame-rate label).
     std::vector<std::string> developerObjects;
 };

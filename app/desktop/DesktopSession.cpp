@@ -144,6 +144,7 @@ bool DesktopSession::Open() {
     if (SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(window_->Handle()), &mode) == 0)
         refreshRate_ = mode.refresh_rate;
     painter_->StartQuality(options_.quality, FrameStep());
+    painter_->FollowRuns(options_.runWindow, options_.pauseWindow);
     SDL_StartTextInput();
     lastFrame_ = SDL_GetPerformanceCounter();
     return true;

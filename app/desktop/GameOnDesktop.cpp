@@ -23,8 +23,9 @@ int RunGameOnDesktop(DesktopOptions options, const std::filesystem::path& dataFo
         options.panels = {{"Debug", {}, "DebugButton"}, {"Tuning", {}, "TuningButton"}};
     if (options.windowStateFile.empty()) options.windowStateFile = dataFolder / "window.txt";
     if (options.runWindow.empty()) options.runWindow = "CoreGameScreen";
+    if (options.pauseWindow.empty()) options.pauseWindow = "PauseScreen";
     if (options.soundsFolder.empty()) options.soundsFolder = setup.assets.Root() / "Sounds";
-    setup.debugTools = Racing::TuningPanelTools({.dev = options.dev});
+    setup.debugTools = Tools::TuningPanelTools({.dev = options.dev});
     // A player's screen shows none of the developer tools unless --dev asks for them.
     if (options.developerObjects.empty())
         options.developerObjects = {"DebugButton", "TuningButton", "FpsText"};

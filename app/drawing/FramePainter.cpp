@@ -88,6 +88,11 @@ void FramePainter::StartQuality(std::optional<QualityLevel> fixed, float frameSt
 
 void FramePainter::AddFrameTime(double seconds) {
     const QualityLevel before = governor_.level();
+    if (governor_.SetInRun(inRun_)) {
+        renderer_->SetQuality(governor_.settings());
+        TellQualityChange(before);
+        return;
+    }
     const float scaleBefore = governor_.drawScale();
     if (!governor_.AddFrame(seconds)) {
         if (governor_.drawScale() == scaleBefore) return;
@@ -100,6 +105,10 @@ void FramePainter::AddFrameTime(double seconds) {
         return;
     }
     renderer_->SetQuality(governor_.settings());
+    TellQualityChange(before);
+}
+
+void FramePainter::TellQualityChange(QualityLevel before) {
     char line[120];
     std::snprintf(line, sizeof line, "desktop: quality %s to %s (frames took %.1f ms)",
                   governor_.level() < before ? "lowered" : "raised",
@@ -112,6 +121,15 @@ QualityLevel FramePainter::quality() const {
 }
 
 double FramePainter::Draw(Engine::Scene& scene, int width, int height, bool whole) {
+    // A run's windows are found once they first open (the scene finds only active objects),
+    // looked for every 16th frame until then.
+    const bool look = (framesLooking_++ & 15) == 0;
+    inRun_ = false;
+    for (RunWindow& window : windows_) {
+        if (!window.object && look && !window.name.empty())
+            if (Engine::SceneObject* found = scene.Find(window.name)) window.object = *found;
+        inRun_ = inRun_ || (window.object && window.object->activeInHierarchy());
+    }
     const float aspect = height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1.0f;
     gatherer_->Gather(scene, aspect, *renderList_);
     if (!renderList_->hasCamera && !toldNoCamera_) {

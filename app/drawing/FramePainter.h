@@ -2,7 +2,10 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 
+#include "core/Ref.h"
+#include "core/SceneObject.h"
 #include "drawing/RenderQuality.h"
 
 namespace Engine {
@@ -53,6 +56,13 @@ public:
     void StartQuality(std::optional<QualityLevel> fixed, float frameStep);
     // One frame's time as the platform measured it; the quality may step (and says so in the log).
     void AddFrameTime(double seconds);
+    // The scene's windows open while a run is played and while it is paused (by their objects'
+    // names): within a run the automatic quality changes at most once, further steps wait for
+    // the run's end.
+    void FollowRuns(std::string runWindow, std::string pauseWindow) {
+        windows_[0].name = std::move(runWindow);
+        windows_[1].name = std::move(pauseWindow);
+    }
     QualityLevel quality() const;
     float drawScale() const { return governor_.drawScale(); }
 
@@ -76,6 +86,14 @@ private:
     // part; false after a frame drawn straight into the window.
     bool composedKept_ = false;
     bool toldNoCamera_ = false;
+    struct RunWindow {
+        std::string name;
+        Engine::Ref<Engine::SceneObject> object;
+    };
+    RunWindow windows_[2];  // the run's and the paused run's
+    unsigned framesLooking_ = 0;
+    bool inRun_ = false;
+    void TellQualityChange(QualityLevel before);
 };
 
 }  // namespace Drawing

@@ -13,7 +13,7 @@ QualitySettings SettingsOf(QualityLevel level) {
     static constexpr QualitySettings kLevels[] = {
         {0.67f, 0, 0, Smoothing::None, 0.5f, false},
         {0.85f, 1024, 1, Smoothing::PostFilter, 0.75f, true},
-        {1.0f, 2048, 4, Smoothing::Multisample, 1.0f, true},
+        {1.0f, 2048, 12, Smoothing::Multisample, 1.0f, true},
     };
     const int index = std::clamp(static_cast<int>(level), 0, 2);
     return kLevels[index];
@@ -77,17 +77,41 @@ bool QualityGovernor::AddFrame(double busySeconds) {
         }
         return false;
     }
+    QualityLevel next = level_;
     if (lastMean_ > budget_ * kBudgetShare && level_ != QualityLevel::Low) {
-        level_ = static_cast<QualityLevel>(static_cast<int>(level_) - 1);
-        lowered_ = true;
+        next = static_cast<QualityLevel>(static_cast<int>(level_) - 1);
     } else if (lastMean_ < budget_ * kHeadroomShare && !lowered_ && level_ != QualityLevel::High) {
-        level_ = static_cast<QualityLevel>(static_cast<int>(level_) + 1);
-        lowered_ = true;  // one step up at most, then only down
+        next = static_cast<QualityLevel>(static_cast<int>(level_) + 1);
     } else {
         return false;
     }
+    if (inRun_ && changedInRun_) {
+        // This run has seen its one change; a step down waits for its end.
+        stepDownWaits_ = stepDownWaits_ || next < level_;
+        return false;
+    }
+    ChangeLevel(next);
+    return true;
+}
+
+void QualityGovernor::ChangeLevel(QualityLevel level) {
+    level_ = level;
+    lowered_ = true;  // one step up at most, then only down
+    if (inRun_) changedInRun_ = true;
     drawScale_ = SettingsOf(level_).renderScale;
     settle_ = kSettleFrames;
+    counted_ = 0;
+    sum_ = 0.0;
+}
+
+bool QualityGovernor::SetInRun(bool inRun) {
+    if (inRun == inRun_) return false;
+    inRun_ = inRun;
+    changedInRun_ = false;
+    const bool waited = stepDownWaits_;
+    stepDownWaits_ = false;
+    if (inRun || !waited || !automatic_ || level_ == QualityLevel::Low) return false;
+    ChangeLevel(static_cast<QualityLevel>(static_cast<int>(level_) - 1));
     return true;
 }
 

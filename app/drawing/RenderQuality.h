@@ -17,7 +17,7 @@ enum class QualityLevel { Low = 0, Medium = 1, High = 2 };
 struct QualitySettings {
     float renderScale = 1.0f;
     int shadowSize = 0;
-    int shadowTaps = 0;  // 1 (one filtered lookup) or 4
+    int shadowTaps = 0;  // 1 (one filtered lookup: hard edges) or 12 (a disc of them: soft edges)
     enum class Smoothing { None, PostFilter, Multisample } smoothing = Smoothing::None;
     float effects = 1.0f;  // 0..1 of the particles and glows
     bool surfaceDetail = true;
@@ -33,6 +33,8 @@ std::optional<QualityLevel> ParseQuality(std::string_view text);
 // the frame budget unused, and steps down while a window's frames take more than their share
 // of the budget. Once it has stepped down it never steps up again, so the picture does not
 // flicker between levels; frames just after a change are not measured (the driver warms up).
+// Within a run (SetInRun) the level changes at most once: a further step the frames ask for
+// waits until the run has ended, so a run is never seen at three levels.
 //
 // At low, the lowest level, it goes on to hold the frame time with the drawing scale: a window
 // of frames over the budget draws the world smaller by a step (down to kLowestScale, well below
@@ -52,6 +54,10 @@ public:
     // Counts one frame's busy time; true when the level changed (the drawing scale may change
     // without it: compare drawScale()).
     bool AddFrame(double busySeconds);
+    // Whether a run is being played now. True when the end of a run let a step wait for it
+    // take place (the level changed).
+    bool SetInRun(bool inRun);
+    bool inRun() const { return inRun_; }
     // The mean busy time of the last full measuring window (0 before one).
     double lastWindowMean() const { return lastMean_; }
 
@@ -73,6 +79,11 @@ private:
     double lastMean_ = 0.0;
     bool lowered_ = false;
     float drawScale_ = 1.0f;
+    bool inRun_ = false;
+    bool changedInRun_ = false;
+    bool stepDownWaits_ = false;  // asked for within a run that had changed the level already
+
+    void ChangeLevel(QualityLevel level);
 };
 
 }  // namespace Drawing

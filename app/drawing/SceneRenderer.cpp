@@ -341,13 +341,13 @@ void SceneRenderer::DrawRuns(int surface, bool transparent) {
 }
 
 GlProgram* SceneRenderer::LitProgram(int surface, int taps) {
-    const int tapIndex = taps >= 4 ? 2 : (taps >= 1 ? 1 : 0);
+    const int tapIndex = taps >= 12 ? 2 : (taps >= 1 ? 1 : 0);
     const int detail = quality_.surfaceDetail ? 1 : 0;
     std::unique_ptr<GlProgram>& slot =
         litPrograms_[static_cast<std::size_t>(surface)][static_cast<std::size_t>(tapIndex * 2 + detail)];
     if (!slot) {
         const std::string source = "#version 330 core\n#define SURFACE " + std::to_string(surface) +
-                                   "\n#define SHADOW_TAPS " + std::to_string(tapIndex == 2 ? 4 : tapIndex) +
+                                   "\n#define SHADOW_TAPS " + std::to_string(tapIndex == 2 ? 12 : tapIndex) +
                                    "\n#define DETAIL " + std::to_string(detail) + "\n" +
                                    Shaders::kLitFragmentBody;
         auto program = std::make_unique<GlProgram>();

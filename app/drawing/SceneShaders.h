@@ -45,7 +45,7 @@ void main() {
 )";
 
 // The lit fragment stage without its first lines: the renderer prefixes "#version 330 core"
-// and the defines SURFACE (a SurfaceKind), SHADOW_TAPS (0, 1 or 4) and DETAIL (0: one layer of
+// and the defines SURFACE (a SurfaceKind), SHADOW_TAPS (0, 1 or 12) and DETAIL (0: one layer of
 // grain and no highlight; 1: the full surface), so that each program
 // holds only the work of its surface (a software rasteriser pays for every branch).
 inline constexpr const char* kLitFragmentBody = R"(
@@ -89,11 +89,14 @@ float Shadow(vec3 normal, float facing) {
 #if SHADOW_TAPS == 1
     return texture(uShadowMap, vec3(p.xy, reference));
 #else
-    float lit = texture(uShadowMap, vec3(p.xy + vec2(-0.75, -0.75) * uShadowTexel, reference));
-    lit += texture(uShadowMap, vec3(p.xy + vec2(0.75, -0.75) * uShadowTexel, reference));
-    lit += texture(uShadowMap, vec3(p.xy + vec2(-0.75, 0.75) * uShadowTexel, reference));
-    lit += texture(uShadowMap, vec3(p.xy + vec2(0.75, 0.75) * uShadowTexel, reference));
-    return lit * 0.25;
+    // Soft edges: filtered lookups over a disc about six texels across (an inner ring of four,
+    // an outer ring of eight turned between them), so a shadow fades out over a hand's width.
+    const vec2 disc[12] = vec2[12](vec2(0.85, 0.85), vec2(-0.85, 0.85), vec2(-0.85, -0.85), vec2(0.85, -0.85),
+                                   vec2(2.59, 1.07), vec2(1.07, 2.59), vec2(-1.07, 2.59), vec2(-2.59, 1.07),
+                                   vec2(-2.59, -1.07), vec2(-1.07, -2.59), vec2(1.07, -2.59), vec2(2.59, -1.07));
+    float lit = 0.0;
+    for (int i = 0; i < 12; ++i) lit += texture(uShadowMap, vec3(p.xy + disc[i] * uShadowTexel, reference));
+    return lit / 12.0;
 #endif
 #endif
 }

@@ -3,6 +3,7 @@
 #include <emscripten/fetch.h>
 
 #include <cstring>
+#include <deque>
 #include <functional>
 
 #include "core/MainThreadQueue.h"
@@ -55,6 +56,28 @@ struct FetchBackendClient::Exchange {
     }
 };
 
+// The requests waiting for the one in flight (see the class): each starts when the answer to the
+// one before has come.
+struct FetchBackendClient::Lane {
+    std::deque<std::function<void()>> waiting;
+    bool busy = false;
+
+    void Add(std::function<void()> request) {
+        waiting.push_back(std::move(request));
+        if (!busy) Next();
+    }
+    void Next() {
+        if (waiting.empty()) {
+            busy = false;
+            return;
+        }
+        busy = true;
+        std::function<void()> request = std::move(waiting.front());
+        waiting.pop_front();
+        request();
+    }
+};
+
 namespace {
 
 template <class Result>
@@ -65,9 +88,11 @@ BackendOutcome<Result> OutcomeOf(const char* operation, const FetchBackendClient
             {operation, BackendErrorCode::ServiceUnavailable,
              "cannot reach the back end at " + (server.empty() ? std::string("the page's server") : server)});
     if (answer.status != 200)
-        return BackendOutcome<Result>::Failure(Wire::DecodeError(operation, answer.status, answer.body));
+        return BackendOutcome<Result>::Failure(
+            Backend::Wire::DecodeError(operation, answer.status, answer.body));
     try {
-        return BackendOutcome<Result>::Success(Wire::Decode<Result>(nlohmann::json::parse(answer.body)));
+        return BackendOutcome<Result>::Success(
+            Backend::Wire::Decode<Result>(nlohmann::json::parse(answer.body)));
     } catch (const std::exception& error) {
         return BackendOutcome<Result>::Failure(
             {operation, BackendErrorCode::ServiceUnavailable,
@@ -79,7 +104,10 @@ BackendOutcome<Result> OutcomeOf(const char* operation, const FetchBackendClient
 
 FetchBackendClient::FetchBackendClient(std::string baseUrl, Engine::MainThreadQueue& answers,
                                        unsigned timeoutMs)
-    : baseUrl_(std::move(baseUrl)), answers_(answers), timeoutMs_(timeoutMs) {
+    : baseUrl_(std::move(baseUrl)),
+      answers_(answers),
+      timeoutMs_(timeoutMs),
+      lane_(std::make_shared<Lane>()) {
     if (!baseUrl_.empty() && baseUrl_.back() == '/') baseUrl_.pop_back();
 }
 
@@ -91,30 +119,37 @@ template <class Result, class Request>
 void FetchBackendClient::Send(const char* operation, const Request& request, BackendSuccess<Result> onSuccess,
                               BackendFailure onError) {
     auto promised = answers_.Promise();
-    auto deliver = [promised, alive = alive_, onSuccess = std::move(onSuccess),
+    auto deliver = [promised, alive = alive_, lane = lane_, onSuccess = std::move(onSuccess),
                     onError = std::move(onError)](BackendOutcome<Result> outcome) mutable {
         if (!*alive) {
+            lane->waiting.clear();
             promised->Post([] {});
             return;
         }
+        lane->Next();
         DeliverOutcome<Result>(*promised, std::move(outcome), std::move(onSuccess), std::move(onError));
     };
     // The answers may come after the client is gone: they hold what they need, not the client.
-    auto send = [server = baseUrl_, url = baseUrl_ + "/v1/" + operation, body = Wire::Encode(request).dump(),
-                 timeout = timeoutMs_, operation](const std::string& ticket, auto answer) {
+    auto send = [server = baseUrl_, url = baseUrl_ + "/v1/" + operation,
+                 body = Backend::Wire::Encode(request).dump(), timeout = timeoutMs_,
+                 operation](const std::string& ticket, auto answer) {
         Exchange::Start(url, body, ticket, timeout,
                         [server, operation, answer = std::move(answer)](const Answer& reply) mutable {
                             answer(OutcomeOf<Result>(operation, reply, server));
                         });
     };
     auto logIn = [server = baseUrl_, timeout = timeoutMs_](const LoginEnvelope& how, auto answer) {
-        Exchange::Start(server + "/v1/LoginWithDeviceId", Wire::Encode(how).dump(), {}, timeout,
+        Exchange::Start(server + "/v1/LoginWithDeviceId", Backend::Wire::Encode(how).dump(), {}, timeout,
                         [server, answer = std::move(answer)](const Answer& reply) mutable {
                             answer(OutcomeOf<LoginResult>("LoginWithDeviceId", reply, server));
                         });
     };
-    BackendSession::Run<Result>(session_, session_->Ticket(), std::move(send), std::move(logIn),
-                                std::move(deliver));
+    // The ticket is the one held when the request goes out, after those made before it.
+    lane_->Add([session = session_, send = std::move(send), logIn = std::move(logIn),
+                deliver = std::move(deliver)]() mutable {
+        BackendSession::Run<Result>(session, session->Ticket(), std::move(send), std::move(logIn),
+                                    std::move(deliver));
+    });
 }
 
 void FetchBackendClient::LoginWithDeviceId(const LoginWithDeviceIdRequest& request,

@@ -17,15 +17,17 @@ namespace Web {
 // Each answer is handed to the game through the scene's queue. A request that gets no answer in
 // `timeoutMs` (the server down, the phone offline) fails as the back end being unreachable. An
 // answer "not authenticated" to a client that has logged in (an expired ticket) logs in again
-// once, as it did last, and repeats the request.
+// once, as it did last, and repeats the request. Requests go out one at a time in the order they
+// were made, as the HTTP client's one thread sends them: the server has answered one before it
+// sees the next, so a best score sent before a board is asked for is on the board.
 class FetchBackendClient final : public Framework::BackendClient {
 public:
     // `baseUrl`: the server's address without a path; empty: the server that served the page.
     FetchBackendClient(std::string baseUrl, Engine::MainThreadQueue& answers, unsigned timeoutMs = 8000);
     ~FetchBackendClient() override;
 
-    void LoginWithDeviceId(const Framework::LoginWithDeviceIdRequest& request,
-                           Framework::BackendSuccess<Framework::LoginResult> onSuccess,
+    void LoginWithDeviceId(const Backend::LoginWithDeviceIdRequest& request,
+                           Framework::BackendSuccess<Backend::LoginResult> onSuccess,
                            Framework::BackendFailure onError) override;
     // GetAccountInfo to UpdateDisplayName: the operations of the back end's list.
     RACER_BACKEND_CLIENT_OVERRIDES
@@ -36,6 +38,7 @@ public:
         std::string body;
     };
     struct Exchange;
+    struct Lane;
 
 private:
     template <class Result, class Request>
@@ -48,6 +51,7 @@ private:
     std::shared_ptr<Framework::BackendSession> session_ = std::make_shared<Framework::BackendSession>();
     // Cleared when the client goes: answers that arrive later are dropped.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    std::shared_ptr<Lane> lane_;
 };
 
 }  // namespace Web

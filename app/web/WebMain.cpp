@@ -96,6 +96,7 @@ int main() {
     Web::WebOptions options;
     options.soundsFolder = "/assets/Sounds";
     options.runWindow = "CoreGameScreen";
+    options.pauseWindow = "PauseScreen";
     options.makeScene = [&web, setup]() -> Engine::Scene* {
         try {
             web.game = std::make_unique<Racing::Game>(*web.store, setup);

@@ -61,7 +61,7 @@ EM_JS(void, PlacePageTextField, (int shown, float left, float top, float width, 
     const field = document.getElementById('text-field');
     if (!field) return;
     if (!shown) {
-        if (document.activeElement == = field) field.blur();
+        if (document.activeElement == field) field.blur();
         field.hidden = true;
         return;
     }
@@ -82,7 +82,7 @@ EM_JS(void, SetPageTextFieldText, (const char* text), {
     const field = document.getElementById('text-field');
     if (!field) return;
     const value = UTF8ToString(text);
-    if (field.value != = value) field.value = value;
+    if (field.value != value) field.value = value;
 });
 
 // The page's text field reports to the game: its focus, its text after each edit, and enter.
@@ -95,7 +95,7 @@ EM_JS(void, ListenToPageTextField, (), {
         field.addEventListener(
             type, function(event) {
                 event.stopPropagation();
-                if (type == = 'keydown' && event.key == = 'Enter' && !event.isComposing) {
+                if (type == 'keydown' && event.key == 'Enter' && !event.isComposing) {
                     event.preventDefault();
                     _racer_text_entered();
                     field.blur();
@@ -188,6 +188,7 @@ bool WebSession::Open() {
     if (options_.startScene && !options_.startScene(*scene_)) return false;
     if (!options_.startScene && !scene_->HasBegun()) scene_->Begin();
     painter_->StartQuality(options_.quality, 1.0f / 60.0f);
+    painter_->FollowRuns(options_.runWindow, options_.pauseWindow);
     emscripten_set_visibilitychange_callback(this, EM_FALSE, OnVisibility);
     // Typed text reaches the UI's input fields (the player's name): a computer's keys through
     // SDL, a phone's keyboard through the page's text field.

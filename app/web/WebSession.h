@@ -41,8 +41,10 @@ struct WebOptions {
     // The drawing scale is the screen's device pixel ratio up to this: a phone's 3× screen is
     // drawn at 2× (a third of the pixels fewer) and scaled up by the browser.
     float maxPixelRatio = 2.0f;
-    // The window shown alone during a run (gamepad directions are swipes there).
+    // The window shown alone during a run (gamepad directions are swipes there), and the one a
+    // paused run shows (the run goes on: the automatic quality changes at most once in a run).
     std::string runWindow;
+    std::string pauseWindow;
     std::optional<Drawing::QualityLevel> quality;
 };
 

@@ -6,7 +6,7 @@
 
 #include "service/BackendService.h"
 
-namespace Framework {
+namespace Backend {
 
 namespace {
 
@@ -287,4 +287,4 @@ Result BackendAdministration::ResetScore(std::string_view titleId, std::string_v
     });
 }
 
-}  // namespace Framework
+}  // namespace Backend

@@ -10,7 +10,7 @@
 #include "service/IsoWeek.h"
 #include "storage/BackendStore.h"
 
-namespace Framework {
+namespace Backend {
 
 // An operator's commands on the back end (racer-server admin), with the same rules as the
 // game's requests where they overlap: a new name passes the check of the game's rename and must
@@ -97,4 +97,4 @@ private:
     Options options_;
 };
 
-}  // namespace Framework
+}  // namespace Backend

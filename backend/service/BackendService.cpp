@@ -8,7 +8,7 @@
 #include "log/Console.h"
 #include "service/IsoWeek.h"
 
-namespace Framework {
+namespace Backend {
 
 namespace {
 
@@ -384,4 +384,4 @@ int BackendService::RecordedEventCount(std::string_view titleId, std::string_vie
     }
 }
 
-}  // namespace Framework
+}  // namespace Backend

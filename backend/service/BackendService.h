@@ -12,7 +12,7 @@
 #include "storage/BackendStore.h"
 #include "wire/BackendTypes.h"
 
-namespace Framework {
+namespace Backend {
 
 // The online back end's rules, the same whether it runs inside the game or as the server: per
 // title, accounts created by device identifier, sessions, display names (3 to 25 printable
@@ -113,4 +113,4 @@ private:
     std::atomic<std::int64_t> lastSessionSweep_{0};  // when expired sessions were last removed
 };
 
-}  // namespace Framework
+}  // namespace Backend

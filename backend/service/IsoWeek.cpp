@@ -1,6 +1,6 @@
 #include "service/IsoWeek.h"
 
-namespace Framework {
+namespace Backend {
 
 IsoWeek IsoWeekOf(std::chrono::system_clock::time_point moment) {
     using namespace std::chrono;
@@ -16,4 +16,4 @@ IsoWeek IsoWeekOf(std::chrono::system_clock::time_point moment) {
     return result;
 }
 
-}  // namespace Framework
+}  // namespace Backend

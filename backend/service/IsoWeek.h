@@ -1,7 +1,7 @@
 #pragma once
 #include <chrono>
 
-namespace Framework {
+namespace Backend {
 
 // The ISO 8601 week of a moment in UTC: weeks start on Monday, and week 1 of a year is the week
 // that holds its first Thursday (so the first days of January may belong to the last week of
@@ -17,4 +17,4 @@ struct IsoWeek {
 
 IsoWeek IsoWeekOf(std::chrono::system_clock::time_point moment);
 
-}  // namespace Framework
+}  // namespace Backend

@@ -4,7 +4,7 @@
 #include "storage/SqliteBackendStore.h"
 #include "store/DamagedFile.h"
 
-namespace Framework {
+namespace Backend {
 
 std::shared_ptr<BackendService> OpenSqliteBackend(const std::filesystem::path& file,
                                                   BackendService::Options options,
@@ -54,4 +54,4 @@ std::shared_ptr<BackendService> OpenSqliteBackend(const std::filesystem::path& f
     return std::make_shared<BackendService>(store, store, std::move(options));
 }
 
-}  // namespace Framework
+}  // namespace Backend

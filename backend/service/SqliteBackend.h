@@ -5,7 +5,7 @@
 #include "service/BackendService.h"
 #include "storage/SqliteBackendStore.h"
 
-namespace Framework {
+namespace Backend {
 
 // What becomes of a damaged file (no database, or one that fails SQLite's integrity check).
 // Refuse: it is left untouched and reported, as any unusable file (the server's data is not to be
@@ -21,4 +21,4 @@ std::shared_ptr<BackendService> OpenSqliteBackend(
     const std::filesystem::path& file, BackendService::Options options = {},
     SqliteBackendStore::Sync sync = SqliteBackendStore::Sync::Full, OnDamage onDamage = OnDamage::Refuse);
 
-}  // namespace Framework
+}  // namespace Backend

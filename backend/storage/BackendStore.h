@@ -7,7 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
-namespace Framework {
+namespace Backend {
 
 // What the back-end service keeps, split in two so that account data and leaderboards may live
 // in different stores (one SQL database for both, or a SQL database and a sorted-set store).
@@ -232,4 +232,4 @@ public:
     virtual std::vector<AuditEntry> AuditEntries(int limit) = 0;  // the newest last
 };
 
-}  // namespace Framework
+}  // namespace Backend

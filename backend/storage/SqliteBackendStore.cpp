@@ -6,7 +6,7 @@
 #include "sqlite/SqliteError.h"
 #include "sqlite/SqliteStatement.h"
 
-namespace Framework {
+namespace Backend {
 
 namespace {
 
@@ -855,4 +855,4 @@ std::optional<std::string> SqliteBackendStore::BackUp(const std::filesystem::pat
     return reason;
 }
 
-}  // namespace Framework
+}  // namespace Backend

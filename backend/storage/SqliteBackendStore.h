@@ -14,7 +14,7 @@ class SqliteDatabase;
 class SqliteStatement;
 }  // namespace Engine
 
-namespace Framework {
+namespace Backend {
 
 // Accounts, sessions, statistics and leaderboards in one SQLite file (or in memory for
 // ":memory:"): write-ahead log with full sync, a transaction around every check-then-write,
@@ -129,4 +129,4 @@ private:
     std::atomic<unsigned> nextReader_{0};
 };
 
-}  // namespace Framework
+}  // namespace Backend

@@ -1,6 +1,6 @@
 #include "wire/BackendTypes.h"
 
-namespace Framework {
+namespace Backend {
 
 const char* ToText(BackendErrorCode code) {
     switch (code) {
@@ -48,4 +48,4 @@ std::string ToText(const LeaderboardEntry& entry) {
            "}";
 }
 
-}  // namespace Framework
+}  // namespace Backend

@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-namespace Framework {
+namespace Backend {
 
 // The values exchanged with the online back end: requests, results and errors. They are plain
 // values (no references into the back end), so the same exchange can travel over a network.
@@ -152,4 +152,4 @@ struct BackendOutcome {
     bool ok() const { return result.has_value(); }
 };
 
-}  // namespace Framework
+}  // namespace Backend

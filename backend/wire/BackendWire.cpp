@@ -2,7 +2,7 @@
 
 #include <limits>
 
-namespace Framework::Wire {
+namespace Backend::Wire {
 
 namespace {
 
@@ -323,4 +323,4 @@ BackendError DecodeError(std::string_view apiName, int status, std::string_view 
     return error;
 }
 
-}  // namespace Framework::Wire
+}  // namespace Backend::Wire

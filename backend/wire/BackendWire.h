@@ -7,7 +7,7 @@
 
 #include "wire/BackendTypes.h"
 
-namespace Framework::Wire {
+namespace Backend::Wire {
 
 // The back end's values as JSON, as the server and the game's HTTP client exchange them: one
 // `POST /v1/<operation>` per request with the request object as the body and the session ticket
@@ -51,4 +51,4 @@ BackendError DecodeError(std::string_view apiName, int status, std::string_view 
 int ToHttpStatus(BackendErrorCode code);
 BackendErrorCode ErrorCodeFromText(std::string_view text);
 
-}  // namespace Framework::Wire
+}  // namespace Backend::Wire

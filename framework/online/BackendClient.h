@@ -2,7 +2,7 @@
 #include <functional>
 #include <string>
 
-#include "wire/BackendTypes.h"
+#include "online/BackendWireNames.h"
 
 namespace Framework {
 

@@ -7,8 +7,8 @@
 
 #include "core/Component.h"
 #include "core/Ref.h"
+#include "online/BackendWireNames.h"
 #include "windows/OnlineScores.h"
-#include "wire/BackendTypes.h"
 
 namespace Framework {
 

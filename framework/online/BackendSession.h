@@ -5,7 +5,7 @@
 #include <string>
 #include <utility>
 
-#include "wire/BackendTypes.h"
+#include "online/BackendWireNames.h"
 
 namespace Framework {
 

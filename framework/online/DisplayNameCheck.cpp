@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "wire/BackendTypes.h"
+#include "online/BackendWireNames.h"
 
 namespace Framework {
 

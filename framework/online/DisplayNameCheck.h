@@ -3,9 +3,13 @@
 #include <string>
 #include <string_view>
 
+namespace Backend {
+struct BackendError;
+}
+
 namespace Framework {
 
-struct BackendError;
+using Backend::BackendError;
 
 // What the player sees under a name field when a name is refused.
 namespace NameRefusal {

@@ -6,6 +6,8 @@
 
 namespace Framework {
 
+using Backend::BackendService;
+
 EmbeddedBackendClient::EmbeddedBackendClient(std::shared_ptr<BackendService> service,
                                              Engine::MainThreadQueue& answers)
     : service_(std::move(service)), answers_(answers) {}

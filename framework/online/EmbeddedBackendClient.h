@@ -10,9 +10,11 @@ namespace Engine {
 class MainThreadQueue;
 }
 
-namespace Framework {
-
+namespace Backend {
 class BackendService;
+}
+
+namespace Framework {
 
 // The client of the back end that runs in the same process. Each request is worked on by the
 // client's own thread (the service's database work never runs in a frame), and its answer is
@@ -23,7 +25,7 @@ class BackendService;
 // client.
 class EmbeddedBackendClient final : public BackendClient {
 public:
-    EmbeddedBackendClient(std::shared_ptr<BackendService> service, Engine::MainThreadQueue& answers);
+    EmbeddedBackendClient(std::shared_ptr<Backend::BackendService> service, Engine::MainThreadQueue& answers);
 
     bool IsLoggedIn() const { return !session_->Ticket().empty(); }
     // Waits until every request made so far has been worked on (its answer is then queued).
@@ -39,7 +41,7 @@ private:
     template <class Result, class Call>
     void Send(Call call, BackendSuccess<Result> onSuccess, BackendFailure onError);
 
-    std::shared_ptr<BackendService> service_;
+    std::shared_ptr<Backend::BackendService> service_;
     Engine::MainThreadQueue& answers_;
     // Shared with log-in answers in flight, which may arrive after the client is gone.
     std::shared_ptr<BackendSession> session_ = std::make_shared<BackendSession>();

@@ -40,9 +40,10 @@ struct HttpBackendClient::Connection {
                 "cannot reach the back end at " + baseUrl + ": " + httplib::to_string(answer.error()));
         if (answer->status != 200)
             return BackendOutcome<Result>::Failure(
-                Wire::DecodeError(operation, answer->status, answer->body));
+                Backend::Wire::DecodeError(operation, answer->status, answer->body));
         try {
-            return BackendOutcome<Result>::Success(Wire::Decode<Result>(nlohmann::json::parse(answer->body)));
+            return BackendOutcome<Result>::Success(
+                Backend::Wire::Decode<Result>(nlohmann::json::parse(answer->body)));
         } catch (const std::exception& error) {
             return failure(BackendErrorCode::ServiceUnavailable,
                            std::string("the back end's answer is malformed: ") + error.what());
@@ -110,16 +111,17 @@ template <class Result, class Request>
 void HttpBackendClient::Send(const char* operation, Request request, BackendSuccess<Result> onSuccess,
                              BackendFailure onError) {
     auto promised = answers_.Promise();
-    worker_.Submit([connection = connection_, session = session_, operation, body = Wire::Encode(request),
-                    ticket = session_->Ticket(), promised, onSuccess = std::move(onSuccess),
-                    onError = std::move(onError)]() mutable {
+    worker_.Submit([connection = connection_, session = session_, operation,
+                    body = Backend::Wire::Encode(request), ticket = session_->Ticket(), promised,
+                    onSuccess = std::move(onSuccess), onError = std::move(onError)]() mutable {
         BackendSession::Run<Result>(
             session, ticket,
             [&](const std::string& current, auto answer) {
                 answer(connection->Exchange<Result>(operation, body, current));
             },
             [&](const LoginEnvelope& how, auto answer) {
-                answer(connection->Exchange<LoginResult>("LoginWithDeviceId", Wire::Encode(how), {}));
+                answer(
+                    connection->Exchange<LoginResult>("LoginWithDeviceId", Backend::Wire::Encode(how), {}));
             },
             [&](BackendOutcome<Result> outcome) {
                 DeliverOutcome<Result>(*promised, std::move(outcome), std::move(onSuccess),

@@ -104,7 +104,7 @@ void RacingCoreGame::DoGameSpecificThingsStart() {
 }
 
 void RacingCoreGame::StartPlayingGame() {
-    swipeManager.swipeDirection = Swipe::None;
+    swipeManager.DropPending();
     swipeManager.ForgetPress();
     CoreGame::StartPlayingGame();
     roadUsed = true;
@@ -133,7 +133,7 @@ void RacingCoreGame::Update() {
         return;
     }
     if (!isFailWaiting.value && isGamePaused) {
-        if (swipeManager.swipeDirection == Swipe::Up) {
+        if (swipeManager.Pending() == Swipe::Up) {
             Console::Debug("started the game");
             StartTheGame();
             isFirstStart.value = false;
@@ -143,9 +143,8 @@ void RacingCoreGame::Update() {
             return;
         }
     }
-    if (lanes_.value.Steer(swipeManager.swipeDirection))
+    if (lanes_.value.Steer(swipeManager.Take()))
         Invoke<&RacingCoreGame::MovePoliceToLane>(Cfg().policeLaneChangeDelay);
-    swipeManager.swipeDirection = Swipe::None;
     pickups_.value.SpawnCoins();
     pickups_.value.SpawnPowerUp();
     pickups_.value.KeepClearOfTraffic();

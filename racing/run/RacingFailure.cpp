@@ -58,7 +58,7 @@ void RacingCoreGame::Crash(const CrashContact& contact) {
     SceneObject& car = contact.car;
     SceneObject& other = contact.other;
     const Vector3& point = contact.point;
-    swipeManager.swipeDirection = Swipe::None;
+    swipeManager.DropPending();
     avatarRotationBeforeCollision.value = car.transform().rotation();
     if (SceneObject* ground = parts.ground.Get()) {
         const Vector3 carPosition = car.transform().position();

@@ -78,14 +78,12 @@ Framework::AnimatableUIElement Animated(SceneObject& object, Framework::UIAnimTy
 
 }  // namespace
 
-Racing::CoreGameScreen& BuildHud(Scene& scene, SceneObject& hudCanvasRoot) {
-    SceneObject& window = scene.CreateObject("CoreGameScreen", &hudCanvasRoot);
-    auto& rect = window.AddComponent<RectTransform>();
-    rect.anchorMin = {0.0f, 0.0f};
-    rect.anchorMax = {1.0f, 1.0f};
-    rect.sizeDelta = {0.0f, 0.0f};
-    auto& hud = window.AddComponent<Racing::CoreGameScreen>();
+namespace {
 
+// The parts of the display, each built under the display's window in the order they are drawn.
+
+// The score on its dark rounded backing; the backing is what slides in.
+SceneObject& BuildScore(Scene& scene, SceneObject& window, Racing::CoreGameScreen& hud) {
     // The score and the coins (icon and count together) sit on dark rounded backings, so that their light,
     // outlined text reads on a pale sky as on dark asphalt.
     SceneObject& scoreBacking =
@@ -95,6 +93,17 @@ Racing::CoreGameScreen& BuildHud(Scene& scene, SceneObject& hudCanvasRoot) {
         Element(scene, "ScoreText", scoreBacking, {0.5f, 0.5f}, {0.0f, 0.0f}, {200.0f, 84.0f});
     hud.scoreText = Label(score, "0", 56.0f, TextAnchor::MiddleCenter);
 
+    return scoreBacking;
+}
+
+// The coin counter: its backing (what slides in), the icon and the count.
+struct CoinCounter {
+    SceneObject& backing;
+    SceneObject& icon;
+    SceneObject& count;
+};
+
+CoinCounter BuildCoinCounter(Scene& scene, SceneObject& window, Racing::CoreGameScreen& hud) {
     // The coins: room for three digits at the label's size; longer counts (up to the coin
     // balance's 99999) are drawn smaller by the display, so the counter stays on one line, clear
     // of the score.
@@ -109,6 +118,10 @@ Racing::CoreGameScreen& BuildHud(Scene& scene, SceneObject& hudCanvasRoot) {
         Element(scene, "CoinsText", coinBacking, {0.5f, 0.5f}, {28.0f, 0.0f}, {90.0f, 60.0f});
     hud.coinsText = Label(coins, "0", 40.0f, TextAnchor::MiddleLeft);
 
+    return {coinBacking, coinIcon, coins};
+}
+
+SceneObject& BuildPauseButton(Scene& scene, SceneObject& window, Racing::CoreGameScreen& hud) {
     SceneObject& pause =
         Element(scene, "PauseButton", window, {1.0f, 1.0f}, {-64.0f, -70.0f}, {84.0f, 84.0f});
     Engine::Image& pauseImage = Picture(pause, "pause", kPanel);
@@ -117,11 +130,17 @@ Racing::CoreGameScreen& BuildHud(Scene& scene, SceneObject& hudCanvasRoot) {
     SceneObject& pauseLabel = Element(scene, "Label", pause, {0.5f, 0.5f}, {0.0f, 0.0f}, {84.0f, 84.0f});
     Label(pauseLabel, "II", 40.0f, TextAnchor::MiddleCenter);
 
+    return pause;
+}
+
+void BuildPowerUpIndicators(Scene& scene, SceneObject& window, Racing::CoreGameScreen& hud) {
     hud.magnetIndicator =
         Indicator(scene, "MagnetIndicator", window, {-64.0f, -180.0f}, "magnet", {0.85f, 0.15f, 0.2f, 1.0f});
     hud.doubleIndicator =
         Indicator(scene, "DoubleIndicator", window, {-64.0f, -280.0f}, "x2", {0.2f, 0.85f, 0.3f, 1.0f});
+}
 
+SceneObject& BuildGearLadder(Scene& scene, SceneObject& window, Racing::CoreGameScreen& hud) {
     // Three gears as designed; the display makes one per speed step when it opens. A small
     // ladder under the coins, on the screen's left edge above the horizon: clear of the lanes
     // at the car's depth, where traffic comes from.
@@ -138,6 +157,10 @@ Racing::CoreGameScreen& BuildHud(Scene& scene, SceneObject& hudCanvasRoot) {
     }
     hud.gearPanel = gears;
 
+    return gears;
+}
+
+void BuildSwipePrompt(Scene& scene, SceneObject& window, Racing::CoreGameScreen& hud) {
     // The prompt of every run's start (the first, after a restart and after a continue), in
     // the sky above the road, clear of the car.
     SceneObject& hint =
@@ -148,7 +171,9 @@ Racing::CoreGameScreen& BuildHud(Scene& scene, SceneObject& hudCanvasRoot) {
     Label(hintText, "swipe up", 46.0f, TextAnchor::MiddleCenter);
     hint.SetActive(false);
     hud.firstActionTutorial = hint;
+}
 
+void BuildTopSpeedLines(Scene& scene, SceneObject& window, Racing::CoreGameScreen& hud) {
     SceneObject& speed =
         Element(scene, "HighSpeedParticles", window, {0.5f, 0.5f}, {0.0f, 0.0f}, {0.0f, 0.0f});
     auto& lines = speed.AddComponent<Engine::ParticleEffect>();
@@ -157,7 +182,12 @@ Racing::CoreGameScreen& BuildHud(Scene& scene, SceneObject& hudCanvasRoot) {
     lines.rate = 80.0f;
     speed.SetActive(false);
     hud.highSpeedParticles = speed;
+}
 
+void BuildRunFeedback(Scene& scene, SceneObject& window, Racing::CoreGameScreen& hud,
+                      const CoinCounter& counter) {
+    SceneObject& coins = counter.count;
+    SceneObject& coinIcon = counter.icon;
     // Feedback on the run: coin pops by the counter, a sparkle on the coin icon, the police
     // meter under the score, a power-up's banner over the road, and the crash's impact frame
     // over everything.
@@ -191,6 +221,27 @@ Racing::CoreGameScreen& BuildHud(Scene& scene, SceneObject& hudCanvasRoot) {
     SceneObject& flash = Element(scene, "CrashFlash", window, {0.0f, 0.0f}, {0.0f, 0.0f}, {0.0f, 0.0f});
     flash.GetComponent<RectTransform>()->anchorMax = {1.0f, 1.0f};
     feedback.crashFlash = Picture(flash, "", {0.02f, 0.0f, 0.0f, 0.0f});
+}
+
+}  // namespace
+
+Racing::CoreGameScreen& BuildHud(Scene& scene, SceneObject& hudCanvasRoot) {
+    SceneObject& window = scene.CreateObject("CoreGameScreen", &hudCanvasRoot);
+    auto& rect = window.AddComponent<RectTransform>();
+    rect.anchorMin = {0.0f, 0.0f};
+    rect.anchorMax = {1.0f, 1.0f};
+    rect.sizeDelta = {0.0f, 0.0f};
+    auto& hud = window.AddComponent<Racing::CoreGameScreen>();
+
+    SceneObject& scoreBacking = BuildScore(scene, window, hud);
+    const CoinCounter coins = BuildCoinCounter(scene, window, hud);
+    SceneObject& coinBacking = coins.backing;
+    SceneObject& pause = BuildPauseButton(scene, window, hud);
+    BuildPowerUpIndicators(scene, window, hud);
+    SceneObject& gears = BuildGearLadder(scene, window, hud);
+    BuildSwipePrompt(scene, window, hud);
+    BuildTopSpeedLines(scene, window, hud);
+    BuildRunFeedback(scene, window, hud, coins);
 
     // Element 0 enters first and leaves last: the score comes in from the top, the coins from
     // the left with the gears, the pause button from the right.

@@ -201,8 +201,8 @@ Framework::BackendController& BuildBackend(Engine::Scene& scene, Framework::Core
         const std::filesystem::path database =
             folder.empty() ? std::filesystem::path(":memory:") : folder / file;
         return std::make_shared<Framework::EmbeddedBackendClient>(
-            Framework::OpenSqliteBackend(database, {}, Framework::SqliteBackendStore::Sync::Full,
-                                         Framework::OnDamage::MoveAside),
+            Backend::OpenSqliteBackend(database, {}, Backend::SqliteBackendStore::Sync::Full,
+                                       Backend::OnDamage::MoveAside),
             scene.mainThread());
     };
     return backend;

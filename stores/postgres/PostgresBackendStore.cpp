@@ -4,7 +4,7 @@
 
 namespace Stores {
 
-using namespace Framework;
+using namespace Backend;
 
 namespace {
 

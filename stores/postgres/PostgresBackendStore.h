@@ -11,8 +11,8 @@
 
 namespace Stores {
 
-using Framework::BoardKey;
-using Framework::BoardRow;
+using Backend::BoardKey;
+using Backend::BoardRow;
 
 // Accounts, sessions, statistics and leaderboards in one PostgreSQL database shared by any number
 // of server processes: the tables, indexes and step-by-step migrations of the SQLite store (the
@@ -21,9 +21,9 @@ using Framework::BoardRow;
 // index on the folded name. The boards read the statistics table through its board index, so
 // this store alone is a complete back end; a faster board store may stand in front of it
 // (RedisLeaderboardStore), which is why it also keeps the boards' generation.
-class PostgresBackendStore final : public Framework::AccountStore,
-                                   public Framework::LeaderboardStore,
-                                   public Framework::AdministeredStore {
+class PostgresBackendStore final : public Backend::AccountStore,
+                                   public Backend::LeaderboardStore,
+                                   public Backend::AdministeredStore {
 public:
     static constexpr int SchemaVersion = 3;
 
@@ -38,23 +38,23 @@ public:
                                                       Sync sync, std::string& error);
     ~PostgresBackendStore() override;
 
-    std::optional<Framework::StoredAccount> FindOrCreateAccount(
+    std::optional<Backend::StoredAccount> FindOrCreateAccount(
         std::string_view titleId, std::string_view deviceId,
         const std::optional<std::string>& newPlayerId) override;
-    std::optional<Framework::StoredPlayer> FindPlayer(std::string_view titleId,
-                                                      std::string_view playerId) override;
+    std::optional<Backend::StoredPlayer> FindPlayer(std::string_view titleId,
+                                                    std::string_view playerId) override;
     std::unordered_map<std::string, std::string> DisplayNames(
         std::string_view titleId, const std::vector<std::string>& playerIds) override;
-    Framework::NameChange SetDisplayName(std::string_view titleId, std::string_view playerId,
-                                         std::string_view name, std::string_view nameKey) override;
-    void SaveSession(std::string_view ticketHash, const Framework::StoredSession& session) override;
-    std::optional<Framework::StoredSession> FindSession(std::string_view ticketHash) override;
+    Backend::NameChange SetDisplayName(std::string_view titleId, std::string_view playerId,
+                                       std::string_view name, std::string_view nameKey) override;
+    void SaveSession(std::string_view ticketHash, const Backend::StoredSession& session) override;
+    std::optional<Backend::StoredSession> FindSession(std::string_view ticketHash) override;
     void DeleteSessionsExpiredBy(std::int64_t now) override;
-    std::vector<Framework::StatisticRecord> Statistics(std::string_view titleId,
-                                                       std::string_view playerId) override;
-    std::vector<Framework::RaisedStatistic> RaiseStatistics(
-        std::string_view titleId, std::string_view playerId,
-        const std::vector<Framework::StatisticRaise>& raises, bool recordEvent) override;
+    std::vector<Backend::StatisticRecord> Statistics(std::string_view titleId,
+                                                     std::string_view playerId) override;
+    std::vector<Backend::RaisedStatistic> RaiseStatistics(std::string_view titleId, std::string_view playerId,
+                                                          const std::vector<Backend::StatisticRaise>& raises,
+                                                          bool recordEvent) override;
     int EventCount(std::string_view titleId, std::string_view playerId) override;
 
     void Submit(const BoardKey& board, std::string_view playerId, int value, std::int64_t sequence) override;
@@ -63,25 +63,25 @@ public:
     std::int64_t Size(const BoardKey& board) override;
     bool ShowsRaisedStatistics() const override { return true; }
 
-    std::vector<Framework::PlayerSummary> ListPlayers(std::string_view titleId, std::string_view afterId,
-                                                      int limit) override;
-    std::vector<Framework::PlayerSummary> FindPlayers(std::string_view titleId, std::string_view text,
-                                                      std::string_view foldedText, int limit) override;
-    std::optional<Framework::PlayerSummary> Player(std::string_view titleId,
-                                                   std::string_view playerId) override;
+    std::vector<Backend::PlayerSummary> ListPlayers(std::string_view titleId, std::string_view afterId,
+                                                    int limit) override;
+    std::vector<Backend::PlayerSummary> FindPlayers(std::string_view titleId, std::string_view text,
+                                                    std::string_view foldedText, int limit) override;
+    std::optional<Backend::PlayerSummary> Player(std::string_view titleId,
+                                                 std::string_view playerId) override;
     std::optional<std::string> PlayerNamed(std::string_view titleId, std::string_view nameKey) override;
     bool SetBanned(std::string_view titleId, std::string_view playerId, bool banned,
-                   std::vector<Framework::StatisticEntry>& moved) override;
-    std::optional<Framework::StatisticEntry> RemoveStatistic(std::string_view titleId,
-                                                             std::string_view playerId, std::string_view name,
-                                                             int period) override;
-    std::optional<Framework::StatisticEntry> ResetStatistic(std::string_view titleId,
-                                                            std::string_view playerId, std::string_view name,
-                                                            int period, int value) override;
-    std::optional<Framework::StatisticEntry> Statistic(std::string_view titleId, std::string_view playerId,
-                                                       std::string_view name) override;
-    void AppendAudit(const Framework::AuditEntry& entry) override;
-    std::vector<Framework::AuditEntry> AuditEntries(int limit) override;
+                   std::vector<Backend::StatisticEntry>& moved) override;
+    std::optional<Backend::StatisticEntry> RemoveStatistic(std::string_view titleId,
+                                                           std::string_view playerId, std::string_view name,
+                                                           int period) override;
+    std::optional<Backend::StatisticEntry> ResetStatistic(std::string_view titleId, std::string_view playerId,
+                                                          std::string_view name, int period,
+                                                          int value) override;
+    std::optional<Backend::StatisticEntry> Statistic(std::string_view titleId, std::string_view playerId,
+                                                     std::string_view name) override;
+    void AppendAudit(const Backend::AuditEntry& entry) override;
+    std::vector<Backend::AuditEntry> AuditEntries(int limit) override;
 
     int StoredSchemaVersion();
 
@@ -133,7 +133,7 @@ private:
     auto Run(Body body);
 
     std::unique_ptr<PostgresPool> pool_;
-    ReadCache<Framework::StoredSession> sessions_{SessionTimeToLive, 200000};
+    ReadCache<Backend::StoredSession> sessions_{SessionTimeToLive, 200000};
     ReadCache<std::optional<std::string>> names_{NameTimeToLive, 200000};  // none: the player has no name
     ReadCache<std::int64_t> generation_{GenerationTimeToLive, 1};
 };

@@ -7,7 +7,7 @@
 
 namespace Stores {
 
-using namespace Framework;
+using namespace Backend;
 
 namespace {
 

@@ -38,7 +38,7 @@ struct RebuildAbandoned : std::runtime_error {
 // PostgresBackendStore::GenerationTimeToLive, so that a read is one Redis round trip; a move by
 // another process is seen within that time). An untrusted board and any Redis failure are answered from
 // PostgreSQL; Rebuild() makes the copy trusted again (BoardsHealer runs it when needed).
-class RedisLeaderboardStore final : public Framework::LeaderboardStore {
+class RedisLeaderboardStore final : public Backend::LeaderboardStore {
 public:
     static constexpr int ValueBits = 22;
     static constexpr int SequenceBits = 31;
@@ -49,21 +49,21 @@ public:
     RedisLeaderboardStore(RedisAddress address, std::shared_ptr<PostgresBackendStore> truth, Clock clock = {},
                           std::size_t connections = 8, std::string prefix = "racer:");
 
-    void Submit(const Framework::BoardKey& board, std::string_view playerId, int value,
+    void Submit(const Backend::BoardKey& board, std::string_view playerId, int value,
                 std::int64_t sequence) override;
-    std::vector<Framework::BoardRow> Range(const Framework::BoardKey& board, int offset, int limit) override;
-    std::optional<std::int64_t> RankOf(const Framework::BoardKey& board, std::string_view playerId) override;
-    std::int64_t Size(const Framework::BoardKey& board) override;
+    std::vector<Backend::BoardRow> Range(const Backend::BoardKey& board, int offset, int limit) override;
+    std::optional<std::int64_t> RankOf(const Backend::BoardKey& board, std::string_view playerId) override;
+    std::int64_t Size(const Backend::BoardKey& board) override;
     // The place, the size and the rows in one round trip (a script run by Redis).
-    std::optional<Framework::BoardWindow> Around(const Framework::BoardKey& board, std::string_view playerId,
-                                                 int count) override;
+    std::optional<Backend::BoardWindow> Around(const Backend::BoardKey& board, std::string_view playerId,
+                                               int count) override;
     // An operator's correction, made in PostgreSQL: the player's member set to `place` exactly
     // (lower too) or removed. When Redis cannot take it, or a rebuild is under way (it may have
     // read the row before the correction), the copy is no longer trusted.
-    bool Correct(const Framework::BoardKey& board, std::string_view playerId,
-                 const std::optional<Framework::BoardPlace>& place) override;
-    bool Confirm(const Framework::BoardKey& board, std::string_view playerId,
-                 const std::optional<Framework::BoardPlace>& place) override;
+    bool Correct(const Backend::BoardKey& board, std::string_view playerId,
+                 const std::optional<Backend::BoardPlace>& place) override;
+    bool Confirm(const Backend::BoardKey& board, std::string_view playerId,
+                 const std::optional<Backend::BoardPlace>& place) override;
 
     struct RebuildReport {
         std::int64_t rows = 0;
@@ -103,18 +103,18 @@ public:
     static std::int64_t WeeklyExpiry(int period);
 
 private:
-    std::string SetKey(const Framework::BoardKey& board) const;
-    std::string OverflowKey(const Framework::BoardKey& board) const;
-    std::vector<std::vector<std::string>> WriteCommands(const Framework::BoardKey& board,
+    std::string SetKey(const Backend::BoardKey& board) const;
+    std::string OverflowKey(const Backend::BoardKey& board) const;
+    std::vector<std::vector<std::string>> WriteCommands(const Backend::BoardKey& board,
                                                         std::string_view playerId, int value,
                                                         std::int64_t sequence) const;
-    std::vector<std::string> ExpireCommand(const Framework::BoardKey& board, std::string key) const;
+    std::vector<std::string> ExpireCommand(const Backend::BoardKey& board, std::string key) const;
     std::vector<std::vector<std::string>> CopyCommands(
         const std::vector<PostgresBackendStore::StatisticRow>& rows) const;
     // Runs `command` after the checks that decide whether the board may be read from Redis; its
     // reply, or none when PostgreSQL must answer.
-    std::optional<RedisReply> ReadTrusted(const Framework::BoardKey& board, std::vector<std::string> command);
-    static std::vector<Framework::BoardRow> Rows(const redisReply& array);
+    std::optional<RedisReply> ReadTrusted(const Backend::BoardKey& board, std::vector<std::string> command);
+    static std::vector<Backend::BoardRow> Rows(const redisReply& array);
     bool InBackoff() const;
     void NoteFailure();
 

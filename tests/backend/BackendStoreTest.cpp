@@ -11,7 +11,7 @@
 #include "storage/SqliteBackendStore.h"
 #include "support/TempFolder.h"
 
-using namespace Framework;
+using namespace Backend;
 
 namespace {
 

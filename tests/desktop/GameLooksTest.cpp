@@ -1,6 +1,6 @@
 // How the game's models read on the screen: the shop's cars by their outlines, the speed
-// lines around the demo's car, a crash that never whitens the screen; and the frame-rate line
-// every windowed run of frames prints.
+// lines around the demo's car, a crash that never whitens the screen, soft shadow edges at high
+// quality; and the frame-rate line every windowed run of frames prints.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -214,6 +214,55 @@ TEST(GameLooks, ALandscapeWindowShowsOneRoadWithTheDisplayInItsCorners) {
     EXPECT_GT(road.Fraction(0.0f, 0.0f, 0.1f, 0.1f, notSky), 0.3f) << "the coins in the top left corner";
     EXPECT_GT(road.Fraction(0.9f, 0.0f, 1.0f, 0.1f, notSky), 0.1f)
         << "the pause button in the top right corner";
+}
+
+// How sharply the shadow left of the player's car ends on the road, row by row at `quality`:
+// the steepest step of the brightness (smoothed over three pixels) in the stretch of road left
+// of the car's paint, as a share of that stretch's range; the median over the rows with a shadow.
+float ShadowEdgeSteepness(const std::filesystem::path& folder, const std::string& quality) {
+    const auto png = folder / (quality + ".png");
+    const ProgramRun run =
+        RunProgram(GameProgram(),
+                   {"--data-dir", (folder / ("data-" + quality)).string(), "--quality", quality, "--window",
+                    "540x960", "--seed", "1", "--screenshot", png.string(), "--frames", "380",
+                    "--input-script", "30:click PlayButton; 110:swipe up; 200:swipe up; 290:swipe up"},
+                   {{"ALSOFT_DRIVERS", "null"}});
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    Picture road;
+    if (!road.Load(png)) return 0.0f;
+    auto isPaint = [](Rgb c) { return c.r > 0.45f && c.g < 0.25f && c.b < 0.25f; };
+    auto luma = [&](int x, int y) {
+        const Rgb c = road.At(x, y);
+        return 0.3f * c.r + 0.59f * c.g + 0.11f * c.b;
+    };
+    std::vector<float> steepness;
+    for (int y = road.height * 55 / 100; y < road.height * 75 / 100; ++y) {
+        int paint = -1;
+        for (int x = 0; x < road.width && paint < 0; ++x)
+            if (isPaint(road.At(x, y))) paint = x;
+        if (paint < 80) continue;
+        std::vector<float> smooth;
+        for (int x = paint - 72; x < paint - 4; ++x)
+            smooth.push_back((luma(x - 1, y) + luma(x, y) + luma(x + 1, y)) / 3.0f);
+        const auto [low, high] = std::minmax_element(smooth.begin(), smooth.end());
+        if (*high - *low < 0.08f) continue;  // no shadow in this row
+        float steepest = 0.0f;
+        for (std::size_t i = 1; i + 1 < smooth.size(); ++i)
+            steepest = std::max(steepest, std::abs(smooth[i + 1] - smooth[i - 1]) * 0.5f);
+        steepness.push_back(steepest / (*high - *low));
+    }
+    EXPECT_GE(steepness.size(), 20u) << quality << ": rows with the car's shadow beside it";
+    if (steepness.empty()) return 0.0f;
+    std::nth_element(steepness.begin(), steepness.begin() + steepness.size() / 2, steepness.end());
+    return steepness[steepness.size() / 2];
+}
+
+TEST(GameLooks, HighQualityShadowsHaveSoftEdgesAndMediumOnesHard) {
+    const auto folder = ScratchFolder("shadow-edges");
+    const float medium = ShadowEdgeSteepness(folder, "medium");
+    const float high = ShadowEdgeSteepness(folder, "high");
+    EXPECT_GT(medium, 0.12f) << "a hard edge: most of the step within a few pixels";
+    EXPECT_LT(high, medium * 0.7f) << "high " << high << " against medium " << medium;
 }
 
 TEST(GameLooks, EveryWindowedRunOfFramesPrintsItsFrameRate) {

@@ -65,6 +65,59 @@ TEST(RenderParts, TheAutomaticQualityStepsDownOnSlowFramesAndNeverBackUp) {
     EXPECT_EQ(fixed.level(), QualityLevel::Medium);
 }
 
+// Frame times that swing: within a run the level changes once at most, and the step the frames
+// ask for next waits for the run's end.
+TEST(RenderParts, TheAutomaticQualityChangesAtMostOnceInARun) {
+    const double budget = 1.0 / 60.0;
+    auto windows = [](QualityGovernor& governor, double seconds, int count) {
+        int changes = 0;
+        for (int i = 0; i < count * (QualityGovernor::kWindowFrames + QualityGovernor::kSettleFrames); ++i)
+            changes += governor.AddFrame(seconds) ? 1 : 0;
+        return changes;
+    };
+    struct Case {
+        const char* what;
+        double menu, run;  // the frames' busy seconds at the menu and in the run
+        QualityLevel menuLevel, runLevel, afterRun;
+    };
+    const Case cases[] = {
+        {"fast menu, slow run", 0.004, 0.03, QualityLevel::High, QualityLevel::Medium, QualityLevel::Low},
+        {"steady menu, slow run", 0.010, 0.03, QualityLevel::Medium, QualityLevel::Low, QualityLevel::Low},
+        {"fast throughout", 0.004, 0.004, QualityLevel::High, QualityLevel::High, QualityLevel::High},
+        {"steady throughout", 0.010, 0.010, QualityLevel::Medium, QualityLevel::Medium, QualityLevel::Medium},
+    };
+    for (const Case& c : cases) {
+        QualityGovernor governor(std::nullopt, budget);
+        windows(governor, c.menu, 3);
+        EXPECT_EQ(governor.level(), c.menuLevel) << c.what;
+        EXPECT_FALSE(governor.SetInRun(true));
+        int changes = windows(governor, c.run, 20);
+        EXPECT_LE(changes, 1) << c.what;
+        EXPECT_EQ(governor.level(), c.runLevel) << c.what;
+        EXPECT_EQ(governor.SetInRun(false), c.afterRun != c.runLevel) << c.what;
+        EXPECT_EQ(governor.level(), c.afterRun) << c.what << ": the step that waited, between runs";
+    }
+
+    // A run whose frames swing between slow and fast windows: one change all run long.
+    QualityGovernor governor(std::nullopt, budget);
+    windows(governor, 0.004, 2);
+    ASSERT_EQ(governor.level(), QualityLevel::High);
+    governor.SetInRun(true);
+    int changes = 0;
+    for (int swing = 0; swing < 10; ++swing) {
+        changes += windows(governor, 0.03, 1);
+        changes += windows(governor, 0.002, 1);
+    }
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(governor.level(), QualityLevel::Medium);
+    // The next run may change once again; fast frames never raise it after a step down.
+    EXPECT_TRUE(governor.SetInRun(false));
+    EXPECT_EQ(governor.level(), QualityLevel::Low);
+    governor.SetInRun(true);
+    EXPECT_EQ(windows(governor, 0.002, 10), 0);
+    EXPECT_EQ(governor.level(), QualityLevel::Low);
+}
+
 // At low, slow frames draw the world smaller step by step down to the lowest scale, fast ones
 // larger again up to low's own scale, and never past it; the level stays low throughout, and a
 // fixed level keeps its own scale.

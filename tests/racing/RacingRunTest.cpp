@@ -50,7 +50,7 @@ TEST_F(RacingRunTest, BeforeTheFirstUpwardSwipeNothingMovesAndOtherSwipesStayPen
     const float startX = Car().x;
     SwipeLeft();
     Frames(30);
-    EXPECT_EQ(game->Swipes().swipeDirection, Swipe::Left);  // not consumed while waiting
+    EXPECT_EQ(game->Swipes().Pending(), Swipe::Left);  // not consumed while waiting
     SwipeDown();
     Frames(30);
     EXPECT_TRUE(game->isGamePaused);
@@ -71,7 +71,7 @@ TEST_F(RacingRunTest, TheFirstUpwardSwipeStartsTheRunAndSelectsStepZeroInTheSame
     EXPECT_FALSE(game->isGamePaused);
     EXPECT_FALSE(game->IsWaitingForFirstSwipe());
     EXPECT_EQ(game->Lanes().Step(), 0);
-    EXPECT_EQ(game->Swipes().swipeDirection, Swipe::None);
+    EXPECT_EQ(game->Swipes().Pending(), Swipe::None);
     EXPECT_FALSE(hud->firstActionTutorial->activeSelf());
     EXPECT_TRUE(game->Police().IsWaiting());
     EXPECT_TRUE(game->parts.movingAnimator->IsInState("Moving") ||
@@ -457,7 +457,7 @@ TEST_F(RacingRunTest, ACopiedRunKeepsItsDesignerValuesAndSwipeThresholdsAndStart
     EXPECT_EQ(copy.Config(), game->Config());
     EXPECT_EQ(copy.Swipes().swipeThreshold, 120.0f);
     EXPECT_EQ(copy.Swipes().swipeDirectionThreshold, 0.75f);
-    EXPECT_EQ(copy.Swipes().swipeDirection, Swipe::None);
+    EXPECT_EQ(copy.Swipes().Pending(), Swipe::None);
 
     EXPECT_TRUE(copy.IsWaitingForFirstSwipe());
     EXPECT_FALSE(copy.IsFailing());

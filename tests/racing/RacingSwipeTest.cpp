@@ -45,7 +45,7 @@ TEST(RacingSwipe, GesturesAreClassifiedByTheirDominantAxis) {
         SwipeManager swipes;
         ConsoleCapture log;
         Gesture(swipes, {100, 100}, Vector2(100, 100) + c.delta);
-        EXPECT_EQ(swipes.swipeDirection, c.expected) << c.delta.x << "," << c.delta.y;
+        EXPECT_EQ(swipes.Pending(), c.expected) << c.delta.x << "," << c.delta.y;
         EXPECT_EQ(log.Texts(), std::vector<std::string>{c.line});
         EXPECT_EQ(swipes.currentSwipe, c.delta);
     }
@@ -53,10 +53,12 @@ TEST(RacingSwipe, GesturesAreClassifiedByTheirDominantAxis) {
 
 TEST(RacingSwipe, AGestureWithoutMovementLeavesThePendingDirection) {
     SwipeManager swipes;
-    swipes.swipeDirection = Swipe::Left;
+    Input left;
+    left.KeyDown("left");
+    Feed(swipes, left);
     ConsoleCapture log;
     Gesture(swipes, {50, 50}, {50, 50});
-    EXPECT_EQ(swipes.swipeDirection, Swipe::Left);
+    EXPECT_EQ(swipes.Pending(), Swipe::Left);
     EXPECT_TRUE(log.Lines().empty());
 }
 
@@ -67,7 +69,7 @@ TEST(RacingSwipe, KeysOverrideInFixedOrderAndAfterTheGesture) {
         input.KeyDown("up");
         input.KeyDown("left");
         Feed(swipes, input);
-        EXPECT_EQ(swipes.swipeDirection, Swipe::Up);  // up is checked after left
+        EXPECT_EQ(swipes.Pending(), Swipe::Up);  // up is checked after left
     }
     {
         SwipeManager swipes;
@@ -77,7 +79,7 @@ TEST(RacingSwipe, KeysOverrideInFixedOrderAndAfterTheGesture) {
         input.PointerUp({0, 0});  // a leftward gesture completes in the same frame as "down"
         input.KeyDown("down");
         Feed(swipes, input);
-        EXPECT_EQ(swipes.swipeDirection, Swipe::Down);
+        EXPECT_EQ(swipes.Pending(), Swipe::Down);
     }
 }
 
@@ -105,10 +107,10 @@ TEST(RacingSwipe, OnlyAPressAndReleaseOnTheRoadMakeASwipe) {
         input.PointerUp({400, 10});
         swipes.TakeMouseInput(input, false, c.releaseTaken);
         input.EndFrame();
-        EXPECT_EQ(swipes.swipeDirection, c.expected) << c.pressTaken << c.releaseTaken;
+        EXPECT_EQ(swipes.Pending(), c.expected) << c.pressTaken << c.releaseTaken;
         // The next release finds no press to pair with either.
         input.PointerUp({300, 10});
         Feed(swipes, input);
-        EXPECT_EQ(swipes.swipeDirection, c.expected);
+        EXPECT_EQ(swipes.Pending(), c.expected);
     }
 }

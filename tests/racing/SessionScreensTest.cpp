@@ -85,7 +85,7 @@ protected:
 
     Engine::MemoryStore store;
     Racing::Game game;
-    std::shared_ptr<Framework::BackendService> backend = Framework::OpenSqliteBackend(":memory:");
+    std::shared_ptr<Backend::BackendService> backend = Backend::OpenSqliteBackend(":memory:");
     std::shared_ptr<RecordingClient> client;
 };
 

@@ -27,7 +27,7 @@
 #include "support/TempFolder.h"
 #include "wire/BackendWire.h"
 
-using namespace Framework;
+using namespace Backend;
 using nlohmann::json;
 
 namespace {
@@ -306,6 +306,11 @@ TEST_P(AdminCommandTest, EachCommandIsWhatTheRunningServerAnswersNext) {
              EXPECT_EQ(Weekly(ann),
                        (std::vector<std::string>{ann.id + ":90", cid.id + ":50", bob.id + ":10"}));
          }},
+        {"a name that holds quotes", {"rename", ann.id, "Ann \"A\" 1"}, "renamed", [&] {}},
+        {"is shown so that where it ends is plain",
+         {"players", "find", "ann"},
+         ann.id + "  \"Ann \\\"A\\\" 1\"  all-time 900",
+         [&] {}},
         {"a later push raises the reset score again",
          {"players", "find", bob.id},
          "weekly",
@@ -327,10 +332,15 @@ TEST_P(AdminCommandTest, EachCommandIsWhatTheRunningServerAnswersNext) {
     // Redis was kept right at each step: still trusted, so never in need of a rebuild.
     EXPECT_TRUE(RedisTrusted());
 
-    // One audit line per command, in the file and in the store, with who did what to whom.
+    // One audit line per command, in the file and in the store, with who did what to whom; the
+    // store's are shown by the audit command (which adds its own line after it has read them).
     const std::vector<json> audit = FileAudit();
     ASSERT_EQ(audit.size(), steps.size());
     EXPECT_EQ(StoreAudit().size(), steps.size());
+    const Ran shown = Admin({"audit", "--limit", "2"});
+    EXPECT_EQ(shown.status, 0) << shown.err;
+    EXPECT_EQ(Lines(shown.out),
+              (std::vector<std::string>{StoreAudit()[steps.size() - 2], StoreAudit()[steps.size() - 1]}));
     const json& ban = audit[3];
     EXPECT_EQ(ban["command"], "ban");
     EXPECT_EQ(ban["target"], bob.id);
@@ -364,6 +374,9 @@ TEST_P(AdminCommandTest, RefusedCommandsChangeNothing) {
         {{"remove-score", ann.id, "--board", "monthly"}, 2, "--board must be all-time or weekly"},
         {{"remove-score", ann.id}, 2, "--board all-time|weekly is needed"},
         {{"remove-score", ann.id, "--board", "weekly", "--week", "2026-W60"},
+         2,
+         "--week must be an ISO week"},
+        {{"remove-score", ann.id, "--board", "weekly", "--week", "2027-W53"},  // 2027 has 52 weeks
          2,
          "--week must be an ISO week"},
         {{"remove-score", ann.id, "--board", "weekly", "--week", "2020-W01"},

@@ -17,6 +17,7 @@
 
 namespace BackendContract {
 
+using namespace Backend;
 using namespace Framework;
 
 inline constexpr const char* kTitle = "VRACER";

@@ -10,6 +10,7 @@
 #include "core/Scene.h"
 #include "online/HttpBackendClient.h"
 
+using namespace Backend;
 using namespace Framework;
 
 namespace {

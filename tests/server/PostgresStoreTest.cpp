@@ -44,7 +44,7 @@ protected:
 };
 
 TEST_F(PostgresStoreTest, OneDeviceGetsOneAccount) {
-    std::vector<std::optional<Framework::StoredAccount>> accounts(kCallers);
+    std::vector<std::optional<Backend::StoredAccount>> accounts(kCallers);
     Race([&](int i) {
         accounts[i] = store->FindOrCreateAccount("VRACER", "device", "player-" + std::to_string(i));
     });
@@ -62,18 +62,18 @@ TEST_F(PostgresStoreTest, OneDeviceGetsOneAccount) {
 TEST_F(PostgresStoreTest, ANameIgnoringCaseHasOneHolder) {
     for (int i = 0; i < kCallers; ++i)
         store->FindOrCreateAccount("VRACER", "device-" + std::to_string(i), "player-" + std::to_string(i));
-    std::vector<Framework::NameChange> changes(kCallers);
+    std::vector<Backend::NameChange> changes(kCallers);
     Race([&](int i) {
         const std::string name = i % 2 ? "RACER" : "racer";
         changes[i] = store->SetDisplayName("VRACER", "player-" + std::to_string(i), name, "racer");
     });
-    EXPECT_EQ(std::count(changes.begin(), changes.end(), Framework::NameChange::Set), 1);
-    EXPECT_EQ(std::count(changes.begin(), changes.end(), Framework::NameChange::Taken), kCallers - 1);
+    EXPECT_EQ(std::count(changes.begin(), changes.end(), Backend::NameChange::Set), 1);
+    EXPECT_EQ(std::count(changes.begin(), changes.end(), Backend::NameChange::Taken), kCallers - 1);
 }
 
 TEST_F(PostgresStoreTest, RacingRaisesKeepTheHighest) {
     store->FindOrCreateAccount("VRACER", "device", "player");
-    std::vector<std::vector<Framework::RaisedStatistic>> raised(kCallers);
+    std::vector<std::vector<Backend::RaisedStatistic>> raised(kCallers);
     Race([&](int i) {
         raised[i] = store->RaiseStatistics(
             "VRACER", "player", {{"AllTimeLeaderboard", 0, 100 * (i + 1)}, {"WeeklyLeaderboard", 202611, 5}},

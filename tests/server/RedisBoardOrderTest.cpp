@@ -75,7 +75,7 @@ TEST(RedisBoardOrder, ABoardWithAValueBeyondThePackingIsAnsweredFromPostgres) {
         std::make_shared<RedisLeaderboardStore>(Stores::RedisAddress{"127.0.0.1", engines.redis.port()},
                                                 store, RedisLeaderboardStore::Clock{}, 2, "racer-order:");
     ASSERT_TRUE(boards->Rebuild().trusted);
-    Framework::BackendService service(store, boards, {});
+    Backend::BackendService service(store, boards, {});
 
     std::vector<std::string> expected;
     std::vector<std::string> tickets;
@@ -114,7 +114,7 @@ TEST(RedisBoardOrder, TheWindowAroundAPlayerIsReadFromTheCopyAndPlacedAsInPostgr
     auto boards = std::make_shared<RedisLeaderboardStore>(address, store, RedisLeaderboardStore::Clock{}, 2,
                                                           "racer-around:");
     ASSERT_TRUE(boards->Rebuild().trusted);
-    Framework::BackendService service(store, boards, {});
+    Backend::BackendService service(store, boards, {});
     std::vector<std::string> players;
     for (int i = 0; i < 15; ++i) {
         const auto login = service.LoginWithDeviceId("VRACER", {"around-" + std::to_string(i), true});
@@ -127,8 +127,8 @@ TEST(RedisBoardOrder, TheWindowAroundAPlayerIsReadFromTheCopyAndPlacedAsInPostgr
                                       {"UpdatePlayerStats", {{"highScore", 100 + 10 * (i / 2)}}, true})
                 .ok());
     }
-    const Framework::BoardKey board{"VRACER", "AllTimeLeaderboard", 0};
-    const auto text = [](const std::optional<Framework::BoardWindow>& window) {
+    const Backend::BoardKey board{"VRACER", "AllTimeLeaderboard", 0};
+    const auto text = [](const std::optional<Backend::BoardWindow>& window) {
         if (!window) return std::string("none");
         std::string out = std::to_string(window->start) + ":";
         for (const auto& row : window->rows) out += " " + row.playerId + "=" + std::to_string(row.value);

@@ -21,7 +21,7 @@
 #include "support/TempFolder.h"
 #include "wire/BackendWire.h"
 
-using namespace Framework;
+using namespace Backend;
 using nlohmann::json;
 
 namespace {

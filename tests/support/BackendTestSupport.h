@@ -18,6 +18,7 @@
 
 namespace BackendTest {
 
+using namespace Backend;
 using namespace Framework;
 using std::chrono::sys_days;
 

@@ -13,7 +13,7 @@ namespace {
 
 Tools::AutopilotSummary Play(std::uint64_t seed, float seconds) {
     Engine::MemoryStore store;
-    Racing::Game game(store, {.debugTools = Racing::TuningPanelTools()});
+    Racing::Game game(store, {.debugTools = Tools::TuningPanelTools()});
     EXPECT_TRUE(game.Start());
     return Tools::RunAutopilotSession(game.scene(), seconds, seed);
 }

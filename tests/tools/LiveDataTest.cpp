@@ -31,7 +31,7 @@ protected:
         fs::copy(Engine::AssetFolder().Root(), assets, fs::copy_options::recursive);
         game = std::make_unique<Racing::Game>(
             store, Racing::GameSetup{.assets = Engine::AssetFolder(assets),
-                                     .debugTools = Racing::TuningPanelTools({.dev = true})});
+                                     .debugTools = Tools::TuningPanelTools({.dev = true})});
         EXPECT_TRUE(game->Start());
         pilot = std::make_unique<Tools::Autopilot>(game->scene());
         pilot->SetRunTimeLimit(6.0f);  // each run ends at the menu after six seconds

@@ -26,7 +26,7 @@ struct ScriptSession {
     // `stored`: player data (whole numbers) on the device before the game starts.
     explicit ScriptSession(const std::string& file,
                            const std::vector<std::pair<std::string, int>>& stored = {})
-        : game(store, {.debugTools = Racing::TuningPanelTools()}) {
+        : game(store, {.debugTools = Tools::TuningPanelTools()}) {
         Engine::Console::SetStderrEnabled(false);
         for (const auto& [key, value] : stored) store.SetInt(key, value);
         game.scene().random().Seed(1);

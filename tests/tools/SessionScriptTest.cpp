@@ -17,7 +17,7 @@
 TEST(SessionScript, MenuPlayCrashContinueCrashRestartQuitLeaderboardName) {
     Engine::Console::SetStderrEnabled(false);
     Engine::MemoryStore store;
-    Racing::Game game(store, {.debugTools = Racing::TuningPanelTools()});
+    Racing::Game game(store, {.debugTools = Tools::TuningPanelTools()});
     game.scene().random().Seed(1);
     ASSERT_TRUE(game.Start());
     std::ostringstream out;

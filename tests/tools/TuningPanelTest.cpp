@@ -23,13 +23,13 @@
 #include "ui/Text.h"
 #include "ui/Toggle.h"
 
-using Racing::SettingsManager;
+using Tools::SettingsManager;
 
 namespace {
 
 class TuningPanelTest : public ::testing::Test {
 protected:
-    TuningPanelTest() : game(store, {.debugTools = Racing::TuningPanelTools()}) {
+    TuningPanelTest() : game(store, {.debugTools = Tools::TuningPanelTools()}) {
         Engine::Console::SetStderrEnabled(false);
         EXPECT_TRUE(game.Start());
         game.RunSeconds(1.0f);
@@ -56,12 +56,12 @@ protected:
 
 TEST_F(TuningPanelTest, TheFirstShowingFillsTheFormAndTheCopies) {
     ASSERT_NE(panel, nullptr);
-    EXPECT_EQ(panel->laneChangeSpeedText->text(), "10");
-    EXPECT_EQ(panel->accelerationSpeedText->text(), "2.5");
-    EXPECT_EQ(panel->difficultyChangeIntervalText->text(), "500");
-    EXPECT_EQ(Entry(panel->movementSpeeds, 0).text(), "12");
-    EXPECT_EQ(Entry(panel->movementSpeeds, 4).text(), "44");
-    EXPECT_EQ(Entry(panel->movementSpeeds, 5).text(), "");  // beyond the array: untouched
+    EXPECT_EQ(panel->Number("laneChangeSpeed")->text(), "10");
+    EXPECT_EQ(panel->Number("accelerationSpeed")->text(), "2.5");
+    EXPECT_EQ(panel->Number("difficultyChangeInterval")->text(), "500");
+    EXPECT_EQ(Entry(panel->List("straightMovementSpeeds"), 0).text(), "12");
+    EXPECT_EQ(Entry(panel->List("straightMovementSpeeds"), 4).text(), "44");
+    EXPECT_EQ(Entry(panel->List("straightMovementSpeeds"), 5).text(), "");  // beyond the array: untouched
     EXPECT_EQ(panel->doubleScoreToggle->isOn(), config().isDoublingScore);
     EXPECT_FALSE(panel->configButtons[0]->interactable);
     EXPECT_TRUE(panel->configButtons[1]->interactable);
@@ -69,17 +69,17 @@ TEST_F(TuningPanelTest, TheFirstShowingFillsTheFormAndTheCopies) {
 }
 
 TEST_F(TuningPanelTest, EditsGoStraightIntoTheConfigurationInForce) {
-    panel->swipeThresholdText->SetText(" 150 ");
-    panel->SetSwipeThresholdOnChange();
+    panel->Number("swipeThreshold")->SetText(" 150 ");
+    panel->NumberEdited("swipeThreshold");
     EXPECT_FLOAT_EQ(config().swipeThreshold, 150.0f);
     EXPECT_FLOAT_EQ(run().Swipes().swipeThreshold, 150.0f);  // the swipe manager's own copy
 
-    panel->difficultyChangeIntervalText->SetText("250");
-    panel->SetDifficultyChangeInterval();
+    panel->Number("difficultyChangeInterval")->SetText("250");
+    panel->NumberEdited("difficultyChangeInterval");
     EXPECT_EQ(config().difficultyChangeInterval, 250);
 
-    Entry(panel->movementSpeeds, 2).SetText("30.5");
-    panel->SetSpeedsOnChange();
+    Entry(panel->List("straightMovementSpeeds"), 2).SetText("30.5");
+    panel->ListEdited("straightMovementSpeeds");
     EXPECT_FLOAT_EQ(config().straightMovementSpeeds[2], 30.5f);
 
     panel->doubleCoinToggle->SetIsOn(!config().isDoublingCoins);
@@ -88,23 +88,23 @@ TEST_F(TuningPanelTest, EditsGoStraightIntoTheConfigurationInForce) {
 
 TEST_F(TuningPanelTest, TextsThatAreNoNumbersKeepTheValue) {
     Engine::ConsoleCapture log;
-    panel->gameEndTimeText->SetText("soon");
-    panel->SetGameEndTimeOnChange();
+    panel->Number("gameEndTime")->SetText("soon");
+    panel->NumberEdited("gameEndTime");
     EXPECT_FLOAT_EQ(config().gameEndTime, 0.8f);
     EXPECT_TRUE(log.Contains("Tuning panel: format error: \"soon\" is not a number; gameEndTime keeps 0.8"));
 
-    panel->difficultyFluctuationLowerLimitText->SetText("99999999999");
-    panel->SetDifficultyFluctuationLowerLimit();
+    panel->Number("difficultyFluctuationLowerLimit")->SetText("99999999999");
+    panel->NumberEdited("difficultyFluctuationLowerLimit");
     EXPECT_EQ(config().difficultyFluctuationLowerLimit, 1);
-    panel->difficultyFluctuationLowerLimitText->SetText("+-5");  // one sign at most
-    panel->SetDifficultyFluctuationLowerLimit();
+    panel->Number("difficultyFluctuationLowerLimit")->SetText("+-5");  // one sign at most
+    panel->NumberEdited("difficultyFluctuationLowerLimit");
     EXPECT_EQ(config().difficultyFluctuationLowerLimit, 1);
 
     // In an array the entries before the failing input are stored; it and those after are not.
-    Entry(panel->fovs, 0).SetText("61");
-    Entry(panel->fovs, 1).SetText("wide");
-    Entry(panel->fovs, 2).SetText("99");
-    panel->SetFovsOnChange();
+    Entry(panel->List("fovs"), 0).SetText("61");
+    Entry(panel->List("fovs"), 1).SetText("wide");
+    Entry(panel->List("fovs"), 2).SetText("99");
+    panel->ListEdited("fovs");
     EXPECT_FLOAT_EQ(config().fovs[0], 61.0f);
     EXPECT_FLOAT_EQ(config().fovs[1], 63.0f);
     EXPECT_FLOAT_EQ(config().fovs[2], 66.0f);
@@ -112,8 +112,8 @@ TEST_F(TuningPanelTest, TextsThatAreNoNumbersKeepTheValue) {
 
 TEST_F(TuningPanelTest, SwitchingConfigurationsKeepsTheEditsOfEach) {
     Racing::GameConfig& first = config();
-    panel->laneChangeSpeedText->SetText("14");
-    panel->SetLaneChangeSpeedOnChange();
+    panel->Number("laneChangeSpeed")->SetText("14");
+    panel->NumberEdited("laneChangeSpeed");
     ASSERT_TRUE(game.scene().eventSystem().ClickButtonNamed("ConfigButton2"));
     EXPECT_NE(&config(), &first);
     // Both parts of the second configuration are in force: the run's and the framework's.
@@ -124,7 +124,7 @@ TEST_F(TuningPanelTest, SwitchingConfigurationsKeepsTheEditsOfEach) {
     EXPECT_FLOAT_EQ(run().Swipes().swipeThreshold, config().swipeThreshold);
     ASSERT_TRUE(game.scene().eventSystem().ClickButtonNamed("ConfigButton1"));
     EXPECT_EQ(&config(), &first);
-    EXPECT_EQ(panel->laneChangeSpeedText->text(), "14");
+    EXPECT_EQ(panel->Number("laneChangeSpeed")->text(), "14");
 
     Engine::Button stranger;  // not one of the panel's buttons: nothing changes
     panel->OnButtonClicked(stranger);

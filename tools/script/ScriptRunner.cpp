@@ -109,6 +109,32 @@ void ScriptRunner::Frames(long long count) {
     for (long long i = 0; i < count; ++i) scene_->Tick(frameTime_);
 }
 
+// What each kind of line does: one step per command, in the order of ScriptLine::Kind.
+const ScriptRunner::Step* ScriptRunner::StepOf(ScriptLine::Kind kind) {
+    using Kind = ScriptLine::Kind;
+    struct Entry {
+        Kind kind;
+        Step step;
+    };
+    static constexpr Entry kSteps[] = {
+        {Kind::Frames, &ScriptRunner::TickFrames},
+        {Kind::Swipe, &ScriptRunner::SwipeStep},
+        {Kind::Key, &ScriptRunner::KeyStep},
+        {Kind::Click, &ScriptRunner::ClickStep},
+        {Kind::Tap, &ScriptRunner::TapStep},
+        {Kind::Repeat, &ScriptRunner::RepeatStep},
+        {Kind::UntilLog, &ScriptRunner::UntilLogStep},
+        {Kind::Type, &ScriptRunner::TypeStep},
+        {Kind::ExpectLog, &ScriptRunner::ExpectLogStep},
+        {Kind::Print, &ScriptRunner::PrintStep},
+        {Kind::Quit, &ScriptRunner::QuitStep},
+        {Kind::Sync, &ScriptRunner::SyncStep},
+    };
+    for (const Entry& entry : kSteps)
+        if (entry.kind == kind) return &entry.step;
+    return nullptr;
+}
+
 bool ScriptRunner::RunLine(const std::string& raw) {
     std::string problem;
     const std::optional<ScriptLine> parsed = ParseScriptLine(raw, frameTime_, problem);
@@ -117,122 +143,169 @@ bool ScriptRunner::RunLine(const std::string& raw) {
         return false;
     }
     if (parsed->kind == ScriptLine::Kind::Nothing) return true;
-    const std::string& command = parsed->command;
-    const std::string& argument = parsed->argument;
-    Engine::Input& input = scene_->input();
-    const Engine::Vector2 center(static_cast<float>(scene_->services().ScreenWidth()) * 0.5f,
-                                 static_cast<float>(scene_->services().ScreenHeight()) * 0.5f);
-    if (parsed->kind == ScriptLine::Kind::Frames) {
-        Frames(parsed->frames);
-    } else if (command == "swipe") {
-        Engine::Vector2 delta(0.0f);
-        if (argument == "up")
-            delta = {0.0f, 200.0f};
-        else if (argument == "down")
-            delta = {0.0f, -200.0f};
-        else if (argument == "left")
-            delta = {-200.0f, 0.0f};
-        else
-            delta = {200.0f, 0.0f};  // right: the parser took no other word
-        input.PointerDown(center);
-        Frames(1);
-        input.PointerUp(center + delta);
-        Frames(1);
-    } else if (command == "key") {
-        input.KeyDown(argument);
-        Frames(1);
-        input.KeyUp(argument);
-    } else if (command == "click") {
-        if (!scene_->eventSystem().ClickButtonNamed(argument)) {
-            Fail("no active button named \"" + argument + "\" to click");
-            return false;
-        }
-        Frames(1);
-    } else if (command == "tap") {
-        // A press in one frame and its release in the next where the named element is now,
-        // through the pointer and hit testing as a player's finger: whatever is on top takes it.
-        SceneObject* target = nullptr;
-        for (SceneObject* root : scene_->Roots())
-            if (!target && !argument.empty()) target = FindAnyNamed(*root, argument);
-        if (!target) {
-            Fail("no object named \"" + argument + "\" to tap");
-            return false;
-        }
-        const Engine::Vector2 at = Engine::ComputeFrame(*target).ScreenRect().center();
-        input.PointerDown(at);
-        Frames(1);
-        input.PointerUp(at);
-        Frames(1);
-    } else if (command == "repeat") {
-        // repeat N COMMAND [; COMMAND ...]: the commands N times in order.
-        std::vector<std::string> commands;
-        std::istringstream body(parsed->body);
-        for (std::string part; std::getline(body, part, ';');)
-            if (!Trim(part).empty()) commands.push_back(Trim(part));
-        for (long long i = 0; i < parsed->frames && !failed_ && !quit_; ++i)
-            for (const std::string& part : commands)
-                if (!RunLine(part)) return false;
-    } else if (command == "until-log") {
-        // Frames until a console line starting with TEXT appears (at most a minute of game time).
-        const auto seen = [&] {
-            const auto& lines = state_->log.Lines();
-            for (std::size_t i = state_->checkedLines; i < lines.size(); ++i)
-                if (lines[i].text.rfind(argument, 0) == 0) return true;
-            return false;
-        };
-        const long long limit = std::llround(60.0 / frameTime_);
-        long long frames = 0;
-        while (!seen() && frames < limit) {
-            Frames(1);
-            ++frames;
-        }
-        if (!seen()) {
-            Fail("no console line starting with \"" + argument + "\" within a minute");
-            return false;
-        }
-        state_->checkedLines = state_->log.Lines().size();
-    } else if (command == "type") {
-        // type FIELD TEXT: focus the input field, replace its text by typing and end the edit
-        // with enter.
-        const auto split = argument.find(' ');
-        const std::string field = argument.substr(0, split);
-        const std::string text = split == std::string::npos ? std::string() : argument.substr(split + 1);
-        Engine::InputField* target = field.empty() ? nullptr : FindActiveInput(*scene_, field);
-        if (!target) {
-            Fail("no active input field named \"" + field + "\" to type into");
-            return false;
-        }
-        scene_->eventSystem().ClickObject(target->object());
-        target->SetTextWithoutNotify("");
-        input.TypeText(text);  // typed text carries no control characters: enter is a key
-        input.KeyDown("enter");
-        Frames(1);
-        input.KeyUp("enter");
-    } else if (command == "expect-log") {
-        const auto& lines = state_->log.Lines();
-        bool found = false;
-        for (std::size_t i = state_->checkedLines; i < lines.size(); ++i) {
-            if (lines[i].text == argument) {
-                found = true;
-                break;
-            }
-        }
-        state_->checkedLines = lines.size();
-        if (!found) {
-            Fail("expected the console line \"" + argument + "\", which did not appear");
-            return false;
-        }
-    } else if (command == "print") {
-        Print(argument);
-    } else if (command == "quit") {
-        quit_ = true;
-    } else if (command == "sync") {
-        // For sessions run alongside others: says so and waits for a line on standard input.
-        *out_ << "sync" << std::endl;
-        std::string reply;
-        std::getline(std::cin, reply);
+    const Step* step = StepOf(parsed->kind);
+    if (!step) {
+        Fail("\"" + parsed->command + "\" has no step to run");
+        return false;
     }
-    return !failed_;
+    return (this->**step)(*parsed) && !failed_;
+}
+
+Engine::Vector2 ScriptRunner::ScreenCenter() const {
+    return {static_cast<float>(scene_->services().ScreenWidth()) * 0.5f,
+            static_cast<float>(scene_->services().ScreenHeight()) * 0.5f};
+}
+
+bool ScriptRunner::TickFrames(const ScriptLine& line) {
+    Frames(line.frames);
+    return true;
+}
+
+// A press at the middle of the screen and its release 200 pixels away in the next frame.
+bool ScriptRunner::SwipeStep(const ScriptLine& line) {
+    Engine::Vector2 delta(0.0f);
+    if (line.argument == "up")
+        delta = {0.0f, 200.0f};
+    else if (line.argument == "down")
+        delta = {0.0f, -200.0f};
+    else if (line.argument == "left")
+        delta = {-200.0f, 0.0f};
+    else
+        delta = {200.0f, 0.0f};  // right: the parser took no other word
+    Engine::Input& input = scene_->input();
+    const Engine::Vector2 center = ScreenCenter();
+    input.PointerDown(center);
+    Frames(1);
+    input.PointerUp(center + delta);
+    Frames(1);
+    return true;
+}
+
+bool ScriptRunner::KeyStep(const ScriptLine& line) {
+    Engine::Input& input = scene_->input();
+    input.KeyDown(line.argument);
+    Frames(1);
+    input.KeyUp(line.argument);
+    return true;
+}
+
+bool ScriptRunner::ClickStep(const ScriptLine& line) {
+    if (!scene_->eventSystem().ClickButtonNamed(line.argument)) {
+        Fail("no active button named \"" + line.argument + "\" to click");
+        return false;
+    }
+    Frames(1);
+    return true;
+}
+
+// A press in one frame and its release in the next where the named element is now, through the
+// pointer and hit testing as a player's finger: whatever is on top takes it.
+bool ScriptRunner::TapStep(const ScriptLine& line) {
+    SceneObject* target = nullptr;
+    for (SceneObject* root : scene_->Roots())
+        if (!target && !line.argument.empty()) target = FindAnyNamed(*root, line.argument);
+    if (!target) {
+        Fail("no object named \"" + line.argument + "\" to tap");
+        return false;
+    }
+    Engine::Input& input = scene_->input();
+    const Engine::Vector2 at = Engine::ComputeFrame(*target).ScreenRect().center();
+    input.PointerDown(at);
+    Frames(1);
+    input.PointerUp(at);
+    Frames(1);
+    return true;
+}
+
+// repeat N COMMAND [; COMMAND ...]: the commands N times in order.
+bool ScriptRunner::RepeatStep(const ScriptLine& line) {
+    std::vector<std::string> commands;
+    std::istringstream body(line.body);
+    for (std::string part; std::getline(body, part, ';');)
+        if (!Trim(part).empty()) commands.push_back(Trim(part));
+    for (long long i = 0; i < line.frames && !failed_ && !quit_; ++i)
+        for (const std::string& part : commands)
+            if (!RunLine(part)) return false;
+    return true;
+}
+
+// Frames until a console line starting with TEXT appears (at most a minute of game time).
+bool ScriptRunner::UntilLogStep(const ScriptLine& line) {
+    const std::string& text = line.argument;
+    const auto seen = [&] {
+        const auto& lines = state_->log.Lines();
+        for (std::size_t i = state_->checkedLines; i < lines.size(); ++i)
+            if (lines[i].text.rfind(text, 0) == 0) return true;
+        return false;
+    };
+    const long long limit = std::llround(60.0 / frameTime_);
+    long long frames = 0;
+    while (!seen() && frames < limit) {
+        Frames(1);
+        ++frames;
+    }
+    if (!seen()) {
+        Fail("no console line starting with \"" + text + "\" within a minute");
+        return false;
+    }
+    state_->checkedLines = state_->log.Lines().size();
+    return true;
+}
+
+// type FIELD TEXT: focus the input field, replace its text by typing and end the edit with enter.
+bool ScriptRunner::TypeStep(const ScriptLine& line) {
+    const std::string& argument = line.argument;
+    const auto split = argument.find(' ');
+    const std::string field = argument.substr(0, split);
+    const std::string text = split == std::string::npos ? std::string() : argument.substr(split + 1);
+    Engine::InputField* target = field.empty() ? nullptr : FindActiveInput(*scene_, field);
+    if (!target) {
+        Fail("no active input field named \"" + field + "\" to type into");
+        return false;
+    }
+    Engine::Input& input = scene_->input();
+    scene_->eventSystem().ClickObject(target->object());
+    target->SetTextWithoutNotify("");
+    input.TypeText(text);  // typed text carries no control characters: enter is a key
+    input.KeyDown("enter");
+    Frames(1);
+    input.KeyUp("enter");
+    return true;
+}
+
+bool ScriptRunner::ExpectLogStep(const ScriptLine& line) {
+    const auto& lines = state_->log.Lines();
+    bool found = false;
+    for (std::size_t i = state_->checkedLines; i < lines.size(); ++i) {
+        if (lines[i].text == line.argument) {
+            found = true;
+            break;
+        }
+    }
+    state_->checkedLines = lines.size();
+    if (!found) {
+        Fail("expected the console line \"" + line.argument + "\", which did not appear");
+        return false;
+    }
+    return true;
+}
+
+bool ScriptRunner::PrintStep(const ScriptLine& line) {
+    Print(line.argument);
+    return true;
+}
+
+bool ScriptRunner::QuitStep(const ScriptLine&) {
+    quit_ = true;
+    return true;
+}
+
+// For sessions run alongside others: says so and waits for a line on standard input.
+bool ScriptRunner::SyncStep(const ScriptLine&) {
+    *out_ << "sync" << std::endl;
+    std::string reply;
+    std::getline(std::cin, reply);
+    return true;
 }
 
 void ScriptRunner::Print(const std::string& what) {

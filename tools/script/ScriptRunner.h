@@ -3,6 +3,9 @@
 #include <memory>
 #include <string>
 
+#include "core/Math.h"
+#include "script/ScriptParser.h"
+
 namespace Engine {
 class Scene;
 }
@@ -48,7 +51,23 @@ public:
 
 private:
     struct State;
+    // A command's step: false when it failed (Fail says why).
+    using Step = bool (ScriptRunner::*)(const ScriptLine&);
+    static const Step* StepOf(ScriptLine::Kind kind);
     bool RunLine(const std::string& line);
+    bool TickFrames(const ScriptLine& line);
+    bool SwipeStep(const ScriptLine& line);
+    bool KeyStep(const ScriptLine& line);
+    bool ClickStep(const ScriptLine& line);
+    bool TapStep(const ScriptLine& line);
+    bool RepeatStep(const ScriptLine& line);
+    bool UntilLogStep(const ScriptLine& line);
+    bool TypeStep(const ScriptLine& line);
+    bool ExpectLogStep(const ScriptLine& line);
+    bool PrintStep(const ScriptLine& line);
+    bool QuitStep(const ScriptLine& line);
+    bool SyncStep(const ScriptLine& line);
+    Engine::Vector2 ScreenCenter() const;
     void Fail(const std::string& problem);
     void Print(const std::string& what);
     void Frames(long long count);

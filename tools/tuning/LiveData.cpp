@@ -11,7 +11,13 @@
 #include "scene/UiFactory.h"
 #include "ui/Text.h"
 
-namespace Racing {
+namespace Tools {
+
+using Racing::GameConfig;
+using Racing::GameConfigAsset;
+using Racing::GameData;
+using Racing::MakeLabel;
+using Racing::RacingCoreGame;
 
 namespace {
 
@@ -103,4 +109,4 @@ LiveData& AddLiveData(Engine::SceneObject& debugCanvas, Framework::ActiveGameCon
     return live;
 }
 
-}  // namespace Racing
+}  // namespace Tools

@@ -17,9 +17,11 @@ class ActiveGameConfig;
 }
 
 namespace Racing {
-
 class GameData;
 class RacingCoreGame;
+}  // namespace Racing
+
+namespace Tools {
 
 // Looks at the files of the configurations the game has loaded twice a second (of real time);
 // one that changed is loaded again once no run is on the road (at the menu, or a new run waiting
@@ -28,8 +30,8 @@ class RacingCoreGame;
 // and says why in the log and on screen (`messageText`) until a later change loads.
 class LiveData : public Engine::ComponentOf<LiveData> {
 public:
-    GameData* data = nullptr;  // outlives the scene
-    Engine::Ref<RacingCoreGame> run;
+    Racing::GameData* data = nullptr;  // outlives the scene
+    Engine::Ref<Racing::RacingCoreGame> run;
     Engine::Ref<Engine::Text> messageText;
     float checkInterval = 0.5f;  // seconds of real time between looks at the files
 
@@ -53,6 +55,6 @@ private:
 
 // Adds live data, with its on-screen message, to the debug canvas.
 LiveData& AddLiveData(Engine::SceneObject& debugCanvas, Framework::ActiveGameConfig& activeConfig,
-                      RacingCoreGame* run, GameData& data);
+                      Racing::RacingCoreGame* run, Racing::GameData& data);
 
-}  // namespace Racing
+}  // namespace Tools

@@ -25,11 +25,22 @@
 #include "ui/Text.h"
 #include "ui/Toggle.h"
 
-namespace Racing {
+namespace Tools {
+
+using Racing::DebugCanvasTools;
+using Racing::GameConfigFields;
+using Racing::GameData;
+using Racing::MakeButton;
+using Racing::MakeImage;
+using Racing::MakeInputField;
+using Racing::MakeLabel;
+using Racing::MakeRect;
+using Racing::RacingCoreGame;
+namespace Palette = Racing::Palette;
 
 namespace {
 
-using Racing::SettingsManager;
+using Tools::SettingsManager;
 
 // The form: one field per row, the file key above its input, in a column that scrolls, so that
 // every key shows whole at a readable size whatever the window.
@@ -39,6 +50,12 @@ constexpr float kCaptionFont = 18.0f;
 const Engine::Vector2 kInputSize{200.0f, 30.0f};
 // Inputs per array row: more than any configuration has entries (extra ones stay empty).
 constexpr int kArrayInputs = 8;
+
+// The key a field has in the shipped files: its old spelling where they keep one.
+std::string FileKey(std::string_view name) {
+    const Engine::DataField& field = GameConfigFields().Field(name);
+    return field.oldKey.empty() ? field.key : field.oldKey;
+}
 
 struct Form {
     Engine::SceneObject& content;  // laid out top to bottom by its column
@@ -52,23 +69,21 @@ struct Form {
         caption.alignment = Engine::TextAnchor::MiddleLeft;
         return row;
     }
-    void EndEditCalls(Engine::InputField& input, void (SettingsManager::*setter)()) {
-        input.onEndEdit.AddListener(
-            [ref = Engine::Ref<SettingsManager>(settings), setter](const std::string&) {
-                if (SettingsManager* s = ref.Get()) (s->*setter)();
-            });
-    }
-    // The input of a value, named after its key ("gameEndTimeText"); its end of editing calls `setter`.
-    Engine::Ref<Engine::InputField> Input(const std::string& key, void (SettingsManager::*setter)()) {
+    // The input of a number, named after its key ("gameEndTimeText"); its end of editing reads it.
+    Engine::Ref<Engine::InputField> Input(std::string_view name) {
+        const std::string key = FileKey(name);
         Engine::SceneObject& row = Row(key);
         Engine::InputField& input = MakeInputField(
             row, key + "Text", {-kFormWidth / 2.0f + kInputSize.x / 2.0f + 4.0f, -15.0f}, kInputSize, "");
-        EndEditCalls(input, setter);
+        input.onEndEdit.AddListener([ref = Engine::Ref<SettingsManager>(settings), name](const std::string&) {
+            if (SettingsManager* s = ref.Get()) s->NumberEdited(name);
+        });
         return input;
     }
-    // A row of `count` inputs, one per entry of the list `key` (children "fovs0", "fovs1", ...).
-    Engine::Ref<Engine::SceneObject> Array(const std::string& key, int count,
-                                           void (SettingsManager::*setter)()) {
+    // A row of `count` inputs, one per entry of the list (children "fovs0", "fovs1", ...); the end
+    // of editing any of them reads them all.
+    Engine::Ref<Engine::SceneObject> Array(std::string_view name, int count) {
+        const std::string key = FileKey(name);
         Engine::SceneObject& row = Row(key);
         Engine::SceneObject& container = MakeRect(row, key, {0.0f, -15.0f}, {kFormWidth, kInputSize.y});
         const float width = kFormWidth / static_cast<float>(std::max(count, 1));
@@ -77,17 +92,14 @@ struct Form {
                 MakeInputField(container, key + std::to_string(i),
                                {-kFormWidth / 2.0f + width * (static_cast<float>(i) + 0.5f), 0.0f},
                                {width - 4.0f, kInputSize.y}, "");
-            EndEditCalls(input, setter);
+            input.onEndEdit.AddListener(
+                [ref = Engine::Ref<SettingsManager>(settings), name](const std::string&) {
+                    if (SettingsManager* s = ref.Get()) s->ListEdited(name);
+                });
         }
         return container;
     }
 };
-
-// The key a field has in the shipped files: its old spelling where they keep one.
-std::string FileKey(std::string_view name) {
-    const Engine::DataField& field = GameConfigFields().Field(name);
-    return field.oldKey.empty() ? field.key : field.oldKey;
-}
 
 Engine::Toggle& MakeToggle(Engine::SceneObject& parent, const std::string& name, const std::string& caption,
                            Engine::Vector2 at) {
@@ -146,56 +158,10 @@ SettingsManager& BuildTuningPanel(Engine::SceneObject& debugCanvas, Framework::A
     scroll.horizontal = false;
 
     Form rows{content, settings};
-    settings.movementSpeeds =
-        rows.Array(FileKey("straightMovementSpeeds"), kArrayInputs, &SettingsManager::SetSpeedsOnChange);
-    settings.npcVehicleSpeeds =
-        rows.Array(FileKey("NPCVehicleSpeeds"), kArrayInputs, &SettingsManager::SetNpcSpeedsOnChange);
-    settings.fovs = rows.Array(FileKey("fovs"), kArrayInputs, &SettingsManager::SetFovsOnChange);
-    settings.laneChangeSpeedText =
-        rows.Input(FileKey("laneChangeSpeed"), &SettingsManager::SetLaneChangeSpeedOnChange);
-    settings.accelerationSpeedText =
-        rows.Input(FileKey("accelerationSpeed"), &SettingsManager::SetAccelertionSpeedOnChange);
-    settings.swipeThresholdText =
-        rows.Input(FileKey("swipeThreshold"), &SettingsManager::SetSwipeThresholdOnChange);
-    settings.swipeDirectionThresholdText =
-        rows.Input(FileKey("swipeDirectionThreshold"), &SettingsManager::SetSwipeDirectionThresholdOnChange);
-    settings.gameEndTimeText = rows.Input(FileKey("gameEndTime"), &SettingsManager::SetGameEndTimeOnChange);
-    settings.coinSpawnDistanceFromPlayerText = rows.Input(
-        FileKey("coinSpawnDistanceFromPlayer"), &SettingsManager::SetCoinSpawnDistanceFromPlayerOnChange);
-    settings.minCoinSpawnDistanceText =
-        rows.Input(FileKey("minCoinSpawnDistance"), &SettingsManager::SetMinCoinSpawnDistanceOnChange);
-    settings.maxCoinSpawnDistanceText =
-        rows.Input(FileKey("maxCoinSpawnDistance"), &SettingsManager::SetMaxCoinSpawnDistanceOnChange);
-    settings.fovChangeSpeedText =
-        rows.Input(FileKey("fovChangeSpeed"), &SettingsManager::SetFovChangeSpeedOnChange);
-    settings.maxMagnetTimeText =
-        rows.Input(FileKey("maxMagnetTime"), &SettingsManager::SetMaxMagnetTimeOnChange);
-    settings.minPowerUpSpawnDistanceText =
-        rows.Input(FileKey("minPowerUpSpawnDistance"), &SettingsManager::SetMinPowerUpSpawnDistanceOnChange);
-    settings.maxPowerUpSpawnDistanceText =
-        rows.Input(FileKey("maxPowerUpSpawnDistance"), &SettingsManager::SetMaxPowerUpSpawnDistanceOnChange);
-    settings.difficultyChangeIntervalText =
-        rows.Input(FileKey("difficultyChangeInterval"), &SettingsManager::SetDifficultyChangeInterval);
-    settings.difficultyFluctuationLowerLimitText = rows.Input(
-        FileKey("difficultyFluctuationLowerLimit"), &SettingsManager::SetDifficultyFluctuationLowerLimit);
-    settings.timeBeforePoliceStartsText =
-        rows.Input(FileKey("timeBeforePoliceStarts"), &SettingsManager::SetTimeBeforePoliceStartsOnChange);
-    settings.policeStartingSpeedText =
-        rows.Input(FileKey("policeStartingSpeed"), &SettingsManager::SetPoliceStartingSpeedOnChange);
-    settings.policeFinalSpeedText =
-        rows.Input(FileKey("policeFinalSpeed"), &SettingsManager::SetPoliceFinalSpeedOnChange);
-    settings.policeAccelerationSpeedText =
-        rows.Input(FileKey("policeAccelerationSpeed"), &SettingsManager::SetPoliceAccelerationSpeedOnChange);
-    settings.maxPoliceDistanceText =
-        rows.Input(FileKey("maxPoliceDistance"), &SettingsManager::SetMaxPoliceDistanceOnChange);
-    settings.policeLaneChangeDelayText =
-        rows.Input(FileKey("policeLaneChangeDelay"), &SettingsManager::SetPoliceLaneChangeDelayOnChange);
-    settings.policeSlowDownPercentageOnLaneChangeText =
-        rows.Input(FileKey("policeSlowDownPercentageOnLaneChange"),
-                   &SettingsManager::SetPoliceSlowDownPercentageOnLaneChange);
-    settings.policeSlowDownPercentageOnAvatarSlowDownText =
-        rows.Input(FileKey("policeSlowDownPercentageOnAvatarSlowDown"),
-                   &SettingsManager::SetPoliceSlowDownPercentageOnAvatarSlowDown);
+    for (std::string_view name : SettingsManager::ListNames())
+        settings.lists.push_back({name, rows.Array(name, kArrayInputs)});
+    for (std::string_view name : SettingsManager::NumberNames())
+        settings.numbers.push_back({name, rows.Input(name)});
 
     // The doubler's two switches, the last row of the form.
     Engine::SceneObject& switches = MakeRect(content, "DoublerRow", {0.0f, 0.0f}, {kFormWidth, 40.0f});
@@ -244,4 +210,4 @@ DebugCanvasTools TuningPanelTools(TuningOptions options) {
     };
 }
 
-}  // namespace Racing
+}  // namespace Tools

@@ -8,13 +8,13 @@ namespace Framework {
 class ActiveGameConfig;
 }
 namespace Racing {
+class GameData;
 class RacingCoreGame;
-class SettingsManager;
 }  // namespace Racing
 
-namespace Racing {
+namespace Tools {
 
-class GameData;
+class SettingsManager;
 
 // What the developer tools may do beyond tuning in memory.
 struct TuningOptions {
@@ -27,13 +27,12 @@ struct TuningOptions {
 // buttons switch between "Data/GameConfig1" to "Data/GameConfig3"; its form scrolls, one row per
 // value captioned with its key as the shipped files spell it; SAVE writes the values in force to
 // a configuration file, RESET reads them back from the configuration's file.
-Racing::SettingsManager& BuildTuningPanel(Engine::SceneObject& debugCanvas,
-                                          Framework::ActiveGameConfig& activeConfig,
-                                          Racing::RacingCoreGame* run, GameData& data,
-                                          TuningOptions options = {});
+SettingsManager& BuildTuningPanel(Engine::SceneObject& debugCanvas, Framework::ActiveGameConfig& activeConfig,
+                                  Racing::RacingCoreGame* run, Racing::GameData& data,
+                                  TuningOptions options = {});
 
 // The tuning panel and the frame-rate label as the game's debug-canvas tools (with `dev`, also
 // the live reloading of the data assets).
-DebugCanvasTools TuningPanelTools(TuningOptions options = {});
+Racing::DebugCanvasTools TuningPanelTools(TuningOptions options = {});
 
-}  // namespace Racing
+}  // namespace Tools

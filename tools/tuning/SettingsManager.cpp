@@ -5,11 +5,13 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <variant>
 
 #include "actors/PowerUp.h"
 #include "assets/AssetDocument.h"
 #include "assets/AssetError.h"
 #include "config/RacingGameConfig.h"
+#include "config/RacingGameConfigFields.h"
 #include "config/RacingGameConfigWriter.h"
 #include "core/Scene.h"
 #include "core/Text.h"
@@ -23,7 +25,13 @@
 #include "ui/Text.h"
 #include "ui/Toggle.h"
 
-namespace Racing {
+namespace Tools {
+
+using Racing::GameConfig;
+using Racing::GameConfigAsset;
+using Racing::GameData;
+using Racing::RacingCoreGame;
+using Racing::WriteGameConfig;
 
 namespace {
 
@@ -31,10 +39,6 @@ Engine::InputField* InputOf(Engine::SceneObject* container, int index) {
     Engine::SceneObject* child =
         container && index < container->ChildCount() ? container->GetChild(index) : nullptr;
     return child ? child->GetComponent<Engine::InputField>() : nullptr;
-}
-
-void Show(const Engine::Ref<Engine::InputField>& input, const std::string& text) {
-    if (input) input->SetText(text);
 }
 
 }  // namespace
@@ -48,15 +52,75 @@ GameConfig* SettingsManager::Config() {
 
 namespace {
 
+// What a number of the form edits, and the copy that an accepted edit updates.
+enum class Copy { None, SwipeThresholds, MagnetTime };
+struct NumberField {
+    std::string_view name;
+    std::variant<float GameConfig::*, int GameConfig::*> field;
+    Copy copy = Copy::None;
+};
+// In the form's order.
+const NumberField kNumbers[] = {
+    {"laneChangeSpeed", &GameConfig::laneChangeSpeed},
+    {"accelerationSpeed", &GameConfig::accelerationSpeed},
+    {"swipeThreshold", &GameConfig::swipeThreshold, Copy::SwipeThresholds},
+    {"swipeDirectionThreshold", &GameConfig::swipeDirectionThreshold, Copy::SwipeThresholds},
+    {"gameEndTime", &GameConfig::gameEndTime},
+    {"coinSpawnDistanceFromPlayer", &GameConfig::coinSpawnDistanceFromPlayer},
+    {"minCoinSpawnDistance", &GameConfig::minCoinSpawnDistance},
+    {"maxCoinSpawnDistance", &GameConfig::maxCoinSpawnDistance},
+    {"fovChangeSpeed", &GameConfig::fovChangeSpeed},
+    {"maxMagnetTime", &GameConfig::maxMagnetTime, Copy::MagnetTime},
+    {"minPowerUpSpawnDistance", &GameConfig::minPowerUpSpawnDistance},
+    {"maxPowerUpSpawnDistance", &GameConfig::maxPowerUpSpawnDistance},
+    {"difficultyChangeInterval", &GameConfig::difficultyChangeInterval},
+    {"difficultyFluctuationLowerLimit", &GameConfig::difficultyFluctuationLowerLimit},
+    {"timeBeforePoliceStarts", &GameConfig::timeBeforePoliceStarts},
+    {"policeStartingSpeed", &GameConfig::policeStartingSpeed},
+    {"policeFinalSpeed", &GameConfig::policeFinalSpeed},
+    {"policeAccelerationSpeed", &GameConfig::policeAccelerationSpeed},
+    {"maxPoliceDistance", &GameConfig::maxPoliceDistance},
+    {"policeLaneChangeDelay", &GameConfig::policeLaneChangeDelay},
+    {"policeSlowDownPercentageOnLaneChange", &GameConfig::policeSlowDownPercentageOnLaneChange},
+    {"policeSlowDownPercentageOnAvatarSlowDown", &GameConfig::policeSlowDownPercentageOnAvatarSlowDown},
+};
+struct ListField {
+    std::string_view name;
+    std::vector<float> GameConfig::*field;
+};
+const ListField kLists[] = {
+    {"straightMovementSpeeds", &GameConfig::straightMovementSpeeds},
+    {"NPCVehicleSpeeds", &GameConfig::NPCVehicleSpeeds},
+    {"fovs", &GameConfig::fovs},
+};
+
+const NumberField* NumberFieldNamed(std::string_view name) {
+    for (const NumberField& field : kNumbers)
+        if (field.name == name) return &field;
+    return nullptr;
+}
+
+const ListField* ListFieldNamed(std::string_view name) {
+    for (const ListField& field : kLists)
+        if (field.name == name) return &field;
+    return nullptr;
+}
+
+// The key a field has in the shipped files (its old spelling where they keep one): what the
+// form's caption and its messages call it.
+std::string FileKey(std::string_view name) {
+    const Engine::DataField& field = Racing::GameConfigFields().Field(name);
+    return field.oldKey.empty() ? field.key : field.oldKey;
+}
+
 // Reads the input with `parse` into `field`; a text that does not parse leaves the field as it
 // was and reports a format error naming what the text is not (`kind`).
 template <class T, class Parse>
-bool ReadNumber(const Engine::Ref<Engine::InputField>& input, T& field, std::string_view name, Parse parse,
+bool ReadNumber(const Engine::InputField& input, T& field, std::string_view name, Parse parse,
                 std::string_view kind) {
-    if (!input) return false;
-    const std::optional<T> value = parse(input->text());
+    const std::optional<T> value = parse(input.text());
     if (!value) {
-        Engine::Console::Warning("Tuning panel: format error: \"" + input->text() + "\" is not " +
+        Engine::Console::Warning("Tuning panel: format error: \"" + input.text() + "\" is not " +
                                  std::string(kind) + "; " + std::string(name) + " keeps " +
                                  Engine::ToText(field));
         return false;
@@ -65,31 +129,76 @@ bool ReadNumber(const Engine::Ref<Engine::InputField>& input, T& field, std::str
     return true;
 }
 
-}  // namespace
-
-bool SettingsManager::ReadFloat(const Engine::Ref<Engine::InputField>& input, float& field,
-                                std::string_view name) {
+bool Read(const Engine::InputField& input, float& field, std::string_view name) {
     return ReadNumber(
         input, field, name, [](std::string_view text) { return Engine::ParseFloat(text); }, "a number");
 }
 
-bool SettingsManager::ReadInt(const Engine::Ref<Engine::InputField>& input, int& field,
-                              std::string_view name) {
+bool Read(const Engine::InputField& input, int& field, std::string_view name) {
     return ReadNumber(
         input, field, name, [](std::string_view text) { return Engine::ParseInt(text); }, "a whole number");
 }
 
-void SettingsManager::ReadArray(const Engine::Ref<Engine::SceneObject>& container,
-                                std::vector<float>& entries, std::string_view name) {
+}  // namespace
+
+const std::vector<std::string_view>& SettingsManager::NumberNames() {
+    static const std::vector<std::string_view> names = [] {
+        std::vector<std::string_view> all;
+        for (const NumberField& field : kNumbers) all.push_back(field.name);
+        return all;
+    }();
+    return names;
+}
+
+const std::vector<std::string_view>& SettingsManager::ListNames() {
+    static const std::vector<std::string_view> names = [] {
+        std::vector<std::string_view> all;
+        for (const ListField& field : kLists) all.push_back(field.name);
+        return all;
+    }();
+    return names;
+}
+
+Engine::InputField* SettingsManager::Number(std::string_view name) const {
+    for (const NumberRow& row : numbers)
+        if (row.name == name) return row.input.Get();
+    return nullptr;
+}
+
+Engine::SceneObject* SettingsManager::List(std::string_view name) const {
+    for (const ListRow& row : lists)
+        if (row.name == name) return row.inputs.Get();
+    return nullptr;
+}
+
+void SettingsManager::NumberEdited(std::string_view name) {
+    const NumberField* field = NumberFieldNamed(name);
+    Engine::InputField* input = Number(name);
+    if (!field || !input) return;
+    GameConfig* config = Config();
+    if (!config) return;
+    const bool read =
+        std::visit([&](auto member) { return Read(*input, config->*member, FileKey(name)); }, field->field);
+    if (!read) return;
+    if (field->copy == Copy::SwipeThresholds) CopySwipeThresholds();
+    if (field->copy == Copy::MagnetTime) CopyMagnetTime();
+}
+
+void SettingsManager::ListEdited(std::string_view name) {
+    const ListField* field = ListFieldNamed(name);
+    GameConfig* config = Config();
+    if (!field || !config) return;
+    std::vector<float>& entries = config->*(field->field);
+    Engine::SceneObject* container = List(name);
     for (std::size_t i = 0; i < entries.size(); ++i) {
-        Engine::InputField* input = InputOf(container.Get(), static_cast<int>(i));
+        Engine::InputField* input = InputOf(container, static_cast<int>(i));
         if (!input) {
             Engine::Console::Error("Tuning panel: no input for " + std::string(name) + "[" +
                                    std::to_string(i) + "]");
             return;
         }
         // The entries before a failing input are stored already; it and those after keep theirs.
-        if (!ReadFloat(*input, entries[i], std::string(name) + "[" + std::to_string(i) + "]")) return;
+        if (!Read(*input, entries[i], std::string(name) + "[" + std::to_string(i) + "]")) return;
     }
 }
 
@@ -119,43 +228,18 @@ void SettingsManager::OnButtonClicked(Engine::Button& clickedButton) {
 }
 
 void SettingsManager::UpdateGameConfigUI(GameConfig& gameConfig) {
-    const auto fill = [](const Engine::Ref<Engine::SceneObject>& container,
-                         const std::vector<float>& entries) {
+    for (const ListField& field : kLists) {
+        const std::vector<float>& entries = gameConfig.*(field.field);
+        Engine::SceneObject* container = List(field.name);
         for (std::size_t i = 0; i < entries.size(); ++i)
-            if (Engine::InputField* input = InputOf(container.Get(), static_cast<int>(i)))
+            if (Engine::InputField* input = InputOf(container, static_cast<int>(i)))
                 input->SetText(Engine::ToText(entries[i]));
-    };
-    fill(movementSpeeds, gameConfig.straightMovementSpeeds);
-    fill(npcVehicleSpeeds, gameConfig.NPCVehicleSpeeds);
-    fill(fovs, gameConfig.fovs);
-
-    using Engine::ToText;
-    Show(laneChangeSpeedText, ToText(gameConfig.laneChangeSpeed));
-    Show(accelerationSpeedText, ToText(gameConfig.accelerationSpeed));
-    Show(gameEndTimeText, ToText(gameConfig.gameEndTime));
-    Show(coinSpawnDistanceFromPlayerText, ToText(gameConfig.coinSpawnDistanceFromPlayer));
-    Show(minCoinSpawnDistanceText, ToText(gameConfig.minCoinSpawnDistance));
-    Show(maxCoinSpawnDistanceText, ToText(gameConfig.maxCoinSpawnDistance));
-    Show(fovChangeSpeedText, ToText(gameConfig.fovChangeSpeed));
-    Show(minPowerUpSpawnDistanceText, ToText(gameConfig.minPowerUpSpawnDistance));
-    Show(maxPowerUpSpawnDistanceText, ToText(gameConfig.maxPowerUpSpawnDistance));
-    Show(difficultyChangeIntervalText, ToText(gameConfig.difficultyChangeInterval));
-    Show(difficultyFluctuationLowerLimitText, ToText(gameConfig.difficultyFluctuationLowerLimit));
-    Show(timeBeforePoliceStartsText, ToText(gameConfig.timeBeforePoliceStarts));
-    Show(policeStartingSpeedText, ToText(gameConfig.policeStartingSpeed));
-    Show(policeFinalSpeedText, ToText(gameConfig.policeFinalSpeed));
-    Show(policeAccelerationSpeedText, ToText(gameConfig.policeAccelerationSpeed));
-    Show(maxPoliceDistanceText, ToText(gameConfig.maxPoliceDistance));
-    Show(policeLaneChangeDelayText, ToText(gameConfig.policeLaneChangeDelay));
-    Show(policeSlowDownPercentageOnAvatarSlowDownText,
-         ToText(gameConfig.policeSlowDownPercentageOnAvatarSlowDown));
-    Show(policeSlowDownPercentageOnLaneChangeText, ToText(gameConfig.policeSlowDownPercentageOnLaneChange));
-
+    }
+    for (const NumberField& field : kNumbers)
+        if (Engine::InputField* input = Number(field.name))
+            std::visit([&](auto member) { input->SetText(Engine::ToText(gameConfig.*member)); }, field.field);
     // The copies read the configuration in force (which is gameConfig in every call).
-    Show(swipeThresholdText, ToText(gameConfig.swipeThreshold));
-    Show(swipeDirectionThresholdText, ToText(gameConfig.swipeDirectionThreshold));
     CopySwipeThresholds();
-    Show(maxMagnetTimeText, ToText(gameConfig.maxMagnetTime));
     CopyMagnetTime();
 
     if (doubleScoreToggle) doubleScoreToggle->SetIsOnWithoutNotify(gameConfig.isDoublingScore);
@@ -173,81 +257,6 @@ void SettingsManager::CopyMagnetTime() {
     RacingCoreGame* run = coreGameController.Get();
     const GameConfig* config = run ? run->Config() : nullptr;
     if (config && run && run->parts.magnet) run->parts.magnet->BaseTimer(config->maxMagnetTime);
-}
-
-#define VANTOREL_FLOAT_SETTER(Setter, input, field)                                 \
-    void SettingsManager::Setter() {                                                \
-        if (GameConfig* config = Config()) ReadFloat(input, config->field, #field); \
-    }
-
-VANTOREL_FLOAT_SETTER(SetLaneChangeSpeedOnChange, laneChangeSpeedText, laneChangeSpeed)
-VANTOREL_FLOAT_SETTER(SetAccelertionSpeedOnChange, accelerationSpeedText, accelerationSpeed)
-VANTOREL_FLOAT_SETTER(SetGameEndTimeOnChange, gameEndTimeText, gameEndTime)
-VANTOREL_FLOAT_SETTER(SetCoinSpawnDistanceFromPlayerOnChange, coinSpawnDistanceFromPlayerText,
-                      coinSpawnDistanceFromPlayer)
-VANTOREL_FLOAT_SETTER(SetMinCoinSpawnDistanceOnChange, minCoinSpawnDistanceText, minCoinSpawnDistance)
-VANTOREL_FLOAT_SETTER(SetMaxCoinSpawnDistanceOnChange, maxCoinSpawnDistanceText, maxCoinSpawnDistance)
-VANTOREL_FLOAT_SETTER(SetFovChangeSpeedOnChange, fovChangeSpeedText, fovChangeSpeed)
-VANTOREL_FLOAT_SETTER(SetMinPowerUpSpawnDistanceOnChange, minPowerUpSpawnDistanceText,
-                      minPowerUpSpawnDistance)
-VANTOREL_FLOAT_SETTER(SetMaxPowerUpSpawnDistanceOnChange, maxPowerUpSpawnDistanceText,
-                      maxPowerUpSpawnDistance)
-VANTOREL_FLOAT_SETTER(SetTimeBeforePoliceStartsOnChange, timeBeforePoliceStartsText, timeBeforePoliceStarts)
-VANTOREL_FLOAT_SETTER(SetPoliceStartingSpeedOnChange, policeStartingSpeedText, policeStartingSpeed)
-VANTOREL_FLOAT_SETTER(SetPoliceFinalSpeedOnChange, policeFinalSpeedText, policeFinalSpeed)
-VANTOREL_FLOAT_SETTER(SetPoliceAccelerationSpeedOnChange, policeAccelerationSpeedText,
-                      policeAccelerationSpeed)
-VANTOREL_FLOAT_SETTER(SetMaxPoliceDistanceOnChange, maxPoliceDistanceText, maxPoliceDistance)
-VANTOREL_FLOAT_SETTER(SetPoliceLaneChangeDelayOnChange, policeLaneChangeDelayText, policeLaneChangeDelay)
-VANTOREL_FLOAT_SETTER(SetPoliceSlowDownPercentageOnLaneChange, policeSlowDownPercentageOnLaneChangeText,
-                      policeSlowDownPercentageOnLaneChange)
-VANTOREL_FLOAT_SETTER(SetPoliceSlowDownPercentageOnAvatarSlowDown,
-                      policeSlowDownPercentageOnAvatarSlowDownText, policeSlowDownPercentageOnAvatarSlowDown)
-
-#undef VANTOREL_FLOAT_SETTER
-
-void SettingsManager::SetSwipeThresholdOnChange() {
-    if (GameConfig* config = Config();
-        config && ReadFloat(swipeThresholdText, config->swipeThreshold, "swipeThresold"))
-        CopySwipeThresholds();
-}
-
-void SettingsManager::SetSwipeDirectionThresholdOnChange() {
-    if (GameConfig* config = Config();
-        config &&
-        ReadFloat(swipeDirectionThresholdText, config->swipeDirectionThreshold, "swipeDirectionThresold"))
-        CopySwipeThresholds();
-}
-
-void SettingsManager::SetMaxMagnetTimeOnChange() {
-    if (GameConfig* config = Config();
-        config && ReadFloat(maxMagnetTimeText, config->maxMagnetTime, "maxMagnetTime"))
-        CopyMagnetTime();
-}
-
-void SettingsManager::SetDifficultyChangeInterval() {
-    if (GameConfig* config = Config())
-        ReadInt(difficultyChangeIntervalText, config->difficultyChangeInterval, "diffcultyChangeInterval");
-}
-
-void SettingsManager::SetDifficultyFluctuationLowerLimit() {
-    if (GameConfig* config = Config())
-        ReadInt(difficultyFluctuationLowerLimitText, config->difficultyFluctuationLowerLimit,
-                "difficultyFluctuationLowerLimit");
-}
-
-void SettingsManager::SetSpeedsOnChange() {
-    if (GameConfig* config = Config())
-        ReadArray(movementSpeeds, config->straightMovementSpeeds, "straightMovementSpeeds");
-}
-
-void SettingsManager::SetNpcSpeedsOnChange() {
-    if (GameConfig* config = Config())
-        ReadArray(npcVehicleSpeeds, config->NPCVehicleSpeeds, "NPCVehicleSpeeds");
-}
-
-void SettingsManager::SetFovsOnChange() {
-    if (GameConfig* config = Config()) ReadArray(fovs, config->fovs, "fovs");
 }
 
 void SettingsManager::SetDoubleScoreOnChange(Engine::Toggle& toggle) {
@@ -353,4 +362,4 @@ void SettingsManager::ResetOnClick() {
     }
 }
 
-}  // namespace Racing
+}  // namespace Tools

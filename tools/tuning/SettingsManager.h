@@ -19,51 +19,46 @@ class ActiveGameConfig;
 }
 
 namespace Racing {
-
 class GameConfig;
 struct GameConfigAsset;
 class GameData;
 class RacingCoreGame;
+}  // namespace Racing
+
+namespace Tools {
 
 // The tuning panel: shows the racing configuration in force in editable inputs, switches between
 // configuration assets with a row of buttons, and writes every edit straight into the
 // configuration in force (in memory only). The swipe thresholds and the magnet's duration are
 // also copied to the swipe manager and the magnet, which keep their own copies.
+//
+// The form's values are rows of two tables, each row naming its field as the configuration's
+// field table does: the numbers (one input each) and the lists (one input per entry).
 class SettingsManager : public Engine::ComponentOf<SettingsManager> {
 public:
+    // A number of the configuration and the input that edits it.
+    struct NumberRow {
+        std::string_view name;  // the field's name in the configuration's field table
+        Engine::Ref<Engine::InputField> input;
+    };
+    // A list of numbers: the container whose child i is the input of entry i.
+    struct ListRow {
+        std::string_view name;
+        Engine::Ref<Engine::SceneObject> inputs;
+    };
+    // The fields the form shows, in its order: the lists first, then the numbers.
+    static const std::vector<std::string_view>& ListNames();
+    static const std::vector<std::string_view>& NumberNames();
+
     Engine::Ref<Framework::ActiveGameConfig> activeConfig;  // the configuration in force
-    Engine::Ref<RacingCoreGame> coreGameController;
-    // Containers whose direct children are the inputs of the array entries, child i for entry i.
-    Engine::Ref<Engine::SceneObject> movementSpeeds;
-    Engine::Ref<Engine::SceneObject> npcVehicleSpeeds;
-    Engine::Ref<Engine::SceneObject> fovs;
-    Engine::Ref<Engine::InputField> laneChangeSpeedText;
-    Engine::Ref<Engine::InputField> accelerationSpeedText;
-    Engine::Ref<Engine::InputField> swipeThresholdText;
-    Engine::Ref<Engine::InputField> swipeDirectionThresholdText;
-    Engine::Ref<Engine::InputField> gameEndTimeText;
-    Engine::Ref<Engine::InputField> coinSpawnDistanceFromPlayerText;
-    Engine::Ref<Engine::InputField> minCoinSpawnDistanceText;
-    Engine::Ref<Engine::InputField> maxCoinSpawnDistanceText;
-    Engine::Ref<Engine::InputField> fovChangeSpeedText;
-    Engine::Ref<Engine::InputField> maxMagnetTimeText;
-    Engine::Ref<Engine::InputField> minPowerUpSpawnDistanceText;
-    Engine::Ref<Engine::InputField> maxPowerUpSpawnDistanceText;
-    Engine::Ref<Engine::InputField> difficultyChangeIntervalText;
-    Engine::Ref<Engine::InputField> difficultyFluctuationLowerLimitText;
-    Engine::Ref<Engine::InputField> timeBeforePoliceStartsText;
-    Engine::Ref<Engine::InputField> policeStartingSpeedText;
-    Engine::Ref<Engine::InputField> policeFinalSpeedText;
-    Engine::Ref<Engine::InputField> policeAccelerationSpeedText;
-    Engine::Ref<Engine::InputField> maxPoliceDistanceText;
-    Engine::Ref<Engine::InputField> policeLaneChangeDelayText;
-    Engine::Ref<Engine::InputField> policeSlowDownPercentageOnLaneChangeText;
-    Engine::Ref<Engine::InputField> policeSlowDownPercentageOnAvatarSlowDownText;
+    Engine::Ref<Racing::RacingCoreGame> coreGameController;
+    std::vector<NumberRow> numbers;  // wired by the panel's builder
+    std::vector<ListRow> lists;
     std::vector<Engine::Ref<Engine::Button>> configButtons;
     Engine::Ref<Engine::Toggle> doubleScoreToggle;
     Engine::Ref<Engine::Toggle> doubleCoinToggle;
     // Where the configurations are kept and their files found (it outlives the scene).
-    GameData* data = nullptr;
+    Racing::GameData* data = nullptr;
     // SAVE writes over the configuration's own file (after a backup) rather than a copy in the
     // data folder.
     bool saveOverAsset = false;
@@ -72,34 +67,16 @@ public:
     void Start() override;
 
     // Plays on the asset's configuration from now on and shows its values.
-    void SetGameConfigOnClick(GameConfigAsset& asset);
+    void SetGameConfigOnClick(Racing::GameConfigAsset& asset);
     void OnButtonClicked(Engine::Button& clickedButton);
 
-    void SetSpeedsOnChange();
-    void SetNpcSpeedsOnChange();
-    void SetFovsOnChange();
-    void SetLaneChangeSpeedOnChange();
-    void SetAccelertionSpeedOnChange();
-    void SetSwipeThresholdOnChange();
-    void SetSwipeDirectionThresholdOnChange();
-    void SetGameEndTimeOnChange();
-    void SetCoinSpawnDistanceFromPlayerOnChange();
-    void SetMinCoinSpawnDistanceOnChange();
-    void SetMaxCoinSpawnDistanceOnChange();
-    void SetFovChangeSpeedOnChange();
-    void SetMaxMagnetTimeOnChange();
-    void SetMinPowerUpSpawnDistanceOnChange();
-    void SetMaxPowerUpSpawnDistanceOnChange();
-    void SetDifficultyChangeInterval();
-    void SetDifficultyFluctuationLowerLimit();
-    void SetTimeBeforePoliceStartsOnChange();
-    void SetPoliceStartingSpeedOnChange();
-    void SetPoliceFinalSpeedOnChange();
-    void SetPoliceAccelerationSpeedOnChange();
-    void SetMaxPoliceDistanceOnChange();
-    void SetPoliceLaneChangeDelayOnChange();
-    void SetPoliceSlowDownPercentageOnLaneChange();
-    void SetPoliceSlowDownPercentageOnAvatarSlowDown();
+    // The input of a number, the inputs of a list (null for a name the form does not show).
+    Engine::InputField* Number(std::string_view name) const;
+    Engine::SceneObject* List(std::string_view name) const;
+    // The end of an edit: the input's text read into the configuration in force. A text that is
+    // no number is reported and leaves the value as it was.
+    void NumberEdited(std::string_view name);
+    void ListEdited(std::string_view name);
     void SetDoubleScoreOnChange(Engine::Toggle& toggle);
     void SetDoubleCoinsOnChange(Engine::Toggle& toggle);
     void CloseOnClick();
@@ -112,18 +89,13 @@ public:
     void ResetOnClick();
 
 private:
-    void UpdateGameConfigUI(GameConfig& gameConfig);
-    GameConfig* Config();
-    // Reads the input into `field`; a text that is no number is reported and leaves it as it was.
-    bool ReadFloat(const Engine::Ref<Engine::InputField>& input, float& field, std::string_view name);
-    bool ReadInt(const Engine::Ref<Engine::InputField>& input, int& field, std::string_view name);
-    void ReadArray(const Engine::Ref<Engine::SceneObject>& container, std::vector<float>& entries,
-                   std::string_view name);
+    void UpdateGameConfigUI(Racing::GameConfig& gameConfig);
+    Racing::GameConfig* Config();
     void CopySwipeThresholds();
     void CopyMagnetTime();
-    GameConfigAsset* AssetInForce();
+    Racing::GameConfigAsset* AssetInForce();
     // Shows `text` under the form and logs it (an error when `failed`).
     void Status(const std::string& text, bool failed);
 };
 
-}  // namespace Racing
+}  // namespace Tools
