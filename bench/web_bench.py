@@ -59,11 +59,17 @@ def main():
             begin = time.time()
             while time.time() - begin < args.seconds and web.in_run(phone.state()):
                 time.sleep(0.5)
-            last = phone.state()["frames"]
+            state = phone.state()
+            last = state["frames"]
             elapsed = time.time() - begin
             quality = [e for e in phone.driver.get_log("browser") if "quality" in e["message"]]
             print("road: %.1f frames per second over %.1f s at 390x844 (target: 60)" % ((last - first) / elapsed,
                                                                                     elapsed))
+            timing = state.get("timing", {})
+            print("road: per frame %.1f ms between animation frames; the program's update %.1f ms, its drawing"
+                  " calls %.1f ms; world drawn at %.2f of the page" % (
+                      timing.get("interval", 0), timing.get("update", 0), timing.get("draw", 0),
+                      timing.get("scale", 0)))
             for entry in quality:
                 print("road: " + entry["message"].split('"')[1] if '"' in entry["message"] else entry["message"])
         finally:

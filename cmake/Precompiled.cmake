@@ -6,7 +6,7 @@
 # that use a precompiled header, so it would only slow such a build down. Off by default in GCC's
 # Release build too: at -O3, GCC 12 reports array-bounds warnings inside the standard library's
 # string code when that code comes from a precompiled header (not when it is parsed), and warnings
-# are errors. The sanitizer build (-O2) and the fuzz build (clang) use them.
+# are errors. The sanitizer build (-O1) and the fuzz build (clang) use them.
 if(CMAKE_CXX_COMPILER_LAUNCHER OR (CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_BUILD_TYPE STREQUAL "Release"))
   set(RACER_PCH_DEFAULT OFF)
 else()

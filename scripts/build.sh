@@ -9,9 +9,11 @@ case "$kind" in
     release) cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON >/dev/null ;;
     debug) cmake -S . -B build/debug -DCMAKE_BUILD_TYPE=Debug -DRACER_BENCH=OFF -DBUILD_TESTING=ON >/dev/null ;;
     # Line tables only (-g1): the sanitizers' reports name every frame's file and line, and the
-    # build compiles a quarter faster than with full debug information.
+    # build compiles a quarter faster than with full debug information. -O1, the level the
+    # sanitizers are made for: it compiles over a quarter faster than -O2, and the suite runs
+    # about as fast.
     asan) cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRACER_SANITIZE=ON -DRACER_BENCH=OFF \
-              -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DBUILD_TESTING=ON >/dev/null ;;
+              -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DBUILD_TESTING=ON >/dev/null ;;
     tsan) cmake -S . -B build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRACER_TSAN=ON -DRACER_BENCH=OFF \
               -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DBUILD_TESTING=ON >/dev/null ;;
     web)

@@ -14,9 +14,28 @@ bash scripts/check-test-names.sh
 echo "== desktop entry and AppStream metadata"
 desktop-file-validate packaging/io.github.racer_game.Racer.desktop
 appstreamcli validate --no-net packaging/io.github.racer_game.Racer.metainfo.xml
+echo "== release build"
+bash scripts/build.sh release
+# The sanitizer build compiles beside the Release suite, whose time is mostly frames, sound and
+# servers waiting (the suite is made to pass on a loaded machine): on two cores that saves most
+# of the suite's minutes. Its output goes to build/asan-build.log, shown when it fails.
+echo "== asan build (beside the release tests, output in build/asan-build.log)"
+# In a process group of its own (job control on for that one command), so that a failing
+# Release suite stops it, compiler and all.
+set -m
+bash scripts/build.sh asan >build/asan-build.log 2>&1 &
+asan_build=$!
+set +m
+trap 'kill -- -"$asan_build" 2>/dev/null || true' EXIT
 for kind in release asan; do
-    echo "== $kind build"
-    bash scripts/build.sh "$kind"
+    if [ "$kind" = asan ]; then
+        if ! wait "$asan_build"; then
+            tail -60 build/asan-build.log
+            echo "the asan build failed (build/asan-build.log)"
+            exit 1
+        fi
+        trap - EXIT
+    fi
     echo "== $kind tests"
     # A test that fails is run once more before the suite counts it failed: the desktop tests
     # record real-time sound and frames under a software renderer, and on a crowded machine a

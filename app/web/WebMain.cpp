@@ -11,6 +11,7 @@
 
 #include "assets/AssetError.h"
 #include "core/Scene.h"
+#include "drawing/RenderQuality.h"
 #include "log/Console.h"
 #include "online/BackendController.h"
 #include "scene/Game.h"
@@ -46,6 +47,21 @@ EM_JS(char*, KeptDeviceId, (const char* fresh), {
         const size = lengthBytesUTF8(id) + 1;
         const buffer = _malloc(size);
         stringToUTF8(id, buffer, size);
+        return buffer;
+    } catch (error) {
+        return 0;
+    }
+});
+
+// The quality the page's address asks for (`?quality=low`, `medium` or `high`, for measuring);
+// empty when it names none: the game chooses from the frame time.
+EM_JS(char*, AskedQuality, (), {
+    try {
+        const asked = new URLSearchParams(window.location.search).get('quality');
+        if (!asked) return 0;
+        const size = lengthBytesUTF8(asked) + 1;
+        const buffer = _malloc(size);
+        stringToUTF8(asked, buffer, size);
         return buffer;
     } catch (error) {
         return 0;
@@ -96,6 +112,10 @@ int main() {
     Web::WebOptions options;
     options.soundsFolder = "/assets/Sounds";
     options.runWindow = "CoreGameScreen";
+    if (char* asked = AskedQuality()) {
+        options.quality = Drawing::ParseQuality(asked);
+        std::free(asked);
+    }
     options.pauseWindow = "PauseScreen";
     options.makeScene = [&web, setup]() -> Engine::Scene* {
         try {

@@ -28,6 +28,9 @@ namespace Web {
 namespace {
 
 constexpr const char* kCanvas = "#canvas";
+// The quality governor's frame for 60 frames a second measured between animation frames: it
+// steps down when 30 frames take more than 85% of this on average, about 52 frames a second.
+constexpr double kFrameBudgetSeconds = 1.35 / 60.0;
 
 // Browsers start a page's audio suspended until the player touches or types: the first touch,
 // click or key of the page resumes every OpenAL context (each is a WebAudio context).
@@ -50,6 +53,62 @@ EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* event, void* se
         static_cast<WebSession*>(session)->PageShown();
     return EM_FALSE;
 }
+
+// WebGL answers most state queries from the page's own copy, but not the viewport, the scissor
+// box or the blending: those wait for the browser's GPU process to catch up with every command
+// sent before, the frame's whole drawing on a software rasteriser. The UI's drawing asks for
+// them every frame to put them back after, so the page keeps them as they are set and answers
+// from that copy; the first values are read once. (The program sets them only to valid values;
+// asking WebGL for its error after each would wait as long.)
+EM_JS(void, KeepGlStateQueriesLocal, (), {
+    const gl = GLctx;
+    if (!gl || gl.racerKeepsState) return;
+    gl.racerKeepsState = true;
+    const kept = new Map();
+    [
+        gl.VIEWPORT, gl.SCISSOR_BOX, gl.BLEND_SRC_RGB, gl.BLEND_DST_RGB, gl.BLEND_SRC_ALPHA,
+        gl.BLEND_DST_ALPHA, gl.BLEND_EQUATION_RGB, gl.BLEND_EQUATION_ALPHA
+    ]
+        .forEach(function(name) { kept.set(name, gl.getParameter(name)); });
+    const wrap = function(method, keep) {
+        const original = gl[method].bind(gl);
+        gl[method] = function() {
+            original.apply(null, arguments);
+            keep.apply(null, arguments);
+        };
+    };
+    wrap(
+        'viewport', function(x, y, w, h) {
+            kept.get(gl.VIEWPORT).set([ x, y, w, h ]);
+        });
+    wrap(
+        'scissor', function(x, y, w, h) {
+            kept.get(gl.SCISSOR_BOX).set([ x, y, w, h ]);
+        });
+    const blend = function(srcRgb, dstRgb, srcAlpha, dstAlpha) {
+        kept.set(gl.BLEND_SRC_RGB, srcRgb);
+        kept.set(gl.BLEND_DST_RGB, dstRgb);
+        kept.set(gl.BLEND_SRC_ALPHA, srcAlpha);
+        kept.set(gl.BLEND_DST_ALPHA, dstAlpha);
+    };
+    wrap(
+        'blendFunc', function(src, dst) { blend(src, dst, src, dst); });
+    wrap('blendFuncSeparate', blend);
+    wrap(
+        'blendEquation', function(mode) {
+            kept.set(gl.BLEND_EQUATION_RGB, mode);
+            kept.set(gl.BLEND_EQUATION_ALPHA, mode);
+        });
+    wrap(
+        'blendEquationSeparate', function(rgb, alpha) {
+            kept.set(gl.BLEND_EQUATION_RGB, rgb);
+            kept.set(gl.BLEND_EQUATION_ALPHA, alpha);
+        });
+    const getParameter = gl.getParameter.bind(gl);
+    gl.getParameter = function(name) {
+        return kept.has(name) ? kept.get(name) : getParameter(name);
+    };
+});
 
 // The page's one session, for the page's text field to call.
 WebSession* pageSession = nullptr;
@@ -164,6 +223,7 @@ bool WebSession::Open() {
         return false;
     }
     SDL_GL_MakeCurrent(window_, glContext_);
+    KeepGlStateQueriesLocal();
 
     painter_ = std::make_unique<Drawing::FramePainter>();
     if (!painter_->Open(Drawing::FramePainter::Api::WebGl2, {[] { ImGui_ImplSDL2_NewFrame(); }, {}}))
@@ -187,7 +247,10 @@ bool WebSession::Open() {
     Engine::Canvas::SetScreenSize(*scene_, {static_cast<float>(width_), static_cast<float>(height_)});
     if (options_.startScene && !options_.startScene(*scene_)) return false;
     if (!options_.startScene && !scene_->HasBegun()) scene_->Begin();
-    painter_->StartQuality(options_.quality, 1.0f / 60.0f);
+    // Measured by the time between animation frames (RunFrame), which is never below the
+    // display's refresh: the budget leaves room for a frame late now and then, and a run that
+    // keeps 60 frames a second keeps its level.
+    painter_->StartQuality(options_.quality, kFrameBudgetSeconds);
     painter_->FollowRuns(options_.runWindow, options_.pauseWindow);
     emscripten_set_visibilitychange_callback(this, EM_FALSE, OnVisibility);
     // Typed text reaches the UI's input fields (the player's name): a computer's keys through
@@ -236,16 +299,25 @@ void WebSession::PollEvents() {
     FollowPageSize();
 }
 
-void WebSession::RunFrame(float dt) {
+void WebSession::RunFrame(float dt, double intervalSeconds) {
     const double start = emscripten_get_now();
     PollEvents();
     gamepads_->Feed(*scene_);
     scene_->Tick(std::max(dt, 1e-4f));
     inputMapper_->ClearFrame();
     FollowInputField();
+    const double drawStart = emscripten_get_now();
     painter_->Draw(*scene_, width_, height_, false);
     audio_->Sync(*scene_);
-    painter_->AddFrameTime((emscripten_get_now() - start) / 1000.0);
+    // Where the frames go, smoothed over about half a second (the state's "timing").
+    const auto smooth = [](double& mean, double value) { mean += (value - mean) * 0.05; };
+    smooth(timing_.updateMs, drawStart - start);
+    smooth(timing_.drawMs, emscripten_get_now() - drawStart);
+    if (intervalSeconds > 0.0) smooth(timing_.intervalMs, intervalSeconds * 1000.0);
+    // WebGL draws in the browser's own GPU process after this returns, so the program's busy
+    // time leaves the drawing out; the time since the last animation frame holds both. At the
+    // display's rate it is one refresh, longer when the drawing fell behind.
+    painter_->AddFrameTime(std::max((emscripten_get_now() - start) / 1000.0, intervalSeconds));
 }
 
 void WebSession::Frame() {
@@ -253,7 +325,7 @@ void WebSession::Frame() {
     // A long gap (a stalled page) is taken as one ordinary frame, not a leap of the run.
     const float dt = static_cast<float>(std::min(now - lastFrameMs_, 100.0) / 1000.0);
     lastFrameMs_ = now;
-    RunFrame(dt);
+    RunFrame(dt, dt);
 }
 
 void WebSession::PageHidden() {
@@ -261,7 +333,7 @@ void WebSession::PageHidden() {
     // The browser runs no more animation frames for a hidden page: the focus loss goes through a
     // frame now, so the run pauses and the game saves as it does when a phone's app is left.
     scene_->input().LoseFocus();
-    RunFrame(1.0f / 60.0f);
+    RunFrame(1.0f / 60.0f, 0.0);
     Engine::Console::Info("web: the page was hidden; the run pauses");
 }
 
@@ -282,6 +354,12 @@ std::string WebSession::StateJson() {
     state["height"] = height_;
     if (!scene_) return state.dump();
     state["frames"] = scene_->time().frameCount;
+    // The program's update and drawing calls, and the time between animation frames (which holds
+    // the browser's drawing in its GPU process as well), in milliseconds; the drawing scale.
+    state["timing"] = {{"update", timing_.updateMs},
+                       {"draw", timing_.drawMs},
+                       {"interval", timing_.intervalMs},
+                       {"scale", painter_->drawScale()}};
     state["windows"] = ShownWindows();
     nlohmann::json elements = nlohmann::json::array();
     scene_->eventSystem().CollectElements(elements_);

@@ -89,7 +89,8 @@ public:
 private:
     void PollEvents();
     void FollowPageSize();
-    void RunFrame(float dt);
+    // `intervalSeconds`: the time since the last animation frame (0: a frame out of turn).
+    void RunFrame(float dt, double intervalSeconds);
     // Places the page's text field over the input field a tap would reach now, or hides it.
     void FollowInputField();
     Engine::InputField* ReachableInputField();
@@ -111,6 +112,9 @@ private:
     float pageFieldBox_[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     std::string pageFieldText_;
     int fieldSearchFrame_ = 0;
+    struct Timing {
+        double updateMs = 0.0, drawMs = 0.0, intervalMs = 0.0;
+    } timing_;
     double lastFrameMs_ = 0.0;
     std::vector<Engine::UIElement> elements_;
 };

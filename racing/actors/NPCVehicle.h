@@ -15,8 +15,8 @@ class RunView;
 class NPCVehicleTrigger;
 
 // On a traffic group's root: drives the group along the road at a speed drawn from the
-// configuration, stands while the run stands, freezes while the police pushes it, and asks the
-// run controller to remove it once it lies far enough behind the camera.
+// configuration, stands while the run stands, freezes while the police pushes it, and raises the
+// road's trafficPassed once it lies far enough behind the camera (the run puts it away).
 class NPCVehicle : public Engine::ComponentOf<NPCVehicle> {
 public:
     int directionMultiplier = -1;

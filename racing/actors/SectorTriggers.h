@@ -11,7 +11,7 @@ namespace Racing {
 class RunView;
 
 // On a road sector's root, next to a trigger volume at the sector's start: the player's car
-// entering it asks the run controller for the next sector.
+// entering it raises the road's sectorReached (the run places the next sector).
 class SectorStartTrigger : public Engine::ComponentOf<SectorStartTrigger> {
 public:
     Engine::Ref<RunView> coreGame;

@@ -398,8 +398,15 @@ def main():
                             dense.open(server.url + "/")
                             state = dense.state()
                             assert (state["width"], state["height"]) == (2 * width, 2 * height), state
+                            # The same page on a 1.5x screen (a window moved to another screen, or
+                            # such a phone): drawn at that scale, and the taps land at it.
+                            dense.cdp("Emulation.setDeviceMetricsOverride", {
+                                "width": width, "height": height, "deviceScaleFactor": 1.5, "mobile": True})
+                            at_one_and_a_half = (int(1.5 * width + 0.5), int(1.5 * height + 0.5))
+                            dense.wait_for(lambda s: (s["width"], s["height"]) == at_one_and_a_half, 10,
+                                           "the canvas at 1.5x")
                             dense.tap("PlayButton")
-                            dense.wait_for(lambda s: windows(s) == ["CoreGameScreen"], 20, "a tap at 3x")
+                            dense.wait_for(lambda s: windows(s) == ["CoreGameScreen"], 20, "a tap at 1.5x")
                         finally:
                             dense.quit()
                     check("a high-density screen is drawn at a capped scale, and takes taps", dense_screen_capped)
