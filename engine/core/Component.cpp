@@ -1,13 +1,16 @@
 #include "core/Component.h"
 
+#include "core/Assert.h"
 #include "core/Scene.h"
 
 namespace Engine {
 
 Transform& Component::transform() const {
+    ENGINE_ASSERT(owner_, "a component is used once it is on an object");
     return owner_->transform();
 }
 Scene& Component::scene() const {
+    ENGINE_ASSERT(owner_, "a component is used once it is on an object");
     return owner_->scene();
 }
 const std::string& Component::name() const {

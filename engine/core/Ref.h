@@ -4,6 +4,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/Assert.h"
 #include "core/Object.h"
 
 namespace Engine {
@@ -57,8 +58,15 @@ public:
     Ref(const Ref<U>& other) : RefBase(static_cast<const Object*>(other.Get())) {}
 
     T* Get() const { return static_cast<T*>(GetObject()); }
-    T* operator->() const { return Get(); }
-    T& operator*() const { return *Get(); }
+    // Only while the target lives: check the reference first wherever it may have gone.
+    T* operator->() const {
+        ENGINE_ASSERT(Get(), "a reference is used only while its target lives");
+        return Get();
+    }
+    T& operator*() const {
+        ENGINE_ASSERT(Get(), "a reference is used only while its target lives");
+        return *Get();
+    }
     explicit operator bool() const { return Get() != nullptr; }
     bool operator==(const Ref& other) const { return Get() == other.Get(); }
     bool operator==(const T* other) const { return Get() == other; }

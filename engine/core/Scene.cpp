@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/Assert.h"
 #include "log/Console.h"
 #include "services/Services.h"
 
@@ -239,6 +240,12 @@ void Scene::RunPass(Hook hook) {
 }
 
 void Scene::Tick(float dt) {
+    ENGINE_ASSERT(!ticking_, "a frame never starts from inside the scene's own frame");
+    struct Ticking {
+        bool& flag;
+        explicit Ticking(bool& f) : flag(f) { flag = true; }
+        ~Ticking() { flag = false; }  // also when a hook throws
+    } const ticking{ticking_};
     if (!begun_) Begin();
     if (!(dt >= 0.0f)) dt = 0.0f;  // negative or NaN frame times are treated as an empty frame
     const float frameTime = std::min(dt, time_.maximumDeltaTime);

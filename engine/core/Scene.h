@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/Assert.h"
 #include "core/EventList.h"
 #include "core/MainThreadQueue.h"
 #include "core/Random.h"
@@ -132,6 +133,8 @@ private:
     System& SystemAt(FrameStage stage, Args&&... args) {
         std::unique_ptr<SceneSystem>& slot = systems_[static_cast<int>(stage)];
         if (!slot) slot = std::make_unique<System>(std::forward<Args>(args)...);
+        ENGINE_ASSERT(dynamic_cast<System*>(slot.get()),
+                      "one kind of system runs at each stage of the frame");
         return static_cast<System&>(*slot);
     }
 
@@ -139,6 +142,7 @@ private:
     double accumulator_ = 0.0;
     bool begun_ = false;
     bool flushing_ = false;
+    bool ticking_ = false;  // the passes walk shared lists: a frame never starts inside another
     bool awaitPromisedAnswers_ = true;
 
     std::vector<std::unique_ptr<SceneObject>> objects_;

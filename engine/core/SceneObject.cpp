@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "core/Assert.h"
 #include "core/Scene.h"
 #include "log/Console.h"
 
@@ -108,6 +109,7 @@ void SceneObject::DetachFromParent() {
 
 void SceneObject::SetParent(SceneObject* parent, bool worldPositionStays) {
     if (parent == parent_) return;
+    ENGINE_ASSERT(!parent || parent->scene_ == scene_, "an object's parent is in the object's scene");
     if (parent && parent->IsChildOf(*this)) {
         Console::Error("SetParent refused: '" + name_ + "' cannot become a child of its own descendant '" +
                        parent->name_ + "'");

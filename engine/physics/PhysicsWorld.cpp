@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "core/Assert.h"
 #include "core/Scene.h"
 #include "core/Text.h"
 #include "log/Console.h"
@@ -93,6 +94,7 @@ void PhysicsWorld::SetFriction(float friction) {
 // --- membership --------------------------------------------------------------------------
 
 void PhysicsWorld::Add(Collider& collider) {
+    ENGINE_ASSERT(&collider.scene() == scene_, "a collider joins the world of its own scene");
     if (collider.worldIndex_.value >= 0) return;
     const int index = static_cast<int>(proxies_.size());
     collider.worldIndex_.value = index;
@@ -109,6 +111,9 @@ void PhysicsWorld::Add(Collider& collider) {
 void PhysicsWorld::Remove(Collider& collider, bool sendExits) {
     const int index = collider.worldIndex_.value;
     if (index < 0) return;
+    ENGINE_CHECK(static_cast<std::size_t>(index) < proxies_.size() &&
+                     proxies_[static_cast<std::size_t>(index)].collider == &collider,
+                 "a collider leaves the world from the slot it holds in it");
     const int last = static_cast<int>(proxies_.size()) - 1;
     if (index != last) {
         proxies_[static_cast<std::size_t>(index)] = proxies_.back();
@@ -125,6 +130,7 @@ void PhysicsWorld::Remove(Collider& collider, bool sendExits) {
 }
 
 void PhysicsWorld::Add(Rigidbody& body) {
+    ENGINE_ASSERT(&body.scene() == scene_, "a body joins the world of its own scene");
     if (body.worldIndex_.value >= 0) return;
     body.worldIndex_.value = static_cast<int>(bodies_.size());
     bodies_.push_back(&body);
@@ -134,6 +140,9 @@ void PhysicsWorld::Add(Rigidbody& body) {
 void PhysicsWorld::Remove(Rigidbody& body) {
     const int index = body.worldIndex_.value;
     if (index < 0) return;
+    ENGINE_CHECK(
+        static_cast<std::size_t>(index) < bodies_.size() && bodies_[static_cast<std::size_t>(index)] == &body,
+        "a body leaves the world from the slot it holds in it");
     bodies_[static_cast<std::size_t>(index)] = bodies_.back();
     bodies_[static_cast<std::size_t>(index)]->worldIndex_.value = index;
     bodies_.pop_back();

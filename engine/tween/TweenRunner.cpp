@@ -5,6 +5,7 @@
 #include <string>
 
 #include "audio/AudioSource.h"
+#include "core/Assert.h"
 #include "core/Random.h"
 #include "core/Scene.h"
 #include "log/Console.h"
@@ -206,6 +207,7 @@ void TweenRunner::Complete(std::uint32_t index) {
 }
 
 void TweenRunner::Kill(std::uint32_t index, bool complete) {
+    ENGINE_CHECK(index < slots_.size(), "a tween is killed by the index of one of its runner's slots");
     Tween& tween = slots_[index];
     if (tween.state != State::Running) return;
     if (complete && !TargetGone(tween)) {

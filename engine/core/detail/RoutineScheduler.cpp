@@ -6,6 +6,7 @@
 #include <exception>
 #include <new>
 
+#include "core/Assert.h"
 #include "log/Console.h"
 
 namespace Engine {
@@ -98,6 +99,8 @@ RoutineId RoutineScheduler::Start(Component& owner, Routine routine, double now,
 
 void RoutineScheduler::Step(std::size_t index, double now, long long frame) {
     Routine::Handle handle = entries_[index].handle;
+    ENGINE_ASSERT(handle && !handle.done(), "only a suspended routine is resumed");
+    ENGINE_ASSERT(!IsRunning(handle), "a routine is not resumed while it runs");
     handle.promise().wait = RoutineWait::None;
     runningStack_.push_back(handle);
     handle.resume();
