@@ -37,10 +37,10 @@ for kind in release asan; do
         trap - EXIT
     fi
     echo "== $kind tests"
-    # A test that fails is run once more before the suite counts it failed: the desktop tests
-    # record real-time sound and frames under a software renderer, and on a crowded machine a
-    # first try can miss its window. A fault that shows twice still fails the suite, and every
-    # first failure stays in the output above.
+    # A test that fails is run once more before the suite counts it failed: a few desktop tests
+    # still play in real time under a software renderer (the sound through the audio device,
+    # frames paced to the clock), and on a crowded machine a first try can miss its window. A
+    # fault that shows twice still fails the suite, and every first failure stays in the output.
     UBSAN_OPTIONS=print_stacktrace=1 \
         ctest --test-dir "build/$kind" --output-on-failure -j "$jobs" --repeat until-pass:2
 done

@@ -5,8 +5,10 @@
 #include <imgui_impl_sdl.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
 #include <random>
 #include <string>
 
@@ -19,6 +21,7 @@
 #include "desktop/InputScript.h"
 #include "desktop/LogFile.h"
 #include "desktop/QuietLibraries.h"
+#include "desktop/ScreenshotFolder.h"
 #include "desktop/Window.h"
 #include "desktop/WindowState.h"
 #include "drawing/Fonts.h"
@@ -128,6 +131,8 @@ bool DesktopSession::Open() {
     Engine::Console::Debug("random seed " + std::to_string(seed) + " (--seed " + std::to_string(seed) +
                            " replays it)");
     scene_->services().fullScreen = window_->IsFullscreen();
+    // The settings name the keys as the player's keyboard prints them.
+    scene_->input().keyLabeler = &InputMapper::KeyLabel;
     // A frame of the window never waits for a service's answer (a database, a network).
     scene_->SetAwaitPromisedAnswers(false);
     FollowWindowSize();
@@ -143,11 +148,38 @@ bool DesktopSession::Open() {
     SDL_DisplayMode mode{};
     if (SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(window_->Handle()), &mode) == 0)
         refreshRate_ = mode.refresh_rate;
-    painter_->StartQuality(options_.quality, FrameStep());
+    // The quality: --quality when given (the settings show it), else the player's stored choice.
+    if (options_.quality) scene_->services().quality = ChoiceOf(*options_.quality);
+    FollowQualityChoice();
     painter_->FollowRuns(options_.runWindow, options_.pauseWindow);
     SDL_StartTextInput();
     lastFrame_ = SDL_GetPerformanceCounter();
     return true;
+}
+
+Engine::QualityChoice DesktopSession::ChoiceOf(Drawing::QualityLevel level) {
+    switch (level) {
+        case Drawing::QualityLevel::Low:
+            return Engine::QualityChoice::Low;
+        case Drawing::QualityLevel::Medium:
+            return Engine::QualityChoice::Medium;
+        case Drawing::QualityLevel::High:
+            return Engine::QualityChoice::High;
+    }
+    return Engine::QualityChoice::Automatic;
+}
+
+// The settings' quality button: a new choice restarts the painter's quality from it (automatic
+// measures afresh).
+void DesktopSession::FollowQualityChoice() {
+    const Engine::QualityChoice choice = scene_->services().quality;
+    if (appliedQuality_ && *appliedQuality_ == choice) return;
+    appliedQuality_ = choice;
+    std::optional<Drawing::QualityLevel> fixed;
+    if (choice == Engine::QualityChoice::Low) fixed = Drawing::QualityLevel::Low;
+    if (choice == Engine::QualityChoice::Medium) fixed = Drawing::QualityLevel::Medium;
+    if (choice == Engine::QualityChoice::High) fixed = Drawing::QualityLevel::High;
+    painter_->StartQuality(fixed, FrameStep());
 }
 
 void DesktopSession::FollowWindowSize() {
@@ -199,6 +231,7 @@ void DesktopSession::PollEvents() {
             if (key == SDLK_F11) OwnKey("F11");
             if (key == SDLK_F1) OwnKey("F1");
             if (key == SDLK_F2) OwnKey("F2");
+            if (key == SDLK_F12) OwnKey("F12");
         }
         // An open developer panel under the pointer (or with a text field) keeps its input.
         const bool mouseEvent = event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP ||
@@ -218,6 +251,8 @@ bool DesktopSession::OwnKey(const std::string& key) {
         TogglePanel(0);
     else if (key == "F2")
         TogglePanel(1);
+    else if (key == "F12")
+        userShotPending_ = true;
     else
         return false;
     return true;
@@ -351,6 +386,34 @@ float DesktopSession::drawScale() const {
     return painter_->drawScale();
 }
 
+// F12: the frame as a PNG in the pictures folder, and a note on the screen saying where.
+void DesktopSession::SaveUserScreenshot() {
+    const std::filesystem::path folder = PicturesFolder(ProcessEnvironment());
+    std::error_code error;
+    if (folder.empty() || (std::filesystem::create_directories(folder, error), error)) {
+        Notice("Screenshot not saved: no pictures folder" +
+               (folder.empty() ? std::string() : " (" + folder.string() + ": " + error.message() + ")"));
+        return;
+    }
+    const std::filesystem::path file = ScreenshotFile(folder, std::chrono::system_clock::now());
+    if (!Drawing::SaveScreenshot(file.string(), width_, height_)) {
+        Notice("Screenshot not saved: " + file.string() + " cannot be written");
+        return;
+    }
+    // The home folder as "~", so the note stays short.
+    std::string shown = file.string();
+    if (const std::optional<std::string> home = ProcessEnvironment()("HOME");
+        home && home->size() > 1 && shown.rfind(*home + "/", 0) == 0)
+        shown.replace(0, home->size(), 1, '~');
+    Notice("Screenshot saved to " + shown);
+}
+
+void DesktopSession::Notice(std::string text) {
+    Engine::Console::Info("desktop: " + text);
+    notice_ = std::move(text);
+    noticeUntil_ = Seconds(SDL_GetPerformanceCounter()) + kNoticeSeconds;
+}
+
 void DesktopSession::DrawOverlays() {
     for (std::size_t i = 0; i < 2; ++i) {
         if (!panelOpen_[i]) continue;
@@ -376,6 +439,27 @@ void DesktopSession::DrawOverlays() {
                                8.0f);
         overlay->AddText(font, 18.0f, at, IM_COL32(255, 255, 255, 220), "AUTOPILOT");
     }
+    if (!notice_.empty()) {
+        // A toast at the bottom of the window, fading out over its last half second.
+        const double left = noticeUntil_ - Seconds(SDL_GetPerformanceCounter());
+        if (left <= 0.0) {
+            notice_.clear();
+        } else {
+            const float alpha = static_cast<float>(std::min(1.0, left / 0.5));
+            ImDrawList* overlay = ImGui::GetForegroundDrawList();
+            const float pixels =
+                std::clamp(static_cast<float>(std::min(width_, height_)) / 30.0f, 13.0f, 24.0f);
+            ImFont* font = painter_->fonts().Pick(pixels, true);
+            const float wrap = static_cast<float>(width_) * 0.9f;
+            const ImVec2 size = font->CalcTextSizeA(pixels, 1e9f, wrap, notice_.c_str());
+            const ImVec2 at((static_cast<float>(width_) - size.x) * 0.5f, static_cast<float>(height_) * 0.4f);
+            overlay->AddRectFilled(ImVec2(at.x - pixels * 0.8f, at.y - pixels * 0.5f),
+                                   ImVec2(at.x + size.x + pixels * 0.8f, at.y + size.y + pixels * 0.5f),
+                                   IM_COL32(10, 12, 24, static_cast<int>(210 * alpha)), pixels * 0.6f);
+            overlay->AddText(font, pixels, at, IM_COL32(255, 255, 255, static_cast<int>(240 * alpha)),
+                             notice_.c_str(), nullptr, wrap);
+        }
+    }
     if (const std::optional<Engine::Rect> focus = gamepads_->FocusRect(*scene_)) {
         // The gamepad's focus: a bright frame around the button that A presses.
         const float h = static_cast<float>(height_);
@@ -391,6 +475,7 @@ bool DesktopSession::Frame() {
     const double cpuStart = ThreadCpuSeconds();
     PollEvents();
     if (quit_) return false;
+    FollowQualityChoice();
 
     const long long frame = scene_->time().frameCount;
     if (!script_->Empty())
@@ -424,6 +509,10 @@ bool DesktopSession::Frame() {
         if (!Drawing::SaveScreenshot(pendingShot_, width_, height_)) screenshotFailed_ = true;
         ReportLayout(pendingShot_);
         pendingShot_.clear();
+    }
+    if (userShotPending_) {
+        userShotPending_ = false;
+        SaveUserScreenshot();
     }
     // The game asked to end (its Quit button): every write of the player data is already
     // committed, so the window closes after this frame.

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <vector>
@@ -10,6 +11,7 @@
 #include "desktop/Desktop.h"
 #include "desktop/WindowState.h"
 #include "drawing/RenderQuality.h"
+#include "services/Services.h"
 #include "ui/EventSystem.h"
 
 namespace Engine {
@@ -74,10 +76,16 @@ public:
 private:
     void PollEvents();
     void FollowWindowSize();
+    void FollowQualityChoice();
+    static Engine::QualityChoice ChoiceOf(Drawing::QualityLevel level);
+    void SaveUserScreenshot();
+    // A note for the player at the bottom of the window for a few seconds (and in the log).
+    void Notice(std::string text);
     // Inside the painter's UI frame: the developer panels, the autopilot label, the gamepad's focus.
     void DrawOverlays();
     void Pace(std::uint64_t frameStart);
-    // F1 and F2 toggle the developer panels, F11 full screen; false for other keys.
+    // F1 and F2 toggle the developer panels, F11 full screen, F12 saves a screenshot to the
+    // pictures folder; false for other keys.
     bool OwnKey(const std::string& key);
     void TogglePanel(std::size_t index);
     // The input script's "shot FILE" and "window EVENT" steps.
@@ -107,6 +115,11 @@ private:
     bool screenshotFailed_ = false;
     bool noDisplay_ = false;
     std::string pendingShot_;
+    bool userShotPending_ = false;  // F12, saved after the frame is drawn
+    std::optional<Engine::QualityChoice> appliedQuality_;
+    std::string notice_;
+    double noticeUntil_ = 0.0;
+    static constexpr double kNoticeSeconds = 4.0;
     WindowState windowed_;  // saved at the end of the run
     std::vector<Engine::UIElement> layoutElements_;
     std::vector<Engine::Ref<Engine::SceneObject>> developerObjects_;

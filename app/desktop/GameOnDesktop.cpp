@@ -10,9 +10,9 @@
 #include "scene/Game.h"
 #include "services/Services.h"
 #include "session/GameStartUp.h"
-#include "sound/VolumeSetting.h"
 #include "store/PlayerStore.h"
 #include "tuning/ScreensTuning.h"
+#include "windows/SettingsControls.h"
 
 namespace Desktop {
 
@@ -62,7 +62,7 @@ int RunGameOnDesktop(DesktopOptions options, const std::filesystem::path& dataFo
             failure = 2;
             return false;
         }
-        Framework::ApplyStoredVolumes(scene);
+        Framework::ApplyStoredSettings(scene);
         if (options.autopilot) {
             // The autopilot plays as a player would (menu, swipes, restarts), ticking each frame
             // itself at the game's frame step.

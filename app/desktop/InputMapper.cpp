@@ -8,18 +8,6 @@ namespace Desktop {
 
 const char* InputMapper::KeyName(int key) {
     switch (key) {
-        case SDLK_LEFT:
-        case SDLK_a:
-            return "left";
-        case SDLK_RIGHT:
-        case SDLK_d:
-            return "right";
-        case SDLK_UP:
-        case SDLK_w:
-            return "up";
-        case SDLK_DOWN:
-        case SDLK_s:
-            return "down";
         case SDLK_ESCAPE:
             return "escape";
         case SDLK_SPACE:
@@ -32,6 +20,18 @@ const char* InputMapper::KeyName(int key) {
         default:
             return nullptr;
     }
+}
+
+std::string InputMapper::KeyLabel(int place) {
+    // The arrows by what they are; other keys by what the player's layout prints on them (the
+    // key at W's place reads "Z" on an AZERTY keyboard).
+    if (place >= SDL_SCANCODE_RIGHT && place <= SDL_SCANCODE_UP) return Engine::UsKeyName(place);
+    const char* name = SDL_GetKeyName(SDL_GetKeyFromScancode(static_cast<SDL_Scancode>(place)));
+    std::string label = name ? name : "";
+    if (label.empty()) return Engine::UsKeyName(place);
+    for (char& c : label)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return label;
 }
 
 void InputMapper::PublishTouches(Engine::Input& input) {
@@ -49,6 +49,7 @@ void InputMapper::Handle(const SDL_Event& event, Engine::Input& input) {
                 mouseHeld_ = true;
                 input.PointerDown(
                     FromWindow(static_cast<float>(event.button.x), static_cast<float>(event.button.y)));
+                input.UseMouse();  // no touch: the prompts name the keys
             }
             break;
         case SDL_MOUSEBUTTONUP:
@@ -100,10 +101,13 @@ void InputMapper::Handle(const SDL_Event& event, Engine::Input& input) {
             break;
         }
         case SDL_KEYDOWN:
+            // The driving keys by the key's place (the bindings say which), the others by name.
+            if (event.key.repeat == 0) input.PhysicalKeyDown(static_cast<int>(event.key.keysym.scancode));
             if (const char* name = KeyName(event.key.keysym.sym))
                 if (event.key.repeat == 0 || event.key.keysym.sym == SDLK_BACKSPACE) input.KeyDown(name);
             break;
         case SDL_KEYUP:
+            input.PhysicalKeyUp(static_cast<int>(event.key.keysym.scancode));
             if (const char* name = KeyName(event.key.keysym.sym)) input.KeyUp(name);
             break;
         case SDL_TEXTINPUT:

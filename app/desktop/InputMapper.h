@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 #include <vector>
 
 #include "core/Math.h"
@@ -9,9 +10,11 @@ union SDL_Event;
 namespace Desktop {
 
 // Turns SDL events into the engine's input: the left mouse button or the first finger is the
-// primary pointer (pixels of the drawable, y upwards); arrow keys and W A S D are "left",
-// "right", "up" and "down"; Escape is "escape"; Backspace and Enter edit text (they repeat while
-// held); typed text and wheel notches go to the UI through the input as well.
+// primary pointer (pixels of the drawable, y upwards); every key goes by its place on the
+// keyboard (SDL's scancode) to the input's key bindings, which make the driving keys "left",
+// "right", "up" and "down" of it (by default W A S D and the arrows, at their places on any
+// layout); Escape is "escape"; Backspace and Enter edit text (they repeat while held); typed
+// text and wheel notches go to the UI through the input as well.
 class InputMapper {
 public:
     // Window points to drawable pixels (they differ on high-density screens).
@@ -29,6 +32,8 @@ public:
     void ClearFrame();
 
     static const char* KeyName(int sdlKeycode);  // null for keys the game does not name
+    // What the player's keyboard layout prints on the key at a place (a scancode), in capitals.
+    static std::string KeyLabel(int place);
 
 private:
     Engine::Vector2 FromWindow(float x, float y) const { return {x * scaleX_, height_ - y * scaleY_}; }

@@ -17,10 +17,10 @@
 #include "scene/Game.h"
 #include "services/DeviceId.h"
 #include "services/Services.h"
-#include "sound/VolumeSetting.h"
 #include "web/BrowserStore.h"
 #include "web/FetchBackendClient.h"
 #include "web/WebSession.h"
+#include "windows/SettingsControls.h"
 
 namespace {
 
@@ -141,7 +141,7 @@ int main() {
             Engine::Console::Error("web: the game did not start: " + web.game->startUp().StartUpError());
             return false;
         }
-        Framework::ApplyStoredVolumes(scene);
+        Framework::ApplyStoredSettings(scene);
         // A player's page shows none of the developer tools.
         for (const char* name : {"DebugButton", "TuningButton", "FpsText"})
             if (Engine::SceneObject* object = scene.Find(name)) object->SetActive(false);

@@ -51,6 +51,16 @@ void Input::KeyUp(std::string_view key) {
     if (!Has(keysUp_, key)) keysUp_.emplace_back(key);
 }
 
+void Input::PhysicalKeyDown(int key) {
+    device_ = Device::Keyboard;
+    if (physicalKeyPressed_ == 0) physicalKeyPressed_ = key;
+    if (const std::string_view action = keyBindings_.ActionOf(key); !action.empty()) KeyDown(action);
+}
+
+void Input::PhysicalKeyUp(int key) {
+    if (const std::string_view action = keyBindings_.ActionOf(key); !action.empty()) KeyUp(action);
+}
+
 void Input::SetTouches(std::vector<Touch> touches) {
     touches_ = std::move(touches);
 }
@@ -89,6 +99,7 @@ void Input::EndFrame() {
     textInput_.clear();
     keysDown_.clear();
     keysUp_.clear();
+    physicalKeyPressed_ = 0;
     // Ended touches are gone; the others carry on as stationary until the front end says more.
     touches_.erase(std::remove_if(touches_.begin(), touches_.end(),
                                   [](const Touch& t) {

@@ -1,10 +1,12 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/Math.h"
 #include "core/SceneSystem.h"
+#include "input/KeyBindings.h"
 
 namespace Engine {
 
@@ -37,6 +39,10 @@ public:
     // (so key repeats edit repeatedly).
     void KeyDown(std::string_view key);
     void KeyUp(std::string_view key);
+    // A key by its place on the keyboard (KeyBindings): the driving key it is bound to goes
+    // down or up, and the press is this frame's PhysicalKeyPressed.
+    void PhysicalKeyDown(int key);
+    void PhysicalKeyUp(int key);
     void SetTouches(std::vector<Touch> touches);
     // Wheel movement in notches; y > 0 is away from the user (scrolls up).
     void Scroll(Vector2 delta);
@@ -44,9 +50,11 @@ public:
     void TypeText(std::string_view utf8);
     // The game lost the player's attention: its window lost the focus or was minimised.
     void LoseFocus() { focusLost_ = true; }
-    // What the player plays with: the last kind of input that came (a front end's gamepad says
-    // so after feeding its presses, which come as keys and clicks).
-    enum class Device { Pointer, Keyboard, Gamepad };
+    // What the player plays with: the last kind of input that came. A pointer is a finger
+    // unless the front end says it was a mouse after feeding its press; a front end's gamepad
+    // says so after feeding its presses, which come as keys and clicks.
+    enum class Device { Pointer, Mouse, Keyboard, Gamepad };
+    void UseMouse() { device_ = Device::Mouse; }
     void UseGamepad() { device_ = Device::Gamepad; }
 
     // Reading.
@@ -62,6 +70,16 @@ public:
     bool GetKeyDown(std::string_view key) const;  // pressed in this frame
     bool GetKey(std::string_view key) const;      // held
     bool GetKeyUp(std::string_view key) const;    // released in this frame
+    // The place of the first key pressed in this frame (0 for none), bound or not: what the
+    // controls take when the player chooses a key.
+    int PhysicalKeyPressed() const { return physicalKeyPressed_; }
+    // Which keys play the driving keys; the game sets them from the player's settings.
+    KeyBindings& keyBindings() { return keyBindings_; }
+    const KeyBindings& keyBindings() const { return keyBindings_; }
+    // What the player's keyboard prints on a key: the front end's keyLabeler when it has one
+    // (it knows the layout), else the US name.
+    std::string KeyLabel(int key) const { return keyLabeler ? keyLabeler(key) : UsKeyName(key); }
+    std::function<std::string(int key)> keyLabeler;
     int TouchCount() const { return static_cast<int>(touches_.size()); }
     const Touch& GetTouch(int index) const { return touches_.at(static_cast<std::size_t>(index)); }
     Vector2 ScrollDelta() const { return scrollDelta_; }
@@ -92,6 +110,8 @@ private:
     std::vector<std::string> keysHeld_;
     std::vector<std::string> keysUp_;
     std::vector<Touch> touches_;
+    KeyBindings keyBindings_;
+    int physicalKeyPressed_ = 0;
 };
 
 }  // namespace Engine

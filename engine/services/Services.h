@@ -38,6 +38,10 @@ struct AudioMix {
     float musicDuck = 1.0f;
 };
 
+// The renderer's quality as the player chose it in the settings: the front end's automatic
+// choice from its frame times, or a fixed level.
+enum class QualityChoice { Automatic, Low, Medium, High };
+
 class Services {
 public:
     // Screen: the drawing area in pixels, portrait by default until the front end reports its window.
@@ -88,6 +92,18 @@ public:
 
     // The player's volumes; the game sets them, the front end plays with them.
     AudioMix audioMix;
+    // The player's choice of the renderer's quality; the game sets it, the front end follows it.
+    QualityChoice quality = QualityChoice::Automatic;
+
+    // A short message from the platform for the player to read ("Screenshot saved to ..."); the
+    // game shows the latest one for a while. Each message counts, so the same text twice shows
+    // twice.
+    void Notify(std::string text) {
+        notice_ = std::move(text);
+        ++noticeCount_;
+    }
+    const std::string& Notice() const { return notice_; }
+    int NoticeCount() const { return noticeCount_; }
 
     // The player's persistent data of this game (owned by the game, which outlives the scene);
     // null until the game sets it.
@@ -113,6 +129,8 @@ private:
     std::string lastOpenedUrl_;
     std::optional<SharedText> lastShared_;
     bool quitRequested_ = false;
+    std::string notice_;
+    int noticeCount_ = 0;
 };
 
 }  // namespace Engine

@@ -8,6 +8,7 @@
 #include "core/Text.h"
 #include "game/SessionRun.h"
 #include "log/Console.h"
+#include "playerdata/PlayerDataModule.h"
 #include "playerdata/PlayerDataStore.h"
 #include "playerdata/PlayerDataTags.h"
 #include "services/Services.h"
@@ -17,6 +18,7 @@
 #include "ui/Text.h"
 #include "windows/MainMenu.h"
 #include "windows/OnlineScores.h"
+#include "windows/SettingsControls.h"
 
 namespace Framework {
 
@@ -146,6 +148,20 @@ void SettingsScreen::quitButtonOnClick() {
     if (IsClosing()) return;  // a second tap during the exit
     if (sound) sound->PlaySoundClip(SoundNames::ButtonClick1);
     CloseTowards(mainMenu.Get());
+}
+
+void SettingsScreen::ControlsButtonOnClick() {
+    if (IsClosing()) return;
+    CloseTowards(controlsScreen.Get());
+}
+
+void SettingsScreen::ResetSettingsOnClick() {
+    ResetSettings(scene(), playerData.Get(), sound.Get());
+    // The switches, volumes and quality show what is stored each time they are enabled.
+    if (Engine::SceneObject* rows = panel.Get(); rows && rows->activeSelf()) {
+        rows->SetActive(false);
+        rows->SetActive(true);
+    }
 }
 
 void GiftScreen::CloseButtonOnClick() {

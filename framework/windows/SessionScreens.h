@@ -15,6 +15,7 @@ namespace Framework {
 class AdvertisementModule;
 class MainMenu;
 class OnlineScores;
+class PlayerDataModule;
 class SecondChanceReward;
 class SessionRun;
 class SoundModule;
@@ -71,13 +72,21 @@ public:
     void QuitOnClick();
 };
 
+// The settings: sound switches and volumes, the quality and full screen, the controls window,
+// and a reset of all of them that leaves progress alone.
 class SettingsScreen : public Engine::ComponentOf<SettingsScreen, AnimatedWindow> {
 public:
     void DoSpecificThingsAtOpen() override;
     void quitButtonOnClick();
+    void ControlsButtonOnClick();
+    // Every setting back to its default (ResetSettings); the rows show the defaults at once.
+    void ResetSettingsOnClick();
     Engine::Ref<Engine::Text> versionText;
     Engine::Ref<SoundModule> sound;
     Engine::Ref<MainMenu> mainMenu;
+    Engine::Ref<PlayerDataModule> playerData;
+    Engine::Ref<AnimatedWindow> controlsScreen;
+    Engine::Ref<Engine::SceneObject> panel;  // its rows, shown afresh after a reset
 };
 
 class GiftScreen : public Engine::ComponentOf<GiftScreen, AnimatedWindow> {

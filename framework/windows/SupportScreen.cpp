@@ -7,6 +7,7 @@
 #include "services/Services.h"
 #include "ui/LayoutGroup.h"
 #include "ui/Text.h"
+#include "widgets/InputPrompt.h"
 
 namespace Framework {
 
@@ -30,8 +31,9 @@ void SupportScreen::DoSpecificThingsAtOpen() {
         case Engine::Input::Device::Pointer:
             label->text = kSwipeControls;
             break;
+        case Engine::Input::Device::Mouse:  // a desktop: the keys drive
         case Engine::Input::Device::Keyboard:
-            label->text = kKeyControls;
+            label->text = KeyControlsText(scene().input());
             break;
         case Engine::Input::Device::Gamepad:
             label->text = kGamepadControls;

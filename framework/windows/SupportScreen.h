@@ -17,12 +17,10 @@ namespace Framework {
 class SupportScreen : public Engine::ComponentOf<SupportScreen, AnimatedWindow> {
 public:
     Engine::Ref<Engine::Text> controlsText;  // the controls, set at every open for the input in use
-    // The controls for a finger or mouse, for keys and for a gamepad.
+    // The controls for a finger, for keys (also with a mouse: no touch screen) and for a gamepad.
     static constexpr const char* kSwipeControls =
         "SWIPE UP to start and shift up, DOWN to shift down, LEFT or RIGHT to change lanes.";
-    static constexpr const char* kKeyControls =
-        "ARROWS or W A S D: UP starts and shifts up, DOWN shifts down, LEFT and RIGHT change lanes. "
-        "ESC pauses.";
+    // For keys the text names the keys the player drives with (KeyControlsText).
     static constexpr const char* kGamepadControls =
         "D-PAD or STICK: UP starts and shifts up, DOWN shifts down, LEFT and RIGHT change lanes. "
         "START pauses.";

@@ -37,6 +37,7 @@
 #include "windows/MainMenu.h"
 #include "windows/QuitPopup.h"
 #include "windows/SessionScreens.h"
+#include "windows/SettingsControls.h"
 #include "windows/SupportScreen.h"
 #include "windows/SwitchButton.h"
 
@@ -184,6 +185,8 @@ void WireWindows(GameSceneParts& parts, Framework::CoreGame& run, Framework::Act
     parts.pause->mainMenu = menu;
     parts.settings->sound = *parts.sound;
     parts.settings->mainMenu = menu;
+    parts.settings->controlsScreen = *parts.controls;
+    parts.controls->settingsScreen = *parts.settings;
     parts.gift->mainMenu = menu;
     parts.support->mainMenu = menu;
     parts.leaderboard->enterNamePopup = *parts.enterName;
@@ -248,6 +251,7 @@ GameSceneParts BuildGameScene(Engine::Scene& scene, GameData& data, TemplateRegi
     if (parts.racing.cameraBlend) parts.racing.cameraBlend->raceViews.emplace_back(fail);
     fail.secondChancereward = dynamic_cast<Framework::SecondChanceReward*>(&data.secondChanceReward());
     auto& settings = BuildSettingsScreen(menuCanvas, *parts.playerData, *parts.sound);
+    auto& controls = BuildControlsScreen(menuCanvas);
     auto& gift = BuildGiftScreen(menuCanvas);
     auto& support = BuildSupportWindow(menuCanvas, data.assets());
     auto& leaderboard = BuildLeaderboardWindow(menuCanvas);
@@ -265,14 +269,15 @@ GameSceneParts BuildGameScene(Engine::Scene& scene, GameData& data, TemplateRegi
     parts.pause = &pause;
     parts.fail = &fail;
     parts.settings = &settings;
+    parts.controls = &controls;
     parts.gift = &gift;
     parts.support = &support;
     parts.leaderboard = &leaderboard;
     parts.avatarSelect = &avatarSelect;
     parts.enterName = &enterName;
     parts.quit = &quit;
-    parts.windows = {parts.mainMenu, parts.racing.hud, &pause,        &fail,      &settings, &gift,
-                     &support,       &leaderboard,     &avatarSelect, &enterName, &quit};
+    parts.windows = {parts.mainMenu, parts.racing.hud, &pause,       &fail,         &settings,  &controls,
+                     &gift,          &support,         &leaderboard, &avatarSelect, &enterName, &quit};
     WireModules(parts, run, activeConfig);
     WireRun(parts, racingRun, activeConfig);
     WireWindows(parts, run, activeConfig);

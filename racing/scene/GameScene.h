@@ -29,6 +29,7 @@ class PauseScreen;
 class PlayerDataModule;
 class QuitPopup;
 class SettingsScreen;
+class ControlsScreen;
 class SoundModule;
 class SupportScreen;
 }  // namespace Framework
@@ -52,6 +53,7 @@ struct GameSceneParts {
     Framework::PauseScreen* pause = nullptr;
     Framework::FailScreen* fail = nullptr;
     Framework::SettingsScreen* settings = nullptr;
+    Framework::ControlsScreen* controls = nullptr;
     Framework::GiftScreen* gift = nullptr;
     Framework::SupportScreen* support = nullptr;
     Framework::LeaderboardScreen* leaderboard = nullptr;

@@ -11,6 +11,7 @@
 #include "ui/LayoutGroup.h"
 #include "ui/RectTransform.h"
 #include "ui/Text.h"
+#include "widgets/InputPrompt.h"
 
 namespace Racing::Build {
 
@@ -168,7 +169,9 @@ void BuildSwipePrompt(Scene& scene, SceneObject& window, Racing::CoreGameScreen&
     SceneObject& arrow = Element(scene, "SwipeArrow", hint, {0.5f, 1.0f}, {0.0f, -40.0f}, {64.0f, 64.0f});
     Picture(arrow, "up", kWhite);
     SceneObject& hintText = Element(scene, "SwipeText", hint, {0.5f, 0.0f}, {0.0f, 40.0f}, {300.0f, 60.0f});
-    Label(hintText, "swipe up", 46.0f, TextAnchor::MiddleCenter);
+    // It names the control of the input in use: "swipe up", or the key, or the gamepad's.
+    auto& prompt = hintText.AddComponent<Framework::InputPrompt>();
+    prompt.label = Label(hintText, "swipe up", 46.0f, TextAnchor::MiddleCenter);
     hint.SetActive(false);
     hud.firstActionTutorial = hint;
 }

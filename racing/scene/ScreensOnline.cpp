@@ -120,7 +120,7 @@ Framework::LeaderboardScreen& BuildLeaderboardWindow(Engine::SceneObject& canvas
     trophy.raycastTarget = false;
     MakeLabel(empty, "EmptyBoardText", "NO SCORES YET", {0.0f, -25.0f}, {420.0f, 50.0f}, 34.0f);
     MakeLabel(empty, "EmptyBoardHint", "Finish a run to set the first one.", {0.0f, -70.0f}, {420.0f, 40.0f},
-              24.0f, Palette::Muted);
+              24.0f, {0.72f, 0.76f, 0.88f, 1.0f});
     empty.SetActive(false);
     board.emptyBoardText = empty;
 

@@ -1,4 +1,5 @@
 #include "core/Scene.h"
+#include "input/KeyBindings.h"
 #include "playerdata/PlayerDataModule.h"
 #include "playerdata/PlayerDataTags.h"
 #include "scene/UiFactory.h"
@@ -9,6 +10,7 @@
 #include "ui/RectTransform.h"
 #include "ui/Text.h"
 #include "windows/SessionScreens.h"
+#include "windows/SettingsControls.h"
 #include "windows/SwitchButton.h"
 
 namespace Racing {
@@ -112,63 +114,183 @@ Framework::FailScreen& BuildFailScreen(Engine::SceneObject& canvas) {
 }
 
 namespace {
-// A switch with its two state images.
-// A switch: its picture and caption on the left, and on the right the state it is in, as the
-// picture struck through or not and an "ON" or "OFF" badge.
+
+// A switch's two states over its button: the picture on the left, struck through or not, and on
+// the right an "ON" or "OFF" badge.
+std::pair<Engine::SceneObject*, Engine::SceneObject*> MakeSwitchStates(Engine::SceneObject& button,
+                                                                       Engine::Vector2 size,
+                                                                       const std::string& sprite) {
+    auto state = [&](const char* stateName, const char* text, const Engine::Vector4& colour,
+                     const std::string& picture) {
+        Engine::SceneObject& root = MakeRect(button, stateName, {0.0f, 0.0f}, size);
+        if (!picture.empty()) {
+            Engine::Image& icon =
+                MakeImage(root, "Icon", {-size.x * 0.5f + 30.0f, 0.0f}, {40.0f, 40.0f}, Palette::Picture);
+            icon.sprite = picture;
+            icon.raycastTarget = false;
+        }
+        Engine::Image& badge =
+            MakeImage(root, "Badge", {size.x * 0.5f - 38.0f, 0.0f}, {60.0f, 38.0f}, colour);
+        badge.raycastTarget = false;
+        MakeLabel(badge.object(), "Text", text, {0.0f, 0.0f}, {60.0f, 38.0f}, 20.0f);
+        return &root;
+    };
+    return {state("On", "ON", Palette::Success, sprite),
+            state("Off", "OFF", Palette::Muted, sprite.empty() ? sprite : sprite + " off")};
+}
+
+// A button whose caption sits between its picture on the left (when it has one) and its state
+// badge on the right.
+Engine::Button& MakeStateButton(Engine::SceneObject& parent, const std::string& name,
+                                const std::string& caption, Engine::Vector2 at, Engine::Vector2 size,
+                                bool withPicture) {
+    Engine::Button& button = MakeButton(parent, name, caption, at, size, Palette::Button);
+    if (Engine::SceneObject* label = button.object().FindChild("Caption")) {
+        const float left = -size.x * 0.5f + (withPicture ? 52.0f : 10.0f);
+        const float right = size.x * 0.5f - 70.0f;
+        auto* rect = label->GetComponent<Engine::RectTransform>();
+        rect->anchoredPosition = {(left + right) * 0.5f, 0.0f};
+        rect->sizeDelta = {right - left, size.y};
+        label->GetComponent<Engine::Text>()->fontSize = 20.0f;
+    }
+    return button;
+}
+
+// A persisted switch (music, sound).
 template <class B>
 B& MakeSwitch(Engine::SceneObject& parent, const std::string& name, const std::string& caption,
               const std::string& sprite, Engine::Vector2 at, const std::string& key,
               Framework::PlayerDataModule& playerData, Framework::SoundModule& sound) {
-    Engine::Button& button = MakeButton(parent, name, caption, at, {320.0f, 90.0f}, Palette::Button);
-    Engine::SceneObject& object = button.object();
-    if (Engine::SceneObject* label = object.FindChild("Caption"))
-        label->GetComponent<Engine::RectTransform>()->anchoredPosition = {-30.0f, 0.0f};
-    B& switchButton = object.AddComponent<B>();
+    const Engine::Vector2 size{200.0f, 76.0f};
+    Engine::Button& button = MakeStateButton(parent, name, caption, at, size, true);
+    B& switchButton = button.object().template AddComponent<B>();
     switchButton.playerData = playerData;
     switchButton.sound = sound;
     switchButton.soundModule = sound;
     switchButton.playerDataTag = key;
-    auto state = [&](const char* stateName, const char* text, const Engine::Vector4& colour,
-                     const std::string& picture) {
-        Engine::SceneObject& root = MakeRect(object, stateName, {0.0f, 0.0f}, {320.0f, 90.0f});
-        Engine::Image& icon = MakeImage(root, "Icon", {-125.0f, 0.0f}, {50.0f, 50.0f}, Palette::Picture);
-        icon.sprite = picture;
-        icon.raycastTarget = false;
-        Engine::Image& badge = MakeImage(root, "Badge", {112.0f, 0.0f}, {76.0f, 44.0f}, colour);
-        badge.raycastTarget = false;
-        MakeLabel(badge.object(), "Text", text, {0.0f, 0.0f}, {76.0f, 44.0f}, 22.0f);
-        return &root;
-    };
-    switchButton.imgOn = *state("On", "ON", Palette::Success, sprite);
-    switchButton.imgOff = *state("Off", "OFF", Palette::Muted, sprite + " off");
+    const auto [on, off] = MakeSwitchStates(button.object(), size, sprite);
+    switchButton.imgOn = *on;
+    switchButton.imgOff = *off;
     return switchButton;
 }
+
+// A section's caption on the settings panel.
+void SectionCaption(Engine::SceneObject& panel, const char* name, const char* text, float y) {
+    MakeLabel(panel, name, text, {0.0f, y}, {400.0f, 34.0f}, 22.0f, Palette::Accent);
+}
+
 }  // namespace
 
 Framework::SettingsScreen& BuildSettingsScreen(Engine::SceneObject& canvas,
                                                Framework::PlayerDataModule& playerData,
                                                Framework::SoundModule& sound) {
     auto& settings = MakeWindow<Framework::SettingsScreen>(canvas, "SettingsScreen");
+    settings.playerData = playerData;
     Engine::SceneObject& root = settings.object();
     Engine::Image& backdrop = MakeBackdrop(root, Palette::Backdrop);
-    Engine::Image& panel = MakeImage(root, "Panel", {0.0f, 0.0f}, {440.0f, 600.0f}, Palette::Panel);
-    MakeLabel(panel.object(), "Title", "SETTINGS", {0.0f, 240.0f}, {360.0f, 80.0f}, 50.0f);
-    auto& music =
-        MakeSwitch<Framework::MusicButton>(panel.object(), "MusicButton", "MUSIC", "music", {0.0f, 150.0f},
-                                           Framework::PlayerDataTags::Music, playerData, sound);
-    auto& sfx = MakeSwitch<Framework::SFXButton>(panel.object(), "SFXButton", "SOUND", "sound", {0.0f, 50.0f},
-                                                 Framework::PlayerDataTags::SFX, playerData, sound);
-    (void)music;
-    (void)sfx;
+    Engine::Text& title = MakeLabel(root, "Title", "SETTINGS", {0.0f, 400.0f}, {400.0f, 80.0f}, 50.0f);
+    Engine::Image& panel = MakeImage(root, "Panel", {0.0f, 0.0f}, {460.0f, 700.0f}, Palette::Panel);
+    settings.panel = panel.object();
+    Engine::SceneObject& rows = panel.object();
+
+    // Sound: the two switches side by side, the three volumes under them.
+    SectionCaption(rows, "SoundCaption", "SOUND", 318.0f);
+    MakeSwitch<Framework::MusicButton>(rows, "MusicButton", "MUSIC", "music", {-108.0f, 255.0f},
+                                       Framework::PlayerDataTags::Music, playerData, sound);
+    MakeSwitch<Framework::SFXButton>(rows, "SFXButton", "SOUND", "sound", {108.0f, 255.0f},
+                                     Framework::PlayerDataTags::SFX, playerData, sound);
+    AddVolumeRows(rows, 175.0f);
+
+    // Graphics: the renderer's quality and full screen.
+    SectionCaption(rows, "GraphicsCaption", "GRAPHICS", -20.0f);
+    const Engine::Vector2 half{200.0f, 76.0f};
+    Engine::Button& quality = MakeButton(rows, "QualityButton", "", {-108.0f, -85.0f}, half, Palette::Button);
+    MakeLabel(quality.object(), "Caption", "QUALITY", {0.0f, 17.0f}, {190.0f, 30.0f}, 19.0f);
+    auto& qualityButton = quality.object().AddComponent<Framework::QualityButton>();
+    qualityButton.valueText =
+        MakeLabel(quality.object(), "QualityValue", "AUTO", {0.0f, -13.0f}, {190.0f, 36.0f}, 28.0f);
+    quality.onClick.Bind(qualityButton, &Framework::QualityButton::OnClick);
+    Engine::Button& fullScreen =
+        MakeStateButton(rows, "FullScreenButton", "FULL\nSCREEN", {108.0f, -85.0f}, half, false);
+    auto& fullScreenButton = fullScreen.object().AddComponent<Framework::FullScreenButton>();
+    const auto [on, off] = MakeSwitchStates(fullScreen.object(), half, "");
+    fullScreenButton.imgOn = *on;
+    fullScreenButton.imgOff = *off;
+    fullScreen.onClick.Bind(fullScreenButton, &Framework::FullScreenButton::OnClick);
+
+    // The controls window, and every setting back to its default.
+    SectionCaption(rows, "OtherCaption", "CONTROLS AND DEFAULTS", -150.0f);
+    Engine::Button& controls =
+        MakeButton(rows, "ControlsButton", "CONTROLS", {-108.0f, -215.0f}, half, Palette::Button);
+    controls.object().FindChild("Caption")->GetComponent<Engine::Text>()->fontSize = 24.0f;
+    AddButtonIcon(controls, "settings", IconPlacement::Beside);
+    controls.onClick.Bind(settings, &Framework::SettingsScreen::ControlsButtonOnClick);
+    Engine::Button& reset =
+        MakeButton(rows, "ResetSettingsButton", "RESET", {108.0f, -215.0f}, half, Palette::Danger);
+    reset.object().FindChild("Caption")->GetComponent<Engine::Text>()->fontSize = 24.0f;
+    AddButtonIcon(reset, "restart", IconPlacement::Beside);
+    reset.onClick.Bind(settings, &Framework::SettingsScreen::ResetSettingsOnClick);
     settings.versionText =
-        MakeLabel(panel.object(), "VersionText", "", {0.0f, -250.0f}, {360.0f, 40.0f}, 22.0f);
-    AddVolumeRows(panel.object(), -45.0f);
+        MakeLabel(rows, "VersionText", "", {0.0f, -300.0f}, {360.0f, 36.0f}, 20.0f, Palette::Muted);
+
     Engine::Button& back =
-        MakeButton(root, "SettingsBackButton", "BACK", {0.0f, -380.0f}, {240.0f, 90.0f}, Palette::Button);
+        MakeButton(root, "SettingsBackButton", "BACK", {0.0f, -415.0f}, {240.0f, 80.0f}, Palette::Button);
     AddElement(settings, backdrop.object(), UIAnimType::FadeAnim);
+    AddElement(settings, title.object(), UIAnimType::MoveFromTopToMiddle);
     AddElement(settings, panel.object(), UIAnimType::MoveFromRightToMiddle);
     AddElement(settings, back.object(), UIAnimType::MoveFromBottomToMiddle);
     return settings;
+}
+
+Framework::ControlsScreen& BuildControlsScreen(Engine::SceneObject& canvas) {
+    auto& controls = MakeWindow<Framework::ControlsScreen>(canvas, "ControlsScreen");
+    Engine::SceneObject& root = controls.object();
+    Engine::Image& backdrop = MakeBackdrop(root, Palette::Backdrop);
+    Engine::Text& title = MakeLabel(root, "Title", "CONTROLS", {0.0f, 400.0f}, {400.0f, 80.0f}, 50.0f);
+    Engine::Image& panel = MakeImage(root, "Panel", {0.0f, 20.0f}, {460.0f, 660.0f}, Palette::Panel);
+    Engine::SceneObject& rows = panel.object();
+    MakeLabel(rows, "KeysCaption", "KEYS", {0.0f, 290.0f}, {400.0f, 34.0f}, 22.0f, Palette::Accent);
+    struct Row {
+        const char* action;
+        const char* caption;
+        const char* name;
+    };
+    const Row table[] = {{"up", "UP", "KeyUp"},
+                         {"down", "DOWN", "KeyDown"},
+                         {"left", "LEFT", "KeyLeft"},
+                         {"right", "RIGHT", "KeyRight"}};
+    float y = 220.0f;
+    for (const Row& row : table) {
+        MakeLabel(rows, std::string(row.name) + "Caption", row.caption, {-160.0f, y}, {110.0f, 50.0f}, 24.0f);
+        for (int slot = 0; slot < Engine::KeyBindings::kSlots; ++slot) {
+            Engine::Button& button =
+                MakeButton(rows, std::string(row.name) + std::to_string(slot + 1) + "Button", "",
+                           {slot == 0 ? -10.0f : 150.0f, y}, {150.0f, 64.0f}, Palette::Button);
+            auto& key = button.object().AddComponent<Framework::KeyBindingButton>();
+            key.action = row.action;
+            key.slot = slot;
+            key.screen = controls;
+            key.label = MakeLabel(button.object(), "KeyText", "", {0.0f, 0.0f}, {144.0f, 60.0f}, 20.0f);
+            button.onClick.Bind(key, &Framework::KeyBindingButton::OnClick);
+            controls.keyButtons.emplace_back(key);
+        }
+        y -= 78.0f;
+    }
+    controls.hintText = MakeLabel(rows, "ControlsHint", Framework::ControlsScreen::kHint, {0.0f, -90.0f},
+                                  {420.0f, 60.0f}, 20.0f, Palette::TextLight);
+    MakeButton(rows, "ResetKeysButton", "DEFAULT KEYS", {0.0f, -165.0f}, {260.0f, 66.0f}, Palette::Button)
+        .onClick.Bind(controls, &Framework::ControlsScreen::ResetKeysOnClick);
+    MakeLabel(rows, "GamepadCaption", "GAMEPAD", {0.0f, -225.0f}, {400.0f, 34.0f}, 22.0f, Palette::Accent);
+    MakeLabel(rows, "GamepadText", "D-PAD or STICK drives, START pauses, A presses, B goes back.",
+              {0.0f, -275.0f}, {420.0f, 60.0f}, 20.0f);
+    Engine::Button& back =
+        MakeButton(root, "ControlsBackButton", "BACK", {0.0f, -415.0f}, {240.0f, 80.0f}, Palette::Button);
+    back.onClick.Bind(controls, &Framework::ControlsScreen::BackButtonOnClick);
+    AddElement(controls, backdrop.object(), UIAnimType::FadeAnim);
+    AddElement(controls, title.object(), UIAnimType::MoveFromTopToMiddle);
+    AddElement(controls, panel.object(), UIAnimType::MoveFromRightToMiddle);
+    AddElement(controls, back.object(), UIAnimType::MoveFromBottomToMiddle);
+    return controls;
 }
 
 Framework::GiftScreen& BuildGiftScreen(Engine::SceneObject& canvas) {

@@ -19,18 +19,18 @@ void AddVolumeRows(Engine::SceneObject& panel, float top) {
                         {&Framework::PlayerDataTags::EffectsVolume, "EFFECTS", "EffectsVolume"}};
     float y = top;
     for (const Row& row : rows) {
-        Engine::SceneObject& line = MakeRect(panel, row.name, {0.0f, y}, {400.0f, 50.0f});
+        Engine::SceneObject& line = MakeRect(panel, row.name, {0.0f, y}, {400.0f, 48.0f});
         auto& setting = line.AddComponent<Framework::VolumeSetting>();
         setting.playerDataTag = *row.key;
         setting.caption = row.caption;
-        setting.label = MakeLabel(line, "VolumeText", row.caption, {-60.0f, 0.0f}, {250.0f, 50.0f}, 26.0f);
-        MakeButton(line, std::string(row.name) + "DownButton", "-", {110.0f, 0.0f}, {56.0f, 50.0f},
+        setting.label = MakeLabel(line, "VolumeText", row.caption, {-60.0f, 0.0f}, {250.0f, 48.0f}, 24.0f);
+        MakeButton(line, std::string(row.name) + "DownButton", "-", {110.0f, 0.0f}, {56.0f, 46.0f},
                    Palette::Button)
             .onClick.Bind(setting, &Framework::VolumeSetting::Lower);
-        MakeButton(line, std::string(row.name) + "UpButton", "+", {175.0f, 0.0f}, {56.0f, 50.0f},
+        MakeButton(line, std::string(row.name) + "UpButton", "+", {175.0f, 0.0f}, {56.0f, 46.0f},
                    Palette::Button)
             .onClick.Bind(setting, &Framework::VolumeSetting::Raise);
-        y -= 62.0f;
+        y -= 56.0f;
     }
 }
 

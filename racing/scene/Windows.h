@@ -12,6 +12,7 @@ class MainMenu;
 class PauseScreen;
 class FailScreen;
 class SettingsScreen;
+class ControlsScreen;
 class GiftScreen;
 class SupportScreen;
 class AnimatedWindow;
@@ -39,6 +40,8 @@ Framework::FailScreen& BuildFailScreen(Engine::SceneObject& canvas);
 Framework::SettingsScreen& BuildSettingsScreen(Engine::SceneObject& canvas,
                                                Framework::PlayerDataModule& playerData,
                                                Framework::SoundModule& sound);
+// The controls window the settings open: the two keys of each driving key.
+Framework::ControlsScreen& BuildControlsScreen(Engine::SceneObject& canvas);
 Framework::GiftScreen& BuildGiftScreen(Engine::SceneObject& canvas);
 // The master, music and effects volume rows (a label, "-" and "+"), from `top` downwards.
 void AddVolumeRows(Engine::SceneObject& panel, float top);

@@ -3,7 +3,9 @@
 // with status 0 and the player data saved.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
+#include <vector>
 
 #include "store/PlayerStore.h"
 #include "support/DesktopTestSupport.h"
@@ -112,6 +114,31 @@ TEST(DesktopGame, QuitAndClosingTheWindowEndWithStatusZeroAndTheDataSaved) {
         EXPECT_EQ(store->GetInt("SessionCount"), 1);
         EXPECT_EQ(store->GetInt("FirstPlay"), 0);
     }
+}
+
+// F12 saves the frame as a PNG in the pictures folder (made when missing) and tells the player
+// where; the quality button is followed by the window at once.
+TEST(DesktopGame, F12SavesAScreenshotToThePicturesFolderAndSaysWhere) {
+    const auto folder = ScratchFolder("f12");
+    const std::filesystem::path pictures = folder / "Pictures" / "Racer";
+    const ProgramRun run =
+        RunProgram(RACER_PATH,
+                   {"--data-dir", (folder / "data").string(), "--verbose", "--seed", "1", "--screenshot",
+                    (folder / "last.png").string(), "--frames", "140", "--input-script",
+                    "40:key F12; 60:click SettingsButton; 110:click QualityButton; 120:click QualityButton; "
+                    "130:click QualityButton"},
+                   {{"ALSOFT_DRIVERS", "null"}, {"XDG_PICTURES_DIR", pictures.string()}});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    std::vector<std::filesystem::path> saved;
+    for (const auto& entry : std::filesystem::directory_iterator(pictures)) saved.push_back(entry.path());
+    ASSERT_EQ(saved.size(), 1u) << run.output;
+    EXPECT_EQ(saved[0].extension(), ".png");
+    Picture picture;
+    EXPECT_TRUE(picture.Load(saved[0]));
+    EXPECT_EQ(run.Count("desktop: Screenshot saved to " + saved[0].string()), 1) << run.output;
+    // AUTO, then LOW, MEDIUM and HIGH: the window draws at high from the third press.
+    EXPECT_EQ(run.Count("desktop: quality high"), 1) << run.output;
+    EXPECT_EQ(run.Count("desktop: drawn at quality high"), 1) << run.output;
 }
 
 TEST(DesktopGame, AVirtualGamepadDrivesARunFromTheMenu) {

@@ -8,12 +8,16 @@
 #include <cmath>
 #include <cstdio>
 
+#include <chrono>
 #include <fstream>
+#include <map>
+#include <memory>
 
 #include "core/Scene.h"
 #include "desktop/DesktopCli.h"
 #include "desktop/InputMapper.h"
 #include "desktop/InputScript.h"
+#include "desktop/ScreenshotFolder.h"
 #include "desktop/WavFile.h"
 #include "desktop/WindowState.h"
 #include "drawing/Fonts.h"
@@ -30,10 +34,12 @@
 #include "store/MemoryStore.h"
 #include "support/DesktopTestSupport.h"
 #include "ui/Canvas.h"
+#include "ui/EventSystem.h"
 #include "ui/Image.h"
 #include "ui/Text.h"
 #include "ui/UIGeometry.h"
 #include "windows/SessionScreens.h"
+#include "windows/SettingsControls.h"
 
 TEST(FrontEndParts, RememberedWindowStatesAreReadBackOrIgnored) {
     const auto folder = DesktopTest::ScratchFolder("window-state");
@@ -238,6 +244,7 @@ TEST(FrontEndParts, MouseTouchAndKeysBecomeTheEnginesInput) {
     handle(e);
     EXPECT_TRUE(input.GetPointerDown());
     EXPECT_EQ(input.PointerPosition(), Engine::Vector2(100, 900));
+    EXPECT_EQ(input.DeviceInUse(), Engine::Input::Device::Mouse);
     e.type = SDL_MOUSEBUTTONUP;
     handle(e);
     EXPECT_TRUE(input.GetPointerUp());
@@ -252,6 +259,7 @@ TEST(FrontEndParts, MouseTouchAndKeysBecomeTheEnginesInput) {
     handle(f);
     EXPECT_TRUE(input.GetPointerDown());
     EXPECT_EQ(input.PointerPosition(), Engine::Vector2(270, 720));
+    EXPECT_EQ(input.DeviceInUse(), Engine::Input::Device::Pointer) << "a finger";
     f.tfinger.fingerId = 8;
     f.tfinger.x = 0.1f;
     handle(f);
@@ -270,19 +278,44 @@ TEST(FrontEndParts, MouseTouchAndKeysBecomeTheEnginesInput) {
     EXPECT_TRUE(input.GetPointerUp());
     input.EndFrame();
 
-    // Arrows and W A S D are the four named keys; Escape, Backspace and Enter keep their names.
-    const std::pair<SDL_Keycode, const char*> keys[] = {
-        {SDLK_LEFT, "left"},     {SDLK_a, "left"},      {SDLK_RIGHT, "right"}, {SDLK_d, "right"},
-        {SDLK_UP, "up"},         {SDLK_w, "up"},        {SDLK_DOWN, "down"},   {SDLK_s, "down"},
-        {SDLK_ESCAPE, "escape"}, {SDLK_RETURN, "enter"}};
-    for (const auto& [code, name] : keys) {
+    // Arrows and W A S D are the four driving keys by their places, whatever the layout prints
+    // on them (an AZERTY keyboard has Z at W's place and Q at A's); Escape and Enter keep their
+    // names.
+    struct KeyCase {
+        SDL_Scancode place;
+        SDL_Keycode printed;
+        const char* name;
+    };
+    const KeyCase keys[] = {{SDL_SCANCODE_LEFT, SDLK_LEFT, "left"},
+                            {SDL_SCANCODE_A, SDLK_a, "left"},
+                            {SDL_SCANCODE_A, SDLK_q, "left"},
+                            {SDL_SCANCODE_RIGHT, SDLK_RIGHT, "right"},
+                            {SDL_SCANCODE_D, SDLK_d, "right"},
+                            {SDL_SCANCODE_UP, SDLK_UP, "up"},
+                            {SDL_SCANCODE_W, SDLK_w, "up"},
+                            {SDL_SCANCODE_W, SDLK_z, "up"},
+                            {SDL_SCANCODE_DOWN, SDLK_DOWN, "down"},
+                            {SDL_SCANCODE_S, SDLK_s, "down"},
+                            {SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, "escape"},
+                            {SDL_SCANCODE_RETURN, SDLK_RETURN, "enter"}};
+    for (const KeyCase& key : keys) {
         SDL_Event k{};
         k.type = SDL_KEYDOWN;
-        k.key.keysym.sym = code;
+        k.key.keysym.scancode = key.place;
+        k.key.keysym.sym = key.printed;
         handle(k);
-        EXPECT_TRUE(input.GetKeyDown(name)) << name;
+        EXPECT_TRUE(input.GetKeyDown(key.name)) << key.name << " from " << SDL_GetScancodeName(key.place);
+        EXPECT_EQ(input.PhysicalKeyPressed(), static_cast<int>(key.place));
         input.EndFrame();
     }
+    // The key at Q's place (A on AZERTY) drives nothing.
+    SDL_Event q{};
+    q.type = SDL_KEYDOWN;
+    q.key.keysym.scancode = SDL_SCANCODE_Q;
+    q.key.keysym.sym = SDLK_a;
+    handle(q);
+    for (const char* name : {"left", "right", "up", "down"}) EXPECT_FALSE(input.GetKeyDown(name)) << name;
+    input.EndFrame();
     EXPECT_EQ(Desktop::InputMapper::KeyName(SDLK_q), nullptr);
 
     SDL_Event wheel{};
@@ -295,6 +328,128 @@ TEST(FrontEndParts, MouseTouchAndKeysBecomeTheEnginesInput) {
     std::snprintf(text.text.text, sizeof text.text.text, "Ab");
     handle(text);
     EXPECT_EQ(input.TextInput(), "Ab");
+}
+
+// The controls window on the real game, fed by the input mapper as the window feeds it: a key
+// chosen for UP is stored with the settings and starts the run; the key it took the place of no
+// longer drives, and the next game on the same save reads the choice back.
+TEST(FrontEndParts, AKeyChosenInTheControlsDrivesTheCar) {
+    Engine::Console::SetStderrEnabled(false);
+    Engine::MemoryStore store;
+    auto game = std::make_unique<Racing::Game>(store);
+    ASSERT_TRUE(game->Start());
+    Framework::ApplyStoredSettings(game->scene());
+    Desktop::InputMapper mapper;
+    mapper.SetDrawableSize(540, 960);
+    auto press = [&](SDL_Scancode place, SDL_Keycode printed) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.scancode = place;
+        e.key.keysym.sym = printed;
+        mapper.Handle(e, game->scene().input());
+        game->scene().Tick(Racing::Game::kFrameTime);
+        e.type = SDL_KEYUP;
+        mapper.Handle(e, game->scene().input());
+        game->scene().Tick(Racing::Game::kFrameTime);
+    };
+    auto click = [&](const char* button) {
+        ASSERT_TRUE(game->scene().eventSystem().ClickButtonNamed(button)) << button;
+        game->RunSeconds(1.5f);
+    };
+    click("SettingsButton");
+    click("ControlsButton");
+    Framework::ControlsScreen& controls = *game->parts().controls;
+    click("KeyUp1Button");
+    ASSERT_NE(controls.Waiting(), nullptr);
+    press(SDL_SCANCODE_I, SDLK_i);
+    EXPECT_EQ(controls.Waiting(), nullptr);
+    EXPECT_EQ(game->scene().input().keyBindings().KeyOf("up", 0), SDL_SCANCODE_I);
+    EXPECT_EQ(store.GetString("KeyUp"), "12 82");
+    // Escape while waiting keeps the key as it was.
+    click("KeyUp1Button");
+    press(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE);
+    EXPECT_EQ(game->scene().input().keyBindings().KeyOf("up", 0), SDL_SCANCODE_I);
+
+    click("ControlsBackButton");
+    click("SettingsBackButton");
+    click("PlayButton");
+    Racing::RacingCoreGame& run = *game->parts().racing.coreGame;
+    ASSERT_TRUE(run.IsWaitingForFirstSwipe());
+    press(SDL_SCANCODE_W, SDLK_w);
+    EXPECT_TRUE(run.IsWaitingForFirstSwipe()) << "W no longer drives";
+    press(SDL_SCANCODE_I, SDLK_i);
+    EXPECT_FALSE(run.IsWaitingForFirstSwipe()) << "the chosen key starts the run";
+
+    game.reset();
+    game = std::make_unique<Racing::Game>(store);
+    ASSERT_TRUE(game->Start());
+    Framework::ApplyStoredSettings(game->scene());
+    EXPECT_EQ(game->scene().input().keyBindings().KeyOf("up", 0), SDL_SCANCODE_I);
+    Engine::Console::SetStderrEnabled(true);
+}
+
+// Where F12 saves: the pictures folder as the environment or the user's user-dirs.dirs names
+// it, else ~/Pictures; and a new file name for each picture.
+TEST(FrontEndParts, ScreenshotsGoToTheUsersPicturesFolder) {
+    const std::filesystem::path home = DesktopTest::ScratchFolder("pictures-home");
+    const std::filesystem::path config = home / "config";
+    std::filesystem::create_directories(home / ".config");
+    std::filesystem::create_directories(config);
+    auto dirs = [](const std::filesystem::path& folder, const std::string& line) {
+        std::ofstream(folder / "user-dirs.dirs") << "# written by xdg-user-dirs-update\n"
+                                                 << "XDG_DESKTOP_DIR=\"$HOME/Desktop\"\n"
+                                                 << line << "\n";
+    };
+    struct Case {
+        const char* what;
+        std::map<std::string, std::string> environment;
+        std::string homeDirs, configDirs;  // the PICTURES line of each user-dirs.dirs
+        std::filesystem::path expected;
+    };
+    const std::string h = home.string();
+    const Case cases[] = {
+        {"the variable", {{"HOME", h}, {"XDG_PICTURES_DIR", "/srv/shots"}}, "", "", "/srv/shots"},
+        {"a relative variable is no folder",
+         {{"HOME", h}, {"XDG_PICTURES_DIR", "shots"}},
+         "",
+         "",
+         home / "Pictures"},
+        {"user-dirs.dirs under the home",
+         {{"HOME", h}},
+         "XDG_PICTURES_DIR=\"$HOME/Bilder\"",
+         "",
+         home / "Bilder"},
+        {"an absolute entry", {{"HOME", h}}, "XDG_PICTURES_DIR=\"/data/Images\"", "", "/data/Images"},
+        {"the home itself means none", {{"HOME", h}}, "XDG_PICTURES_DIR=\"$HOME/\"", "", home / "Pictures"},
+        {"XDG_CONFIG_HOME's file",
+         {{"HOME", h}, {"XDG_CONFIG_HOME", config.string()}},
+         "XDG_PICTURES_DIR=\"$HOME/Bilder\"",
+         "XDG_PICTURES_DIR=\"$HOME/Kuvat\"",
+         home / "Kuvat"},
+        {"no file", {{"HOME", h}}, "", "", home / "Pictures"},
+        {"no home", {}, "", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        dirs(home / ".config", c.homeDirs);
+        dirs(config, c.configDirs);
+        const Desktop::Environment environment = [&](const char* name) -> std::optional<std::string> {
+            const auto found = c.environment.find(name);
+            if (found == c.environment.end()) return std::nullopt;
+            return found->second;
+        };
+        EXPECT_EQ(Desktop::PicturesFolder(environment), c.expected);
+    }
+
+    const auto when = std::chrono::system_clock::now();
+    const std::filesystem::path first = Desktop::ScreenshotFile(home, when);
+    EXPECT_EQ(first.parent_path(), home);
+    EXPECT_EQ(first.filename().string().rfind("racer-", 0), 0u) << first;
+    EXPECT_EQ(first.extension(), ".png");
+    std::ofstream(first) << "taken";
+    const std::filesystem::path second = Desktop::ScreenshotFile(home, when);
+    EXPECT_NE(second, first) << "a picture already there is never overwritten";
+    EXPECT_EQ(second.stem().string(), first.stem().string() + "-2");
 }
 
 // The run's coin counter, measured with the font the window draws it in: every count up to the

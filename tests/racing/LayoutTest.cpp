@@ -110,7 +110,11 @@ TEST(Layout, EveryScreenFitsEveryWindowSize) {
     const std::vector<Step> tour = {
         {"MainMenu", [](Racing::Game& g) { g.RunSeconds(1.5f); }},
         {"SettingsScreen", [](Racing::Game& g) { Click(g, "SettingsButton"); }},
-        {"GiftScreen", [](Racing::Game& g) { Click(g, "SettingsBackButton"), Click(g, "GiftButton"); }},
+        {"ControlsScreen", [](Racing::Game& g) { Click(g, "ControlsButton"); }},
+        {"GiftScreen",
+         [](Racing::Game& g) {
+             Click(g, "ControlsBackButton"), Click(g, "SettingsBackButton"), Click(g, "GiftButton");
+         }},
         {"SupportScreen", [](Racing::Game& g) { Click(g, "GiftCloseButton"), Click(g, "SupportButton"); }},
         {"LeaderboardScreen",
          [](Racing::Game& g) { Click(g, "SupportBackButton"), Click(g, "LeaderboardButton"); }},

@@ -265,7 +265,7 @@ TEST(StartUp, EveryWindowSitsUnderACanvasRootAndEveryElementTypeIsUsed) {
     Racing::Game game(store);
     std::vector<bool> used(10, false);
     const auto& roots = game.parts().canvasRoots;
-    ASSERT_EQ(game.parts().windows.size(), 11u);
+    ASSERT_EQ(game.parts().windows.size(), 12u);  // the controls window with the others
     for (const Framework::AnimatedWindow* window : game.parts().windows) {
         SCOPED_TRACE(window->object().name());
         const Engine::SceneObject* parent = window->object().Parent();

@@ -264,7 +264,9 @@ TEST(SessionDeadEndScript, HelpShowsHowToPlayWithTheControlsOfTheInputInUse) {
     EXPECT_NE(help[0].find(std::string("[") + Framework::SupportScreen::kSwipeControls + "]"),
               std::string::npos)
         << help[0];
-    EXPECT_NE(help[1].find(std::string("[") + Framework::SupportScreen::kKeyControls + "]"),
+    // The keys the player drives with, by default W A S D and the arrows.
+    EXPECT_NE(help[1].find("[W/ARROW UP starts and shifts up, S/ARROW DOWN shifts down, A/ARROW LEFT and "
+                           "D/ARROW RIGHT change lanes. ESC pauses.]"),
               std::string::npos)
         << help[1];
     // The rules, one a line under the controls.
