@@ -3,9 +3,11 @@
 //
 // A few I/O threads wait on every connection at once and only complete requests reach the
 // worker threads, so a client that sends nothing, or a byte a second, costs a socket and a few
-// hundred bytes, never a thread. Each request has two deadlines, one for its whole header and
-// one for its whole body (a byte now and then does not move them); a kept-alive connection that
-// sends no new request within the idle time-out is closed. Bodies are bounded whether they come
+// hundred bytes, never a thread. The worker that made an answer writes it when it fits in the
+// socket's buffer, so a short answer leaves without a second hand-over between threads. Each
+// request has two deadlines, one for its whole header and one for its whole body (a byte now and
+// then does not move them); a kept-alive connection that sends no new request within the idle
+// time-out is closed. Bodies are bounded whether they come
 // with a length or in chunks, connections are capped per address and in total, and the listen
 // backlog is deep enough that a burst of new players waits in the kernel instead of being reset.
 #include <chrono>
