@@ -5,6 +5,9 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 
+#include <linux/sockios.h>
+#include <sys/ioctl.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cctype>
@@ -248,6 +251,10 @@ private:
             if (error) return;
             std::lock_guard handedOver(self->handOver_);
             if (self->phase_ != phase) return;
+            if (phase == Phase::Writing && self->TookMoreSinceArmed()) {
+                self->Arm(self->server_.options.limits.writeTime, Phase::Writing);
+                return;
+            }
             self->timedOut_ = true;
             if (phase == Phase::Header || phase == Phase::Body) {
                 boost::system::error_code ignored;
@@ -388,31 +395,41 @@ private:
             if (error != net::error::would_block && error != net::error::try_again)
                 return Written(error, bytes, keepAlive);
         }
+        written_ = bytes;
+        takenAtArm_ = Taken();
         Arm(server_.options.limits.writeTime, Phase::Writing);
-        WriteMore(bytes, 0, keepAlive);
+        WriteMore(keepAlive);
     }
 
     // The rest of an answer that did not fit the socket's buffer. The write deadline is for a
-    // stall, not for the whole answer: it starts again each time the client has taken another
-    // `kWriteProgress` bytes, so a phone on a slow network still downloads the game's files,
-    // while a client that stops reading (or reads a trickle) is closed within the deadline.
+    // stall, not for the whole answer: when it comes, a client that has taken another
+    // `kWriteProgress` bytes since it was set gets another one, so a phone on a slow network
+    // still downloads the game's files, while a client that stops reading (or reads a trickle)
+    // is closed.
     static constexpr std::size_t kWriteProgress = 16 * 1024;
-    void WriteMore(std::size_t bytes, std::size_t sinceArmed, bool keepAlive) {
-        http::async_write_some(socket_, *serializer_,
-                               [self = shared_from_this(), bytes, sinceArmed, keepAlive](
-                                   const beast::error_code& failure, std::size_t more) {
-                                   if (failure || self->serializer_->is_done())
-                                       return self->Written(failure, bytes + more, keepAlive);
-                                   std::size_t progress = sinceArmed + more;
-                                   if (progress >= kWriteProgress) {
-                                       std::lock_guard handedOver(self->handOver_);
-                                       if (self->phase_ != Phase::Writing)
-                                           return;  // the deadline closed it meanwhile
-                                       self->Arm(self->server_.options.limits.writeTime, Phase::Writing);
-                                       progress = 0;
-                                   }
-                                   self->WriteMore(bytes + more, progress, keepAlive);
-                               });
+    void WriteMore(bool keepAlive) {
+        http::async_write_some(
+            socket_, *serializer_,
+            [self = shared_from_this(), keepAlive](const beast::error_code& failure, std::size_t more) {
+                self->written_ += more;
+                if (failure || self->serializer_->is_done())
+                    return self->Written(failure, self->written_, keepAlive);
+                self->WriteMore(keepAlive);
+            });
+    }
+    // Bytes of this answer the client has acknowledged: those written less those still queued
+    // in the socket (the kernel's send buffer can hold megabytes, so what was written says
+    // little of what the client took).
+    std::size_t Taken() {
+        int queued = 0;
+        if (ioctl(socket_.native_handle(), SIOCOUTQ, &queued) != 0 || queued < 0) queued = 0;
+        return written_ - std::min(written_, static_cast<std::size_t>(queued));
+    }
+    bool TookMoreSinceArmed() {
+        const std::size_t taken = Taken();
+        if (taken < takenAtArm_ + kWriteProgress) return false;
+        takenAtArm_ = taken;
+        return true;
     }
 
     // After the answer's last byte went out (or the connection failed under it).
@@ -479,6 +496,8 @@ private:
     std::optional<Parser> parser_;
     Message message_;
     std::optional<http::response_serializer<http::string_body>> serializer_;  // of message_
+    std::size_t written_ = 0;     // of the answer being sent, into the socket
+    std::size_t takenAtArm_ = 0;  // of it, acknowledged by the client when the deadline was set
     std::shared_ptr<HttpRequest> request_;
     std::string peer_;
     bool counted_;
