@@ -12,6 +12,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <utility>
 
 #include "core/Scene.h"
 #include "desktop/DesktopCli.h"
@@ -452,74 +453,87 @@ TEST(FrontEndParts, ScreenshotsGoToTheUsersPicturesFolder) {
     EXPECT_EQ(second.stem().string(), first.stem().string() + "-2");
 }
 
+// A started game beside the fonts the window draws with, for measuring captions as drawn: the
+// font a label is drawn in and its size in pixels, at each of the five window sizes.
+struct MeasuredGame {
+    struct Context {
+        Context() {
+            ImGui::CreateContext();
+            Engine::Console::SetStderrEnabled(false);
+        }
+        ~Context() {
+            Engine::Console::SetStderrEnabled(true);
+            ImGui::DestroyContext();
+        }
+    } context;
+    Drawing::Fonts fonts;
+    Engine::MemoryStore store;
+    Racing::Game game{store, {}};
+
+    MeasuredGame() {
+        fonts.Load(1.0f);
+        ImGui::GetIO().Fonts->Build();
+    }
+
+    // Calls `check(width, height)` with the game's screen at each window size.
+    template <typename Check>
+    void AtEveryWindowSize(Check check) {
+        struct Size {
+            int width, height;
+        };
+        for (const Size size :
+             {Size{360, 640}, Size{540, 960}, Size{720, 1280}, Size{1080, 1920}, Size{1280, 720}}) {
+            game.scene().services().SetScreenSize(size.width, size.height);
+            Engine::Canvas::SetScreenSize(game.scene(),
+                                          {static_cast<float>(size.width), static_cast<float>(size.height)});
+            check(size.width, size.height);
+        }
+    }
+    // The font `label` is drawn in and its size in pixels.
+    std::pair<ImFont*, float> FontOf(const Engine::Text& label, const Engine::UIFrame& frame) {
+        const float pixels = label.fontSize * frame.PixelsPerUnit() * std::abs(frame.scale.y);
+        return {fonts.Pick(pixels, pixels >= 19.0f), pixels};
+    }
+};
+
 // The run's coin counter, measured with the font the window draws it in: every count up to the
 // coin balance's maximum stays on one line at each of the five window sizes.
 TEST(FrontEndParts, TheCoinCounterFitsEveryCountAtEveryWindowSize) {
-    ImGui::CreateContext();
-    Drawing::Fonts fonts;
-    fonts.Load(1.0f);
-    ImGui::GetIO().Fonts->Build();
-    Engine::Console::SetStderrEnabled(false);
-    Engine::MemoryStore store;
-    Racing::Game game(store, {});
-    ASSERT_TRUE(game.Start());
-    Racing::CoreGameScreen& hud = *game.parts().racing.hud;
-    Racing::RacingCoreGame& run = *game.parts().racing.coreGame;
-    struct Size {
-        int width, height;
-    };
-    for (const Size size :
-         {Size{360, 640}, Size{540, 960}, Size{720, 1280}, Size{1080, 1920}, Size{1280, 720}}) {
-        game.scene().services().SetScreenSize(size.width, size.height);
-        Engine::Canvas::SetScreenSize(game.scene(),
-                                      {static_cast<float>(size.width), static_cast<float>(size.height)});
+    MeasuredGame measured;
+    ASSERT_TRUE(measured.game.Start());
+    Racing::CoreGameScreen& hud = *measured.game.parts().racing.hud;
+    Racing::RacingCoreGame& run = *measured.game.parts().racing.coreGame;
+    measured.AtEveryWindowSize([&](int width, int height) {
         for (const int coins : {7, 100, 999, 1000, 12345, 99999}) {
-            SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height) + ", " +
-                         std::to_string(coins) + " coins");
+            SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height) + ", " + std::to_string(coins) +
+                         " coins");
             run.SetCoinCountsEarnedInThisSession(coins);
             hud.UpdateCoinCountText();
             const Engine::Text& label = *hud.coinsText;
             ASSERT_EQ(label.text, std::to_string(coins));
             const Engine::UIFrame frame = Engine::ComputeFrame(label.object());
-            const float pixels = label.fontSize * frame.PixelsPerUnit() * std::abs(frame.scale.y);
-            ImFont* font = fonts.Pick(pixels, pixels >= 19.0f);
+            const auto [font, pixels] = measured.FontOf(label, frame);
             const float drawn = font->CalcTextSizeA(pixels, 1e9f, 0.0f, label.text.c_str()).x;
             EXPECT_LE(drawn, frame.ScreenRect().width()) << "the count would wrap";
             EXPECT_GE(pixels, 10.0f) << "and stays readable";
         }
-    }
-    Engine::Console::SetStderrEnabled(true);
-    ImGui::DestroyContext();
+    });
 }
 
 // The leaderboard's three tab captions, measured with the font the window draws them in: each
 // stays on one line at each of the five window sizes (the longest, "AROUND YOU", once wrapped).
 TEST(FrontEndParts, TheLeaderboardTabsFitOnOneLineAtEveryWindowSize) {
-    ImGui::CreateContext();
-    Drawing::Fonts fonts;
-    fonts.Load(1.0f);
-    ImGui::GetIO().Fonts->Build();
-    Engine::Console::SetStderrEnabled(false);
-    Engine::MemoryStore store;
-    Racing::Game game(store, {});
-    ASSERT_TRUE(game.Start());
-    Engine::SceneObject* tabs = game.parts().leaderboard->leaderboardTabs.Get();
+    MeasuredGame measured;
+    ASSERT_TRUE(measured.game.Start());
+    Engine::SceneObject* tabs = measured.game.parts().leaderboard->leaderboardTabs.Get();
     ASSERT_NE(tabs, nullptr);
-    struct Size {
-        int width, height;
-    };
-    for (const Size size :
-         {Size{360, 640}, Size{540, 960}, Size{720, 1280}, Size{1080, 1920}, Size{1280, 720}}) {
-        game.scene().services().SetScreenSize(size.width, size.height);
-        Engine::Canvas::SetScreenSize(game.scene(),
-                                      {static_cast<float>(size.width), static_cast<float>(size.height)});
+    measured.AtEveryWindowSize([&](int width, int height) {
         for (const char* tab : {"WeeklyTab", "AllTimeTab", "AroundTab"}) {
-            SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height) + ", " + tab);
+            SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height) + ", " + tab);
             const Engine::Text& label =
                 *tabs->FindChild(tab)->FindChild("Caption")->GetComponent<Engine::Text>();
             const Engine::UIFrame frame = Engine::ComputeFrame(label.object());
-            const float pixels = label.fontSize * frame.PixelsPerUnit() * std::abs(frame.scale.y);
-            ImFont* font = fonts.Pick(pixels, pixels >= 19.0f);
+            const auto [font, pixels] = measured.FontOf(label, frame);
             const float scale = pixels / font->FontSize;
             const char* text = label.text.c_str();
             const char* end = text + label.text.size();
@@ -527,9 +541,7 @@ TEST(FrontEndParts, TheLeaderboardTabsFitOnOneLineAtEveryWindowSize) {
             EXPECT_EQ(font->CalcWordWrapPositionA(scale, text, end, frame.ScreenRect().width()), end)
                 << "\"" << label.text << "\" would wrap";
         }
-    }
-    Engine::Console::SetStderrEnabled(true);
-    ImGui::DestroyContext();
+    });
 }
 
 // The gift window of a first launch draws a gift (a picture the window knows), not a plain square.

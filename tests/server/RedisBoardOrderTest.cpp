@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "postgres/PostgresBackendStore.h"
@@ -63,18 +65,37 @@ TEST(RedisBoardOrder, AWeeklySetExpiresADayAfterItsIsoWeek) {
     EXPECT_EQ(RedisLeaderboardStore::WeeklyExpiry(202611), seconds(sys_days{year{2026} / 3 / 17}));
 }
 
+// A new PostgreSQL database with its boards' copy in Redis under `prefix`, rebuilt and trusted;
+// empty pointers (with the failure reported) when either cannot be opened.
+struct CopiedBoards {
+    Stores::RedisAddress address;
+    std::shared_ptr<Stores::PostgresBackendStore> store;
+    std::shared_ptr<RedisLeaderboardStore> boards;
+};
+CopiedBoards OpenCopiedBoards(TestSupport::BackendEngines& engines, const std::string& prefix) {
+    CopiedBoards opened{{"127.0.0.1", engines.redis.port()}, nullptr, nullptr};
+    std::string error;
+    opened.store = Stores::PostgresBackendStore::Open(engines.postgres.NewDatabase(), 2,
+                                                      Stores::PostgresBackendStore::Sync::Full, error);
+    if (!opened.store) {
+        ADD_FAILURE() << error;
+        return opened;
+    }
+    opened.boards = std::make_shared<RedisLeaderboardStore>(opened.address, opened.store,
+                                                            RedisLeaderboardStore::Clock{}, 2, prefix);
+    if (!opened.boards->Rebuild().trusted) {
+        ADD_FAILURE() << "the boards' copy is not trusted after a rebuild";
+        opened.boards.reset();
+    }
+    return opened;
+}
+
 TEST(RedisBoardOrder, ABoardWithAValueBeyondThePackingIsAnsweredFromPostgres) {
     auto& engines = TestSupport::BackendEngines::Shared();
     if (!engines.postgres.available()) GTEST_SKIP() << engines.postgres.reason();
     if (!engines.redis.available()) GTEST_SKIP() << engines.redis.reason();
-    std::string error;
-    std::shared_ptr<Stores::PostgresBackendStore> store = Stores::PostgresBackendStore::Open(
-        engines.postgres.NewDatabase(), 2, Stores::PostgresBackendStore::Sync::Full, error);
-    ASSERT_TRUE(store) << error;
-    auto boards =
-        std::make_shared<RedisLeaderboardStore>(Stores::RedisAddress{"127.0.0.1", engines.redis.port()},
-                                                store, RedisLeaderboardStore::Clock{}, 2, "racer-order:");
-    ASSERT_TRUE(boards->Rebuild().trusted);
+    const auto [address, store, boards] = OpenCopiedBoards(engines, "racer-order:");
+    if (!boards) return;
     Backend::BackendService service(store, boards, {});
 
     std::vector<std::string> expected;
@@ -106,14 +127,8 @@ TEST(RedisBoardOrder, TheWindowAroundAPlayerIsReadFromTheCopyAndPlacedAsInPostgr
     auto& engines = TestSupport::BackendEngines::Shared();
     if (!engines.postgres.available()) GTEST_SKIP() << engines.postgres.reason();
     if (!engines.redis.available()) GTEST_SKIP() << engines.redis.reason();
-    std::string error;
-    std::shared_ptr<Stores::PostgresBackendStore> store = Stores::PostgresBackendStore::Open(
-        engines.postgres.NewDatabase(), 2, Stores::PostgresBackendStore::Sync::Full, error);
-    ASSERT_TRUE(store) << error;
-    const Stores::RedisAddress address{"127.0.0.1", engines.redis.port()};
-    auto boards = std::make_shared<RedisLeaderboardStore>(address, store, RedisLeaderboardStore::Clock{}, 2,
-                                                          "racer-around:");
-    ASSERT_TRUE(boards->Rebuild().trusted);
+    const auto [address, store, boards] = OpenCopiedBoards(engines, "racer-around:");
+    if (!boards) return;
     Backend::BackendService service(store, boards, {});
     std::vector<std::string> players;
     for (int i = 0; i < 15; ++i) {
